@@ -1,0 +1,17 @@
+#include "Clock.h"
+
+#include <chrono>
+
+namespace base {
+
+double SystemClock::now() const {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double SystemClock::wallNow() const {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace base

@@ -1,0 +1,126 @@
+#include "Paths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace base {
+
+namespace {
+fs::path& dataOverride() {
+    static fs::path p;
+    return p;
+}
+fs::path& resourcesOverride() {
+    static fs::path p;
+    return p;
+}
+} // namespace
+
+void Paths::ensureDir(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return;
+    fs::create_directories(dir, ec);
+    ::chmod(dir.c_str(), 0700);
+}
+
+fs::path Paths::dataDir() {
+    fs::path dir = dataOverride();
+    if (dir.empty()) {
+        std::string setting = Settings::shared().string("dataDir");
+        if (!setting.empty()) dir = setting;
+    }
+    if (dir.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        if (xdg && *xdg) dir = fs::path(xdg) / "brevanto";
+        else {
+            const char* home = std::getenv("HOME");
+            dir = fs::path(home && *home ? home : "/tmp") / ".local/share/brevanto";
+        }
+    }
+    ensureDir(dir);
+    return dir;
+}
+
+void Paths::setDataDir(const fs::path& dir) { dataOverride() = dir; }
+
+fs::path Paths::documentsDir() {
+    fs::path d = dataDir() / "Documents";
+    ensureDir(d);
+    return d;
+}
+
+fs::path Paths::cachesDir() {
+    fs::path d = dataDir() / "Caches";
+    ensureDir(d);
+    return d;
+}
+
+fs::path Paths::resourcesDir() {
+    if (!resourcesOverride().empty()) return resourcesOverride();
+    std::string setting = Settings::shared().string("resourcesDir");
+    if (!setting.empty()) return setting;
+#ifdef BREVANTO_RESOURCES_DIR
+    return BREVANTO_RESOURCES_DIR;
+#else
+    return "resources";
+#endif
+}
+
+void Paths::setResourcesDir(const fs::path& dir) { resourcesOverride() = dir; }
+
+std::string Paths::safeFileName(const std::string& name) {
+    std::string base = name;
+    // Both separators: a name from the server may use either.
+    size_t slash = base.find_last_of("/\\");
+    if (slash != std::string::npos) base = base.substr(slash + 1);
+    if (base.empty() || base == "." || base == "..") return "";
+    if (base.find('\0') != std::string::npos) return "";
+    return base;
+}
+
+bool Paths::writeFileAtomically(const fs::path& file, const std::string& data, unsigned mode) {
+    ensureDir(file.parent_path());
+    std::string tmpl = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return false;
+    ::fchmod(fd, mode);
+    size_t off = 0;
+    while (off < data.size()) {
+        ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(tmpl.c_str());
+            return false;
+        }
+        off += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        ::unlink(tmpl.c_str());
+        return false;
+    }
+    if (::rename(tmpl.c_str(), file.c_str()) != 0) {
+        ::unlink(tmpl.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Paths::readFile(const fs::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+} // namespace base

@@ -1,0 +1,71 @@
+#include "UserDefaults.h"
+
+#include <chrono>
+
+#include "Log.h"
+#include "Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace base {
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults* d = new UserDefaults();
+    return *d;
+}
+
+UserDefaults::UserDefaults() { reload(); }
+
+void UserDefaults::reload(const fs::path& dataDir) {
+    values_ = Value::object();
+    fs::path dir = dataDir.empty() ? Paths::dataDir() : dataDir;
+    Paths::ensureDir(dir);
+    file_ = dir / "defaults.json";
+    std::error_code ec;
+    if (!fs::exists(file_, ec)) return;
+    std::string text;
+    Value parsed;
+    if (Paths::readFile(file_, text) && parseJson(text, parsed, false) && parsed.is_object()) {
+        values_ = std::move(parsed);
+        return;
+    }
+    // Keep the damaged file for inspection and start empty; the next write makes a fresh file.
+    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+    fs::path aside = dir / ("defaults.json.damaged-" + std::to_string(stamp));
+    fs::rename(file_, aside, ec);
+    Log::line("defaults: " + file_.string() + " is damaged; moved aside to " + aside.string() +
+              (ec ? " (failed: " + ec.message() + ")" : "") + " and starting with empty defaults");
+}
+
+const Value& UserDefaults::objectForKey(const std::string& key) const { return entry(values_, key); }
+
+bool UserDefaults::has(const std::string& key) const { return values_.contains(key); }
+
+std::string UserDefaults::stringForKey(const std::string& key) const {
+    const Value& v = objectForKey(key);
+    return v.is_string() ? v.get<std::string>() : "";
+}
+
+void UserDefaults::setObject(const std::string& key, const Value& value) {
+    if (value.is_null()) {
+        removeObject(key);
+        return;
+    }
+    values_[key] = value;
+    synchronize();
+}
+
+void UserDefaults::removeObject(const std::string& key) {
+    if (values_.erase(key)) synchronize();
+}
+
+bool UserDefaults::synchronize() {
+    // Written after every change, so a crash or kill loses nothing that was set.
+    bool ok = Paths::writeFileAtomically(file_, values_.dump(2, ' ', false, Value::error_handler_t::replace), 0600);
+    if (!ok) Log::line("defaults: could not write " + file_.string());
+    return ok;
+}
+
+} // namespace base

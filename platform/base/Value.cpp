@@ -1,0 +1,172 @@
+#include "Value.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace base {
+
+namespace {
+
+const Value& nullValue() {
+    static const Value v;
+    return v;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string numberText(const Value& v) {
+    if (v.is_number_integer()) return v.is_number_unsigned() ? std::to_string(v.get<uint64_t>())
+                                                             : std::to_string(v.get<int64_t>());
+    double d = v.get<double>();
+    if (std::isnan(d)) return "nan";
+    if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+    if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<int64_t>(d));
+    // Shortest text that reads back the same value, as the platform's number description does.
+    char buf[64];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, d);
+        if (std::strtod(buf, nullptr) == d) break;
+    }
+    return buf;
+}
+
+} // namespace
+
+bool isDictionary(const Value& v) { return v.is_object(); }
+bool isArray(const Value& v) { return v.is_array(); }
+
+const Value& entry(const Value& v, std::string_view key) {
+    if (!v.is_object()) return nullValue();
+    auto it = v.find(key);
+    return it == v.end() ? nullValue() : *it;
+}
+
+std::string text(const Value& v) {
+    if (v.is_string()) return v.get_ref<const std::string&>();
+    if (v.is_number()) return numberText(v);
+    if (v.is_boolean()) return v.get<bool>() ? "1" : "0";
+    return "";
+}
+std::string text(const Value& v, std::string_view key) { return text(entry(v, key)); }
+
+int64_t integerValue(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    // Accumulate as unsigned and saturate like the platform's integer reading.
+    uint64_t acc = 0;
+    bool overflow = false;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
+        uint64_t d = static_cast<uint64_t>(s[i] - '0');
+        if (acc > (std::numeric_limits<uint64_t>::max() - d) / 10) overflow = true;
+        else acc = acc * 10 + d;
+    }
+    constexpr uint64_t maxPos = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    if (negative) {
+        if (overflow || acc > maxPos + 1) return std::numeric_limits<int64_t>::min();
+        return acc == maxPos + 1 ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(acc);
+    }
+    if (overflow || acc > maxPos) return std::numeric_limits<int64_t>::max();
+    return static_cast<int64_t>(acc);
+}
+
+double doubleValue(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    // Take the longest prefix that looks like a decimal number: sign, digits, point, digits, exponent.
+    size_t start = i, j = i;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    size_t digits = 0;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++digits;
+    if (j < s.size() && s[j] == '.') {
+        ++j;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+        size_t k = j + 1;
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+        if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
+            while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+            j = k;
+        }
+    }
+    std::string prefix(s.substr(start, j - start));
+    double d = std::strtod(prefix.c_str(), nullptr);
+    if (std::isnan(d)) return 0;
+    return d;
+}
+
+bool boolValue(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    if (i >= s.size()) return false;
+    char c = s[i];
+    if (c == 'Y' || c == 'y' || c == 'T' || c == 't') return true;
+    if (c == '+' || c == '-') ++i;
+    while (i < s.size() && s[i] == '0') ++i;
+    return i < s.size() && s[i] >= '1' && s[i] <= '9';
+}
+
+int64_t integerValue(const Value& v) {
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) {
+            uint64_t u = v.get<uint64_t>();
+            return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                       ? std::numeric_limits<int64_t>::max()
+                       : static_cast<int64_t>(u);
+        }
+        return v.get<int64_t>();
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (std::isnan(d)) return 0;
+        if (d >= 9.2e18) return std::numeric_limits<int64_t>::max();
+        if (d <= -9.2e18) return std::numeric_limits<int64_t>::min();
+        return static_cast<int64_t>(d);
+    }
+    if (v.is_string()) return integerValue(std::string_view(v.get_ref<const std::string&>()));
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    return 0;
+}
+int64_t integerValue(const Value& v, std::string_view key) { return integerValue(entry(v, key)); }
+
+int intValue(const Value& v) {
+    int64_t i = integerValue(v);
+    if (i > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (i < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(i);
+}
+int intValue(const Value& v, std::string_view key) { return intValue(entry(v, key)); }
+
+double doubleValue(const Value& v) {
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) return doubleValue(std::string_view(v.get_ref<const std::string&>()));
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    return 0;
+}
+double doubleValue(const Value& v, std::string_view key) { return doubleValue(entry(v, key)); }
+float floatValue(const Value& v) { return static_cast<float>(doubleValue(v)); }
+float floatValue(const Value& v, std::string_view key) { return floatValue(entry(v, key)); }
+
+bool boolValue(const Value& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0;
+    if (v.is_string()) return boolValue(std::string_view(v.get_ref<const std::string&>()));
+    return false;
+}
+bool boolValue(const Value& v, std::string_view key) { return boolValue(entry(v, key)); }
+
+bool parseJson(std::string_view textIn, Value& out, bool allowFragments) {
+    out = Value();
+    Value parsed = Value::parse(textIn.begin(), textIn.end(), nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) return false;
+    if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return false;
+    out = std::move(parsed);
+    return true;
+}
+
+} // namespace base

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "base/RunLoop.h"
+
+using base::ManualClock;
+using base::RunLoop;
+using base::Timer;
+
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RunLoop::main().reset();
+        clock = std::make_shared<ManualClock>();
+        RunLoop::main().setClock(clock);
+    }
+    void TearDown() override {
+        RunLoop::main().reset();
+        RunLoop::main().setClock(nullptr);
+    }
+    std::shared_ptr<ManualClock> clock;
+};
+
+TEST_F(RunLoopTest, DelayedCallsFireInDueOrderWithPostedTasksBetween) {
+    std::vector<std::string> order;
+    auto& loop = RunLoop::main();
+    loop.after(2, [&] { order.push_back("2s"); });
+    loop.after(1, [&] {
+        order.push_back("1s");
+        loop.post([&] { order.push_back("posted by 1s"); });
+    });
+    loop.after(1, [&] { order.push_back("1s second"); });
+    loop.advance(1.5);
+    EXPECT_EQ(order, (std::vector<std::string>{"1s", "posted by 1s", "1s second"}));
+    loop.advance(0.5);
+    EXPECT_EQ(order.back(), "2s");
+    EXPECT_DOUBLE_EQ(clock->now(), 2.0);
+}
+
+TEST_F(RunLoopTest, SixtySecondCountdownRunsOnTheManualClock) {
+    int count = 60;
+    std::vector<double> ticks;
+    auto start = std::chrono::steady_clock::now();
+    auto timer = Timer::scheduled(1, true, [&](Timer& t) {
+        ticks.push_back(RunLoop::main().now());
+        if (--count == 0) t.invalidate();
+    });
+    RunLoop::main().advance(100);
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(ticks.size(), 60u);
+    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_DOUBLE_EQ(ticks[i], double(i + 1));
+    EXPECT_FALSE(timer->isValid());
+    // A countdown of a minute takes far less than a second of real time.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_F(RunLoopTest, CallsForADestroyedOwnerDoNothing) {
+    struct Screen {
+        int hits = 0;
+    };
+    auto screen = std::make_shared<Screen>();
+    int seen = 0;
+    RunLoop::main().after<Screen>(1, screen, [&](Screen& s) { ++s.hits, ++seen; });
+    auto timer = Timer::scheduled<Screen>(1, true, screen, [&](Screen&, Timer&) { ++seen; });
+    screen.reset();
+    RunLoop::main().advance(3);
+    EXPECT_EQ(seen, 0);
+    EXPECT_FALSE(timer->isValid()); // the timer ends itself once its owner is gone
+}
+
+TEST_F(RunLoopTest, TimerFireDateAndManualFire) {
+    int fired = 0;
+    auto t = Timer::scheduled(10, false, [&](Timer&) { ++fired; });
+    EXPECT_DOUBLE_EQ(t->fireDate(), 10);
+    t->setFireDate(3);
+    RunLoop::main().advance(3);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(t->isValid());
+    auto r = Timer::scheduled(5, true, [&](Timer&) { ++fired; });
+    r->fire(); // firing by hand leaves a repeating timer scheduled
+    EXPECT_TRUE(r->isValid());
+    RunLoop::main().advance(5);
+    EXPECT_EQ(fired, 3);
+    r->invalidate();
+    RunLoop::main().advance(50);
+    EXPECT_EQ(fired, 3);
+}
+
+TEST_F(RunLoopTest, CancelledCallDoesNotRun) {
+    bool ran = false;
+    auto id = RunLoop::main().after(1, [&] { ran = true; });
+    RunLoop::main().cancel(id);
+    RunLoop::main().advance(2);
+    EXPECT_FALSE(ran);
+}
+
+TEST(RunLoopThreads, PostFromOtherThreadsRunsOnTheLoop) {
+    RunLoop::main().reset();
+    RunLoop::main().setClock(nullptr);
+    std::atomic<int> done{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 100; ++k) RunLoop::main().post([&] { ++done; });
+        });
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done == 400; }, 10));
+    for (auto& t : threads) t.join();
+}
+
+TEST(RunLoopThreads, RunUntilGivesUpAfterItsTimeout) {
+    RunLoop::main().setClock(nullptr);
+    EXPECT_FALSE(RunLoop::main().runUntil([] { return false; }, 0.05));
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// Notification centre, user defaults, settings and paths.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "base/Paths.h"
+#include "base/Settings.h"
+#include "base/UserDefaults.h"
+
+namespace fs = std::filesystem;
+using base::NotificationCenter;
+using base::UserDefaults;
+
+namespace {
+
+fs::path freshDir(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("brevanto-base-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    return dir;
+}
+
+unsigned modeOf(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+TEST(NotificationCenter, DeliversInOrderAndEndsWithTheToken) {
+    auto& center = NotificationCenter::defaultCenter();
+    std::vector<std::string> seen;
+    int objectA = 0, objectB = 0;
+    auto first = center.addObserver("readMsg", [&](const base::Notification&) { seen.push_back("first"); });
+    auto second = center.addObserver("readMsg", [&](const base::Notification& n) {
+        seen.push_back("second:" + base::text(n.userInfo, "id"));
+    });
+    auto filtered = center.addObserver("readMsg", [&](const base::Notification&) { seen.push_back("A only"); },
+                                       &objectA);
+    center.post("readMsg", &objectB, {{"id", "7"}});
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second:7"}));
+    seen.clear();
+    center.post("readMsg", &objectA);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second:", "A only"}));
+    {
+        auto moved = std::move(second);
+    } // the observation ends with its token
+    seen.clear();
+    center.post("readMsg");
+    EXPECT_EQ(seen, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(center.observerCount("readMsg"), 2u);
+}
+
+TEST(NotificationCenter, ObserverRemovedDuringDeliveryIsSkipped) {
+    auto& center = NotificationCenter::defaultCenter();
+    NotificationCenter::Token later;
+    int laterCalls = 0;
+    auto first = center.addObserver("gestureset", [&](const base::Notification&) { later.reset(); });
+    later = center.addObserver("gestureset", [&](const base::Notification&) { ++laterCalls; });
+    center.post("gestureset");
+    EXPECT_EQ(laterCalls, 0);
+}
+
+TEST(UserDefaults, SurvivesARestartWithPrivatePermissions) {
+    fs::path dir = freshDir("defaults");
+    auto& d = UserDefaults::standard();
+    d.reload(dir);
+    EXPECT_FALSE(d.has("JSESSIONID"));
+    d.setObject("JSESSIONID", "");
+    d.setObject("userInfo", base::Value{{"userBank", "1"}});
+    EXPECT_TRUE(d.has("JSESSIONID")); // "" is stored, not missing
+    d.reload(dir);                     // as after a restart
+    EXPECT_TRUE(d.has("JSESSIONID"));
+    EXPECT_EQ(d.stringForKey("JSESSIONID"), "");
+    EXPECT_EQ(base::text(d.objectForKey("userInfo"), "userBank"), "1");
+    EXPECT_EQ(modeOf(dir / "defaults.json"), 0600u);
+    d.removeObject("userInfo");
+    d.reload(dir);
+    EXPECT_FALSE(d.has("userInfo"));
+    fs::remove_all(dir);
+}
+
+TEST(UserDefaults, DamagedFileIsMovedAsideAndDefaultsStartEmpty) {
+    fs::path dir = freshDir("damaged");
+    base::Paths::ensureDir(dir);
+    EXPECT_EQ(modeOf(dir), 0700u);
+    std::ofstream(dir / "defaults.json") << "{\"gesture\": \"1\", broken";
+    std::vector<std::string> lines;
+    base::Log::setSink([&](const std::string& l) { lines.push_back(l); });
+    auto& d = UserDefaults::standard();
+    d.reload(dir);
+    base::Log::setSink(nullptr);
+    EXPECT_TRUE(d.all().empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("damaged"), std::string::npos);
+    int asides = 0;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("defaults.json.damaged-", 0) == 0) {
+            ++asides;
+            std::ifstream in(e.path());
+            std::string kept((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_NE(kept.find("broken"), std::string::npos); // the old content is kept whole
+        }
+    EXPECT_EQ(asides, 1);
+    d.setObject("gesture", "0");
+    d.reload(dir);
+    EXPECT_EQ(d.stringForKey("gesture"), "0");
+    fs::remove_all(dir);
+}
+
+TEST(Settings, OverridesBeatEnvironmentBeatFiles) {
+    auto& s = base::Settings::shared();
+    EXPECT_EQ(s.string("desKey"), "HVNTKYEW"); // from resources/settings.default.json
+    ::setenv("BREVANTO_REQUEST_TIMEOUT", "15", 1);
+    ::setenv("BREVANTO_SERVICE_HOST", "https://127.0.0.1:9", 1);
+    s.load();
+    EXPECT_EQ(s.integer("requestTimeout"), 15);
+    EXPECT_EQ(s.string("serviceHost"), "https://127.0.0.1:9");
+    s.setOverride("serviceHost", "https://127.0.0.1:10");
+    EXPECT_EQ(s.string("serviceHost"), "https://127.0.0.1:10");
+    ::unsetenv("BREVANTO_REQUEST_TIMEOUT");
+    ::unsetenv("BREVANTO_SERVICE_HOST");
+    s.load();
+    EXPECT_EQ(s.integer("requestTimeout"), 60);
+    EXPECT_EQ(base::Settings::envName("screenScale"), "BREVANTO_SCREEN_SCALE");
+}
+
+TEST(Paths, SafeFileNamesNeverLeaveTheFolder) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"1.jpg", "1.jpg"}, {"../../etc/passwd", "passwd"}, {"a\\b\\c.pdf", "c.pdf"},
+                 {"..", ""},         {"/", ""},                      {"", ""}};
+    for (auto& c : cases) EXPECT_EQ(base::Paths::safeFileName(c.in), c.out) << c.in;
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "base/Value.h"
+
+using base::Value;
+
+namespace {
+
+struct Reading {
+    const char* json;
+    const char* text;
+    int64_t integer;
+    double dbl;
+    bool boolean;
+};
+
+// Awkward server values read through every reader; none may throw.
+TEST(ValueReaders, AwkwardServerValues) {
+    const Reading cases[] = {
+        {R"({})", "", 0, 0, false},                           // missing
+        {R"({"k": null})", "", 0, 0, false},                  // null
+        {R"({"k": 12})", "12", 12, 12, true},                 // number where text expected
+        {R"({"k": 12.5})", "12.5", 12, 12.5, true},
+        {R"({"k": 0.1})", "0.1", 0, 0.1, true},
+        {R"({"k": "12abc"})", "12abc", 12, 12, true},         // leading digits taken
+        {R"({"k": "  -7.25x"})", "  -7.25x", -7, -7.25, true}, // leading blanks skipped
+        {R"({"k": "abc"})", "abc", 0, 0, false},              // garbage reads 0
+        {R"({"k": ""})", "", 0, 0, false},
+        {R"({"k": {"a": 1}})", "", 0, 0, false},              // nested object
+        {R"({"k": [1, 2]})", "", 0, 0, false},
+        {R"({"k": true})", "1", 1, 1, true},
+        {R"({"k": "YES"})", "YES", 0, 0, true},
+        {R"({"k": "0001"})", "0001", 1, 1, true},
+        {R"({"k": "99999999999999999999"})", "99999999999999999999", INT64_MAX, 1e20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Value v = Value::parse(c.json);
+        EXPECT_EQ(base::text(v, "k"), c.text);
+        EXPECT_EQ(base::integerValue(v, "k"), c.integer);
+        EXPECT_DOUBLE_EQ(base::doubleValue(v, "k"), c.dbl);
+        EXPECT_EQ(base::boolValue(v, "k"), c.boolean);
+    }
+}
+
+TEST(ValueReaders, NonDictionaryContainersReadAsMissing) {
+    for (const char* json : {"[1,2]", "\"text\"", "null", "3"}) {
+        Value v = Value::parse(json);
+        EXPECT_EQ(base::text(v, "k"), "");
+        EXPECT_EQ(base::integerValue(v, "k"), 0);
+        EXPECT_TRUE(base::entry(v, "k").is_null());
+    }
+    EXPECT_TRUE(base::isDictionary(Value::object()));
+    EXPECT_FALSE(base::isDictionary(Value::array()));
+    EXPECT_TRUE(base::isArray(Value::array()));
+}
+
+TEST(ValueReaders, ParseJsonNeverThrows) {
+    Value out;
+    EXPECT_FALSE(base::parseJson("{broken", out));
+    EXPECT_TRUE(out.is_null());
+    EXPECT_TRUE(base::parseJson("\"fragment\"", out, true));
+    EXPECT_EQ(out, "fragment");
+    EXPECT_FALSE(base::parseJson("\"fragment\"", out, false));
+    EXPECT_TRUE(base::parseJson("[1]", out, false));
+}
+
+} // namespace
