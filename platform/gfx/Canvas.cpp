@@ -1,0 +1,442 @@
+#include "Canvas.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "TextLayout.h"
+#include "base/Utf16.h"
+
+namespace gfx {
+
+namespace detail {
+
+namespace {
+
+cairo_font_options_t* fontOptions() {
+    static cairo_font_options_t* opts = [] {
+        cairo_font_options_t* o = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+        return o;
+    }();
+    return opts;
+}
+
+PangoFontDescription* describe(const Font& f) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, f.family.c_str());
+    pango_font_description_set_absolute_size(d, f.pointSize * PANGO_SCALE);
+    pango_font_description_set_weight(d, f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    return d;
+}
+
+void setupContext(PangoContext* ctx) {
+    pango_cairo_context_set_font_options(ctx, fontOptions());
+    pango_cairo_context_set_resolution(ctx, 72);
+}
+
+} // namespace
+
+PangoContext* measureContext() {
+    static PangoContext* ctx = [] {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(s);
+        cairo_scale(cr, 2, 2);
+        PangoContext* c = pango_cairo_create_context(cr);
+        setupContext(c);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        return c;
+    }();
+    return ctx;
+}
+
+void configureLayout(PangoLayout* layout, const std::string& text, const TextStyle& style, double width,
+                     double height) {
+    pango_layout_set_text(layout, text.c_str(), int(text.size()));
+    PangoFontDescription* d = describe(style.font);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+
+    if (!style.runs.empty()) {
+        PangoAttrList* attrs = pango_attr_list_new();
+        for (const TextRun& run : style.runs) {
+            size_t b0 = base::utf16::byteOffset(text, run.location);
+            size_t b1 = base::utf16::byteOffset(text, run.location + run.length);
+            if (b1 <= b0) continue;
+            if (run.hasColor) {
+                auto c = [](double v) { return guint16(std::clamp(v, 0.0, 1.0) * 65535); };
+                PangoAttribute* a = pango_attr_foreground_new(c(run.color.r), c(run.color.g), c(run.color.b));
+                a->start_index = guint(b0);
+                a->end_index = guint(b1);
+                pango_attr_list_insert(attrs, a);
+                if (run.color.a < 1) {
+                    PangoAttribute* al = pango_attr_foreground_alpha_new(guint16(run.color.a * 65535));
+                    al->start_index = guint(b0);
+                    al->end_index = guint(b1);
+                    pango_attr_list_insert(attrs, al);
+                }
+            }
+            if (run.hasFont) {
+                PangoFontDescription* fd = describe(run.font);
+                PangoAttribute* a = pango_attr_font_desc_new(fd);
+                pango_font_description_free(fd);
+                a->start_index = guint(b0);
+                a->end_index = guint(b1);
+                pango_attr_list_insert(attrs, a);
+            }
+        }
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
+    }
+
+    switch (style.alignment) {
+    case TextAlignment::Left:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+        break;
+    case TextAlignment::Center:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+        break;
+    case TextAlignment::Right:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+        break;
+    }
+
+    bool bounded = width > 0 && width < kUnbounded;
+    if (bounded)
+        pango_layout_set_width(layout, int(width * PANGO_SCALE));
+    else
+        pango_layout_set_width(layout, -1);
+
+    pango_layout_set_wrap(layout, style.lineBreak == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR
+                                                                             : PANGO_WRAP_WORD_CHAR);
+    PangoEllipsizeMode ell = PANGO_ELLIPSIZE_NONE;
+    switch (style.lineBreak) {
+    case LineBreakMode::TruncateHead:
+        ell = PANGO_ELLIPSIZE_START;
+        break;
+    case LineBreakMode::TruncateMiddle:
+        ell = PANGO_ELLIPSIZE_MIDDLE;
+        break;
+    case LineBreakMode::TruncateTail:
+        ell = PANGO_ELLIPSIZE_END;
+        break;
+    default:
+        break;
+    }
+    if (bounded) pango_layout_set_ellipsize(layout, ell);
+    if (style.lines == 1) {
+        // One line: no wrapping; a bounded width cuts (or ellipsises) the line.
+        pango_layout_set_height(layout, -1);
+        if (bounded && ell == PANGO_ELLIPSIZE_NONE) pango_layout_set_width(layout, -1);
+    } else if (style.lines > 1) {
+        pango_layout_set_height(layout, -style.lines);
+    } else if (height > 0 && height < kUnbounded && bounded) {
+        pango_layout_set_height(layout, int(height * PANGO_SCALE));
+    }
+}
+
+} // namespace detail
+
+namespace {
+
+void setColor(cairo_t* cr, Color c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+void pathFor(cairo_t* cr, const Path& p) {
+    cairo_new_path(cr);
+    for (const Path::Element& e : p.elements()) {
+        switch (e.op) {
+        case Path::Op::Move:
+            cairo_move_to(cr, e.p0.x, e.p0.y);
+            break;
+        case Path::Op::Line:
+            cairo_line_to(cr, e.p0.x, e.p0.y);
+            break;
+        case Path::Op::Curve:
+            cairo_curve_to(cr, e.p0.x, e.p0.y, e.p1.x, e.p1.y, e.p2.x, e.p2.y);
+            break;
+        case Path::Op::Arc:
+            if (e.radius <= 0) break;
+            if (e.clockwise)
+                cairo_arc(cr, e.p0.x, e.p0.y, e.radius, e.start, e.end);
+            else
+                cairo_arc_negative(cr, e.p0.x, e.p0.y, e.radius, e.start, e.end);
+            break;
+        case Path::Op::Close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
+double pathLength(cairo_t* cr) {
+    cairo_path_t* flat = cairo_copy_path_flat(cr);
+    double len = 0, cx = 0, cy = 0;
+    for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
+        const cairo_path_data_t& d = flat->data[i];
+        if (d.header.type == CAIRO_PATH_MOVE_TO) {
+            cx = flat->data[i + 1].point.x;
+            cy = flat->data[i + 1].point.y;
+        } else if (d.header.type == CAIRO_PATH_LINE_TO) {
+            double x = flat->data[i + 1].point.x, y = flat->data[i + 1].point.y;
+            len += std::hypot(x - cx, y - cy);
+            cx = x;
+            cy = y;
+        }
+    }
+    cairo_path_destroy(flat);
+    return len;
+}
+
+void applyStroke(cairo_t* cr, const StrokeStyle& s) {
+    setColor(cr, s.color);
+    cairo_set_line_width(cr, s.width);
+    cairo_set_line_cap(cr, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                           : s.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                      : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, s.join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                            : s.join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                        : CAIRO_LINE_JOIN_MITER);
+    double start = std::clamp(s.strokeStart, 0.0, 1.0), end = std::clamp(s.strokeEnd, 0.0, 1.0);
+    if (start > 0 || end < 1) {
+        // A part of the path: one dash that covers [start, end] of its length.
+        double len = pathLength(cr);
+        double on = std::max(0.0, (end - start) * len);
+        double dashes[2] = {on > 0 ? on : 1e-6, len + 1};
+        cairo_set_dash(cr, dashes, 2, -start * len);
+    } else if (!s.dashes.empty()) {
+        cairo_set_dash(cr, s.dashes.data(), int(s.dashes.size()), s.dashPhase);
+    } else {
+        cairo_set_dash(cr, nullptr, 0, 0);
+    }
+}
+
+} // namespace
+
+Canvas::Canvas(Image& target) : scale_{target.scale} {
+    cairo_surface_t* s = cairo_image_surface_create_for_data(
+        target.data(), CAIRO_FORMAT_ARGB32, target.width(), target.height(), target.stride());
+    surface_ = s;
+    cr_ = cairo_create(s);
+    cairo_scale(cr_, scale_, scale_);
+}
+
+Canvas::~Canvas() {
+    cairo_destroy(cr_);
+    cairo_surface_t* s = static_cast<cairo_surface_t*>(surface_);
+    cairo_surface_flush(s);
+    cairo_surface_destroy(s);
+}
+
+void Canvas::save() {
+    cairo_save(cr_);
+}
+void Canvas::restore() {
+    cairo_restore(cr_);
+}
+void Canvas::translate(double dx, double dy) {
+    cairo_translate(cr_, dx, dy);
+}
+void Canvas::scaleBy(double sx, double sy) {
+    // A zero scale would make the matrix singular; draw nothing visible instead.
+    cairo_scale(cr_, std::abs(sx) < 1e-6 ? 1e-6 : sx, std::abs(sy) < 1e-6 ? 1e-6 : sy);
+}
+void Canvas::clip(const Rect& r) {
+    cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+    cairo_clip(cr_);
+}
+void Canvas::clipRounded(const Rect& r, double radius) {
+    pathFor(cr_, Path::roundedRect(r, radius));
+    cairo_clip(cr_);
+}
+void Canvas::beginLayer(double alpha) {
+    layerAlphas_.push_back(alpha);
+    cairo_push_group(cr_);
+}
+void Canvas::endLayer() {
+    if (layerAlphas_.empty()) return;
+    double alpha = layerAlphas_.back();
+    layerAlphas_.pop_back();
+    cairo_pop_group_to_source(cr_);
+    cairo_paint_with_alpha(cr_, alpha);
+}
+
+void Canvas::clear(Color c) {
+    cairo_save(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    setColor(cr_, c);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void Canvas::fillRect(const Rect& r, Color c) {
+    if (c.isClear()) return;
+    setColor(cr_, c);
+    cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+    cairo_fill(cr_);
+}
+
+void Canvas::fillRoundedRect(const Rect& r, double radius, Color c) {
+    fillPath(Path::roundedRect(r, radius), c);
+}
+
+void Canvas::strokeRect(const Rect& r, double width, Color c) {
+    strokeRoundedRect(r, 0, width, c);
+}
+
+void Canvas::strokeRoundedRect(const Rect& r, double radius, double width, Color c) {
+    // The border lies inside the rectangle, as a layer's border does.
+    Rect in = r.insetBy(width / 2, width / 2);
+    StrokeStyle s;
+    s.color = c;
+    s.width = width;
+    strokePath(Path::roundedRect(in, std::max(0.0, radius - width / 2)), s);
+}
+
+void Canvas::fillEllipse(const Rect& r, Color c) {
+    fillPath(Path::oval(r), c);
+}
+
+void Canvas::strokeEllipse(const Rect& r, double width, Color c) {
+    StrokeStyle s;
+    s.color = c;
+    s.width = width;
+    strokePath(Path::oval(r), s);
+}
+
+void Canvas::drawLine(Point a, Point b, const StrokeStyle& s) {
+    Path p;
+    p.moveTo(a);
+    p.lineTo(b);
+    strokePath(p, s);
+}
+
+void Canvas::fillPath(const Path& p, Color c) {
+    if (c.isClear() || p.isEmpty()) return;
+    pathFor(cr_, p);
+    setColor(cr_, c);
+    cairo_fill(cr_);
+}
+
+void Canvas::strokePath(const Path& p, const StrokeStyle& s) {
+    if (s.color.isClear() || p.isEmpty() || s.width <= 0 || s.strokeEnd <= s.strokeStart) return;
+    cairo_save(cr_);
+    pathFor(cr_, p);
+    applyStroke(cr_, s);
+    cairo_stroke(cr_);
+    cairo_restore(cr_);
+}
+
+void Canvas::drawShadow(const Rect& r, double cornerRadius, Color c, Point offset, double blur) {
+    if (c.isClear()) return;
+    // A cheap blur: concentric rounded rectangles fading out over the blur radius.
+    int steps = std::max(1, int(std::ceil(blur * 2)));
+    Rect base = r.offsetBy(offset.x, offset.y);
+    double perStep = c.a / steps;
+    for (int i = steps; i >= 1; --i) {
+        double grow = blur * i / steps;
+        fillRoundedRect(base.insetBy(-grow + blur / 2, -grow + blur / 2), cornerRadius + grow,
+                        c.withAlpha(perStep));
+    }
+}
+
+void Canvas::drawImage(const Image& img, const Rect& r, double alpha, ContentMode mode) {
+    if (img.width() == 0 || img.height() == 0 || r.isEmpty() || alpha <= 0) return;
+    cairo_surface_t* src = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(img.data()), CAIRO_FORMAT_ARGB32, img.width(), img.height(), img.stride());
+    Size pts = img.size();
+    Rect dst = r;
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+        break;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        double sx = r.width() / pts.width, sy = r.height() / pts.height;
+        double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+        Size sz{pts.width * s, pts.height * s};
+        dst = Rect{r.midX() - sz.width / 2, r.midY() - sz.height / 2, sz.width, sz.height};
+        break;
+    }
+    case ContentMode::Center:
+        dst = Rect{r.midX() - pts.width / 2, r.midY() - pts.height / 2, pts.width, pts.height};
+        break;
+    case ContentMode::Top:
+        dst = Rect{r.midX() - pts.width / 2, r.y(), pts.width, pts.height};
+        break;
+    case ContentMode::Left:
+        dst = Rect{r.x(), r.midY() - pts.height / 2, pts.width, pts.height};
+        break;
+    }
+    cairo_save(cr_);
+    cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+    cairo_clip(cr_);
+    cairo_translate(cr_, dst.x(), dst.y());
+    cairo_scale(cr_, dst.width() / img.width(), dst.height() / img.height());
+    cairo_set_source_surface(cr_, src, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr_, 0, 0, img.width(), img.height());
+    cairo_clip(cr_);
+    cairo_paint_with_alpha(cr_, alpha);
+    cairo_restore(cr_);
+    cairo_surface_destroy(src);
+}
+
+void Canvas::drawImageTinted(const Image& img, const Rect& r, Color tint) {
+    if (img.width() == 0 || img.height() == 0 || r.isEmpty()) return;
+    cairo_surface_t* src = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(img.data()), CAIRO_FORMAT_ARGB32, img.width(), img.height(), img.stride());
+    cairo_save(cr_);
+    cairo_translate(cr_, r.x(), r.y());
+    cairo_scale(cr_, r.width() / img.width(), r.height() / img.height());
+    setColor(cr_, tint);
+    cairo_mask_surface(cr_, src, 0, 0);
+    cairo_restore(cr_);
+    cairo_surface_destroy(src);
+}
+
+void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& style) {
+    if (text.empty() || (style.color.a <= 0 && style.runs.empty())) return;
+    PangoLayout* layout = pango_cairo_create_layout(cr_);
+    detail::setupContext(pango_layout_get_context(layout));
+    pango_layout_context_changed(layout);
+    detail::configureLayout(layout, text, style, r.width(), r.height());
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    double h = double(logical.height) / PANGO_SCALE;
+    double y = r.y();
+    if (style.centerVertically) y = r.y() + (r.height() - h) / 2;
+    double x = r.x();
+    if (pango_layout_get_width(layout) < 0) {
+        // Unwrapped layout: align it ourselves within the rectangle.
+        double w = double(logical.width) / PANGO_SCALE;
+        if (style.alignment == TextAlignment::Center)
+            x = r.x() + (r.width() - w) / 2;
+        else if (style.alignment == TextAlignment::Right)
+            x = r.maxX() - w;
+    }
+    cairo_save(cr_);
+    setColor(cr_, style.color);
+    cairo_move_to(cr_, x, y);
+    pango_cairo_show_layout(cr_, layout);
+    cairo_restore(cr_);
+    g_object_unref(layout);
+}
+
+Size Canvas::measureText(const std::string& text, const TextStyle& style, double maxWidth) {
+    if (text.empty()) return {0, 0};
+    PangoLayout* layout = pango_layout_new(detail::measureContext());
+    detail::configureLayout(layout, text, style, maxWidth, kUnbounded);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
+}
+
+} // namespace gfx

@@ -1,0 +1,106 @@
+#pragma once
+// Drawing onto an Image through Cairo, in points: the canvas applies the image's scale so callers
+// draw in the same units as view frames. Text goes through Pango with the project's CJK font.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Color.h"
+#include "Font.h"
+#include "Geometry.h"
+#include "Image.h"
+#include "Path.h"
+
+typedef struct _cairo cairo_t;
+
+namespace gfx {
+
+enum class TextAlignment { Left, Center, Right };
+enum class LineCap { Butt, Round, Square };
+enum class LineJoin { Miter, Round, Bevel };
+enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center, Top, Left };
+
+// A stretch of text (UTF-16 location and length) with its own colour and/or font.
+struct TextRun {
+    size_t location{0};
+    size_t length{0};
+    bool hasColor{false};
+    Color color;
+    bool hasFont{false};
+    Font font;
+};
+
+struct TextStyle {
+    Font font;
+    Color color{Color::black()};
+    TextAlignment alignment{TextAlignment::Left};
+    int lines{1}; // 0: as many as fit
+    LineBreakMode lineBreak{LineBreakMode::TruncateTail};
+    bool centerVertically{true};
+    std::vector<TextRun> runs;
+};
+
+struct StrokeStyle {
+    Color color{Color::black()};
+    double width{1};
+    LineCap cap{LineCap::Butt};
+    LineJoin join{LineJoin::Miter};
+    std::vector<double> dashes; // on/off lengths; empty: solid
+    double dashPhase{0};
+    // Portion of the path drawn (0–1), as a shape layer's stroke start and end.
+    double strokeStart{0};
+    double strokeEnd{1};
+};
+
+class Canvas {
+public:
+    // Draws into `target`; drawing coordinates are points (pixels / target.scale).
+    explicit Canvas(Image& target);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    void save();
+    void restore();
+    void translate(double dx, double dy);
+    void scaleBy(double sx, double sy);
+    void clip(const Rect& r);
+    void clipRounded(const Rect& r, double radius);
+    // Everything drawn until endLayer() is composited with `alpha`.
+    void beginLayer(double alpha);
+    void endLayer();
+
+    void clear(Color c);
+    void fillRect(const Rect& r, Color c);
+    void fillRoundedRect(const Rect& r, double radius, Color c);
+    void strokeRect(const Rect& r, double width, Color c);
+    void strokeRoundedRect(const Rect& r, double radius, double width, Color c);
+    void fillEllipse(const Rect& r, Color c);
+    void strokeEllipse(const Rect& r, double width, Color c);
+    void drawLine(Point a, Point b, const StrokeStyle& s);
+    void fillPath(const Path& p, Color c);
+    void strokePath(const Path& p, const StrokeStyle& s);
+    // A soft shadow below a (rounded) rectangle.
+    void drawShadow(const Rect& r, double cornerRadius, Color c, Point offset, double blur);
+
+    void drawImage(const Image& img, const Rect& r, double alpha = 1.0,
+                   ContentMode mode = ContentMode::ScaleToFill);
+    // Draws the image as a mask filled with `tint` (template icons).
+    void drawImageTinted(const Image& img, const Rect& r, Color tint);
+
+    // Lays out and draws `text` in `r` (vertically centred when the style says so).
+    void drawText(const std::string& text, const Rect& r, const TextStyle& style);
+    // Size the text takes with `style` within `maxWidth` (kUnbounded: one paragraph per line).
+    static Size measureText(const std::string& text, const TextStyle& style, double maxWidth);
+
+    cairo_t* cairo() { return cr_; }
+    double scale() const { return scale_; }
+
+private:
+    cairo_t* cr_{nullptr};
+    void* surface_{nullptr};
+    double scale_{1};
+    std::vector<double> layerAlphas_;
+};
+
+} // namespace gfx

@@ -1,0 +1,38 @@
+#pragma once
+// A font: the system face (Noto Sans CJK SC, so Chinese renders) in regular or bold at a point size.
+// Measurement goes through Pango with the same layout the Canvas draws with.
+#include <limits>
+#include <string>
+
+#include "Geometry.h"
+
+namespace gfx {
+
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+struct Font {
+    std::string family{"Noto Sans CJK SC"};
+    double pointSize{17};
+    bool bold{false};
+
+    static Font systemFont(double size) { return Font{"Noto Sans CJK SC", size, false}; }
+    static Font boldSystemFont(double size) { return Font{"Noto Sans CJK SC", size, true}; }
+    static Font named(const std::string& family, double size) { return Font{family, size, false}; }
+
+    // Height of one line of text in this font.
+    double lineHeight() const;
+    double ascender() const;
+    // Size of `text` on one line (no bound).
+    Size sizeOfText(const std::string& text) const;
+    // Size of `text` laid out within `bound` (width wraps, height limits the lines shown; the last
+    // visible line is truncated). `lines` 0 means no limit.
+    Size sizeOfText(const std::string& text, Size bound, int lines = 0,
+                    LineBreakMode mode = LineBreakMode::WordWrap) const;
+
+    bool operator==(const Font&) const = default;
+};
+
+// Without limit, for bounds.
+inline constexpr double kUnbounded = std::numeric_limits<double>::max() / 4;
+
+} // namespace gfx

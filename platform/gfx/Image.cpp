@@ -1,0 +1,249 @@
+#include "Image.h"
+
+#include <cairo.h>
+#include <png.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "base/Paths.h"
+
+namespace gfx {
+
+namespace {
+
+// Pixels are native-endian ARGB32; on the little-endian machines we build for that is B,G,R,A in
+// memory, which libpng and TurboJPEG call BGRA.
+static_assert(std::endian::native == std::endian::little, "pixel byte order assumes little endian");
+
+std::string& namedDir() {
+    static std::string dir;
+    return dir;
+}
+
+std::map<std::string, std::shared_ptr<Image>>& namedCache() {
+    static std::map<std::string, std::shared_ptr<Image>> cache;
+    return cache;
+}
+
+void premultiply(unsigned char* px, size_t count) {
+    for (size_t i = 0; i < count; ++i, px += 4) {
+        unsigned a = px[3];
+        if (a == 255) continue;
+        px[0] = (unsigned char)((px[0] * a + 127) / 255);
+        px[1] = (unsigned char)((px[1] * a + 127) / 255);
+        px[2] = (unsigned char)((px[2] * a + 127) / 255);
+    }
+}
+
+bool isPng(const std::string& b) {
+    return b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
+}
+bool isJpeg(const std::string& b) {
+    return b.size() >= 3 && (unsigned char)b[0] == 0xFF && (unsigned char)b[1] == 0xD8 &&
+           (unsigned char)b[2] == 0xFF;
+}
+
+std::shared_ptr<Image> decodePng(const std::string& bytes) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return nullptr;
+    if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+        png_image_free(&img);
+        return nullptr;
+    }
+    img.format = PNG_FORMAT_BGRA;
+    auto out = std::make_shared<Image>(int(img.width), int(img.height));
+    if (!png_image_finish_read(&img, nullptr, out->data(), out->stride(), nullptr)) {
+        png_image_free(&img);
+        return nullptr;
+    }
+    for (int y = 0; y < out->height(); ++y)
+        premultiply(out->data() + y * out->stride(), size_t(out->width()));
+    return out;
+}
+
+std::shared_ptr<Image> decodeJpeg(const std::string& bytes) {
+    tjhandle h = tjInitDecompress();
+    if (!h) return nullptr;
+    int w = 0, hgt = 0, sub = 0, cs = 0;
+    std::shared_ptr<Image> out;
+    auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (tjDecompressHeader3(h, src, (unsigned long)bytes.size(), &w, &hgt, &sub, &cs) == 0 && w > 0 &&
+        hgt > 0 && w <= 16384 && hgt <= 16384) {
+        auto img = std::make_shared<Image>(w, hgt);
+        if (tjDecompress2(h, src, (unsigned long)bytes.size(), img->data(), w, img->stride(), hgt, TJPF_BGRA,
+                          0) == 0)
+            out = img;
+    }
+    tjDestroy(h);
+    return out;
+}
+
+} // namespace
+
+Image::Image(int width, int height, double scale_)
+    : scale{scale_}, width_{std::max(0, width)}, height_{std::max(0, height)} {
+    stride_ = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, std::max(1, width_));
+    data_.assign(size_t(stride_) * size_t(std::max(1, height_)), 0);
+}
+
+std::shared_ptr<Image> Image::fromData(const std::string& bytes) {
+    if (isPng(bytes)) return decodePng(bytes);
+    if (isJpeg(bytes)) return decodeJpeg(bytes);
+    return nullptr;
+}
+
+std::shared_ptr<Image> Image::fromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto img = fromData(ss.str());
+    if (!img) return nullptr;
+    std::string stem = std::filesystem::path(path).stem().string();
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0)
+        img->scale = 3;
+    else if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0)
+        img->scale = 2;
+    return img;
+}
+
+void Image::setNamedDirectory(const std::string& dir) {
+    namedDir() = dir;
+    clearNamedCache();
+}
+
+void Image::clearNamedCache() {
+    namedCache().clear();
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name) {
+    if (name.empty()) return nullptr;
+    // Names come from code and the server's data alike: keep them to a plain file name.
+    std::string safe = base::Paths::safeFileName(name);
+    if (safe.empty() || safe != name) return nullptr;
+    auto& cache = namedCache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    std::filesystem::path dir =
+        namedDir().empty() ? base::Paths::resourcesDir() / "images" : std::filesystem::path(namedDir());
+    std::string stem = name;
+    if (stem.size() > 4 && (stem.ends_with(".png") || stem.ends_with(".jpg"))) stem.resize(stem.size() - 4);
+    // The images folder itself, then its subfolders (images are grouped by who draws them).
+    std::vector<std::filesystem::path> dirs{dir};
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        if (it->is_directory(ec)) dirs.push_back(it->path());
+    std::sort(dirs.begin() + 1, dirs.end());
+    std::shared_ptr<Image> img;
+    for (const auto& d : dirs) {
+        for (const char* suffix : {"@2x.png", ".png", "@3x.png", ".jpg"}) {
+            auto p = d / (stem + suffix);
+            if (std::filesystem::exists(p, ec)) {
+                img = fromFile(p.string());
+                if (img) break;
+            }
+        }
+        if (img) break;
+    }
+    if (img) cache[name] = img;
+    return img;
+}
+
+Color Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+    const unsigned char* p = data_.data() + size_t(y) * stride_ + size_t(x) * 4;
+    double a = p[3] / 255.0;
+    if (a <= 0) return Color::clear();
+    return {p[2] / 255.0 / a, p[1] / 255.0 / a, p[0] / 255.0 / a, a};
+}
+
+std::string Image::pngData() const {
+    if (width_ == 0 || height_ == 0) return {};
+    std::vector<unsigned char> rows(size_t(width_) * height_ * 4);
+    for (int y = 0; y < height_; ++y) {
+        const unsigned char* s = data_.data() + size_t(y) * stride_;
+        unsigned char* d = rows.data() + size_t(y) * width_ * 4;
+        for (int x = 0; x < width_; ++x, s += 4, d += 4) {
+            unsigned a = s[3];
+            if (a == 0) {
+                d[0] = d[1] = d[2] = d[3] = 0;
+            } else {
+                d[0] = (unsigned char)std::min(255u, (s[0] * 255u + a / 2) / a);
+                d[1] = (unsigned char)std::min(255u, (s[1] * 255u + a / 2) / a);
+                d[2] = (unsigned char)std::min(255u, (s[2] * 255u + a / 2) / a);
+                d[3] = (unsigned char)a;
+            }
+        }
+    }
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    img.width = png_uint_32(width_);
+    img.height = png_uint_32(height_);
+    img.format = PNG_FORMAT_BGRA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&img, nullptr, &size, 0, rows.data(), width_ * 4, nullptr)) return {};
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&img, out.data(), &size, 0, rows.data(), width_ * 4, nullptr)) return {};
+    out.resize(size);
+    return out;
+}
+
+bool Image::writePng(const std::string& path) const {
+    std::string bytes = pngData();
+    if (bytes.empty()) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+std::string Image::jpegData(double quality) const {
+    if (width_ == 0 || height_ == 0) return {};
+    // Premultiplied pixels over white: colour + (1 - alpha) * white.
+    std::vector<unsigned char> rgb(size_t(width_) * height_ * 3);
+    for (int y = 0; y < height_; ++y) {
+        const unsigned char* s = data_.data() + size_t(y) * stride_;
+        unsigned char* d = rgb.data() + size_t(y) * width_ * 3;
+        for (int x = 0; x < width_; ++x, s += 4, d += 3) {
+            unsigned inv = 255u - s[3];
+            d[0] = (unsigned char)std::min(255u, s[2] + inv);
+            d[1] = (unsigned char)std::min(255u, s[1] + inv);
+            d[2] = (unsigned char)std::min(255u, s[0] + inv);
+        }
+    }
+    int q = std::clamp(int(std::lround(quality * 100)), 1, 100);
+    tjhandle h = tjInitCompress();
+    if (!h) return {};
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    std::string out;
+    if (tjCompress2(h, rgb.data(), width_, width_ * 3, height_, TJPF_RGB, &buf, &size, TJSAMP_420, q, 0) == 0)
+        out.assign(reinterpret_cast<char*>(buf), size);
+    tjFree(buf);
+    tjDestroy(h);
+    return out;
+}
+
+std::shared_ptr<Image> Image::centerSquare() const {
+    int side = std::min(width_, height_);
+    auto out = std::make_shared<Image>(side, side, scale);
+    int x0 = (width_ - side) / 2, y0 = (height_ - side) / 2;
+    for (int y = 0; y < side; ++y)
+        std::memcpy(out->data() + size_t(y) * out->stride(),
+                    data_.data() + size_t(y + y0) * stride_ + size_t(x0) * 4, size_t(side) * 4);
+    return out;
+}
+
+} // namespace gfx

@@ -1,0 +1,58 @@
+#pragma once
+// A bitmap image: decoded from PNG or JPEG, loaded by name from the project's images, drawn into,
+// or encoded back to PNG/JPEG. Pixels are kept premultiplied 32-bit ARGB (native endian), the
+// layout Cairo draws from.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Color.h"
+#include "Geometry.h"
+
+namespace gfx {
+
+class Image {
+public:
+    // A transparent image of the given pixel size.
+    Image(int width, int height, double scale = 1.0);
+
+    // PNG or JPEG bytes; nullptr when they are neither or cannot be decoded.
+    static std::shared_ptr<Image> fromData(const std::string& bytes);
+    // A PNG or JPEG file; nullptr when missing or undecodable. "@2x" in the name sets scale 2.
+    static std::shared_ptr<Image> fromFile(const std::string& path);
+    // resources/images/<name>.png (or <name>@2x.png, scale 2); nullptr when there is none. Cached.
+    static std::shared_ptr<Image> named(const std::string& name);
+    // Folder that named() reads from (default: the resources folder's images/).
+    static void setNamedDirectory(const std::string& dir);
+    static void clearNamedCache();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Points = pixels / scale.
+    double scale{1.0};
+    Size size() const { return {width_ / scale, height_ / scale}; }
+
+    // JPEG at `quality` 0–1 (libjpeg-turbo), alpha dropped onto white.
+    std::string jpegData(double quality) const;
+    std::string pngData() const;
+    bool writePng(const std::string& path) const;
+    // The largest centred square.
+    std::shared_ptr<Image> centerSquare() const;
+
+    // Unpremultiplied colour of one pixel (tests and checks).
+    Color pixel(int x, int y) const;
+
+    // Raw premultiplied ARGB32 rows for drawing.
+    unsigned char* data() { return data_.data(); }
+    const unsigned char* data() const { return data_.data(); }
+    int stride() const { return stride_; }
+
+private:
+    int width_{0};
+    int height_{0};
+    int stride_{0};
+    std::vector<unsigned char> data_;
+};
+
+} // namespace gfx

@@ -1,0 +1,19 @@
+#pragma once
+// Builds Pango layouts for the canvas and for measurement, so both agree on sizes.
+#include <string>
+
+#include "Canvas.h"
+
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoContext PangoContext;
+
+namespace gfx::detail {
+
+// A context for measuring text (scale 2, hinting off, like the renderer).
+PangoContext* measureContext();
+// Sets up `layout` for `text` with `style`: width <= 0 or kUnbounded means no wrapping; height
+// limits the lines (<= 0: none).
+void configureLayout(PangoLayout* layout, const std::string& text, const TextStyle& style, double width,
+                     double height);
+
+} // namespace gfx::detail

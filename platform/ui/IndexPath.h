@@ -1,0 +1,15 @@
+#pragma once
+// A row in a section of a table (or an item in a picker component).
+#include <compare>
+
+namespace ui {
+
+struct IndexPath {
+    int section{0};
+    int row{0};
+
+    static IndexPath forRow(int row, int section) { return {section, row}; }
+    auto operator<=>(const IndexPath&) const = default;
+};
+
+} // namespace ui

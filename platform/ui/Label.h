@@ -1,0 +1,43 @@
+#pragma once
+// Read-only text: one font and colour, or runs with their own colour and font; aligned, wrapped or
+// cut to a number of lines, vertically centred in the bounds.
+#include <string>
+#include <vector>
+
+#include "gfx/Canvas.h"
+#include "gfx/Font.h"
+#include "ui/View.h"
+
+namespace ui {
+
+class Label : public View {
+public:
+    // Labels let touches through to what is behind them unless interaction is turned on.
+    Label();
+    explicit Label(const gfx::Rect& frame);
+
+    std::string text;
+    void setText(const std::string& t) {
+        text = t;
+        runs.clear();
+    }
+    gfx::Font font{gfx::Font::systemFont(17)};
+    gfx::Color textColor{gfx::Color::black()};
+    gfx::Color highlightedTextColor{gfx::Color::clear()};
+    bool highlighted{false};
+    gfx::TextAlignment textAlignment{gfx::TextAlignment::Left};
+    // 0: as many lines as the height allows.
+    int numberOfLines{1};
+    gfx::LineBreakMode lineBreakMode{gfx::LineBreakMode::TruncateTail};
+    // Per-range colour and font (UTF-16 ranges of `text`); cleared by setText.
+    std::vector<gfx::TextRun> runs;
+    void addColor(gfx::Color c, size_t location, size_t length);
+    void addFont(const gfx::Font& f, size_t location, size_t length);
+
+    gfx::Size sizeThatFits(gfx::Size size) const override;
+    void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
+
+    gfx::TextStyle textStyle() const;
+};
+
+} // namespace ui

@@ -1,0 +1,106 @@
+#include "ui/Renderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/View.h"
+
+namespace ui {
+
+namespace {
+
+void drawBody(View& view, gfx::Canvas& canvas, const gfx::Rect& frame, double alpha) {
+    const Layer& layer = view.layer;
+    gfx::Rect local{0, 0, frame.width(), frame.height()};
+    bool group = alpha < 1;
+    if (group) canvas.beginLayer(alpha);
+    if (layer.shadowOpacity > 0 && !layer.masksToBounds) {
+        gfx::Color sc = layer.shadowColor;
+        sc.a *= layer.shadowOpacity;
+        canvas.drawShadow(local, layer.cornerRadius, sc, layer.shadowOffset, layer.shadowRadius);
+    }
+    canvas.save();
+    if (layer.masksToBounds) {
+        if (layer.cornerRadius > 0)
+            canvas.clipRounded(local, layer.cornerRadius);
+        else
+            canvas.clip(local);
+    }
+    if (!view.backgroundColor.isClear()) {
+        if (layer.cornerRadius > 0)
+            canvas.fillRoundedRect(local, layer.cornerRadius, view.backgroundColor);
+        else
+            canvas.fillRect(local, view.backgroundColor);
+    }
+    gfx::Rect b = view.bounds();
+    canvas.save();
+    canvas.translate(-b.x(), -b.y());
+    view.draw(canvas, b);
+    for (const auto& sl : layer.sublayers)
+        sl->draw(canvas);
+    auto subs = view.subviews();
+    for (const auto& s : subs) {
+        // Subviews entirely outside a clipping view draw nothing; skip them.
+        if (layer.masksToBounds && s->transform().isIdentity() && !s->presentationFrame().intersects(b))
+            continue;
+        Renderer::drawView(*s, canvas);
+    }
+    view.drawAfterSubviews(canvas, b);
+    canvas.restore();
+    canvas.restore();
+    if (layer.borderWidth > 0 && !layer.borderColor.isClear())
+        canvas.strokeRoundedRect(local, layer.cornerRadius, layer.borderWidth, layer.borderColor);
+    if (group) canvas.endLayer();
+}
+
+} // namespace
+
+void Renderer::drawView(View& view, gfx::Canvas& canvas) {
+    if (view.hidden) return;
+    double alpha = view.presentationAlpha();
+    if (alpha <= 0.001) return;
+    gfx::Rect f = view.presentationFrame();
+    Transform t = view.presentationTransform();
+    gfx::Point anchor = view.anchorPoint();
+    canvas.save();
+    if (t.isIdentity()) {
+        canvas.translate(f.x(), f.y());
+    } else {
+        double px = f.x() + anchor.x * f.width(), py = f.y() + anchor.y * f.height();
+        canvas.translate(px, py);
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+        if (std::abs(t.a * t.d - t.b * t.c) < 1e-9) {
+            canvas.restore();
+            return;
+        }
+        cairo_transform(canvas.cairo(), &m);
+        canvas.translate(-anchor.x * f.width(), -anchor.y * f.height());
+    }
+    drawBody(view, canvas, f, alpha);
+    canvas.restore();
+}
+
+void Renderer::drawContents(View& view, gfx::Canvas& canvas) {
+    gfx::Rect f = view.presentationFrame();
+    drawBody(view, canvas, f, 1.0);
+}
+
+std::shared_ptr<gfx::Image> Renderer::render(View& root, double scale) {
+    root.layoutIfNeeded();
+    gfx::Rect b = root.bounds();
+    int w = std::max(1, int(std::lround(b.width() * scale)));
+    int h = std::max(1, int(std::lround(b.height() * scale)));
+    auto img = std::make_shared<gfx::Image>(w, h, scale);
+    gfx::Canvas canvas(*img);
+    if (!root.hidden) drawBody(root, canvas, {0, 0, b.width(), b.height()}, root.presentationAlpha());
+    return img;
+}
+
+bool Renderer::renderToPng(View& root, const std::string& path, double scale) {
+    return render(root, scale)->writePng(path);
+}
+
+} // namespace ui

@@ -1,0 +1,27 @@
+#pragma once
+// Draws a view tree into an image, back to front: background, shadow, the view's own drawing,
+// border, shape layers, then subviews — honouring alpha, hidden, clipping, corner radius,
+// transforms and running animations. The root is laid out first.
+#include <memory>
+#include <string>
+
+#include "gfx/Canvas.h"
+#include "gfx/Image.h"
+
+namespace ui {
+
+class View;
+
+class Renderer {
+public:
+    // An image of the root's bounds at `scale` (pixels per point).
+    static std::shared_ptr<gfx::Image> render(View& root, double scale = 2.0);
+    // Same, written as PNG; false when the file cannot be written.
+    static bool renderToPng(View& root, const std::string& path, double scale = 2.0);
+    // Draws `view` (its frame in the canvas' current coordinates = its superview's bounds).
+    static void drawView(View& view, gfx::Canvas& canvas);
+    // Draws the view's subtree as it would appear at the canvas origin (snapshots).
+    static void drawContents(View& view, gfx::Canvas& canvas);
+};
+
+} // namespace ui

@@ -1,0 +1,49 @@
+#pragma once
+// Delivers raw touches (from the desktop host's mouse, or the test driver) into a view tree:
+// hit-tests the touch-down, feeds gesture recognisers on the hit view and its ancestors, honours
+// exclusive touch, hands a touch that starts dragging inside a scroll view over to that scroll
+// view (the touched view gets touches-cancelled), and sends the phases along the responder chain.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "gfx/Geometry.h"
+#include "ui/Responder.h"
+
+namespace ui {
+
+class View;
+class ScrollView;
+class GestureRecognizer;
+
+class TouchRouter {
+public:
+    static TouchRouter& shared();
+
+    // `root` is the window (or any root view); locations are in its coordinates.
+    // touchDown returns false when the touch is ignored (nothing hit, or exclusive touch).
+    bool touchDown(int id, gfx::Point location, const std::shared_ptr<View>& root);
+    void touchMove(int id, gfx::Point location);
+    void touchUp(int id, gfx::Point location);
+    void touchCancel(int id);
+    // Cancels every active touch (a window going away, tests starting clean).
+    void cancelAll();
+    size_t activeTouches() const { return active_.size(); }
+
+private:
+    struct Active {
+        std::shared_ptr<Touch> touch;
+        std::shared_ptr<View> view;
+        std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+        std::shared_ptr<ScrollView> dragging;
+        gfx::Point downLocation;
+        gfx::Point dragStart;
+        bool delivered{true};
+        bool exclusive{false};
+    };
+    void deliver(Active& a, TouchPhase phase);
+    void runRecognizers(Active& a, TouchPhase phase);
+    std::map<int, Active> active_;
+};
+
+} // namespace ui

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gfx/Canvas.h"
+#include "gfx/Image.h"
+
+using namespace gfx;
+
+namespace {
+
+std::shared_ptr<Image> checkerboard(int w, int h) {
+    auto img = std::make_shared<Image>(w, h);
+    Canvas c(*img);
+    c.fillRect({0, 0, double(w), double(h)}, Color::rgb(255, 0, 0));
+    c.fillRect({0, 0, double(w) / 2, double(h) / 2}, Color::rgb(0, 0, 255));
+    return img;
+}
+
+} // namespace
+
+TEST(Image, PngRoundTripKeepsPixelsAndAlpha) {
+    auto img = std::make_shared<Image>(4, 3);
+    {
+        Canvas c(*img);
+        c.fillRect({0, 0, 2, 3}, Color::rgb(10, 200, 30));
+        c.fillRect({2, 0, 2, 3}, Color::rgb(255, 255, 255, 0.5));
+    }
+    auto back = Image::fromData(img->pngData());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 4);
+    EXPECT_EQ(back->height(), 3);
+    Color left = back->pixel(0, 0);
+    EXPECT_NEAR(left.g, 200 / 255.0, 0.01);
+    EXPECT_NEAR(left.a, 1.0, 0.001);
+    Color right = back->pixel(3, 2);
+    EXPECT_NEAR(right.a, 0.5, 0.01);
+    EXPECT_NEAR(right.r, 1.0, 0.02);
+}
+
+TEST(Image, JpegEncodesAtQualityAndDecodes) {
+    auto img = checkerboard(64, 48);
+    std::string low = img->jpegData(0.1), high = img->jpegData(1.0);
+    ASSERT_FALSE(low.empty());
+    EXPECT_LT(low.size(), high.size());
+    auto back = Image::fromData(high);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 64);
+    EXPECT_EQ(back->height(), 48);
+    Color tl = back->pixel(2, 2), br = back->pixel(60, 40);
+    EXPECT_GT(tl.b, 0.9);
+    EXPECT_GT(br.r, 0.9);
+}
+
+TEST(Image, JpegDropsAlphaOntoWhite) {
+    Image clear(8, 8);
+    auto back = Image::fromData(clear.jpegData(0.9));
+    ASSERT_TRUE(back);
+    EXPECT_GT(back->pixel(4, 4).r, 0.95);
+}
+
+TEST(Image, UndecodableDataGivesNull) {
+    for (const std::string& bytes :
+         {std::string(), std::string("hello"), std::string("\x89PNG\r\n\x1a\n garbage", 17),
+          std::string("\xff\xd8\xff\xe0 broken", 11)})
+        EXPECT_EQ(Image::fromData(bytes), nullptr);
+}
+
+TEST(Image, CenterSquareTakesTheMiddle) {
+    auto img = std::make_shared<Image>(30, 10);
+    {
+        Canvas c(*img);
+        c.fillRect({0, 0, 30, 10}, Color::black());
+        c.fillRect({10, 0, 10, 10}, Color::white());
+    }
+    auto sq = img->centerSquare();
+    EXPECT_EQ(sq->width(), 10);
+    EXPECT_EQ(sq->height(), 10);
+    EXPECT_GT(sq->pixel(0, 0).r, 0.99);
+    EXPECT_GT(sq->pixel(9, 9).r, 0.99);
+}
+
+TEST(Image, NamedRefusesPathsAndMissingNames) {
+    EXPECT_EQ(Image::named(""), nullptr);
+    EXPECT_EQ(Image::named("../etc/passwd"), nullptr);
+    EXPECT_EQ(Image::named("no_such_image_anywhere"), nullptr);
+}
+
+TEST(Image, NamedReadsDoubleScaleFiles) {
+    auto dir = std::filesystem::temp_directory_path() / "gfx_named_test";
+    std::filesystem::create_directories(dir);
+    checkerboard(20, 20)->writePng((dir / "icon@2x.png").string());
+    Image::setNamedDirectory(dir.string());
+    auto img = Image::named("icon");
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->scale, 2);
+    EXPECT_EQ(img->size(), (Size{10, 10}));
+    Image::setNamedDirectory("");
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "gfx/Canvas.h"
+#include "gfx/Font.h"
+
+using namespace gfx;
+
+namespace {
+
+// Counts dark pixels in a region: text drawn there leaves ink.
+int ink(const Image& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (img.pixel(x, y).a > 0.5 && img.pixel(x, y).r < 0.5) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(Text, ChineseRendersWithGlyphsNotBoxes) {
+    // A missing glyph draws as a hollow box; real glyphs of different characters differ.
+    auto draw = [](const std::string& s) {
+        auto img = std::make_shared<Image>(60, 40, 2);
+        Canvas c(*img);
+        c.clear(Color::white());
+        TextStyle st;
+        st.font = Font::systemFont(16);
+        c.drawText(s, {0, 0, 30, 20}, st);
+        return img;
+    };
+    auto a = draw("投"), b = draw("资");
+    EXPECT_GT(ink(*a, 0, 0, 60, 40), 40);
+    EXPECT_NE(a->pngData(), b->pngData());
+}
+
+TEST(Text, MeasuresWrappingAndLines) {
+    Font f = Font::systemFont(14);
+    Size one = f.sizeOfText("投资金额");
+    EXPECT_NEAR(one.width, 56, 3); // CJK glyphs are one em wide
+    EXPECT_GT(one.height, 14);
+    Size wrapped = f.sizeOfText("投资金额投资金额投资金额", {60, kUnbounded});
+    EXPECT_LE(wrapped.width, 60);
+    EXPECT_GT(wrapped.height, 2.5 * one.height);
+    Size limited = f.sizeOfText("投资金额投资金额投资金额", {60, one.height * 1.5});
+    EXPECT_LE(limited.height, one.height * 1.5);
+    EXPECT_EQ(f.sizeOfText(""), (Size{0, 0}));
+}
+
+TEST(Text, BoldIsWider) {
+    EXPECT_GT(Font::boldSystemFont(20).sizeOfText("Brevanto 1234").width,
+              Font::systemFont(20).sizeOfText("Brevanto 1234").width);
+}
+
+TEST(Canvas, PartialStrokeDrawsOnlyItsShare) {
+    auto img = std::make_shared<Image>(100, 10);
+    Canvas c(*img);
+    c.clear(Color::white());
+    Path p;
+    p.moveTo({0, 5});
+    p.lineTo({100, 5});
+    StrokeStyle s;
+    s.width = 4;
+    s.strokeEnd = 0.5;
+    c.strokePath(p, s);
+    EXPECT_LT(img->pixel(25, 5).r, 0.2);
+    EXPECT_GT(img->pixel(75, 5).r, 0.9);
+}
+
+TEST(Canvas, LayerAlphaComposites) {
+    auto img = std::make_shared<Image>(10, 10);
+    Canvas c(*img);
+    c.clear(Color::white());
+    c.beginLayer(0.5);
+    c.fillRect({0, 0, 10, 10}, Color::black());
+    c.endLayer();
+    EXPECT_NEAR(img->pixel(5, 5).r, 0.5, 0.02);
+}
