@@ -1,0 +1,249 @@
+#include "CookieStore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <curl/curl.h>
+
+#include "TransferEngine.h"
+
+namespace net {
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+struct Address {
+    std::string scheme;
+    std::string host;
+    std::string path;
+};
+
+std::optional<Address> parseAddress(const std::string& url) {
+    std::unique_ptr<CURLU, void (*)(CURLU*)> u(curl_url(), curl_url_cleanup);
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
+    Address a;
+    auto part = [&](CURLUPart which, std::string& out) {
+        char* value = nullptr;
+        if (curl_url_get(u.get(), which, &value, 0) == CURLUE_OK && value) out = value;
+        curl_free(value);
+    };
+    part(CURLUPART_SCHEME, a.scheme);
+    part(CURLUPART_HOST, a.host);
+    part(CURLUPART_PATH, a.path);
+    a.scheme = lower(a.scheme);
+    a.host = lower(a.host);
+    if (a.host.size() > 2 && a.host.front() == '[') a.host = a.host.substr(1, a.host.size() - 2);
+    if (a.path.empty()) a.path = "/";
+    if (a.host.empty()) return std::nullopt;
+    return a;
+}
+
+// A handle on the engine's share, used only to read and change the shared cookies.
+class CookieHandle {
+public:
+    CookieHandle() : easy_{curl_easy_init()} {
+        if (!easy_) return;
+        curl_easy_setopt(easy_, CURLOPT_SHARE, detail::TransferEngine::shared().share());
+        curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, "");
+    }
+    ~CookieHandle() {
+        if (easy_) curl_easy_cleanup(easy_);
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        if (!easy_) return out;
+        curl_slist* list = nullptr;
+        if (curl_easy_getinfo(easy_, CURLINFO_COOKIELIST, &list) != CURLE_OK) return out;
+        for (curl_slist* item = list; item; item = item->next)
+            out.emplace_back(item->data);
+        curl_slist_free_all(list);
+        return out;
+    }
+    void command(const std::string& text) {
+        if (easy_) curl_easy_setopt(easy_, CURLOPT_COOKIELIST, text.c_str());
+    }
+
+private:
+    CURL* easy_;
+};
+
+// One line of curl's cookie list (the Netscape cookie-file format).
+std::optional<Cookie> parseLine(std::string line) {
+    Cookie c;
+    static const std::string httpOnly = "#HttpOnly_";
+    if (line.starts_with(httpOnly)) {
+        c.httpOnly = true;
+        line = line.substr(httpOnly.size());
+    }
+    std::vector<std::string> f;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    if (f.size() < 6) return std::nullopt;
+    c.domain = lower(f[0]);
+    if (!c.domain.empty() && c.domain.front() == '.') c.domain.erase(0, 1);
+    c.hostOnly = f[1] != "TRUE";
+    c.path = f[2];
+    c.secure = f[3] == "TRUE";
+    c.expires = std::strtoll(f[4].c_str(), nullptr, 10);
+    c.name = f[5];
+    c.value = f.size() > 6 ? f[6] : "";
+    return c;
+}
+
+std::string toLine(const Cookie& c) {
+    std::string line = c.httpOnly ? "#HttpOnly_" : "";
+    line += (c.hostOnly ? "" : ".") + c.domain;
+    line += c.hostOnly ? "\tFALSE\t" : "\tTRUE\t";
+    line += c.path + "\t" + (c.secure ? "TRUE" : "FALSE") + "\t" + std::to_string(c.expires) + "\t";
+    line += c.name + "\t" + c.value;
+    return line;
+}
+
+bool domainMatches(const std::string& host, const std::string& domain) {
+    if (host == domain) return true;
+    return host.size() > domain.size() && host.ends_with(domain) &&
+           host[host.size() - domain.size() - 1] == '.';
+}
+
+bool pathMatches(const std::string& requestPath, const std::string& cookiePath) {
+    if (requestPath == cookiePath) return true;
+    if (!requestPath.starts_with(cookiePath)) return false;
+    return cookiePath.ends_with('/') || requestPath[cookiePath.size()] == '/';
+}
+
+std::vector<Cookie> allLive() {
+    std::vector<Cookie> out;
+    int64_t now = static_cast<int64_t>(std::time(nullptr));
+    for (const auto& line : CookieHandle().lines())
+        if (auto c = parseLine(line); c && (c->expires == 0 || c->expires > now)) out.push_back(*c);
+    return out;
+}
+
+} // namespace
+
+CookieStore& CookieStore::shared() {
+    static CookieStore store;
+    return store;
+}
+
+std::vector<Cookie> CookieStore::allCookies() const {
+    return allLive();
+}
+
+std::vector<Cookie> CookieStore::cookiesForUrl(const std::string& url) const {
+    std::vector<Cookie> out;
+    auto address = parseAddress(url);
+    if (!address) return out;
+    for (auto& c : allLive()) {
+        bool hostOk = c.hostOnly ? address->host == c.domain : domainMatches(address->host, c.domain);
+        if (!hostOk || !pathMatches(address->path, c.path)) continue;
+        if (c.secure && address->scheme != "https") continue;
+        out.push_back(std::move(c));
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Cookie& a, const Cookie& b) { return a.path.size() > b.path.size(); });
+    return out;
+}
+
+std::string CookieStore::cookieHeaderForUrl(const std::string& url) const {
+    std::string header;
+    for (const auto& c : cookiesForUrl(url)) {
+        if (!header.empty()) header += "; ";
+        header += c.name + "=" + c.value;
+    }
+    return header;
+}
+
+bool CookieStore::setCookie(const std::string& url, const std::string& setCookieValue) {
+    auto address = parseAddress(url);
+    if (!address) return false;
+    Cookie c;
+    size_t semi = setCookieValue.find(';');
+    std::string pair = setCookieValue.substr(0, semi);
+    size_t eq = pair.find('=');
+    if (eq == std::string::npos) return false;
+    c.name = trim(pair.substr(0, eq));
+    c.value = trim(pair.substr(eq + 1));
+    if (c.name.empty()) return false;
+    if ((c.name + c.value).find_first_of("\t\r\n") != std::string::npos) return false;
+    c.domain = address->host;
+    size_t lastSlash = address->path.rfind('/');
+    c.path = lastSlash == 0 || lastSlash == std::string::npos ? "/" : address->path.substr(0, lastSlash);
+    std::optional<int64_t> maxAge;
+    while (semi != std::string::npos) {
+        size_t next = setCookieValue.find(';', semi + 1);
+        std::string attr =
+            setCookieValue.substr(semi + 1, next == std::string::npos ? std::string::npos : next - semi - 1);
+        semi = next;
+        size_t aeq = attr.find('=');
+        std::string key = lower(trim(attr.substr(0, aeq)));
+        std::string val = aeq == std::string::npos ? "" : trim(attr.substr(aeq + 1));
+        if (key == "domain" && !val.empty()) {
+            std::string d = lower(val);
+            if (d.front() == '.') d.erase(0, 1);
+            if (!domainMatches(address->host, d)) return false;
+            c.domain = d;
+            c.hostOnly = false;
+        } else if (key == "path" && val.starts_with("/")) {
+            c.path = val;
+        } else if (key == "secure") {
+            c.secure = true;
+        } else if (key == "httponly") {
+            c.httpOnly = true;
+        } else if (key == "max-age") {
+            char* end = nullptr;
+            long long v = std::strtoll(val.c_str(), &end, 10);
+            if (!val.empty() && end && *end == '\0') maxAge = v;
+        } else if (key == "expires" && !maxAge) {
+            time_t t = curl_getdate(val.c_str(), nullptr);
+            if (t > 0) c.expires = t;
+        }
+    }
+    if (c.path.find_first_of("\t\r\n") != std::string::npos) return false;
+    if (maxAge) c.expires = *maxAge <= 0 ? 1 : static_cast<int64_t>(std::time(nullptr)) + *maxAge;
+    CookieHandle handle;
+    handle.command(toLine(c));
+    return true;
+}
+
+void CookieStore::clearCookies(const std::string& host) {
+    std::string h = lower(host);
+    if (!h.empty() && h.front() == '.') h.erase(0, 1);
+    CookieHandle handle;
+    std::vector<std::string> keep;
+    for (const auto& line : handle.lines()) {
+        auto c = parseLine(line);
+        if (c && c->domain != h) keep.push_back(line);
+    }
+    handle.command("ALL");
+    for (const auto& line : keep)
+        handle.command(line);
+}
+
+void CookieStore::clearAll() {
+    CookieHandle().command("ALL");
+}
+
+} // namespace net

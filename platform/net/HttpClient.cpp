@@ -1,0 +1,442 @@
+#include "HttpClient.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <unistd.h>
+
+#include "CookieStore.h"
+#include "TransferEngine.h"
+#include "base/Paths.h"
+#include "base/RunLoop.h"
+
+namespace net {
+
+namespace fs = std::filesystem;
+using detail::Transfer;
+using detail::TransferEngine;
+
+namespace {
+
+struct Handlers {
+    SuccessHandler onSuccess;
+    FailureHandler onFailure;
+    ProgressHandler onProgress;
+    std::function<void(const fs::path&)> onDone;
+};
+
+ErrorKind kindOf(CURLcode rc) {
+    switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return ErrorKind::TimedOut;
+    case CURLE_COULDNT_CONNECT:
+        return ErrorKind::CannotConnect;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return ErrorKind::HostNotFound;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+        return ErrorKind::TlsFailure;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return ErrorKind::BadAddress;
+    default:
+        return ErrorKind::Other;
+    }
+}
+
+bool isJsonType(const std::string& type) {
+    return type == "application/json" || type == "text/json" || type == "text/javascript";
+}
+
+// Applies the success rule to a finished transfer and posts the matching handler.
+void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<Handlers> handlers) {
+    int64_t status = t.status;
+    if (rc != CURLE_OK) {
+        Error error = Error::of(kindOf(rc));
+        base::RunLoop::main().post([h = std::move(handlers), status, error] { h->onFailure(status, error); });
+        return;
+    }
+    std::optional<ErrorKind> failure;
+    base::Value answer;
+    bool blank = t.body.empty() || t.body == " ";
+    if (status < 200 || status > 299) {
+        failure = ErrorKind::BadStatus;
+    } else if (!isJsonType(t.contentType) && !(t.contentType.empty() && blank)) {
+        failure = ErrorKind::UnacceptableContentType;
+    } else if (!blank && !base::parseJson(t.body, answer, allowFragments)) {
+        failure = ErrorKind::NotJson;
+    }
+    if (failure) {
+        Error error = Error::of(*failure);
+        base::RunLoop::main().post([h = std::move(handlers), status, error] { h->onFailure(status, error); });
+        return;
+    }
+    base::RunLoop::main().post(
+        [h = std::move(handlers), status, answer = std::move(answer)] { h->onSuccess(status, answer); });
+}
+
+// Progress reports go through a weak reference so that the network thread never holds, and so
+// never destroys, the caller's handlers.
+std::function<void(double)> progressPoster(const std::shared_ptr<Handlers>& handlers) {
+    return [weak = std::weak_ptr<Handlers>(handlers)](double fraction) {
+        base::RunLoop::main().post([weak, fraction] {
+            if (auto h = weak.lock(); h && h->onProgress) h->onProgress(fraction);
+        });
+    };
+}
+
+void failSoon(const std::shared_ptr<Handlers>& handlers, ErrorKind kind) {
+    Error error = Error::of(kind);
+    base::RunLoop::main().post([handlers, error] { handlers->onFailure(0, error); });
+}
+
+bool isHttpAddress(const std::string& url) {
+    std::string head = url.substr(0, 8);
+    for (auto& c : head)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return head.starts_with("http://") || head.starts_with("https://");
+}
+
+// Header fields in order, a later field of the same name replacing an earlier one in its place.
+curl_slist* headerList(const Fields& headers) {
+    Fields merged;
+    for (const auto& [name, value] : headers) {
+        if (name.empty() || name.find_first_of(":\r\n \t") != std::string::npos) continue;
+        std::string clean;
+        for (char c : value)
+            if (c != '\r' && c != '\n') clean += c;
+        bool replaced = false;
+        for (auto& [n, v] : merged) {
+            if (strcasecmp(n.c_str(), name.c_str()) == 0) {
+                v = clean;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) merged.emplace_back(name, clean);
+    }
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : merged) {
+        // "Name;" is curl's way of sending a field with an empty value.
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        list = curl_slist_append(list, line.c_str());
+    }
+    return list;
+}
+
+std::string percentDecode(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The file name a download response suggests: Content-Disposition's filename* or filename, else
+// the address's last path component.
+std::string suggestedName(const std::string& disposition, const std::string& url) {
+    auto param = [&](const std::string& key) -> std::optional<std::string> {
+        size_t pos = 0;
+        while ((pos = disposition.find(key, pos)) != std::string::npos) {
+            bool boundary = pos == 0 || disposition[pos - 1] == ';' ||
+                            std::isspace(static_cast<unsigned char>(disposition[pos - 1]));
+            size_t eq = pos + key.size();
+            while (eq < disposition.size() && disposition[eq] == ' ')
+                ++eq;
+            if (boundary && eq < disposition.size() && disposition[eq] == '=') {
+                size_t v = eq + 1;
+                while (v < disposition.size() && disposition[v] == ' ')
+                    ++v;
+                if (v < disposition.size() && disposition[v] == '"') {
+                    size_t end = disposition.find('"', v + 1);
+                    return disposition.substr(v + 1,
+                                              end == std::string::npos ? std::string::npos : end - v - 1);
+                }
+                size_t end = disposition.find(';', v);
+                std::string value =
+                    disposition.substr(v, end == std::string::npos ? std::string::npos : end - v);
+                while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+                    value.pop_back();
+                return value;
+            }
+            pos += key.size();
+        }
+        return std::nullopt;
+    };
+    std::string name;
+    if (auto extended = param("filename*")) {
+        // charset'language'percent-encoded
+        size_t quote = extended->find('\'');
+        size_t second = quote == std::string::npos ? std::string::npos : extended->find('\'', quote + 1);
+        name = percentDecode(second == std::string::npos ? *extended : extended->substr(second + 1));
+    } else if (auto plain = param("filename")) {
+        name = *plain;
+    }
+    name = base::Paths::safeFileName(name);
+    if (name.empty()) {
+        std::string path = url.substr(0, url.find_first_of("?#"));
+        size_t scheme = path.find("://");
+        size_t slash = path.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+        if (slash != std::string::npos) name = base::Paths::safeFileName(percentDecode(path.substr(slash)));
+    }
+    if (name.empty()) name = "download";
+    return name;
+}
+
+// `folder` inside the data folder, absolute and normalised; nullopt when it would leave it.
+std::optional<fs::path> folderInsideData(const fs::path& folder) {
+    std::error_code ec;
+    fs::path data = fs::weakly_canonical(base::Paths::dataDir(), ec);
+    if (ec) return std::nullopt;
+    fs::path target = fs::weakly_canonical(folder.is_absolute() ? folder : data / folder, ec);
+    if (ec) return std::nullopt;
+    auto [d, t] = std::mismatch(data.begin(), data.end(), target.begin(), target.end());
+    if (d != data.end()) return std::nullopt;
+    return target;
+}
+
+} // namespace
+
+const std::string& Error::describe(ErrorKind kind) {
+    static const std::string timedOut = "请求超时";
+    static const std::string cannotConnect = "无法连接到服务器";
+    static const std::string hostNotFound = "找不到指定的服务器";
+    static const std::string tls = "无法建立安全连接";
+    static const std::string badStatus = "服务器返回了错误的状态";
+    static const std::string contentType = "服务器返回的内容类型无法接受";
+    static const std::string notJson = "服务器返回的数据格式有误";
+    static const std::string badAddress = "无效的网址";
+    static const std::string fileError = "无法保存文件";
+    static const std::string other = "网络请求失败";
+    switch (kind) {
+    case ErrorKind::TimedOut:
+        return timedOut;
+    case ErrorKind::CannotConnect:
+        return cannotConnect;
+    case ErrorKind::HostNotFound:
+        return hostNotFound;
+    case ErrorKind::TlsFailure:
+        return tls;
+    case ErrorKind::BadStatus:
+        return badStatus;
+    case ErrorKind::UnacceptableContentType:
+        return contentType;
+    case ErrorKind::NotJson:
+        return notJson;
+    case ErrorKind::BadAddress:
+        return badAddress;
+    case ErrorKind::FileError:
+        return fileError;
+    case ErrorKind::Other:
+        break;
+    }
+    return other;
+}
+
+Error Error::of(ErrorKind kind) {
+    return Error{kind, describe(kind)};
+}
+
+HttpClient& HttpClient::shared() {
+    static HttpClient client(true);
+    return client;
+}
+
+HttpClient& HttpClient::transfer() {
+    static HttpClient client(false);
+    return client;
+}
+
+std::string HttpClient::percentEncode(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string HttpClient::formEncode(const Fields& fields) {
+    std::string out;
+    for (const auto& [key, value] : fields) {
+        if (!out.empty()) out += '&';
+        out += percentEncode(key);
+        out += '=';
+        out += percentEncode(value);
+    }
+    return out;
+}
+
+void HttpClient::clearCookies(const std::string& host) {
+    CookieStore::shared().clearCookies(host);
+}
+
+void HttpClient::shutdown() {
+    TransferEngine::shared().stop();
+}
+
+void HttpClient::send(Method method, const std::string& url, const Fields& parameters, const Fields& headers,
+                      SuccessHandler onSuccess, FailureHandler onFailure) {
+    auto handlers = std::make_shared<Handlers>();
+    handlers->onSuccess = std::move(onSuccess);
+    handlers->onFailure = std::move(onFailure);
+    if (!isHttpAddress(url)) return failSoon(handlers, ErrorKind::BadAddress);
+
+    TransferEngine& engine = TransferEngine::shared();
+    std::string query = formEncode(parameters);
+    std::string address = url;
+    if (method == Method::Get && !query.empty())
+        address += (url.find('?') == std::string::npos ? "?" : "&") + query;
+
+    auto t = std::make_unique<Transfer>();
+    t->easy = engine.makeEasy(address);
+    if (!t->easy) return failSoon(handlers, ErrorKind::Other);
+    if (method == Method::Post) {
+        curl_easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(query.size()));
+        curl_easy_setopt(t->easy, CURLOPT_COPYPOSTFIELDS, query.c_str());
+    } else {
+        curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
+    }
+    t->headers = headerList(headers);
+    // No "Expect: 100-continue" round trip before a body.
+    if (method == Method::Post) t->headers = curl_slist_append(t->headers, "Expect:");
+    curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
+
+    bool allow = allowFragments_;
+    std::shared_ptr<Handlers> keep = handlers;
+    t->onDone = [handlers = std::move(handlers), allow](Transfer& done, CURLcode rc) mutable {
+        deliverJson(done, rc, allow, std::move(handlers));
+    };
+    if (!engine.start(std::move(t))) failSoon(keep, ErrorKind::Other);
+}
+
+void HttpClient::upload(const std::string& url, const Multipart& body, ProgressHandler onProgress,
+                        SuccessHandler onSuccess, FailureHandler onFailure) {
+    auto handlers = std::make_shared<Handlers>();
+    handlers->onSuccess = std::move(onSuccess);
+    handlers->onFailure = std::move(onFailure);
+    handlers->onProgress = std::move(onProgress);
+    if (!isHttpAddress(url)) return failSoon(handlers, ErrorKind::BadAddress);
+
+    TransferEngine& engine = TransferEngine::shared();
+    auto t = std::make_unique<Transfer>();
+    t->easy = engine.makeEasy(url);
+    if (!t->easy) return failSoon(handlers, ErrorKind::Other);
+    t->mime = curl_mime_init(t->easy);
+    for (const auto& [name, value] : body.fields) {
+        curl_mimepart* part = curl_mime_addpart(t->mime);
+        curl_mime_name(part, name.c_str());
+        curl_mime_data(part, value.data(), value.size());
+    }
+    for (const auto& file : body.files) {
+        curl_mimepart* part = curl_mime_addpart(t->mime);
+        curl_mime_name(part, file.name.c_str());
+        curl_mime_filename(part, file.fileName.c_str());
+        curl_mime_type(part, file.mimeType.empty() ? "application/octet-stream" : file.mimeType.c_str());
+        curl_mime_data(part, file.data.data(), file.data.size());
+    }
+    curl_easy_setopt(t->easy, CURLOPT_MIMEPOST, t->mime);
+    t->headers = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
+    t->progressSide = Transfer::Side::Upload;
+    t->onProgress = progressPoster(handlers);
+    bool allow = allowFragments_;
+    std::shared_ptr<Handlers> keep = handlers;
+    t->onDone = [handlers = std::move(handlers), allow](Transfer& done, CURLcode rc) mutable {
+        // The whole body went out: make sure the last report the caller sees is 1.0.
+        curl_off_t sent = 0;
+        curl_easy_getinfo(done.easy, CURLINFO_SIZE_UPLOAD_T, &sent);
+        if (rc == CURLE_OK && done.lastFraction < 1.0 && sent > 0) done.onProgress(1.0);
+        deliverJson(done, rc, allow, std::move(handlers));
+    };
+    if (!engine.start(std::move(t))) failSoon(keep, ErrorKind::Other);
+}
+
+void HttpClient::download(const std::string& url, const fs::path& folder, ProgressHandler onProgress,
+                          std::function<void(const fs::path&)> onDone, FailureHandler onFailure) {
+    auto handlers = std::make_shared<Handlers>();
+    handlers->onDone = std::move(onDone);
+    handlers->onFailure = std::move(onFailure);
+    handlers->onProgress = std::move(onProgress);
+    if (!isHttpAddress(url)) return failSoon(handlers, ErrorKind::BadAddress);
+    auto target = folderInsideData(folder);
+    if (!target) return failSoon(handlers, ErrorKind::FileError);
+    base::Paths::ensureDir(*target);
+
+    TransferEngine& engine = TransferEngine::shared();
+    auto t = std::make_unique<Transfer>();
+    t->easy = engine.makeEasy(url);
+    if (!t->easy) return failSoon(handlers, ErrorKind::Other);
+    std::string temp = (*target / ".download-XXXXXX").string();
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return failSoon(handlers, ErrorKind::FileError);
+    t->file = ::fdopen(fd, "wb");
+    if (!t->file) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return failSoon(handlers, ErrorKind::FileError);
+    }
+    curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
+    t->progressSide = Transfer::Side::Download;
+    t->onProgress = progressPoster(handlers);
+    std::shared_ptr<Handlers> keep = handlers;
+    t->onDone = [handlers = std::move(handlers), temp, folder = *target, url](Transfer& done,
+                                                                              CURLcode rc) mutable {
+        int64_t status = done.status;
+        std::optional<ErrorKind> failure;
+        if (done.fileFailed)
+            failure = ErrorKind::FileError;
+        else if (rc != CURLE_OK)
+            failure = kindOf(rc);
+        else if (status < 200 || status > 299)
+            failure = ErrorKind::BadStatus;
+        fs::path stored;
+        if (!failure) {
+            stored = folder / suggestedName(done.disposition, url);
+            std::error_code ec;
+            fs::rename(temp, stored, ec);
+            if (ec) failure = ErrorKind::FileError;
+        }
+        if (failure) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            Error error = Error::of(*failure);
+            base::RunLoop::main().post(
+                [h = std::move(handlers), status, error] { h->onFailure(status, error); });
+            return;
+        }
+        base::RunLoop::main().post([h = std::move(handlers), stored] { h->onDone(stored); });
+    };
+    if (!engine.start(std::move(t))) {
+        ::unlink(temp.c_str());
+        failSoon(keep, ErrorKind::Other);
+    }
+}
+
+} // namespace net

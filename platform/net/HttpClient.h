@@ -1,0 +1,139 @@
+#pragma once
+// The process's HTTP client on libcurl. Transfers run on one network thread (a curl multi handle);
+// every callback is posted to base::RunLoop::main() and so runs on the main thread. Any number of
+// transfers may be in flight; their answers arrive in any order. There is no cancellation.
+//
+// Two clients share that thread and one cookie store (net::CookieStore):
+//   HttpClient::shared()   - the form client: form-encoded POST and GET with per-request header
+//                            fields; answers parsed as JSON, top-level fragments allowed.
+//   HttpClient::transfer() - the upload/download client: multipart upload and download; answers
+//                            parsed as JSON objects or arrays only; no header fields of its own.
+//
+// Success rule (the request layer relies on it): status 200-299, a JSON content type
+// ("application/json", "text/json" or "text/javascript", parameters such as "; charset=utf-8"
+// ignored) and a body that parses. An empty body, or a single blank, is a success with a null
+// answer (it may also come without any content type). Everything else is a failure that carries the response status
+// (0 when no response arrived) and an Error whose description is fixed per kind and never holds
+// headers or bodies.
+//
+// TLS verification is always on. Setting "caFile" (a PEM path; "" = the system CAs) names the CA
+// bundle trusted instead of the system's; setting "requestTimeout" (seconds, default 60) bounds
+// each whole transfer. Both are read when a transfer starts.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/Value.h"
+
+namespace net {
+
+enum class ErrorKind {
+    TimedOut,                // no answer within "requestTimeout"
+    CannotConnect,           // connection refused / reset / network unreachable
+    HostNotFound,            // name resolution failed
+    TlsFailure,              // handshake failed or the certificate was not trusted
+    BadStatus,               // a response outside 200-299
+    UnacceptableContentType, // a 2xx response whose content type is not JSON
+    NotJson,                 // a 2xx JSON response whose body does not parse (or is a fragment
+                             // where only objects and arrays are accepted)
+    BadAddress,              // not an http/https address, or malformed
+    FileError,               // a download destination outside the data folder or not writable
+    Other,                   // any other transport failure
+};
+
+struct Error {
+    ErrorKind kind{ErrorKind::Other};
+    // Fixed, readable text for the kind (Chinese, shown to the user as it is).
+    std::string description;
+
+    static Error of(ErrorKind kind);
+    static const std::string& describe(ErrorKind kind);
+};
+
+// Ordered name/value pairs: form fields and header fields keep the order in which they are given.
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+enum class Method { Get, Post };
+
+// (HTTP status, parsed answer; null for an empty body).
+using SuccessHandler = std::function<void(int64_t status, const base::Value& answer)>;
+// (HTTP status or 0 without a response, the error).
+using FailureHandler = std::function<void(int64_t status, const Error& error)>;
+// Completed fraction 0.0 ... 1.0.
+using ProgressHandler = std::function<void(double fraction)>;
+
+// One file part of a multipart upload: the bytes are sent as they are.
+struct MultipartFile {
+    std::string name;     // the part name (form field name)
+    std::string fileName; // the file name announced in the part
+    std::string mimeType; // e.g. "image/jpeg"
+    std::string data;     // the file's bytes
+};
+
+// The body of a multipart/form-data POST: plain fields first, then the files, each in order.
+struct Multipart {
+    Fields fields;
+    std::vector<MultipartFile> files;
+};
+
+class HttpClient {
+public:
+    // The form client (fragments accepted). Made on first use, kept for the life of the process.
+    static HttpClient& shared();
+    // The upload/download client (objects and arrays only). Same thread and cookie store.
+    static HttpClient& transfer();
+
+    // Sends one request. GET appends the parameters to the address as a query string ("?" or "&"
+    // as the address needs); POST sends them as an application/x-www-form-urlencoded UTF-8 body
+    // (no parameters: an empty body). Keys and values are percent-encoded strictly: everything but
+    // A-Z a-z 0-9 - . _ ~ is escaped, so "+", "/" and "=" of Base64 text arrive intact.
+    // Header fields are sent in the order given; a later field replaces the value of an earlier one
+    // of the same name (compared without case) in that earlier field's place; an empty value is sent
+    // as an empty value. The address is used as it is (escape it before). Exactly one of the two
+    // handlers runs, later, on the main thread.
+    void send(Method method, const std::string& url, const Fields& parameters, const Fields& headers,
+              SuccessHandler onSuccess, FailureHandler onFailure);
+
+    // Multipart POST of `body` to `url` (used as it is). `onProgress` gets the fraction of the body
+    // sent, on the main thread, ending with 1.0 once it is all sent. Exactly one of the completion
+    // handlers runs, on the main thread, after the last progress report.
+    void upload(const std::string& url, const Multipart& body, ProgressHandler onProgress,
+                SuccessHandler onSuccess, FailureHandler onFailure);
+
+    // GET of `url` stored as a file in `folder`, which must lie inside the data folder (or be it;
+    // a relative folder is taken inside the data folder). The file name is the one the response
+    // suggests (Content-Disposition filename, else the address's last path component), reduced to
+    // a safe base name ("download" when nothing usable is left); an existing file of that name is
+    // replaced. No success rule on the content: any 2xx response is stored. `onProgress` gets the
+    // received fraction on the main thread when the size is known; `onDone` gets the stored file's
+    // path; `onFailure` gets the status and error (nothing is left behind on failure).
+    void download(const std::string& url, const std::filesystem::path& folder, ProgressHandler onProgress,
+                  std::function<void(const std::filesystem::path& file)> onDone, FailureHandler onFailure);
+
+    // Removes the cookies of one host from the shared cookie store (see CookieStore::clearCookies).
+    static void clearCookies(const std::string& host);
+
+    // Whether answers may be top-level fragments (string, number, boolean, null).
+    bool allowsFragments() const { return allowFragments_; }
+
+    // Form encoding of `fields` as used by send(): "k1=v1&k2=v2", strictly percent-encoded.
+    static std::string formEncode(const Fields& fields);
+    static std::string percentEncode(const std::string& text);
+
+    // Stops the network thread: transfers still in flight end without calling their handlers.
+    // Runs by itself at process exit; later calls to send/upload/download fail with Other.
+    static void shutdown();
+
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+private:
+    explicit HttpClient(bool allowFragments) : allowFragments_{allowFragments} {}
+    bool allowFragments_{true};
+};
+
+} // namespace net

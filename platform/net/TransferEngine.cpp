@@ -1,0 +1,241 @@
+#include "TransferEngine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "base/RunLoop.h"
+#include "base/Settings.h"
+
+namespace net::detail {
+
+namespace {
+
+std::string lowerTrimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    std::string out(s.substr(b, e - b));
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->file) {
+        if (std::fwrite(data, 1, n, t->file) != n) {
+            t->fileFailed = true;
+            return 0; // makes curl end the transfer with a write error
+        }
+        return n;
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+        // A new response (after a redirect or an interim 1xx): forget the previous one's fields.
+        t->contentType.clear();
+        t->disposition.clear();
+        return n;
+    }
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return n;
+    std::string name = lowerTrimmed(line.substr(0, colon));
+    std::string_view value = line.substr(colon + 1);
+    if (name == "content-type") {
+        std::string v = lowerTrimmed(value);
+        t->contentType = lowerTrimmed(v.substr(0, v.find(';')));
+    } else if (name == "content-disposition") {
+        size_t b = 0, e = value.size();
+        while (b < e && std::isspace(static_cast<unsigned char>(value[b])))
+            ++b;
+        while (e > b && std::isspace(static_cast<unsigned char>(value[e - 1])))
+            --e;
+        t->disposition = std::string(value.substr(b, e - b));
+    }
+    return n;
+}
+
+int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
+    auto* t = static_cast<Transfer*>(user);
+    curl_off_t total = 0, now = 0;
+    if (t->progressSide == Transfer::Side::Upload) {
+        total = ultotal;
+        now = ulnow;
+    } else if (t->progressSide == Transfer::Side::Download) {
+        total = dltotal;
+        now = dlnow;
+    }
+    if (total <= 0 || !t->onProgress) return 0;
+    double fraction = std::min(1.0, static_cast<double>(now) / static_cast<double>(total));
+    if (fraction - t->lastFraction >= 0.01 || (fraction >= 1.0 && t->lastFraction < 1.0)) {
+        t->lastFraction = fraction;
+        t->onProgress(fraction);
+    }
+    return 0;
+}
+
+} // namespace
+
+Transfer::Transfer() = default;
+
+Transfer::~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headers) curl_slist_free_all(headers);
+    if (mime) curl_mime_free(mime);
+    if (file) std::fclose(file);
+}
+
+struct TransferEngine::State {
+    CURLM* multi{nullptr};
+    std::mutex mutex; // guards `incoming` and `stopped`
+    std::deque<std::unique_ptr<Transfer>> incoming;
+    bool stopped{false};
+    std::atomic<bool> stopping{false};
+    std::map<CURL*, std::unique_ptr<Transfer>> running; // network thread only
+    std::mutex locks[CURL_LOCK_DATA_LAST];
+    std::thread thread;
+};
+
+TransferEngine& TransferEngine::shared() {
+    // Destroyed at exit, which stops and joins the network thread.
+    static TransferEngine engine;
+    return engine;
+}
+
+TransferEngine::TransferEngine() : state_{std::make_unique<State>()} {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // The main run loop is never destroyed; touching it here keeps the order of start-up plain.
+    base::RunLoop::main();
+    share_ = curl_share_init();
+    curl_share_setopt(
+        share_, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
+            static_cast<State*>(user)->locks[data].lock();
+        });
+    curl_share_setopt(
+        share_, CURLSHOPT_UNLOCKFUNC,
+        +[](CURL*, curl_lock_data data, void* user) { static_cast<State*>(user)->locks[data].unlock(); });
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, state_.get());
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    state_->multi = curl_multi_init();
+    state_->thread = std::thread([this] { run(); });
+}
+
+TransferEngine::~TransferEngine() {
+    stop();
+    curl_share_cleanup(share_);
+    curl_global_cleanup();
+}
+
+CURL* TransferEngine::makeEasy(const std::string& url) {
+    CURL* easy = curl_easy_init();
+    if (!easy) return nullptr;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // cookie engine on, nothing read from disk
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    std::string caFile = base::Settings::shared().string("caFile");
+    if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+    double timeout = base::Settings::shared().number("requestTimeout", 60);
+    if (!(timeout > 0)) timeout = 60;
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
+    return easy;
+}
+
+bool TransferEngine::start(std::unique_ptr<Transfer> transfer) {
+    Transfer* t = transfer.get();
+    curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t);
+    curl_easy_setopt(t->easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(t->easy, CURLOPT_HEADERDATA, t);
+    if (t->progressSide != Transfer::Side::None) {
+        curl_easy_setopt(t->easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(t->easy, CURLOPT_XFERINFODATA, t);
+        curl_easy_setopt(t->easy, CURLOPT_NOPROGRESS, 0L);
+    }
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->stopped) return false;
+        state_->incoming.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(state_->multi);
+    return true;
+}
+
+void TransferEngine::run() {
+    State& s = *state_;
+    while (!s.stopping.load()) {
+        std::deque<std::unique_ptr<Transfer>> batch;
+        {
+            std::lock_guard lock(s.mutex);
+            batch.swap(s.incoming);
+        }
+        for (auto& t : batch) {
+            CURL* easy = t->easy;
+            s.running.emplace(easy, std::move(t));
+            curl_multi_add_handle(s.multi, easy);
+        }
+        int active = 0;
+        curl_multi_perform(s.multi, &active);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            CURL* easy = msg->easy_handle;
+            CURLcode rc = msg->data.result;
+            curl_multi_remove_handle(s.multi, easy);
+            auto it = s.running.find(easy);
+            if (it == s.running.end()) continue;
+            std::unique_ptr<Transfer> t = std::move(it->second);
+            s.running.erase(it);
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->status);
+            if (t->file) {
+                std::fclose(t->file);
+                t->file = nullptr;
+            }
+            if (t->onDone) t->onDone(*t, rc);
+        }
+        if (s.stopping.load()) break;
+        curl_multi_poll(s.multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [easy, t] : s.running)
+        curl_multi_remove_handle(s.multi, easy);
+    s.running.clear();
+}
+
+void TransferEngine::stop() {
+    State& s = *state_;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.stopped) return;
+        s.stopped = true;
+    }
+    s.stopping.store(true);
+    curl_multi_wakeup(s.multi);
+    if (s.thread.joinable()) s.thread.join();
+    s.incoming.clear();
+    curl_multi_cleanup(s.multi);
+    s.multi = nullptr;
+}
+
+} // namespace net::detail

@@ -1,0 +1,35 @@
+#pragma once
+// Test fake of the sharing service: records every share and answers with `nextState`, at once.
+#include "ShareService.h"
+
+namespace services {
+
+class FakeShareService : public ShareService {
+public:
+    struct Shared {
+        int platform;
+        bool editor;
+        ShareContent content;
+    };
+
+    void registerApp(const std::string& appKey, const std::vector<int>& platforms,
+                     const base::Value&) override {
+        this->appKey = appKey;
+        this->platforms = platforms;
+    }
+    void share(int platform, const ShareContent& content, ShareStateHandler onState) override {
+        shares.push_back({platform, false, content});
+        if (onState) onState(nextState);
+    }
+    void showShareEditor(int platform, const ShareContent& content, ShareStateHandler onState) override {
+        shares.push_back({platform, true, content});
+        if (onState) onState(nextState);
+    }
+
+    std::string appKey;
+    std::vector<int> platforms;
+    std::vector<Shared> shares;
+    int nextState{ShareSuccess};
+};
+
+} // namespace services

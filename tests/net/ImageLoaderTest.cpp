@@ -1,0 +1,91 @@
+// Image loader: network, memory and disk caches, cache file names, clearing.
+#include <atomic>
+
+#include "NetFixture.h"
+#include "base/Crypto.h"
+#include "net/ImageLoader.h"
+
+using net::ImageLoader;
+
+namespace {
+
+class ImageLoaderTest : public nettest::NetFixture {
+protected:
+    void SetUp() override {
+        NetFixture::SetUp();
+        ImageLoader::shared().clearMemory();
+        gfx::Image image(12, 7);
+        png_ = image.pngData();
+        server().Get("/img/a.png", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits_;
+            res.set_content(png_, "image/png");
+        });
+        server().Get("/img/not-image", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html></html>", "text/html");
+        });
+        server().Get("/img/missing.png",
+                     [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        start();
+    }
+    void TearDown() override {
+        ImageLoader::shared().clearMemory();
+        NetFixture::TearDown();
+    }
+
+    std::shared_ptr<gfx::Image> loadAndWait(const std::string& address) {
+        std::shared_ptr<gfx::Image> result;
+        bool done = false;
+        ImageLoader::shared().load(address, [&](std::shared_ptr<gfx::Image> image) {
+            result = std::move(image);
+            done = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return result;
+    }
+
+    std::string png_;
+    std::atomic<int> hits_{0};
+};
+
+TEST_F(ImageLoaderTest, LoadsOnceThenServesFromMemoryThenFromDisk) {
+    auto& loader = ImageLoader::shared();
+    std::string address = url("/img/a.png");
+    auto image = loadAndWait(address);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 12);
+    EXPECT_EQ(image->height(), 7);
+
+    // Memory: answered before load() returns, no transfer.
+    bool immediate = false;
+    loader.load(address, [&](std::shared_ptr<gfx::Image> i) { immediate = i == image; });
+    EXPECT_TRUE(immediate);
+
+    // Disk: a hashed file name under Caches.
+    auto file = base::Paths::cachesDir() / "images" / ImageLoader::cacheFileName(address);
+    EXPECT_EQ(ImageLoader::cacheFileName(address), base::crypto::sha256Hex(address));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(loader.diskCacheSize(), png_.size());
+    loader.clearMemory();
+    EXPECT_TRUE(loadAndWait(address));
+    EXPECT_EQ(hits_.load(), 1);
+
+    bool cleared = false;
+    loader.clearDisk([&] { cleared = true; });
+    EXPECT_FALSE(cleared);
+    ASSERT_TRUE(waitFor([&] { return cleared; }));
+    EXPECT_EQ(loader.diskCacheSize(), 0u);
+    loader.clearMemory();
+    EXPECT_TRUE(loadAndWait(address));
+    EXPECT_EQ(hits_.load(), 2);
+}
+
+TEST_F(ImageLoaderTest, AddressesThatGiveNoImage) {
+    for (const std::string& address :
+         {url("/img/not-image"), url("/img/missing.png"), std::string("file:///etc/passwd"),
+          std::string("javascript:alert(1)"), std::string("")}) {
+        EXPECT_EQ(loadAndWait(address), nullptr) << address;
+    }
+    EXPECT_EQ(ImageLoader::shared().diskCacheSize(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The transfer client: multipart uploads with progress, downloads into the data folder.
+#include <random>
+
+#include "NetFixture.h"
+#include "base/Crypto.h"
+#include "net/HttpClient.h"
+
+using net::HttpClient;
+
+namespace {
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (auto& c : s)
+        c = static_cast<char>(gen() & 0xff);
+    // Bytes that look like a part boundary must survive too.
+    s.replace(n / 2, 12, "\r\n--boundary");
+    return s;
+}
+
+class TransferTest : public nettest::NetFixture {
+protected:
+    void SetUp() override {
+        NetFixture::SetUp();
+        server().Post("/upload", [](const httplib::Request& req, httplib::Response& res) {
+            base::Value files = base::Value::array();
+            base::Value fields = base::Value::object();
+            for (const auto& [name, part] : req.files) {
+                if (part.filename.empty()) {
+                    fields[name] = part.content;
+                    continue;
+                }
+                files.push_back({{"name", name},
+                                 {"filename", part.filename},
+                                 {"type", part.content_type},
+                                 {"sha", base::crypto::sha256Hex(part.content)}});
+            }
+            res.set_content(base::Value({{"files", files}, {"fields", fields}}).dump(), "application/json");
+        });
+        server().Get("/files/report", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Disposition", "attachment; filename=\"../../escape.txt\"");
+            res.set_content(std::string(300000, 'r'), "text/plain");
+        });
+        server().Get("/files/plain.bin", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("plain", "application/octet-stream");
+        });
+        server().Get("/files/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("{}", "application/json");
+        });
+        start();
+    }
+};
+
+TEST_F(TransferTest, MultipartFieldsAndFileBytesArriveIntactWithProgress) {
+    net::Multipart body;
+    body.fields = {{"kind", "front"}};
+    std::string first = randomBytes(1 << 20, 1), second = randomBytes(300000, 2);
+    body.files.push_back({"front", "file.jpeg", "image/jpeg", first});
+    body.files.push_back({"front", "file.jpeg", "image/jpeg", second});
+
+    std::vector<double> progress;
+    bool done = false;
+    size_t progressAtDone = 0;
+    base::Value answer;
+    HttpClient::transfer().upload(
+        url("/upload"), body, [&](double f) { progress.push_back(f); },
+        [&](int64_t status, const base::Value& a) {
+            EXPECT_EQ(status, 200);
+            answer = a;
+            progressAtDone = progress.size();
+            done = true;
+        },
+        [&](int64_t status, const net::Error& e) {
+            ADD_FAILURE() << status << " " << e.description;
+            done = true;
+        });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+
+    ASSERT_EQ(answer["files"].size(), 2u);
+    // httplib keeps parts of one name in a multimap: in arrival order.
+    EXPECT_EQ(base::text(answer["files"][0], "sha"), base::crypto::sha256Hex(first));
+    EXPECT_EQ(base::text(answer["files"][1], "sha"), base::crypto::sha256Hex(second));
+    for (const auto& f : answer["files"]) {
+        EXPECT_EQ(base::text(f, "name"), "front");
+        EXPECT_EQ(base::text(f, "filename"), "file.jpeg");
+        EXPECT_EQ(base::text(f, "type"), "image/jpeg");
+    }
+    EXPECT_EQ(base::text(answer["fields"], "kind"), "front");
+
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_EQ(progressAtDone, progress.size()); // no report after the completion
+}
+
+TEST_F(TransferTest, DownloadStaysInsideTheDataFolder) {
+    struct Case {
+        std::string path;
+        std::filesystem::path folder;
+        std::string storedName; // "" = failure
+    };
+    const Case cases[] = {
+        {"/files/report", "Documents", "escape.txt"},
+        {"/files/plain.bin", dataDir_ / "Documents", "plain.bin"},
+        {"/files/plain.bin", "../outside", ""},
+        {"/files/missing", "Documents", ""},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::filesystem::path> stored;
+        bool done = false;
+        double lastProgress = 0;
+        HttpClient::transfer().download(
+            url(c.path), c.folder, [&](double f) { lastProgress = f; },
+            [&](const std::filesystem::path& file) {
+                stored = file;
+                done = true;
+            },
+            [&](int64_t, const net::Error&) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        if (c.storedName.empty()) {
+            EXPECT_FALSE(stored) << c.path;
+            continue;
+        }
+        ASSERT_TRUE(stored) << c.path;
+        EXPECT_EQ(*stored, dataDir_ / "Documents" / c.storedName);
+        EXPECT_TRUE(std::filesystem::exists(*stored));
+        if (c.path == "/files/report") {
+            EXPECT_EQ(std::filesystem::file_size(*stored), 300000u);
+            EXPECT_EQ(lastProgress, 1.0);
+        }
+    }
+    // Nothing but the two stored files was left behind (no temporary files).
+    size_t count = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::recursive_directory_iterator(dataDir_ / "Documents"))
+        ++count;
+    EXPECT_EQ(count, 2u);
+    EXPECT_FALSE(std::filesystem::exists(dataDir_.parent_path() / "outside"));
+}
+
+} // namespace
