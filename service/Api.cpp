@@ -1,0 +1,179 @@
+#include "Api.h"
+
+#include <cstdio>
+
+#include "base/Crypto.h"
+#include "base/Random.h"
+
+namespace service {
+
+std::string Call::field(const std::string& key) const {
+    auto it = form.find(key);
+    return it == form.end() ? std::string() : it->second;
+}
+
+Reply Reply::ok(const std::string& message, Value result) {
+    Reply r;
+    r.body = {{"code", "0"}, {"message", message}};
+    if (!result.is_null()) r.body["result"] = std::move(result);
+    return r;
+}
+
+Reply Reply::refuse(const std::string& message, const std::string& code) {
+    Reply r;
+    r.body = {{"code", code}, {"message", message}};
+    return r;
+}
+
+Api::Api(Options options) : options_(std::move(options)) {
+    addAccountEndpoints(*this);
+    addFundsEndpoints(*this);
+    addProductEndpoints(*this);
+    addRewardEndpoints(*this);
+}
+
+void Api::add(const std::string& path, bool needsSession, std::function<Reply(Call&)> handle) {
+    endpoints[path] = Endpoint{needsSession, std::move(handle)};
+}
+
+std::pair<std::string, std::string> Api::openSession(const std::string& phone) {
+    std::string id = base::crypto::randomHex(16);
+    std::string token = base::crypto::randomHex(24);
+    sessions_[id] = Session{phone, token, ""};
+    return {id, token};
+}
+
+void Api::closeSession(const std::string& sessionId) {
+    sessions_.erase(sessionId);
+}
+
+Api::Session* Api::session(const std::string& sessionId, const std::string& token, std::string* idOut) {
+    if (!sessionId.empty()) {
+        auto it = sessions_.find(sessionId);
+        if (it != sessions_.end()) {
+            if (idOut) *idOut = it->first;
+            return &it->second;
+        }
+    }
+    if (!token.empty()) {
+        for (auto& [id, s] : sessions_) {
+            if (base::crypto::equalConstantTime(s.token, token)) {
+                if (idOut) *idOut = id;
+                return &s;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::string> Api::decipher(const std::string& field) const {
+    if (field.empty()) return std::nullopt;
+    auto bytes = base::crypto::base64Decode(field);
+    if (!bytes) return std::nullopt;
+    return base::crypto::desDecrypt(*bytes, options_.desKey);
+}
+
+bool Api::validPassword(const std::string& plain) {
+    if (plain.size() < 6 || plain.size() > 16) return false;
+    for (char c : plain) {
+        bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool Api::validPhone(const std::string& phone) {
+    if (phone.size() != 11 || phone[0] != '1') return false;
+    for (char c : phone) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+namespace {
+constexpr int kIterations = 10000;
+}
+
+void Api::setSecret(Value& user, const char* name, const std::string& plain) {
+    std::string salt = base::crypto::randomHex(16);
+    user[std::string(name) + "Salt"] = salt;
+    user[std::string(name) + "Hash"] = base::crypto::pbkdf2Hex(plain, salt, kIterations);
+}
+
+bool Api::checkSecret(const Value& user, const char* name, const std::string& plain) {
+    std::string salt = base::text(user, std::string(name) + "Salt");
+    std::string hash = base::text(user, std::string(name) + "Hash");
+    if (hash.empty()) return false;
+    return base::crypto::equalConstantTime(base::crypto::pbkdf2Hex(plain, salt, kIterations), hash);
+}
+
+void Api::sendCode(const std::string& target, const std::string& purpose) {
+    std::string code = options_.fixedCode;
+    if (code.empty()) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%06u", static_cast<unsigned>(base::Random::uniform(1000000)));
+        code = buf;
+    }
+    codes_[target] = code;
+    if (options_.console) {
+        std::string shown = validPhone(target) ? Store::maskPhone(target) : target;
+        options_.console(purpose + "验证码 " + shown + ": " + code);
+    }
+}
+
+bool Api::takeCode(const std::string& target, const std::string& code) {
+    auto it = codes_.find(target);
+    if (it == codes_.end() || code.empty() || !base::crypto::equalConstantTime(it->second, code))
+        return false;
+    codes_.erase(it);
+    return true;
+}
+
+std::string Api::lastCode(const std::string& target) const {
+    auto it = codes_.find(target);
+    return it == codes_.end() ? std::string() : it->second;
+}
+
+std::optional<Api::Page> Api::page(const Call& call, size_t defaultSize, Reply& reply) const {
+    Page p;
+    p.numPerPage = defaultSize;
+    auto number = [](const std::string& s, size_t& out) {
+        if (s.empty() || s.size() > 6) return false;
+        size_t v = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9') return false;
+            v = v * 10 + static_cast<size_t>(c - '0');
+        }
+        out = v;
+        return v > 0;
+    };
+    std::string pageNum = call.field("pageNum");
+    if (!pageNum.empty() && !number(pageNum, p.pageNum)) {
+        reply = Reply::refuse("页码不正确");
+        return std::nullopt;
+    }
+    std::string size = call.field("numPerPage");
+    if (!size.empty() && (!number(size, p.numPerPage) || p.numPerPage > 100)) {
+        reply = Reply::refuse("每页条数不正确");
+        return std::nullopt;
+    }
+    return p;
+}
+
+Value Api::slice(const std::vector<Value>& items, const Page& page, size_t& totalPage) {
+    totalPage = (items.size() + page.numPerPage - 1) / page.numPerPage;
+    Value out = Value::array();
+    size_t start = (page.pageNum - 1) * page.numPerPage;
+    for (size_t i = start; i < items.size() && i < start + page.numPerPage; ++i)
+        out.push_back(items[i]);
+    return out;
+}
+
+Value Api::pageInfo(const Page& page, size_t totalPage, size_t totalCount) {
+    return {{"pageNum", page.pageNum},
+            {"numPerPage", page.numPerPage},
+            {"totalPage", totalPage},
+            {"totalCount", totalCount}};
+}
+
+} // namespace service

@@ -1,0 +1,120 @@
+#pragma once
+// The endpoint table of the stand-in and what every endpoint shares: the store, the sessions,
+// the SMS and e-mail codes, password checks and the envelope.
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Store.h"
+
+namespace service {
+
+struct UploadedFile {
+    std::string name;
+    std::string filename;
+    std::string contentType;
+    std::string content;
+};
+
+// One call of an endpoint: the form fields, the uploaded files and the caller's session.
+struct Call {
+    std::string path;
+    std::map<std::string, std::string> form;
+    std::vector<UploadedFile> files;
+    Value* user = nullptr;
+    std::string sessionId;
+
+    // A form field, "" when absent.
+    std::string field(const std::string& key) const;
+};
+
+// The answer of an endpoint: the JSON envelope and extra header fields.
+struct Reply {
+    Value body;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    // {"code": "0", "message": message, "result": result} (no "result" when it is null).
+    static Reply ok(const std::string& message, Value result = nullptr);
+    // {"code": code, "message": message}.
+    static Reply refuse(const std::string& message, const std::string& code = "1");
+};
+
+struct Endpoint {
+    bool needsSession = true;
+    std::function<Reply(Call&)> handle;
+};
+
+class Api {
+public:
+    struct Options {
+        std::string desKey = "HVNTKYEW";
+        // "" = a new random code for every request.
+        std::string fixedCode;
+        // Where the codes are shown (the service's console).
+        std::function<void(const std::string&)> console;
+        // Address of the service itself ("https://127.0.0.1:8443"), for absolute image links.
+        std::function<std::string()> baseUrl;
+    };
+
+    explicit Api(Options options);
+
+    Store store;
+    std::map<std::string, Endpoint> endpoints;
+    // Avatars uploaded, served back under their path.
+    std::map<std::string, std::string> uploads;
+    // Guards everything above; the server runs calls on several threads.
+    std::recursive_mutex mutex;
+
+    void add(const std::string& path, bool needsSession, std::function<Reply(Call&)> handle);
+
+    // Sessions: cookie "JSESSIONID" and a token, either one identifies the user.
+    struct Session {
+        std::string phone;
+        std::string token;
+        // The phone whose SMS code was checked for a password change in this session.
+        std::string verifiedPhone;
+    };
+    std::pair<std::string, std::string> openSession(const std::string& phone);
+    void closeSession(const std::string& sessionId);
+    Session* session(const std::string& sessionId, const std::string& token, std::string* idOut = nullptr);
+
+    // Deciphers a DES (ECB, PKCS#7, Base64) password field; nullopt when it does not decipher.
+    std::optional<std::string> decipher(const std::string& field) const;
+    static bool validPassword(const std::string& plain);
+    static bool validPhone(const std::string& phone);
+    static void setSecret(Value& user, const char* name, const std::string& plain);
+    static bool checkSecret(const Value& user, const char* name, const std::string& plain);
+
+    // Makes a code for a phone number or an e-mail address, shows it on the console, keeps it.
+    void sendCode(const std::string& target, const std::string& purpose);
+    // True when `code` is the last code sent to `target`; a matching code is used up.
+    bool takeCode(const std::string& target, const std::string& code);
+    std::string lastCode(const std::string& target) const;
+
+    // Paging fields of a call; nullopt (with the refusal in `reply`) when they are not numbers.
+    struct Page {
+        size_t pageNum = 1;
+        size_t numPerPage = 10;
+    };
+    std::optional<Page> page(const Call& call, size_t defaultSize, Reply& reply) const;
+    // One page of `items` and its total page count.
+    static Value slice(const std::vector<Value>& items, const Page& page, size_t& totalPage);
+    static Value pageInfo(const Page& page, size_t totalPage, size_t totalCount);
+
+    std::string baseUrl() const { return options_.baseUrl ? options_.baseUrl() : ""; }
+
+private:
+    Options options_;
+    std::map<std::string, Session> sessions_;
+    std::map<std::string, std::string> codes_;
+};
+
+void addAccountEndpoints(Api& api);
+void addFundsEndpoints(Api& api);
+void addProductEndpoints(Api& api);
+void addRewardEndpoints(Api& api);
+
+} // namespace service

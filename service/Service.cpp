@@ -1,0 +1,401 @@
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#endif
+#include "Service.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "Pages.h"
+
+#ifndef BREVANTO_SERVICE_DIR
+#define BREVANTO_SERVICE_DIR "service"
+#endif
+
+namespace service {
+
+std::string defaultDataDir() {
+    return std::string(BREVANTO_SERVICE_DIR) + "/data";
+}
+std::string defaultWebDir() {
+    return std::string(BREVANTO_SERVICE_DIR) + "/web";
+}
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecode(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out += ' ';
+        } else if (s[i] == '%' && i + 2 < s.size() && hexDigit(s[i + 1]) >= 0 && hexDigit(s[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigit(s[i + 1]) * 16 + hexDigit(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// application/x-www-form-urlencoded body → fields (a later repeat of a key wins).
+std::map<std::string, std::string> parseForm(const std::string& body) {
+    std::map<std::string, std::string> form;
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        std::string_view pair(body.data() + start, end - start);
+        if (!pair.empty()) {
+            size_t eq = pair.find('=');
+            std::string key = percentDecode(pair.substr(0, eq));
+            std::string value = eq == std::string_view::npos ? "" : percentDecode(pair.substr(eq + 1));
+            form[key] = value;
+        }
+        start = end + 1;
+    }
+    return form;
+}
+
+std::string cookie(const httplib::Request& req, const std::string& name) {
+    std::string all = req.get_header_value("Cookie");
+    size_t pos = 0;
+    while (pos < all.size()) {
+        size_t end = all.find(';', pos);
+        if (end == std::string::npos) end = all.size();
+        std::string part = all.substr(pos, end - pos);
+        size_t first = part.find_first_not_of(' ');
+        if (first != std::string::npos) part = part.substr(first);
+        if (part.rfind(name + "=", 0) == 0) return part.substr(name.size() + 1);
+        pos = end + 1;
+    }
+    return "";
+}
+
+void sendJson(httplib::Response& res, int status, const Value& body) {
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+} // namespace
+
+std::string ReceivedRequest::header(const std::string& name) const {
+    for (const auto& [k, v] : headers) {
+        if (lower(k) == lower(name)) return v;
+    }
+    return "";
+}
+
+bool ReceivedRequest::hasHeader(const std::string& name) const {
+    for (const auto& [k, v] : headers) {
+        if (lower(k) == lower(name)) return true;
+    }
+    return false;
+}
+
+std::string ReceivedRequest::field(const std::string& name) const {
+    auto it = form.find(name);
+    return it == form.end() ? std::string() : it->second;
+}
+
+Fault Fault::withStatus(int status) {
+    Fault f;
+    f.status = status;
+    return f;
+}
+
+Fault Fault::delay(double seconds) {
+    Fault f;
+    f.delaySeconds = seconds;
+    return f;
+}
+
+Fault Fault::malformedBody() {
+    return withBody(R"({"code":"0","result":{)");
+}
+
+Fault Fault::wronglyTypedBody() {
+    return withBody(R"({"code":0,"message":["not","text"],"result":"not an object"})");
+}
+
+Fault Fault::withBody(std::string body, std::string contentType) {
+    Fault f;
+    f.body = std::move(body);
+    f.contentType = std::move(contentType);
+    return f;
+}
+
+Fault Fault::droppedConnection() {
+    Fault f;
+    f.dropConnection = true;
+    return f;
+}
+
+struct Service::Impl {
+    Options options;
+    std::unique_ptr<Api> api;
+    std::unique_ptr<Pages> pages;
+    std::unique_ptr<httplib::SSLServer> server;
+    std::thread thread;
+    std::atomic<bool> listenEnded{false};
+    int port = 0;
+
+    mutable std::mutex logMutex;
+    std::vector<ReceivedRequest> received;
+    std::map<std::string, Fault> faults;
+
+    void record(const httplib::Request& req, const std::map<std::string, std::string>& form,
+                const std::vector<UploadedFile>& files) {
+        ReceivedRequest r;
+        r.method = req.method;
+        r.path = req.path;
+        for (const auto& [k, v] : req.headers)
+            r.headers.emplace(k, v);
+        r.form = form;
+        r.files = files;
+        std::lock_guard<std::mutex> lock(logMutex);
+        received.push_back(std::move(r));
+    }
+
+    std::optional<Fault> takeFault(const std::string& path) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        auto it = faults.find(path);
+        if (it == faults.end()) return std::nullopt;
+        Fault f = it->second;
+        if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
+        return f;
+    }
+
+    void apply(const Fault& f, httplib::Response& res) {
+        if (f.delaySeconds > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(f.delaySeconds));
+        }
+        if (f.dropConnection) {
+            res.status = 200;
+            res.set_content_provider(
+                64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; }, nullptr);
+            return;
+        }
+        res.status = f.status > 0 ? f.status : 200;
+        if (f.body) {
+            res.set_content(*f.body, f.contentType);
+        } else {
+            Value body = {{"code", "0"}, {"message", ""}};
+            if (f.status == 0 || f.status == 200)
+                body["result"] = Value::object();
+            else
+                body = {{"code", std::to_string(f.status)}, {"message", "服务暂时不可用"}};
+            res.set_content(body.dump(), f.contentType);
+        }
+    }
+
+    void handle(const httplib::Request& req, httplib::Response& res) {
+        std::map<std::string, std::string> form;
+        if (lower(req.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
+            form = parseForm(req.body);
+        }
+        for (const auto& [k, v] : req.params)
+            form.emplace(k, v);
+        std::vector<UploadedFile> files;
+        for (const auto& [name, part] : req.files) {
+            if (part.filename.empty()) {
+                form.emplace(name, part.content);
+            } else {
+                files.push_back({part.name, part.filename, part.content_type, part.content});
+            }
+        }
+        record(req, form, files);
+
+        if (auto fault = takeFault(req.path)) {
+            apply(*fault, res);
+            return;
+        }
+
+        auto endpoint = api->endpoints.find(req.path);
+        if (endpoint != api->endpoints.end()) {
+            if (req.method != "POST") {
+                sendJson(res, 405, {{"code", "405"}, {"message", "请求方式不正确"}});
+                return;
+            }
+            std::lock_guard<std::recursive_mutex> lock(api->mutex);
+            Call call;
+            call.path = req.path;
+            call.form = std::move(form);
+            call.files = std::move(files);
+            std::string id;
+            if (Api::Session* s =
+                    api->session(cookie(req, "JSESSIONID"), req.get_header_value("token"), &id)) {
+                call.user = api->store.user(s->phone);
+                if (call.user) call.sessionId = id;
+            }
+            if (endpoint->second.needsSession && !call.user) {
+                sendJson(res, 401, {{"code", "401"}, {"message", "请先登录"}});
+                return;
+            }
+            Reply reply = endpoint->second.handle(call);
+            for (const auto& [k, v] : reply.headers)
+                res.set_header(k, v);
+            sendJson(res, 200, reply.body);
+            return;
+        }
+
+        if (req.method == "GET") {
+            std::lock_guard<std::recursive_mutex> lock(api->mutex);
+            auto upload = api->uploads.find(req.path);
+            if (upload != api->uploads.end()) {
+                res.set_content(upload->second, "image/jpeg");
+                return;
+            }
+            Pages::Answer page = pages->answer(req.path, *api);
+            if (page.found) {
+                res.set_content(page.body, page.contentType);
+                return;
+            }
+        }
+        sendJson(res, 404, {{"code", "404"}, {"message", "请求的地址不存在"}});
+    }
+};
+
+Service::Service(Options options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+    if (impl_->options.dataDir.empty()) impl_->options.dataDir = defaultDataDir();
+    if (impl_->options.webDir.empty()) impl_->options.webDir = defaultWebDir();
+}
+
+Service::~Service() {
+    stop();
+}
+
+bool Service::start(std::string& error) {
+    Impl& d = *impl_;
+    if (d.server) {
+        error = "already running";
+        return false;
+    }
+    Api::Options apiOptions;
+    apiOptions.desKey = d.options.desKey;
+    apiOptions.fixedCode = d.options.fixedCode;
+    apiOptions.console = d.options.console ? d.options.console
+                                           : [](const std::string& line) { std::cout << line << std::endl; };
+    apiOptions.baseUrl = [this] { return baseUrl(); };
+    d.api = std::make_unique<Api>(apiOptions);
+    if (!d.api->store.load(d.options.dataDir, std::time(nullptr), error)) return false;
+    d.pages = std::make_unique<Pages>(d.options.webDir);
+    if (!d.pages->load(error)) return false;
+
+    d.server = std::make_unique<httplib::SSLServer>(d.options.certFile.c_str(), d.options.keyFile.c_str());
+    if (!d.server->is_valid()) {
+        error = "cannot use the certificate " + d.options.certFile + " with the key " + d.options.keyFile;
+        d.server.reset();
+        return false;
+    }
+    d.server->set_payload_max_length(8 * 1024 * 1024);
+    auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.handle(req, res); };
+    d.server->Get(".*", handler);
+    d.server->Post(".*", handler);
+    d.server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        sendJson(res, 500, {{"code", "500"}, {"message", "服务器内部错误"}});
+    });
+    if (d.options.port == 0) {
+        d.port = d.server->bind_to_any_port(d.options.host);
+    } else {
+        d.port = d.server->bind_to_port(d.options.host, d.options.port) ? d.options.port : -1;
+    }
+    if (d.port <= 0) {
+        error = "cannot listen on " + d.options.host + ":" + std::to_string(d.options.port);
+        d.server.reset();
+        return false;
+    }
+    d.listenEnded = false;
+    d.thread = std::thread([&d] {
+        d.server->listen_after_bind();
+        d.listenEnded = true;
+    });
+    // stop() only reaches a server whose accept loop has begun; wait for it here.
+    while (!d.server->is_running() && !d.listenEnded)
+        std::this_thread::yield();
+    return true;
+}
+
+void Service::stop() {
+    Impl& d = *impl_;
+    if (!d.server) return;
+    d.server->stop();
+    if (d.thread.joinable()) d.thread.join();
+    d.server.reset();
+}
+
+int Service::port() const {
+    return impl_->port;
+}
+
+std::string Service::baseUrl() const {
+    return "https://" + impl_->options.host + ":" + std::to_string(impl_->port);
+}
+
+std::vector<ReceivedRequest> Service::requests() const {
+    std::lock_guard<std::mutex> lock(impl_->logMutex);
+    return impl_->received;
+}
+
+std::vector<ReceivedRequest> Service::requests(const std::string& path) const {
+    std::vector<ReceivedRequest> out;
+    for (auto& r : requests()) {
+        if (r.path == path) out.push_back(r);
+    }
+    return out;
+}
+
+void Service::clearRequests() {
+    std::lock_guard<std::mutex> lock(impl_->logMutex);
+    impl_->received.clear();
+}
+
+void Service::setFault(const std::string& path, Fault fault) {
+    std::lock_guard<std::mutex> lock(impl_->logMutex);
+    impl_->faults[path] = std::move(fault);
+}
+
+void Service::clearFault(const std::string& path) {
+    std::lock_guard<std::mutex> lock(impl_->logMutex);
+    impl_->faults.erase(path);
+}
+
+void Service::clearFaults() {
+    std::lock_guard<std::mutex> lock(impl_->logMutex);
+    impl_->faults.clear();
+}
+
+std::string Service::lastCode(const std::string& target) {
+    if (!impl_->api) return "";
+    std::lock_guard<std::recursive_mutex> lock(impl_->api->mutex);
+    return impl_->api->lastCode(target);
+}
+
+void Service::withApi(const std::function<void(Api&)>& fn) {
+    if (!impl_->api) return;
+    std::lock_guard<std::recursive_mutex> lock(impl_->api->mutex);
+    fn(*impl_->api);
+}
+
+} // namespace service

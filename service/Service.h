@@ -1,0 +1,95 @@
+#pragma once
+// The local stand-in of the operator's HTTPS service: every endpoint the client calls, its web
+// pages and images, with state in memory seeded from demo data. Runs on its own threads; tests
+// start it in-process on port 0, read the requests it received and inject faults per path.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Api.h"
+
+namespace service {
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 0; // 0 = any free port
+    std::string certFile;
+    std::string keyFile;
+    std::string dataDir; // demo data (users.json, products.json, transfers.json, site.json)
+    std::string webDir;  // pages.json, pages/, images/
+    std::string desKey = "HVNTKYEW";
+    std::string fixedCode; // "" = a new random code per request
+    // Where SMS and e-mail codes are shown; unset = standard output.
+    std::function<void(const std::string&)> console;
+};
+
+// The folders of the project's own demo data and web pages.
+std::string defaultDataDir();
+std::string defaultWebDir();
+
+// A request as the service received it.
+struct ReceivedRequest {
+    std::string method;
+    std::string path;
+    std::multimap<std::string, std::string> headers;
+    std::map<std::string, std::string> form;
+    std::vector<UploadedFile> files;
+
+    // A header field (case-insensitive name) or a form field; "" when absent.
+    std::string header(const std::string& name) const;
+    bool hasHeader(const std::string& name) const;
+    std::string field(const std::string& name) const;
+};
+
+// A fault injected for one path; applied instead of the normal answer.
+struct Fault {
+    int status = 0;          // HTTP status (0: 200 with the body below or the normal answer)
+    double delaySeconds = 0; // waited before answering
+    std::optional<std::string> body;
+    std::string contentType = "application/json";
+    bool dropConnection = false; // headers go out, then the connection is closed mid-body
+    int times = -1;              // requests it applies to; -1 = until cleared
+
+    static Fault withStatus(int status);
+    static Fault delay(double seconds);
+    static Fault malformedBody();    // "{"code":"0","result":{" — not JSON
+    static Fault wronglyTypedBody(); // JSON whose fields have the wrong types
+    static Fault withBody(std::string body, std::string contentType = "application/json");
+    static Fault droppedConnection();
+};
+
+class Service {
+public:
+    explicit Service(Options options);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Loads the data, binds and starts serving; false with a readable `error` otherwise.
+    bool start(std::string& error);
+    void stop();
+    int port() const;
+    // "https://127.0.0.1:PORT".
+    std::string baseUrl() const;
+
+    std::vector<ReceivedRequest> requests() const;
+    std::vector<ReceivedRequest> requests(const std::string& path) const;
+    void clearRequests();
+
+    void setFault(const std::string& path, Fault fault);
+    void clearFault(const std::string& path);
+    void clearFaults();
+
+    // The last code sent to a phone number or e-mail address ("" when none).
+    std::string lastCode(const std::string& target);
+    // Runs `fn` with the state locked (tests read or arrange the store through it).
+    void withApi(const std::function<void(Api&)>& fn);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace service

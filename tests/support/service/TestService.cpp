@@ -1,0 +1,48 @@
+#include "TestService.h"
+
+#include <stdexcept>
+
+#include "base/Crypto.h"
+#include "tls/TestCertificates.h"
+
+namespace testsupport {
+
+namespace {
+
+service::Options testOptions() {
+    service::Options o;
+    o.host = "127.0.0.1";
+    o.port = 0;
+    o.certFile = TestCertificates::shared().certFile();
+    o.keyFile = TestCertificates::shared().keyFile();
+    o.fixedCode = TestService::kCode;
+    o.console = [](const std::string&) {};
+    return o;
+}
+
+} // namespace
+
+TestService::TestService() : service_(testOptions()) {
+    std::string error;
+    if (!service_.start(error)) throw std::runtime_error("stand-in service did not start: " + error);
+    baseUrl_ = service_.baseUrl();
+}
+
+TestService::~TestService() {
+    service_.stop();
+}
+
+std::string TestService::caFile() {
+    return TestCertificates::shared().caFile();
+}
+
+std::vector<service::ReceivedRequest> TestService::requests(const std::string& path) const {
+    return path.empty() ? service_.requests() : service_.requests(path);
+}
+
+std::string TestService::des(const std::string& plain) {
+    auto cipher = base::crypto::desEncrypt(plain, "HVNTKYEW");
+    return cipher ? base::crypto::base64Encode(*cipher) : std::string();
+}
+
+} // namespace testsupport

@@ -1,0 +1,49 @@
+#pragma once
+// The stand-in service for tests: a fresh instance with the demo data, started in-process on
+// 127.0.0.1 at a free port over HTTPS with the test certificate (trust caFile()). SMS and e-mail
+// codes are fixed to kCode and not printed. Exposes the requests it received and fault injection
+// per path. Each instance has its own state, so tests never see each other's writes.
+#include <string>
+#include <vector>
+
+#include "Service.h"
+
+namespace testsupport {
+
+class TestService {
+public:
+    static constexpr const char* kCode = "246810";
+    // The demo user: certified, card bound, pay password set, a balance of 52360.85.
+    static constexpr const char* kDemoPhone = "13800138000";
+    static constexpr const char* kDemoPassword = "abc12345";
+    static constexpr const char* kDemoTradePassword = "123456";
+    // A second user with the same password: not certified, no card, no pay password, no money.
+    static constexpr const char* kNewUserPhone = "13900139000";
+
+    // Starts the service; a failure to start throws std::runtime_error with the reason.
+    TestService();
+    ~TestService();
+
+    const std::string& baseUrl() const { return baseUrl_; }
+    int port() const { return service_.port(); }
+    // The CA file that signs the service's certificate.
+    static std::string caFile();
+
+    service::Service& service() { return service_; }
+    // Requests received, optionally only those of one path.
+    std::vector<service::ReceivedRequest> requests(const std::string& path = "") const;
+    void clearRequests() { service_.clearRequests(); }
+    void setFault(const std::string& path, service::Fault fault) {
+        service_.setFault(path, std::move(fault));
+    }
+    void clearFaults() { service_.clearFaults(); }
+
+    // A password as the client sends it: DES (ECB, PKCS#7) under the default key, as Base64.
+    static std::string des(const std::string& plain);
+
+private:
+    service::Service service_;
+    std::string baseUrl_;
+};
+
+} // namespace testsupport
