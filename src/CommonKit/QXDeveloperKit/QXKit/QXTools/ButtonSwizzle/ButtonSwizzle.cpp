@@ -1,0 +1,25 @@
+#include "ButtonSwizzle.h"
+
+#include <mutex>
+
+#include "ui/Button.h"
+
+namespace ButtonSwizzle {
+
+void load() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto& hook = ui::Button::onCreate();
+        hook = [previous = hook](ui::Button& button) {
+            if (previous) previous(button);
+            button.exclusiveTouch = true;
+        };
+    });
+}
+
+namespace {
+// Runs before the program's entry point, as soon as this library part is linked in.
+const bool loadedAtStart = (load(), true);
+} // namespace
+
+} // namespace ButtonSwizzle

@@ -1,0 +1,265 @@
+#include "BaseRequest.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "QXStatus/QXNetWorkStatus.h"
+#include "QXTools/QXUtils/QXUtils.h"
+#include "SharedConstants.h"
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "base/Paths.h"
+#include "base/RunLoop.h"
+#include "base/Settings.h"
+#include "base/UserDefaults.h"
+#include "gfx/Image.h"
+
+namespace {
+
+constexpr int64_t kNoNetworkCode = -200;
+constexpr const char* kNoNetworkMessage = "网络连接已断开";
+constexpr const char* kLoginNeededMessage = "请去登录";
+constexpr const char* kPhotoUnreadableMessage = "照片文件无法读取";
+constexpr double kJpegQuality = 0.5;
+
+bool isOffline() {
+    return QXNetWorkStatus::sharedNetWorkStatus().netWorkStatus == net::Reachability::NotReachable;
+}
+
+// A dictionary of texts as ordered fields (the dictionary's own, stable key order).
+net::Fields fieldsOf(const base::Value& dict) {
+    net::Fields fields;
+    if (!base::isDictionary(dict)) return fields;
+    for (auto it = dict.begin(); it != dict.end(); ++it)
+        fields.emplace_back(it.key(), base::text(it.value()));
+    return fields;
+}
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool mayStandInUrl(unsigned char c) {
+    if (std::isalnum(c)) return true;
+    switch (c) {
+    case '-':
+    case '.':
+    case '_':
+    case '~':
+    case ':':
+    case '/':
+    case '?':
+    case '#':
+    case '[':
+    case ']':
+    case '@':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
+    case '%':
+        return true;
+    default:
+        return false;
+    }
+}
+
+BaseRequest::TransferError noNetworkError() {
+    return {kNoNetworkCode, kNoNetworkMessage, kNoNetworkMessage};
+}
+
+BaseRequest::TransferError transferError(int64_t status, const net::Error& error) {
+    return {status, "net", error.description};
+}
+
+} // namespace
+
+std::string BaseRequest::serviceHost() {
+    return base::Settings::shared().string("serviceHost");
+}
+
+std::string BaseRequest::escapedUrl(const std::string& url) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(url.size());
+    for (unsigned char c : url) {
+        if (mayStandInUrl(c)) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(digits[c >> 4]);
+            out.push_back(digits[c & 15]);
+        }
+    }
+    return out;
+}
+
+void BaseRequest::doHttpWithUrl(const std::string& url, const std::string& andMetohd,
+                                const base::Value& andParameters, const base::Value& andHeaders,
+                                SuccessHandler withSuccessHandler, FailHandler andFailHandler) {
+    const std::string address = escapedUrl(url);
+    if (isOffline()) {
+        if (andFailHandler) andFailHandler(std::nullopt, kNoNetworkCode, kNoNetworkMessage);
+        return;
+    }
+
+    // Built now, on the main thread: a token stored later does not reach this request.
+    net::Fields headers = fieldsOf(andHeaders);
+    const base::Value& token = base::UserDefaults::standard().objectForKey("UserToken");
+    if (!token.is_null()) headers.emplace_back("token", base::text(token));
+    headers.emplace_back("deviceId", QXUtils::getUUIDString());
+    headers.emplace_back("randomCode", QXUtils::generateRandomStringWithLength(10));
+    headers.emplace_back("Request-From", "iOSApp");
+
+    const std::string method = lowered(andMetohd);
+    auto onSuccess = [withSuccessHandler](int64_t status, const base::Value& answer) {
+        if (withSuccessHandler) withSuccessHandler(answer, status);
+    };
+    auto onFailure = [andFailHandler](int64_t status, const net::Error& error) {
+        base::Log::line("dohttp:" + error.description);
+        if (status == 401) {
+            if (andFailHandler) andFailHandler(error, 401, kLoginNeededMessage);
+            base::NotificationCenter::defaultCenter().post(kNotificationNeedLogin);
+            return;
+        }
+        if (andFailHandler) andFailHandler(error, status, error.description);
+    };
+    if (method == "get") {
+        net::HttpClient::shared().send(net::Method::Get, address, fieldsOf(andParameters), headers, onSuccess,
+                                       onFailure);
+    } else if (method == "post") {
+        net::HttpClient::shared().send(net::Method::Post, address, fieldsOf(andParameters), headers,
+                                       onSuccess, onFailure);
+    } else {
+        // No other method is understood; it fails as an unusable request would, on a later turn.
+        base::RunLoop::main().post([onFailure] { onFailure(0, net::Error::of(net::ErrorKind::BadAddress)); });
+    }
+}
+
+bool BaseRequest::acceptedEnvelope(const base::Value& answer, int64_t status, Variant variant,
+                                   int64_t& failureCode, std::string& failureMessage) {
+    if (status != 200) {
+        failureCode = status;
+        failureMessage = kUnknownErrorMessage;
+        return false;
+    }
+    const base::Value& code = base::entry(answer, "code");
+    const base::Value& message = base::entry(answer, "message");
+    // Not a dictionary, or a "code"/"message" that is not text: refused without a message.
+    const bool malformed = !base::isDictionary(answer) || !(code.is_null() || code.is_string()) ||
+                           (answer.contains("message") && !message.is_string());
+    if (!malformed && code.is_string() && code.get<std::string>() == kSuccessCode) return true;
+    failureMessage = malformed ? std::string{} : base::text(message);
+    failureCode = 200;
+    if (variant == Variant::EnvelopeCode && !malformed) failureCode = base::integerValue(code);
+    return false;
+}
+
+void BaseRequest::postForm(const std::string& path, const base::Value& dict, Payload payload,
+                           SuccessBlock onSuccess, FailureBlock onFailure, Variant variant) {
+    doHttpWithUrl(
+        serviceHost() + path, kHttpMethodPost, dict, base::Value(),
+        [payload, variant, onSuccess, onFailure](const base::Value& answer, int64_t status) {
+            if (variant == Variant::LogMessage) {
+                const base::Value& message = base::entry(answer, "message");
+                base::Log::line(message.is_null() ? "(null)" : base::text(message));
+            }
+            int64_t code = 0;
+            std::string message;
+            if (!acceptedEnvelope(answer, status, variant, code, message)) {
+                if (onFailure) onFailure(code, message);
+                return;
+            }
+            if (onSuccess) onSuccess(payload == Payload::Result ? base::entry(answer, "result") : answer);
+        },
+        [onFailure](const std::optional<net::Error>&, int64_t code, const std::string& message) {
+            if (onFailure) onFailure(code, message);
+        });
+}
+
+void BaseRequest::upLoadFileWithUrl(const std::string& url, const std::vector<std::string>& fileArr,
+                                    const std::string& name, const std::string& fileName,
+                                    const std::string& mimeType,
+                                    std::function<void(double)> withPorcessingHandler,
+                                    std::function<void(const base::Value&)> withCompleteHandler,
+                                    std::function<void(const TransferError&)> withErrorHandler) {
+    if (isOffline()) {
+        if (withErrorHandler) withErrorHandler(noNetworkError());
+        return;
+    }
+    net::Multipart body;
+    for (const std::string& path : fileArr) {
+        auto image = gfx::Image::fromFile(path);
+        std::string jpeg = image ? image->jpegData(kJpegQuality) : std::string{};
+        if (jpeg.empty()) {
+            // An unreadable photo is reported like a failed transfer, on a later turn.
+            TransferError error{0, "file", kPhotoUnreadableMessage};
+            base::RunLoop::main().post([withErrorHandler, error] {
+                if (withErrorHandler) withErrorHandler(error);
+            });
+            return;
+        }
+        body.files.push_back({name, fileName, mimeType, std::move(jpeg)});
+    }
+    net::HttpClient::transfer().upload(
+        url, body,
+        [withPorcessingHandler](double fraction) {
+            if (withPorcessingHandler) withPorcessingHandler(fraction);
+        },
+        [withCompleteHandler](int64_t, const base::Value& answer) {
+            if (withCompleteHandler) withCompleteHandler(answer);
+        },
+        [withErrorHandler](int64_t status, const net::Error& error) {
+            if (withErrorHandler) withErrorHandler(transferError(status, error));
+        });
+}
+
+void BaseRequest::downloadFileWithUrl(const std::string& url, std::function<void(double)> withProcess,
+                                      std::function<void(const std::string&)> withCompleteHandler,
+                                      std::function<void(const TransferError&)> withErrorHandler) {
+    if (isOffline()) {
+        if (withErrorHandler) withErrorHandler(noNetworkError());
+        return;
+    }
+    // The client reduces the suggested name to a base name inside this folder.
+    net::HttpClient::transfer().download(
+        url, base::Paths::documentsDir(),
+        [withProcess](double fraction) {
+            if (withProcess) withProcess(fraction);
+        },
+        [withCompleteHandler](const std::filesystem::path& file) {
+            if (withCompleteHandler)
+                withCompleteHandler("file://" + std::filesystem::absolute(file).string());
+        },
+        [withErrorHandler](int64_t status, const net::Error& error) {
+            if (withErrorHandler) withErrorHandler(transferError(status, error));
+        });
+}
+
+void BaseRequest::uploadPhoto(const std::string& path, const std::vector<std::string>& filePaths,
+                              const std::string& partName, Payload payload, SuccessBlock onSuccess,
+                              std::function<void(const std::string&)> onFailure) {
+    upLoadFileWithUrl(
+        serviceHost() + path, filePaths, partName, "file.jpeg", "image/jpeg", nullptr,
+        [payload, onSuccess, onFailure](const base::Value& answer) {
+            int64_t code = 0;
+            std::string message;
+            if (!acceptedEnvelope(answer, 200, Variant::None, code, message)) {
+                if (onFailure) onFailure(message);
+                return;
+            }
+            if (onSuccess) onSuccess(payload == Payload::Result ? base::entry(answer, "result") : answer);
+        },
+        [onFailure](const TransferError& error) {
+            if (onFailure) onFailure(error.localizedDescription);
+        });
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The request layer: one form-encoded request to the operator's service with the fixed header
+// fields, and the multipart photo upload and file download. Base class of the endpoint classes,
+// whose wrappers are the only senders; an endpoint object keeps no state and need not outlive its
+// requests (the completion blocks hold what the answer needs). Main thread only.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Value.h"
+#include "net/HttpClient.h"
+
+class BaseRequest {
+public:
+    // The frame's handlers: (parsed answer — any JSON value, null for an empty body —, HTTP status)
+    // and (the transfer's error, or none when nothing was sent; code; message).
+    using SuccessHandler = std::function<void(const base::Value& responseObject, int64_t statusCode)>;
+    using FailHandler =
+        std::function<void(const std::optional<net::Error>& error, int64_t code, const std::string& message)>;
+
+    // A wrapper's blocks: the payload (the envelope's "result", null when absent, or the whole
+    // envelope), and (code, message) of a failure.
+    using SuccessBlock = std::function<void(const base::Value& payload)>;
+    using FailureBlock = std::function<void(int64_t code, const std::string& message)>;
+
+    // The error of an upload or download: the no-network error has code -200 and the domain
+    // "网络连接已断开"; a transfer error carries the HTTP status (0 without a response) and the
+    // client's description.
+    struct TransferError {
+        int64_t code{0};
+        std::string domain;
+        std::string localizedDescription;
+    };
+
+    BaseRequest() = default;
+    virtual ~BaseRequest() = default;
+
+    // The service host (setting "serviceHost": scheme, host and port, no trailing "/").
+    static std::string serviceHost();
+    // Percent-escapes, as UTF-8, the characters that may not stand in a URL at all (blank,
+    // non-ASCII, quotes, angle brackets, ...); every character a URL may contain stays.
+    static std::string escapedUrl(const std::string& url);
+
+    // Sends one request. `andMetohd` is "post" or "get" (compared lower-cased); `andParameters` a
+    // dictionary of texts, or null; `andHeaders` extra header fields, or null. With the network
+    // state 0 the failure handler runs at once with (none, -200, "网络连接已断开") and nothing is
+    // sent; otherwise exactly one handler runs later on the main thread. A 401 failure is followed
+    // by "NotificationNeedLogin".
+    void doHttpWithUrl(const std::string& url, const std::string& andMetohd, const base::Value& andParameters,
+                       const base::Value& andHeaders, SuccessHandler withSuccessHandler,
+                       FailHandler andFailHandler);
+
+    // Multipart POST to `url` (used unescaped, with none of the request headers): one part per
+    // path, in order, each under `name`, `fileName` and `mimeType`, holding the image re-encoded as
+    // JPEG at quality 0.5. Progress, completion and error run on the main thread; with the network
+    // state 0 the error handler runs at once.
+    void upLoadFileWithUrl(const std::string& url, const std::vector<std::string>& fileArr,
+                           const std::string& name, const std::string& fileName, const std::string& mimeType,
+                           std::function<void(double fraction)> withPorcessingHandler,
+                           std::function<void(const base::Value& responseObject)> withCompleteHandler,
+                           std::function<void(const TransferError& error)> withErrorHandler);
+
+    // GET of `url` (unescaped, no header fields) stored in the Documents folder under the base name
+    // the response suggests; the completion gets the stored file's "file://" address.
+    void downloadFileWithUrl(const std::string& url, std::function<void(double fraction)> withProcess,
+                             std::function<void(const std::string& fileUrl)> withCompleteHandler,
+                             std::function<void(const TransferError& error)> withErrorHandler);
+
+protected:
+    // What a wrapper's success block receives.
+    enum class Payload { Result, WholeEnvelope };
+    // How a wrapper departs from the common envelope handling.
+    enum class Variant {
+        None,
+        LogMessage,   // writes the envelope's "message" to the console first
+        EnvelopeCode, // a refusal passes the envelope's "code" as its integer code, not 200
+    };
+
+    // The common wrapper: posts `dict` to the service host + `path` and reads the envelope.
+    void postForm(const std::string& path, const base::Value& dict, Payload payload, SuccessBlock onSuccess,
+                  FailureBlock onFailure, Variant variant = Variant::None);
+
+    // An accepted envelope: status 200 and "code" the text "0"; fills the failure pair otherwise.
+    static bool acceptedEnvelope(const base::Value& answer, int64_t status, Variant variant,
+                                 int64_t& failureCode, std::string& failureMessage);
+
+    // The photo wrappers' upload: the envelope read with the form rules; refusals, a missing network
+    // and a failed transfer all reach `onFailure` with a message.
+    void uploadPhoto(const std::string& path, const std::vector<std::string>& filePaths,
+                     const std::string& partName, Payload payload, SuccessBlock onSuccess,
+                     std::function<void(const std::string&)> onFailure);
+};

@@ -1,0 +1,167 @@
+#include "BenRequest.h"
+
+#include <utility>
+
+void BenRequest::getSMSCodeWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
+    postForm("/appUserCorrelation /getSMSVerifyCodeOfMobile.app", dict, Payload::WholeEnvelope,
+             std::move(onSuccess), std::move(andFailed));
+}
+
+void BenRequest::RegisterWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
+    postForm("/appUserCorrelation/register.app", dict, Payload::WholeEnvelope, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getInvestingWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                      FailureBlock andFailed) {
+    postForm("/appUserAccount/inBidPage.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getRepayingWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                     FailureBlock andFailed) {
+    postForm("/appUserAccount/inRepayingPage.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getTransferedWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                       FailureBlock andFailed) {
+    postForm("/appUserAccount/transfered.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getRepayingDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                           FailureBlock andFailed) {
+    postForm("/appUserAccount/inRepayingDetail.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getqueryInvestRedeemWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                              FailureBlock andFailed) {
+    postForm("/appUserAccount/queryInvestRedeem.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getRedListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
+    postForm("/extension/redList.app", dict, Payload::Result, std::move(onSuccess), std::move(andFailed));
+}
+
+void BenRequest::getCouponUserPageWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                           FailureBlock andFailed) {
+    postForm("/extension/getCouponUserPage.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getExperienceMoneyPageWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                                FailureBlock andFailed) {
+    postForm("/extension/getExperienceMoneyPage.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getTenderListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                       FailureBlock andFailed) {
+    postForm("/appBorrowTender/getTenderBorrows.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getTenderDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                         FailureBlock andFailed) {
+    postForm("/appBorrowTender/getBorrowDetail.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getTenderRecordListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                             FailureBlock andFailed) {
+    postForm("/appBorrowTender/getTenderBorrowRecord.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getBorrowConditionsWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                             FailureBlock andFailed) {
+    postForm("/appUserAccount/borrowConditions.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getBorrowDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                         FailureBlock andFailed) {
+    postForm("/appIndex/borrowDetail.app", dict, Payload::Result, std::move(onSuccess), std::move(andFailed));
+}
+
+void BenRequest::getTransferListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                         FailureBlock andFailed) {
+    postForm("/appBorrowTender/appTransferList.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getBorrowTransferDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                                 FailureBlock andFailed) {
+    postForm("/appBorrowTender/getBorrowTransferDetail.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getTenderWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
+    postForm("/appBorrowTender/ saveTender.app", dict, Payload::WholeEnvelope, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getRedListDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
+    postForm("/appBorrowTender/getRedList.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getunuseredListDict(const base::Value& dict, SuccessBlock onSuccess,
+                                     FailureBlock andFailed) {
+    postForm("/appBorrowTender/getNoRedList.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::TransferPriceDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
+    postForm("/appBorrowTender/saveAppTransferPrice.app", dict, Payload::WholeEnvelope, std::move(onSuccess),
+             std::move(andFailed), Variant::EnvelopeCode);
+}
+
+void BenRequest::resetPwdGetCodeDict(const base::Value& dict, SuccessBlock onSuccess,
+                                     FailureBlock andFailed) {
+    postForm("/appUserCorrelation/getSMSVerifyCodeForReset.app", dict, Payload::WholeEnvelope,
+             std::move(onSuccess), std::move(andFailed));
+}
+
+void BenRequest::resetPwdWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
+    postForm("/appUserCorrelation/resetPassWord.app", dict, Payload::WholeEnvelope, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getTransferRecordListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                               FailureBlock andFailed) {
+    postForm("/appBorrowTender/getTransferAutionByTransferId.app", dict, Payload::Result,
+             std::move(onSuccess), std::move(andFailed));
+}
+
+void BenRequest::getTransferSuccessListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                                FailureBlock andFailed) {
+    postForm("/appUserAccount/queryTransfer.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::getShareListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                      FailureBlock andFailed) {
+    postForm("/extension/redShareList.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::verifyTeleDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
+    postForm("/appUserCorrelation/dealPhone.app", dict, Payload::WholeEnvelope, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::useExperienceMoneyWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                            FailureBlock andFailed) {
+    postForm("/extension/useExperienceMoney.app", dict, Payload::WholeEnvelope, std::move(onSuccess),
+             std::move(andFailed));
+}
+
+void BenRequest::shareRedBtnWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                     FailureBlock andFailed) {
+    postForm("/extension/shareRedButton.app", dict, Payload::Result, std::move(onSuccess),
+             std::move(andFailed));
+}

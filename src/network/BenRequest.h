@@ -1,0 +1,46 @@
+#pragma once
+// Endpoint class of registration and its phone check, SMS codes, password reset, product and
+// transfer lists and details, tenders, transfer purchases, the user's investments and red
+// envelopes. Each wrapper posts the caller's dictionary (null: no fields) to the service host + its
+// path and calls exactly one of its blocks on the main thread (at once when there is no network).
+// TransferPriceDict alone passes a refused envelope's "code" as the failure code (303: no trade
+// password set).
+#include "BaseRequest.h"
+
+class BenRequest : public BaseRequest {
+public:
+    void getSMSCodeWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void RegisterWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getInvestingWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getRepayingWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getTransferedWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getRepayingDetailWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getqueryInvestRedeemWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                      FailureBlock andFailed);
+    void getRedListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getCouponUserPageWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getExperienceMoneyPageWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                        FailureBlock andFailed);
+    void getTenderListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getTenderDetailWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getTenderRecordListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getBorrowConditionsWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getBorrowDetailWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getTransferListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getBorrowTransferDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                         FailureBlock andFailed);
+    void getTenderWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getRedListDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getunuseredListDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void TransferPriceDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void resetPwdGetCodeDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void resetPwdWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getTransferRecordListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                       FailureBlock andFailed);
+    void getTransferSuccessListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+                                        FailureBlock andFailed);
+    void getShareListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void verifyTeleDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void useExperienceMoneyWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void shareRedBtnWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+};

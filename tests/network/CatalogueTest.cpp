@@ -1,0 +1,293 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AccountRequest.h"
+#include "BenRequest.h"
+#include "HomeRequest.h"
+#include "NetworkTestSupport.h"
+
+namespace {
+
+// One form-posting wrapper: its name, path (blanks included), whether its success block gets the
+// whole envelope (else the "result"), and a call of it.
+struct Wrapper {
+    std::string name;
+    std::string path;
+    bool wholeEnvelope;
+    int row;
+    std::function<void(const base::Value&, BaseRequest::SuccessBlock, BaseRequest::FailureBlock)> call;
+};
+
+#define WRAPPER(Class, method, path, whole, row)                                                             \
+    Wrapper {                                                                                                \
+#Class "::" #method, path, whole, row,                                                               \
+            [](const base::Value& d, BaseRequest::SuccessBlock s,                                            \
+               BaseRequest::FailureBlock f) { Class().method(d, std::move(s), std::move(f)); }               \
+    }
+
+// The account catalogue's 34 form rows and the product catalogue's 29 rows.
+const std::vector<Wrapper>& catalogue() {
+    static const std::vector<Wrapper> rows = {
+        WRAPPER(AccountRequest, getLoginWithDict, "/appUserCorrelation/login.app", false, 1),
+        WRAPPER(AccountRequest, getLoginOutWithDict, "/appUserCorrelation/exit.app", true, 2),
+        WRAPPER(AccountRequest, getAccountDataWithDict, "/appUserAccount/accountIndex.app", false, 3),
+        WRAPPER(AccountRequest, getVerifitionUpdatePasswordWithDict, "/appUserAccount/updatePassword.app",
+                true, 4),
+        WRAPPER(AccountRequest, getSaveLoginPasswordWithDict, "/appUserAccount/saveUpdatePassword.app", true,
+                5),
+        WRAPPER(AccountRequest, getSavePayPasswordWithDict, "/appUserAccount/savePayPassword.app", true, 6),
+        WRAPPER(AccountRequest, applyRechargeWithDict, "/appUserAccount/toRecharge.app", false, 7),
+        WRAPPER(AccountRequest, applyRechargeParamaWithDict, "/appUserAccount/onlineRecharge.app", false, 8),
+        WRAPPER(AccountRequest, getRechargeCodeWithDict, "/appUserAccount/fyApiRechargesendSms.app", false,
+                9),
+        WRAPPER(AccountRequest, CommitRechargeCodeWithDict, "/appUserAccount/fyApiRecharge.app", true, 10),
+        WRAPPER(AccountRequest, getCashInfoWithDict, "/appUserAccount/withdraw.app", false, 11),
+        WRAPPER(AccountRequest, getCashCommitWithDict, "/appUserAccount/applyWithDraw.app", true, 12),
+        WRAPPER(AccountRequest, getBankListWithDict, "/appUserAccount/bankCard.app", false, 13),
+        WRAPPER(AccountRequest, AccountAddBankWithDict, "/appUserAccount/addBankCard.app", true, 14),
+        WRAPPER(AccountRequest, AccountAddBankFYWithDict, "/appUserAccount/addBankCardFy.app", true, 15),
+        WRAPPER(AccountRequest, getVerifyCodeWithDict, "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
+                true, 16),
+        WRAPPER(AccountRequest, getRecordListWithDict, "/appUserAccount/accountLog.app", false, 17),
+        WRAPPER(AccountRequest, getchangeUserNameWithDict, "/appUserAccount/changeUserAccount.app", true, 18),
+        WRAPPER(AccountRequest, getBindEmailWithDict, "/appUserAccount/verifyEmail.app", true, 19),
+        WRAPPER(AccountRequest, getMyMessageListWithDict, "/appUserAccount/myMessages.app", false, 20),
+        WRAPPER(AccountRequest, getMyMessageContentWithDict, "/appUserAccount/getMessageById.app", false, 21),
+        WRAPPER(AccountRequest, getMoneyDetailWithDict, "/appUserAccount/moneyLog.app", false, 22),
+        WRAPPER(AccountRequest, getRecordConditionsWithDict, "/appUserAccount/conditions.app", false, 23),
+        WRAPPER(AccountRequest, getPostaddressesWithDict, "/appUserCenter/getUserPostaddresses.app", false,
+                24),
+        WRAPPER(AccountRequest, getAddPostaddressesWithDict, "/appUserCenter/addUserPostaddress.app", true,
+                25),
+        WRAPPER(AccountRequest, getUpPostaddressesWithDict, "/appUserCenter/updateUserPostaddress.app", true,
+                26),
+        WRAPPER(AccountRequest, getDeletePostaddressesWithDict,
+                "/appUserCenter/deleteUserPostaddressByID.app", true, 27),
+        WRAPPER(AccountRequest, getSetMessageStatusWithDict, "/appUserAccount/setmyMessages.app", true, 28),
+        WRAPPER(AccountRequest, getSendEmailCodeWithDict, "/appUserAccount/verifyEmail.app", true, 29),
+        WRAPPER(AccountRequest, getChangeEmailCodeWithDict, "/appUserAccount/getcheckEmail.app", true, 30),
+        WRAPPER(AccountRequest, getRealNameCheckWithDict, "/appUserCenter/realNameCheck.app", true, 31),
+        WRAPPER(AccountRequest, getInviteFriendWithDict, "/appUserAccount/inviteFriend.app", false, 32),
+        WRAPPER(AccountRequest, getInviteAwardWithDict, "/appUserCenter/toInviteUserFriendMain.app", false,
+                36),
+        WRAPPER(AccountRequest, getServerPhoneWithDict, "/appUserCorrelation/showPhone.app", false, 37),
+        WRAPPER(BenRequest, getSMSCodeWithDict, "/appUserCorrelation /getSMSVerifyCodeOfMobile.app", true, 1),
+        WRAPPER(BenRequest, RegisterWithDict, "/appUserCorrelation/register.app", true, 2),
+        WRAPPER(BenRequest, getInvestingWithDict, "/appUserAccount/inBidPage.app", false, 3),
+        WRAPPER(BenRequest, getRepayingWithDict, "/appUserAccount/inRepayingPage.app", false, 4),
+        WRAPPER(BenRequest, getTransferedWithDict, "/appUserAccount/transfered.app", false, 5),
+        WRAPPER(BenRequest, getRepayingDetailWithDict, "/appUserAccount/inRepayingDetail.app", false, 6),
+        WRAPPER(BenRequest, getqueryInvestRedeemWithDict, "/appUserAccount/queryInvestRedeem.app", false, 7),
+        WRAPPER(BenRequest, getRedListWithDict, "/extension/redList.app", false, 8),
+        WRAPPER(BenRequest, getCouponUserPageWithDict, "/extension/getCouponUserPage.app", false, 9),
+        WRAPPER(BenRequest, getExperienceMoneyPageWithDict, "/extension/getExperienceMoneyPage.app", false,
+                10),
+        WRAPPER(BenRequest, getTenderListWithDict, "/appBorrowTender/getTenderBorrows.app", false, 11),
+        WRAPPER(BenRequest, getTenderDetailWithDict, "/appBorrowTender/getBorrowDetail.app", false, 12),
+        WRAPPER(BenRequest, getTenderRecordListWithDict, "/appBorrowTender/getTenderBorrowRecord.app", false,
+                13),
+        WRAPPER(BenRequest, getBorrowConditionsWithDict, "/appUserAccount/borrowConditions.app", false, 14),
+        WRAPPER(BenRequest, getBorrowDetailWithDict, "/appIndex/borrowDetail.app", false, 15),
+        WRAPPER(BenRequest, getTransferListWithDict, "/appBorrowTender/appTransferList.app", false, 16),
+        WRAPPER(BenRequest, getBorrowTransferDetailWithDict, "/appBorrowTender/getBorrowTransferDetail.app",
+                false, 17),
+        WRAPPER(BenRequest, getTenderWithDict, "/appBorrowTender/ saveTender.app", true, 18),
+        WRAPPER(BenRequest, getRedListDict, "/appBorrowTender/getRedList.app", false, 19),
+        WRAPPER(BenRequest, getunuseredListDict, "/appBorrowTender/getNoRedList.app", false, 20),
+        WRAPPER(BenRequest, TransferPriceDict, "/appBorrowTender/saveAppTransferPrice.app", true, 21),
+        WRAPPER(BenRequest, resetPwdGetCodeDict, "/appUserCorrelation/getSMSVerifyCodeForReset.app", true,
+                22),
+        WRAPPER(BenRequest, resetPwdWithDict, "/appUserCorrelation/resetPassWord.app", true, 23),
+        WRAPPER(BenRequest, getTransferRecordListWithDict,
+                "/appBorrowTender/getTransferAutionByTransferId.app", false, 24),
+        WRAPPER(BenRequest, getTransferSuccessListWithDict, "/appUserAccount/queryTransfer.app", false, 25),
+        WRAPPER(BenRequest, getShareListWithDict, "/extension/redShareList.app", false, 26),
+        WRAPPER(BenRequest, verifyTeleDict, "/appUserCorrelation/dealPhone.app", true, 27),
+        WRAPPER(BenRequest, useExperienceMoneyWithDict, "/extension/useExperienceMoney.app", true, 28),
+        WRAPPER(BenRequest, shareRedBtnWithDict, "/extension/shareRedButton.app", false, 29),
+    };
+    return rows;
+}
+
+std::string onTheWire(std::string path) {
+    for (size_t at; (at = path.find(' ')) != std::string::npos;)
+        path.replace(at, 1, "%20");
+    return path;
+}
+
+class CatalogueTest : public NetworkTest {};
+
+TEST_F(CatalogueTest, EveryWrapperPostsToItsPathAndHandsOnItsPayload) {
+    ASSERT_EQ(catalogue().size(), 63u);
+    reply(200, R"({"code":"0","message":"好","result":{"marker":"R"},"datamap":{"x":"1"}})");
+    const base::Value envelope = {
+        {"code", "0"}, {"message", "好"}, {"result", {{"marker", "R"}}}, {"datamap", {{"x", "1"}}}};
+    size_t index = 0;
+    for (const auto& w : catalogue()) {
+        SCOPED_TRACE(w.name);
+        Outcome out;
+        const base::Value params = {{"pageNum", "1"}, {"which", w.name}};
+        w.call(params, out.success(), out.failure());
+        ASSERT_TRUE(waitFor(out));
+        EXPECT_EQ(out.calls, 1);
+        ASSERT_TRUE(out.succeeded) << out.code << " " << out.message;
+        EXPECT_EQ(out.payload, w.wholeEnvelope ? envelope : envelope["result"]);
+
+        const auto got = server_->received();
+        ASSERT_EQ(got.size(), index + 1);
+        const auto& r = got[index++];
+        EXPECT_EQ(r.method, "POST");
+        EXPECT_EQ(r.target, onTheWire(w.path));
+        EXPECT_EQ(r.body, "pageNum=1&which=" + w.name.substr(0, w.name.find(':')) + "%3A%3A" +
+                              w.name.substr(w.name.find(':') + 2));
+        EXPECT_EQ(r.header("Request-From"), "iOSApp");
+    }
+}
+
+TEST_F(CatalogueTest, EveryWrapperTurnsARefusalIntoItsFailurePair) {
+    reply(200, R"({"code":"1","message":"请稍后再试"})");
+    for (const auto& w : catalogue()) {
+        SCOPED_TRACE(w.name);
+        Outcome out;
+        w.call(base::Value(), out.success(), out.failure());
+        ASSERT_TRUE(waitFor(out));
+        EXPECT_FALSE(out.succeeded);
+        // The transfer purchase alone passes the envelope's own code.
+        EXPECT_EQ(out.code, w.name == "BenRequest::TransferPriceDict" ? 1 : 200);
+        EXPECT_EQ(out.message, "请稍后再试");
+    }
+}
+
+// The envelope rules, on one "result" wrapper and one whole-envelope wrapper.
+struct EnvelopeCase {
+    const char* what;
+    int status;
+    std::string body;
+    bool accepted;
+    int64_t code;
+    std::string message;
+};
+
+class EnvelopeTest : public NetworkTest {};
+
+TEST_F(EnvelopeTest, FailurePairsOfTheEnvelope) {
+    const std::vector<EnvelopeCase> cases = {
+        {"accepted", 200, R"({"code":"0","message":"成功","result":{"a":"1"}})", true, 0, ""},
+        {"accepted without result", 200, R"({"code":"0"})", true, 0, ""},
+        {"refused with message", 200, R"({"code":"1","message":"余额不足"})", false, 200, "余额不足"},
+        {"refused without message", 200, R"({"code":"1"})", false, 200, ""},
+        {"no code", 200, R"({"message":"系统繁忙"})", false, 200, "系统繁忙"},
+        {"other 2xx", 201, R"({"code":"0","result":{}})", false, 201, "未知错误"},
+        {"fragment", 200, R"("ok")", false, 200, ""},
+        {"empty body", 200, "", false, 200, ""},
+        {"array", 200, R"([{"code":"0"}])", false, 200, ""},
+        {"code not text", 200, R"({"code":0,"message":"m"})", false, 200, ""},
+        {"message not text", 200, R"({"code":"1","message":{"m":1}})", false, 200, ""},
+        {"server error", 500, R"({"code":"0"})", false, 500, net::Error::describe(net::ErrorKind::BadStatus)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reply(c.status, c.body);
+        Outcome result;
+        AccountRequest().getBankListWithDict(base::Value::object(), result.success(), result.failure());
+        ASSERT_TRUE(waitFor(result));
+        Outcome whole;
+        AccountRequest().getLoginOutWithDict(base::Value::object(), whole.success(), whole.failure());
+        ASSERT_TRUE(waitFor(whole));
+        for (const Outcome* out : {&result, &whole}) {
+            EXPECT_EQ(out->calls, 1);
+            EXPECT_EQ(out->succeeded, c.accepted);
+            if (c.accepted) continue;
+            EXPECT_EQ(out->code, c.code);
+            EXPECT_EQ(out->message, c.message);
+        }
+        if (c.accepted) {
+            base::Value envelope;
+            base::parseJson(c.body, envelope);
+            EXPECT_EQ(result.payload, base::entry(envelope, "result")); // null when absent
+            EXPECT_EQ(whole.payload, envelope);
+        }
+    }
+}
+
+TEST_F(EnvelopeTest, TransferPurchasePassesTheEnvelopeCode) {
+    const struct {
+        std::string body;
+        int64_t code;
+        std::string message;
+    } cases[] = {
+        {R"({"code":"303","message":"请先设置交易密码"})", 303, "请先设置交易密码"},
+        {R"({"code":"1","message":"已被购买"})", 1, "已被购买"},
+        {R"({"message":"无代码"})", 0, "无代码"},
+        {R"({"code":"abc"})", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        reply(200, c.body);
+        Outcome out;
+        BenRequest().TransferPriceDict({{"transferId", "7"}, {"auctionMoney", "100"}, {"payPassword", "x"}},
+                                       out.success(), out.failure());
+        ASSERT_TRUE(waitFor(out));
+        EXPECT_FALSE(out.succeeded);
+        EXPECT_EQ(out.code, c.code);
+        EXPECT_EQ(out.message, c.message);
+    }
+    reply(201, R"({"code":"0"})");
+    Outcome other;
+    BenRequest().TransferPriceDict(base::Value::object(), other.success(), other.failure());
+    ASSERT_TRUE(waitFor(other));
+    EXPECT_EQ(other.code, 201);
+    EXPECT_EQ(other.message, "未知错误");
+}
+
+TEST_F(EnvelopeTest, RechargeAndWithdrawalWrappersLogTheMessageFirst) {
+    reply(201, R"({"code":"0","message":"充值页面"})");
+    Outcome out;
+    AccountRequest().applyRechargeWithDict(base::Value::object(), out.success(), out.failure());
+    ASSERT_TRUE(waitFor(out));
+    EXPECT_EQ(out.code, 201);
+    EXPECT_EQ(log_, (std::vector<std::string>{"充值页面"}));
+
+    log_.clear();
+    Outcome other;
+    AccountRequest().getBankListWithDict(base::Value::object(), other.success(), other.failure());
+    ASSERT_TRUE(waitFor(other));
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(EnvelopeTest, HomePageGetsBannersAndSectionsUpToTheFirstMissingKey) {
+    struct Home {
+        int calls{0};
+        base::Value banners, sections;
+    };
+    auto load = [this](Home& home) {
+        HomeRequest().obtainHomePageWithDict(
+            base::Value(),
+            [&home](const base::Value& b, const base::Value& s) {
+                ++home.calls;
+                home.banners = b;
+                home.sections = s;
+            },
+            [&home](int64_t, const std::string&) { ++home.calls; });
+        return waitUntil([&home] { return home.calls > 0; });
+    };
+
+    reply(200, R"({"code":"0","result":{"bannerList":[{"bannerUrl":"/b.png","linkUrl":"/l"}],
+        "factoringBorrow":[5],"billBorrow":[4],"noviceBorrow":[3],"noviceBorrows":[2],"latestBorrow":[1]}})");
+    Home full;
+    ASSERT_TRUE(load(full));
+    EXPECT_EQ(full.banners, (base::Value{{{"bannerUrl", "/b.png"}, {"linkUrl", "/l"}}}));
+    EXPECT_EQ(full.sections, (base::Value{{1}, {2}, {3}, {4}, {5}}));
+    EXPECT_EQ(server_->received().back().target, "/appIndex/getBanner.app");
+    EXPECT_EQ(server_->received().back().body, "");
+
+    reply(
+        200,
+        R"({"code":"0","result":{"bannerList":[],"latestBorrow":[1],"noviceBorrow":[3],"billBorrow":[4]}})");
+    Home partial;
+    ASSERT_TRUE(load(partial));
+    EXPECT_EQ(partial.sections, (base::Value{{1}}));
+}
+
+} // namespace
