@@ -310,6 +310,7 @@ bool Service::start(std::string& error) {
         return false;
     }
     d.server->set_payload_max_length(8 * 1024 * 1024);
+    if (!d.options.keepAlive) d.server->set_keep_alive_max_count(1);
     auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.handle(req, res); };
     d.server->Get(".*", handler);
     d.server->Post(".*", handler);

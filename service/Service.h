@@ -23,6 +23,9 @@ struct Options {
     std::string fixedCode; // "" = a new random code per request
     // Where SMS and e-mail codes are shown; unset = standard output.
     std::function<void(const std::string&)> console;
+    // Off: every answer closes its connection, so stop() never waits for idle kept-alive
+    // connections to time out (tests start and stop a service per case).
+    bool keepAlive = true;
 };
 
 // The folders of the project's own demo data and web pages.

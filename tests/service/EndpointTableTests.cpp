@@ -43,6 +43,9 @@ struct Case {
     std::string uploadBytes = "";
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.path; }
+
 std::function<Form(HttpsClient&, TestService&)> just(Form f) {
     return [f](HttpsClient&, TestService&) { return f; };
 }

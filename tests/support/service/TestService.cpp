@@ -17,6 +17,7 @@ service::Options testOptions() {
     o.keyFile = TestCertificates::shared().keyFile();
     o.fixedCode = TestService::kCode;
     o.console = [](const std::string&) {};
+    o.keepAlive = false;
     return o;
 }
 
