@@ -1,0 +1,74 @@
+#pragma once
+// A stack of screens with a navigation bar: push slides a screen in from the right, pop slides
+// it back out; the bar shows the top screen's navigation item. Pops that the phone platform
+// ignores (popping the root, popping to a screen not on the stack) do nothing here either. A
+// rightward swipe anywhere pops the top screen unless that screen switched the gesture off.
+#include <memory>
+#include <vector>
+
+#include "ui/PendingTransition.h"
+#include "ui/ViewController.h"
+
+namespace ui {
+
+class NavigationBar;
+class SwipeGestureRecognizer;
+
+class NavigationController : public ViewController {
+public:
+    using Stack = std::vector<std::shared_ptr<ViewController>>;
+
+    NavigationController();
+    ~NavigationController() override;
+    // A navigation controller with `root` as its first screen.
+    static std::shared_ptr<NavigationController> create(const std::shared_ptr<ViewController>& root);
+
+    const Stack& viewControllers() const { return stack_; }
+    void setViewControllers(Stack controllers, bool animated);
+    std::shared_ptr<ViewController> topViewController() const;
+    // The top screen, or what it presents.
+    std::shared_ptr<ViewController> visibleViewController() const;
+
+    void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
+    // The popped screen; nullptr (nothing happens) when only the root is left.
+    std::shared_ptr<ViewController> popViewController(bool animated);
+    // The popped screens; empty when the root is already on top.
+    Stack popToRootViewController(bool animated);
+    // The popped screens; empty (nothing happens) when `controller` is not on the stack or is on top.
+    Stack popToViewController(const ViewController* controller, bool animated);
+
+    NavigationBar& navigationBar();
+    std::shared_ptr<NavigationBar> navigationBarShared();
+    bool isNavigationBarHidden() const { return barHidden_; }
+    void setNavigationBarHidden(bool hidden, bool animated);
+
+    // The screen area a controller on this stack gets (below an opaque bar, above a visible
+    // opaque tab bar), in this controller's view coordinates.
+    gfx::Rect contentFrameFor(const ViewController& controller);
+    void layoutChildViews() override;
+
+    // How long a push or pop slides.
+    static constexpr double transitionDuration = 0.35;
+
+protected:
+    void loadView() override;
+    std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const override;
+
+private:
+    enum class Direction { Forward, Back };
+    void stackChanged();
+    void installTopSilently();
+    // Moves the screen from `from` to `to` as the stack changed, with the appearance calls the
+    // platform sends; `leaving` are the screens to let go once the move is finished.
+    void move(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
+              bool animated, Direction direction, Stack leaving);
+    bool swipeBackAllowed() const;
+
+    Stack stack_;
+    std::shared_ptr<NavigationBar> bar_;
+    std::shared_ptr<SwipeGestureRecognizer> backSwipe_;
+    bool barHidden_{false};
+    PendingTransition transition_;
+};
+
+} // namespace ui

@@ -1,0 +1,63 @@
+#pragma once
+// What the pull-to-refresh header and the load-more footer share: a strip attached to a scroll
+// view (a table) that watches its drags, a state, and the action it runs when refreshing starts.
+// Starting from code runs the action once, after the short start animation; starting while
+// already refreshing does nothing.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/ScrollView.h"
+#include "ui/View.h"
+
+namespace ui {
+
+class ActivityIndicator;
+class Label;
+
+enum class RefreshState { Idle, Pulling, Refreshing, NoMoreData };
+
+class RefreshControl : public View {
+public:
+    ~RefreshControl() override;
+
+    // Runs each time refreshing starts.
+    std::function<void()> refreshingAction;
+
+    RefreshState state() const { return state_; }
+    bool isRefreshing() const { return state_ == RefreshState::Refreshing; }
+    void beginRefreshing();
+    void endRefreshing();
+
+    std::shared_ptr<ScrollView> scrollView() const { return scrollView_.lock(); }
+    // The text shown now (for tests and screenshots).
+    std::string statusText() const;
+
+    // How long the strip takes to slide into view before the action runs.
+    static constexpr double startDelay = 0.25;
+
+protected:
+    explicit RefreshControl(double height);
+    void attach(const std::shared_ptr<ScrollView>& scrollView);
+    void setState(RefreshState state);
+    virtual void scrollViewEvent(ScrollView& scrollView, ScrollEvent event) = 0;
+    // The scroll view's extra inset while refreshing, and taking it back.
+    virtual void addRefreshInset(ScrollView& scrollView) = 0;
+    virtual void removeRefreshInset(ScrollView& scrollView) = 0;
+    virtual std::string textFor(RefreshState state) const = 0;
+    void place();
+
+    double stripHeight_;
+    std::weak_ptr<ScrollView> scrollView_;
+    uint64_t observer_{0};
+    bool insetAdded_{false};
+
+private:
+    RefreshState state_{RefreshState::Idle};
+    uint64_t pendingAction_{0};
+    std::shared_ptr<Label> label_;
+    std::shared_ptr<ActivityIndicator> spinner_;
+};
+
+} // namespace ui

@@ -1,0 +1,91 @@
+#include "ui/RefreshFooter.h"
+
+namespace ui {
+
+RefreshFooter::RefreshFooter() : RefreshControl(height) {}
+
+std::shared_ptr<RefreshFooter> RefreshFooter::attach(const std::shared_ptr<ScrollView>& scrollView,
+                                                     std::function<void()> action) {
+    if (!scrollView) return nullptr;
+    if (auto old = of(*scrollView)) {
+        old->endRefreshing();
+        old->removeFromSuperview();
+        scrollView->removeScrollObserver(old->observer_);
+        old->observer_ = 0;
+    }
+    auto footer = std::make_shared<RefreshFooter>();
+    footer->refreshingAction = std::move(action);
+    footer->follow(*scrollView);
+    footer->RefreshControl::attach(scrollView);
+    return footer;
+}
+
+std::shared_ptr<RefreshFooter> RefreshFooter::of(const ScrollView& scrollView) {
+    for (auto& sub : scrollView.subviews()) {
+        if (auto f = std::dynamic_pointer_cast<RefreshFooter>(sub)) return f;
+    }
+    return nullptr;
+}
+
+void RefreshFooter::follow(ScrollView& sv) {
+    gfx::Rect f{0, sv.contentSize().height, sv.bounds().width(), height};
+    if (frame() != f) {
+        setFrame(f);
+        place();
+    }
+}
+
+void RefreshFooter::scrollViewEvent(ScrollView& sv, ScrollEvent event) {
+    follow(sv);
+    if (state() == RefreshState::Refreshing || state() == RefreshState::NoMoreData) return;
+    // How far the content is pulled up past its end.
+    double past = sv.contentOffset().y - sv.maxContentOffset().y;
+    if (event == ScrollEvent::DidScroll && sv.isDragging()) {
+        setState(past >= height ? RefreshState::Pulling : RefreshState::Idle);
+    } else if (event == ScrollEvent::DidEndDragging) {
+        if (past >= height)
+            beginRefreshing();
+        else if (state() == RefreshState::Pulling)
+            setState(RefreshState::Idle);
+    }
+}
+
+void RefreshFooter::addRefreshInset(ScrollView& sv) {
+    if (insetAdded_) return;
+    insetAdded_ = true;
+    gfx::EdgeInsets inset = sv.contentInset();
+    inset.bottom += height;
+    sv.setContentInset(inset);
+}
+
+void RefreshFooter::removeRefreshInset(ScrollView& sv) {
+    if (!insetAdded_) return;
+    insetAdded_ = false;
+    gfx::EdgeInsets inset = sv.contentInset();
+    inset.bottom -= height;
+    sv.setContentInset(inset);
+}
+
+void RefreshFooter::endRefreshingWithNoMoreData() {
+    endRefreshing();
+    setState(RefreshState::NoMoreData);
+}
+
+void RefreshFooter::resetNoMoreData() {
+    if (state() == RefreshState::NoMoreData) setState(RefreshState::Idle);
+}
+
+std::string RefreshFooter::textFor(RefreshState state) const {
+    switch (state) {
+    case RefreshState::Pulling:
+        return "释放立即加载";
+    case RefreshState::Refreshing:
+        return "加载中…";
+    case RefreshState::NoMoreData:
+        return "已全部加载";
+    default:
+        return "上拉加载更多";
+    }
+}
+
+} // namespace ui

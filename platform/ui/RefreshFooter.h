@@ -1,0 +1,38 @@
+#pragma once
+// The load-more strip after a scroll view's content: pulled up past its height and released, it
+// starts refreshing (loading the next page). When the list has no more pages it shows so and
+// ignores pulls until reset.
+#include <functional>
+#include <memory>
+
+#include "ui/RefreshControl.h"
+
+namespace ui {
+
+class RefreshFooter : public RefreshControl {
+public:
+    // Adds a footer running `action` to `scrollView` (replacing an earlier footer).
+    static std::shared_ptr<RefreshFooter> attach(const std::shared_ptr<ScrollView>& scrollView,
+                                                 std::function<void()> action);
+    static std::shared_ptr<RefreshFooter> of(const ScrollView& scrollView);
+
+    static constexpr double height = 44;
+
+    RefreshFooter();
+
+    // Ends refreshing and shows that every page is loaded.
+    void endRefreshingWithNoMoreData();
+    // Back to pulling for more.
+    void resetNoMoreData();
+
+protected:
+    void scrollViewEvent(ScrollView& scrollView, ScrollEvent event) override;
+    void addRefreshInset(ScrollView& scrollView) override;
+    void removeRefreshInset(ScrollView& scrollView) override;
+    std::string textFor(RefreshState state) const override;
+
+private:
+    void follow(ScrollView& scrollView);
+};
+
+} // namespace ui

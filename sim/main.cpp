@@ -1,0 +1,15 @@
+// The `brevanto` executable: the desktop window, or with --headless the scenario runner.
+#include "HostMain.h"
+#include "SampleApp.h"
+
+#if BREVANTO_HAVE_APP
+#include "app/AppMain.h"
+#endif
+
+int main(int argc, char** argv) {
+#if BREVANTO_HAVE_APP
+    return sim::hostMain(argc, argv, [] { return brevantoMakeAppDelegate(); });
+#else
+    return sim::hostMain(argc, argv, &sim::makeSampleDelegate);
+#endif
+}

@@ -1,0 +1,232 @@
+// The desktop host under a virtual X server: the window opens, a click reaches a button through
+// the touch path, and the window shows exactly what the headless renderer draws. Skipped when no
+// X server can be started.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "DesktopHost.h"
+#include "HostMain.h"
+#include "base/Clock.h"
+#include "base/RunLoop.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Renderer.h"
+#include "ui/Screen.h"
+#include "ui/TouchRouter.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+extern char** environ;
+
+namespace {
+
+// A virtual X server for the length of one test.
+class VirtualDisplay {
+public:
+    bool start() {
+        for (int n = 90 + getpid() % 40; n < 200; ++n) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+            std::string display = ":" + std::to_string(n);
+            const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
+            for (const char* exe : candidates) {
+                if (!std::filesystem::exists(exe)) continue;
+                std::vector<std::string> args = {exe,         display, "-screen", "0", "1024x1400x24",
+                                                 "-nolisten", "tcp"};
+                std::vector<char*> argv;
+                for (auto& a : args)
+                    argv.push_back(a.data());
+                argv.push_back(nullptr);
+                posix_spawn_file_actions_t actions;
+                posix_spawn_file_actions_init(&actions);
+                posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+                int rc = posix_spawn(&pid_, exe, &actions, nullptr, argv.data(), environ);
+                posix_spawn_file_actions_destroy(&actions);
+                if (rc != 0) return false;
+                for (int i = 0; i < 100; ++i) {
+                    if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+                        setenv("DISPLAY", display.c_str(), 1);
+                        return true;
+                    }
+                    int status = 0;
+                    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                        pid_ = 0;
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                stop();
+                return false;
+            }
+            return false;
+        }
+        return false;
+    }
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+    }
+    ~VirtualDisplay() { stop(); }
+
+private:
+    pid_t pid_{0};
+};
+
+// One screen with a button; taps are counted.
+class ButtonScreen : public ui::ViewController {
+public:
+    int taps{0};
+    std::shared_ptr<ui::Button> button;
+
+protected:
+    void viewDidLoad() override {
+        view()->backgroundColor = gfx::Color::grey(245);
+        auto title = std::make_shared<ui::Label>(gfx::Rect{0, 80, 375, 30});
+        title->setText("桌面窗口");
+        title->textAlignment = gfx::TextAlignment::Center;
+        view()->addSubview(title);
+        button = ui::Button::create(gfx::Rect{40, 300, 295, 44});
+        button->setTitle("点我");
+        button->backgroundColor = gfx::Color::rgb(19, 184, 245);
+        button->setTitleColor(gfx::Color::white());
+        std::weak_ptr<ui::ViewController> weak = sharedController();
+        button->addAction(
+            [weak](ui::Control&) {
+                if (auto self = std::static_pointer_cast<ButtonScreen>(weak.lock())) ++self->taps;
+            },
+            ui::TouchUpInside);
+        view()->addSubview(button);
+    }
+};
+
+class OneScreenDelegate : public ui::ApplicationDelegate {
+public:
+    bool didFinishLaunching(ui::Application&, const base::Value&) override {
+        screen = std::make_shared<ButtonScreen>();
+        window = std::make_shared<ui::Window>();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        return true;
+    }
+    std::shared_ptr<ButtonScreen> screen;
+    std::shared_ptr<ui::Window> window;
+};
+
+void pushMouse(Uint32 type, unsigned windowId, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = windowId;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+// Outcomes of the desktop session, as the child process's exit code.
+enum Outcome {
+    kPassed = 0,
+    kNoWindow = 77,
+    kNoFrame = 10,
+    kClickLost = 11,
+    kUnreadable = 12,
+    kMismatch = 13,
+    kStillOpen = 14
+};
+
+// Opens the host, clicks the button, compares the window with the headless render, closes.
+int desktopSession() {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    base::RunLoop::main().reset();
+    base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
+    ui::Application::shared().reset();
+    ui::Screen::main().reload();
+
+    sim::DesktopHost host(2.0);
+    std::string error;
+    if (!host.open(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kNoWindow;
+    }
+    auto delegate = std::make_shared<OneScreenDelegate>();
+    sim::startApplication([delegate] { return delegate; });
+    for (int i = 0; i < 20 && host.framesPresented() == 0; ++i)
+        host.pump(0.05);
+    if (host.framesPresented() == 0) return kNoFrame;
+
+    // A click in window pixels at the button's centre.
+    auto& button = *delegate->screen->button;
+    gfx::Point centre = button.convertPointToView(button.bounds().center(), delegate->window.get());
+    int px = static_cast<int>(centre.x * host.scale()), py = static_cast<int>(centre.y * host.scale());
+    pushMouse(SDL_MOUSEBUTTONDOWN, host.windowId(), px, py);
+    pushMouse(SDL_MOUSEBUTTONUP, host.windowId(), px, py);
+    for (int i = 0; i < 5; ++i)
+        host.pump(0.02);
+    if (delegate->screen->taps != 1) return kClickLost;
+
+    // Let the button's highlight settle, then compare the window with a fresh headless render.
+    for (int i = 0; i < 10; ++i)
+        host.pump(0.02);
+    auto shown = host.readWindow();
+    auto expected = ui::Renderer::render(*delegate->window, 2.0);
+    if (!shown || shown->width() != expected->width() || shown->height() != expected->height())
+        return kUnreadable;
+    size_t differing = 0;
+    for (int y = 0; y < expected->height(); ++y) {
+        for (int x = 0; x < expected->width(); ++x) {
+            gfx::Color a = shown->pixel(x, y), b = expected->pixel(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 3.0 / 255) ++differing;
+        }
+    }
+    if (differing != 0) {
+        std::fprintf(stderr, "%zu pixels differ\n", differing);
+        return kMismatch;
+    }
+
+    // Closing the window ends the host's loop.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    bool running = true;
+    for (int i = 0; i < 10 && running; ++i)
+        running = host.pump(0.02);
+    return running ? kStillOpen : kPassed;
+}
+
+TEST(DesktopHost, ClickReachesButtonAndWindowMatchesHeadlessRender) {
+    VirtualDisplay display;
+    if (!display.start()) GTEST_SKIP() << "no X server could be started";
+    // The session runs in a child process: the X and session-bus libraries keep allocations for
+    // the life of a process that used them, and they end with the child.
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(desktopSession());
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the desktop session crashed";
+    int outcome = WEXITSTATUS(status);
+    if (outcome == kNoWindow) GTEST_SKIP() << "no window could be opened on the virtual display";
+    EXPECT_NE(outcome, kNoFrame) << "the window never showed a picture";
+    EXPECT_NE(outcome, kClickLost) << "the click did not reach the button";
+    EXPECT_NE(outcome, kUnreadable) << "the window could not be read back";
+    EXPECT_NE(outcome, kMismatch) << "the window differs from the headless render";
+    EXPECT_NE(outcome, kStillOpen) << "closing the window did not end the loop";
+    EXPECT_EQ(outcome, kPassed);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// Navigation stacks: pops the platform ignores, the tab bar hidden for pushed screens, screen
+// frames around the bars, the bar's items, and the swipe back.
+#include "UiFixture.h"
+
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/TabBar.h"
+#include "ui/TabBarController.h"
+
+using namespace uitest;
+
+namespace {
+
+class NavigationTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        root = recorder("Root");
+        nav = ui::NavigationController::create(root);
+        tabs = std::make_shared<ui::TabBarController>();
+        tabs->setViewControllers({nav, ui::NavigationController::create(recorder("Other"))});
+        tabs->tabBar().setTranslucent(false);
+        nav->navigationBar().setTranslucent(false);
+        window->setRootViewController(tabs);
+        window->makeKeyAndVisible();
+        takeCalls();
+    }
+
+    std::shared_ptr<Recorder> root;
+    std::shared_ptr<ui::NavigationController> nav;
+    std::shared_ptr<ui::TabBarController> tabs;
+};
+
+TEST_F(NavigationTest, PopsThePlatformIgnoresDoNothing) {
+    auto a = recorder("A"), b = recorder("B");
+    nav->pushViewController(a, false);
+    nav->pushViewController(b, false);
+    takeCalls();
+
+    auto stranger = recorder("Stranger");
+    EXPECT_TRUE(nav->popToViewController(stranger.get(), true).empty());
+    // The top screen itself: nothing to pop.
+    EXPECT_TRUE(nav->popToViewController(b.get(), true).empty());
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+
+    auto popped = nav->popToViewController(a.get(), false);
+    ASSERT_EQ(popped.size(), 1u);
+    EXPECT_EQ(popped[0], b);
+    EXPECT_EQ(b->navigationController(), nullptr);
+    takeCalls();
+    // B is no longer on the stack: popping to it is ignored.
+    EXPECT_TRUE(nav->popToViewController(b.get(), false).empty());
+    EXPECT_EQ(nav->topViewController(), a);
+    EXPECT_EQ(takeCalls(), Calls{});
+
+    nav->popToRootViewController(false);
+    EXPECT_EQ(nav->popViewController(false), nullptr);
+    EXPECT_TRUE(nav->popToRootViewController(false).empty());
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(takeCalls(), (Calls{"A.willDisappear", "Root.willAppear", "A.didDisappear", "Root.didAppear"}));
+
+    // Pushing a screen already on the stack is refused.
+    nav->pushViewController(root, false);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(NavigationTest, PushedScreenHidesTabBarAndScreensFillTheRoomLeft) {
+    const double h = ui::Screen::main().height, w = ui::Screen::main().width;
+    EXPECT_EQ(root->view()->frame(), (gfx::Rect{0, 64, w, h - 113}));
+    EXPECT_FALSE(tabs->tabBar().isHidden());
+
+    auto pushed = recorder("Pushed");
+    pushed->hidesBottomBarWhenPushed = true;
+    nav->pushViewController(pushed, false);
+    EXPECT_TRUE(tabs->tabBar().isHidden());
+    EXPECT_EQ(pushed->view()->frame(), (gfx::Rect{0, 64, w, h - 64}));
+    // Everything pushed above keeps the bar hidden.
+    auto above = recorder("Above");
+    nav->pushViewController(above, false);
+    EXPECT_TRUE(tabs->tabBar().isHidden());
+
+    nav->popToRootViewController(false);
+    EXPECT_FALSE(tabs->tabBar().isHidden());
+    EXPECT_EQ(root->view()->frame(), (gfx::Rect{0, 64, w, h - 113}));
+
+    // A hidden navigation bar gives the screen the top of the window.
+    nav->setNavigationBarHidden(true, false);
+    EXPECT_EQ(root->view()->frame().y(), 0);
+    // Under a translucent bar the screen reaches the top unless it opts out.
+    nav->setNavigationBarHidden(false, false);
+    nav->navigationBar().setTranslucent(true);
+    nav->layoutChildViews();
+    EXPECT_EQ(root->view()->frame().y(), 0);
+    root->edgesForExtendedLayout = ui::RectEdgeBottom;
+    nav->layoutChildViews();
+    EXPECT_EQ(root->view()->frame().y(), 64);
+}
+
+TEST_F(NavigationTest, TappingTabsSelectsThemAndReselectingReturnsStackToRoot) {
+    nav->pushViewController(recorder("Deep"), false);
+    auto& bar = tabs->tabBar();
+    ASSERT_EQ(bar.subviews().size(), 2u);
+    tap(*bar.subviews()[1]);
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    tap(*bar.subviews()[0]);
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    tap(*bar.subviews()[0]);
+    advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(NavigationTest, BarShowsTopItemWithFixedSpacesAndCustomViews) {
+    auto screen = recorder("Screen");
+    auto button = ui::Button::create(gfx::Rect{0, 0, 11, 17});
+    int taps = 0;
+    button->addAction([&](ui::Control&) { ++taps; }, ui::TouchUpInside);
+    screen->navigationItem().setTitle("消息中心");
+    screen->navigationItem().setLeftBarButtonItems(
+        {ui::BarButtonItem::fixedSpace(-5), ui::BarButtonItem::withCustomView(button)});
+    nav->pushViewController(screen, false);
+
+    auto& bar = nav->navigationBar();
+    EXPECT_EQ(bar.titleLabel()->text, "消息中心");
+    ASSERT_EQ(bar.leftViews().size(), 1u);
+    EXPECT_EQ(bar.leftViews()[0], button);
+    // The negative space pulls the item 5 points towards the edge.
+    EXPECT_DOUBLE_EQ(button->frame().x(), 16 - 5);
+    tap(*button);
+    EXPECT_EQ(taps, 1);
+
+    // Items changed while shown redraw the bar.
+    screen->navigationItem().setRightBarButtonItem(ui::BarButtonItem::withTitle("全部已读", [] {}));
+    ASSERT_EQ(bar.rightViews().size(), 1u);
+    EXPECT_LE(bar.rightViews()[0]->frame().maxX(), ui::Screen::main().width - 16 + 0.01);
+
+    // Without left items the second screen shows a back button that pops.
+    auto plain = recorder("Plain");
+    nav->pushViewController(plain, false);
+    ASSERT_EQ(bar.leftViews().size(), 1u);
+    tap(*bar.leftViews()[0]);
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), screen);
+
+    // The hairline is an image view of at most one point that a screen may hide.
+    auto hairline = bar.shadowImageView();
+    EXPECT_LE(hairline->bounds().height(), 1.0);
+    EXPECT_TRUE(hairline->isDescendantOfView(&bar));
+}
+
+TEST_F(NavigationTest, SwipeRightPopsUnlessTheScreenSwitchedItOff) {
+    auto a = recorder("A");
+    nav->pushViewController(a, false);
+    auto swipe = [&] {
+        auto& r = ui::TouchRouter::shared();
+        r.touchDown(7, {40, 300}, window);
+        for (int i = 1; i <= 5; ++i)
+            r.touchMove(7, {40.0 + 40 * i, 300});
+        r.touchUp(7, {240, 300});
+        advance(1);
+    };
+    a->interactivePopDisabled = true;
+    swipe();
+    EXPECT_EQ(nav->topViewController(), a);
+    a->interactivePopDisabled = false;
+    swipe();
+    EXPECT_EQ(nav->topViewController(), root);
+    // The root is never popped.
+    swipe();
+    EXPECT_EQ(nav->topViewController(), root);
+}
+
+TEST_F(NavigationTest, ResponderChainRunsThroughTheController) {
+    auto label = std::make_shared<ui::Label>();
+    root->view()->addSubview(label);
+    EXPECT_EQ(label->nextResponder(), root->view());
+    EXPECT_EQ(root->view()->nextResponder(), root);
+    EXPECT_EQ(root->nextResponder().get(), root->view()->superviewPtr());
+}
+
+} // namespace
