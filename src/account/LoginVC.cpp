@@ -1,0 +1,237 @@
+#include "LoginVC.h"
+
+#include "AccountRequest.h"
+#include "QXTools/Category/Calculate.h"
+#include "QXTools/QXDesOperation/QXDesOperation.h"
+#include "QXTools/QXUtils/QXUtils.h"
+#include "base/NotificationCenter.h"
+#include "base/UserDefaults.h"
+#include "base/Utf16.h"
+#include "base/Value.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+
+namespace {
+
+constexpr double kRowHeight = 50;
+constexpr double kSideMargin = 15;
+
+// One row of the field panel: a title on the left and the field filling the rest.
+std::shared_ptr<ui::TextField> addFieldRow(ui::View& panel, double y, const std::string& title,
+                                           const std::string& placeholder) {
+    const double w = panel.width();
+    auto label = std::make_shared<ui::Label>(gfx::Rect{kSideMargin, y, 60, kRowHeight});
+    label->setText(title);
+    label->font = gfx::Font::systemFont(15);
+    label->textColor = gfx::Color::grey(51);
+    panel.addSubview(label);
+    auto field =
+        std::make_shared<ui::TextField>(gfx::Rect{kSideMargin + 65, y, w - kSideMargin * 2 - 65, kRowHeight});
+    field->placeholder = placeholder;
+    field->font = gfx::Font::systemFont(15);
+    field->textColor = gfx::Color::grey(51);
+    field->clearButtonMode = ui::ViewMode::WhileEditing;
+    panel.addSubview(field);
+    return field;
+}
+
+} // namespace
+
+LoginVC::LoginVC() = default;
+
+LoginVC::~LoginVC() = default;
+
+void LoginVC::registerLoginPage() {
+    UserManager::setLoginPageMaker([] { return std::make_shared<LoginVC>(); });
+}
+
+void LoginVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void LoginVC::setUpView() {
+    setTitle("登录");
+    baseSetup(BackButtonDismiss);
+
+    const auto& screen = ui::Screen::main();
+    const double w = screen.bounds().width();
+    // The content scrolls, so a small screen with the keyboard up still reaches the buttons.
+    auto scroll = std::make_shared<ui::ScrollView>(screen.bounds());
+    scroll->backgroundColor = gfx::Color::grey(245);
+    setView(scroll);
+
+    vBG = std::make_shared<ui::View>(gfx::Rect{0, 0, w, screen.bounds().height()});
+    vBG->backgroundColor = gfx::Color::grey(245);
+    scroll->addSubview(vBG);
+
+    auto top = std::make_shared<ui::View>(gfx::Rect{-1, 15, w + 2, kRowHeight * 2});
+    top->backgroundColor = gfx::Color::white();
+    top->layer.borderWidth = 0.5;
+    top->layer.borderColor = gfx::Color::grey(225);
+    vBG->addSubview(top);
+    vTop = top;
+
+    auto user = addFieldRow(*top, 0, "手机号", "请输入手机号");
+    user->keyboardType = ui::KeyboardType::NumberPad;
+    tfUserName = user;
+    auto sep =
+        std::make_shared<ui::View>(gfx::Rect{kSideMargin, kRowHeight, top->width() - kSideMargin, 0.5});
+    sep->backgroundColor = gfx::Color::grey(225);
+    top->addSubview(sep);
+    lblSep = sep;
+    auto pwd = addFieldRow(*top, kRowHeight, "密码", "请输入6～16位的登录密码");
+    pwd->keyboardType = ui::KeyboardType::ASCIICapable;
+    pwd->secureTextEntry = true;
+    tfPwd = pwd;
+
+    auto login = ui::Button::create({kSideMargin, top->frame().maxY() + 30, w - kSideMargin * 2, 44});
+    login->setTitle("登录", ui::StateNormal);
+    login->setTitleColor(gfx::Color::white(), ui::StateNormal);
+    login->titleLabel()->font = gfx::Font::systemFont(17);
+    login->layer.cornerRadius = 5;
+    login->setClipsToBounds(true);
+    vBG->addSubview(login);
+    btnLogin = login;
+
+    auto reg = ui::Button::create({kSideMargin, login->frame().maxY() + 12, 100, 30});
+    reg->setTitle("快速注册", ui::StateNormal);
+    reg->setTitleColor(enabledColor(), ui::StateNormal);
+    reg->titleLabel()->font = gfx::Font::systemFont(14);
+    reg->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Left;
+    vBG->addSubview(reg);
+    btnRegister = reg;
+
+    auto forget = ui::Button::create({w - kSideMargin - 100, login->frame().maxY() + 12, 100, 30});
+    forget->setTitle("忘记密码？", ui::StateNormal);
+    forget->setTitleColor(gfx::Color::grey(143), ui::StateNormal);
+    forget->titleLabel()->font = gfx::Font::systemFont(14);
+    forget->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
+    vBG->addSubview(forget);
+    btnForgetPwd = forget;
+
+    configBtnStatus();
+    scroll->layoutIfNeeded();
+
+    auto weak = weakSelf<LoginVC>();
+    auto changed = [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->configBtnStatus();
+    };
+    user->addAction(changed, ui::EditingChanged);
+    pwd->addAction(changed, ui::EditingChanged);
+    login->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnLoginClick();
+        },
+        ui::TouchUpInside);
+    forget->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnForgetPwdClick();
+        },
+        ui::TouchUpInside);
+    reg->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnRegisterClick();
+        },
+        ui::TouchUpInside);
+
+    auto delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+    pwd->delegate = delegate;
+    user->delegate = delegate;
+}
+
+void LoginVC::configBtnStatus() {
+    auto login = btnLogin.lock();
+    auto pwd = tfPwd.lock();
+    auto user = tfUserName.lock();
+    if (!login || !pwd || !user) return;
+    bool ready = !pwd->text().empty() && !user->text().empty();
+    login->backgroundColor = ready ? enabledColor() : disabledColor();
+    login->userInteractionEnabled = ready;
+}
+
+bool LoginVC::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
+                                              const std::string& replacement) {
+    size_t current = base::utf16::length(field.text());
+    size_t removed = std::min(range.length, current);
+    size_t length = current - removed + base::utf16::length(replacement);
+    return length <= kFieldLimit || replacement.find('\n') != std::string::npos;
+}
+
+bool LoginVC::isValid(const std::string& text, const std::string& withRegex) {
+    return QXUtils::matchesPattern(withRegex, text);
+}
+
+bool LoginVC::checkCondition() {
+    auto pwd = tfPwd.lock();
+    auto user = tfUserName.lock();
+    if (!pwd || !user) return false;
+    if (user->text().empty()) {
+        showMessage("请输入正确的手机号");
+        return false;
+    }
+    size_t length = base::utf16::length(pwd->text());
+    if (length < 6 || length > 16) {
+        showMessage("请输入6～16位的登录密码");
+        return false;
+    }
+    if (!isValid(pwd->text(), "^[A-Za-z0-9]+$")) {
+        showMessage("密码格式为：数字、字母或数字字母组合");
+        return false;
+    }
+    return true;
+}
+
+void LoginVC::btnLoginClick() {
+    if (!checkCondition()) return;
+    auto pwd = tfPwd.lock();
+    auto user = tfUserName.lock();
+    auto cipher = QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(pwd->text()),
+                                                QXDesOperation::appKey(), false);
+    base::Value dict = base::Value::object();
+    dict["userAccount"] = user->text();
+    dict["userPassword"] = cipher.value_or("");
+    // The blocks keep the screen until they ran.
+    auto self = std::static_pointer_cast<LoginVC>(sharedController());
+    AccountRequest request;
+    request.getLoginWithDict(
+        dict,
+        [self](const base::Value& result) {
+            std::string session = base::text(result, "JSESSIONID");
+            if (session.empty()) {
+                self->showMessage("返回数据错误");
+                return;
+            }
+            auto& defaults = base::UserDefaults::standard();
+            defaults.setObject(kDefaultsSessionId, session);
+            defaults.setObject(kDefaultsUserToken, base::text(result, "token"));
+            defaults.synchronize();
+            self->showMessage("登录成功");
+            self->requestMyInformationData();
+            auto& center = base::NotificationCenter::defaultCenter();
+            center.post(kNotificationLoginSuccessQX);
+            center.post(kNotificationDissLock);
+            self->afterDelay(1.0, [weak = self->weakSelf<LoginVC>()] {
+                if (auto screen = weak.lock()) screen->dismissVC();
+            });
+        },
+        [self](int64_t, const std::string& message) { self->showMessage(message); });
+}
+
+void LoginVC::requestMyInformationData() {
+    AccountRequest request;
+    request.getAccountDataWithDict(
+        base::Value::object(),
+        [](const base::Value& result) {
+            base::UserDefaults::standard().setObject(kDefaultsUserInfo, result);
+        },
+        [](int64_t, const std::string&) {});
+}
+
+// The password reset and the registration are screens of their own that this stack will push;
+// until they exist the two buttons open nothing.
+void LoginVC::btnForgetPwdClick() {}
+
+void LoginVC::btnRegisterClick() {}

@@ -1,0 +1,183 @@
+#include "AppDelegate.h"
+
+#include "AppMain.h"
+#include "LLLockPassword.h"
+#include "LLLockViewController.h"
+#include "LoginVC.h"
+#include "MainTabBarVC.h"
+#include "QXStatus/QXNetWorkStatus.h"
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "base/Settings.h"
+#include "base/UserDefaults.h"
+#include "services/ShareService.h"
+#include "ui/Application.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+#include <unicode/ustring.h>
+
+std::shared_ptr<ui::ApplicationDelegate> brevantoMakeAppDelegate() {
+    return std::make_shared<AppDelegate>();
+}
+
+namespace {
+
+// Credentials of the outside services: settings, with the app's own values as defaults.
+std::string credential(const char* key, const char* fallback) {
+    return base::Settings::shared().string(key, fallback);
+}
+
+bool isUtf8(const std::string& bytes) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(nullptr, 0, &length, bytes.data(), int32_t(bytes.size()), &status);
+    return status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING ||
+           U_SUCCESS(status);
+}
+
+// The sharing service's numbers of the three platforms.
+constexpr int kPlatformSinaWeibo = 1;
+constexpr int kPlatformWechat = 997;
+constexpr int kPlatformQQ = 998;
+
+} // namespace
+
+bool AppDelegate::didFinishLaunching(ui::Application& application, const base::Value& /*options*/) {
+    // The login screen is made by the session object through the maker the account screens install.
+    LoginVC::registerLoginPage();
+
+    QXNetWorkStatus::sharedNetWorkStatus();
+    application.registerUserNotificationSettings(
+        {ui::UserNotificationTypeBadge | ui::UserNotificationTypeSound | ui::UserNotificationTypeAlert});
+    if (auto push = services::PushService::shared())
+        push->start(credential("pushAppId", "Rw8KmQz2VnYx5HsLp0GdTa"),
+                    credential("pushAppKey", "Jc4NtWb7XePr1MuYf9SkLh"),
+                    credential("pushAppSecret", "Ga2VqTe6RzKw3PyNu8HmBs"),
+                    std::static_pointer_cast<services::PushServiceDelegate>(shared_from_this()));
+    window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    window->setRootViewController(std::make_shared<MainTabBarVC>());
+    application.setStatusBarStyle(ui::StatusBarStyle::LightContent, true);
+    window->makeKeyAndVisible();
+    setUpSharing();
+    return true;
+}
+
+void AppDelegate::setUpSharing() {
+    auto share = services::ShareService::shared();
+    if (!share) return;
+    std::string root = base::Settings::shared().string("serviceHost");
+    base::Value credentials = base::Value::object();
+    credentials[std::to_string(kPlatformSinaWeibo)] = {
+        {"appKey", credential("weiboAppKey", "5204637719")},
+        {"appSecret", credential("weiboAppSecret", "4a91c0d2b85f3e67a0d14c9b2e78f5a3")},
+        {"redirectUri", root},
+        {"authType", "both"}};
+    credentials[std::to_string(kPlatformWechat)] = {
+        {"appId", credential("wechatAppId", "wxe41b09a7c36d58f2")},
+        {"appSecret", credential("wechatAppSecret", "6c1e7b30f9a24d85e17c0b6a93f2d4e8")}};
+    credentials[std::to_string(kPlatformQQ)] = {{"appId", credential("qqAppId", "2739054812")},
+                                                {"appKey", credential("qqAppKey", "Tz3wLq7NcVh2RxKe")},
+                                                {"authType", "both"}};
+    share->registerApp(credential("shareAppKey", "7b09fa1c35e84"),
+                       {kPlatformSinaWeibo, kPlatformWechat, kPlatformQQ}, credentials);
+}
+
+void AppDelegate::didRegisterUserNotificationSettings(ui::Application& application,
+                                                      const ui::UserNotificationSettings&) {
+    application.registerForRemoteNotifications();
+}
+
+std::string AppDelegate::tokenDescription(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out = "<";
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0 && i % 4 == 0) out += ' ';
+        auto b = static_cast<unsigned char>(bytes[i]);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out + ">";
+}
+
+std::string AppDelegate::tokenText(const std::string& description) {
+    size_t begin = description.find_first_not_of("<>");
+    size_t end = description.find_last_not_of("<>");
+    std::string trimmed = begin == std::string::npos ? "" : description.substr(begin, end - begin + 1);
+    std::string out;
+    for (char c : trimmed)
+        if (c != ' ') out += c;
+    return out;
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(ui::Application&, const std::string& deviceToken) {
+    std::string token = tokenText(tokenDescription(deviceToken));
+    base::Log::line("\n>>>[DeviceToken Success]:" + token + "\n");
+    if (auto push = services::PushService::shared()) push->registerDeviceToken(token);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotifications(ui::Application&,
+                                                          const std::string& errorDescription) {
+    if (auto push = services::PushService::shared()) push->registerDeviceToken("");
+    base::Log::line("\n>>>[DeviceToken Error]:" + errorDescription + "\n");
+}
+
+void AppDelegate::didReceiveRemoteNotification(ui::Application& application, const base::Value& payload,
+                                               std::function<void(ui::BackgroundFetchResult)> completion) {
+    base::Log::line(">>>[Receive RemoteNotification - Background Fetch]:" + payload.dump());
+    const base::Value& aps = base::entry(payload, "aps");
+    if (base::isDictionary(aps) && aps.contains("alert") && !aps["alert"].is_null()) {
+        application.applicationIconBadgeNumber = 0;
+        base::NotificationCenter::defaultCenter().post(kNotificationRemote, this);
+    }
+    if (completion) completion(ui::BackgroundFetchResult::NewData);
+}
+
+void AppDelegate::didReceiveRemoteNotification(ui::Application& application, const base::Value& payload) {
+    application.applicationIconBadgeNumber = 0;
+    base::Log::line(">>>[Receive RemoteNotification]:" + payload.dump());
+}
+
+void AppDelegate::performFetch(ui::Application&, std::function<void(ui::BackgroundFetchResult)> completion) {
+    if (auto push = services::PushService::shared()) push->resume();
+    if (completion) completion(ui::BackgroundFetchResult::NewData);
+}
+
+void AppDelegate::didBecomeActive(ui::Application&) {
+    if (base::UserDefaults::standard().stringForKey("gesture") != "1") return;
+    showLLLockViewController(LLLockPassword::loadLockPassword() ? LockViewTypeCheck : LockViewTypeCreate);
+}
+
+void AppDelegate::showLLLockViewController(int type) {
+    // Never two lock screens at once; and the lock goes above whatever is presented (a login
+    // screen included), so nothing can hide it.
+    if (LLLockViewController::presentedLock()) return;
+    if (!window || !window->rootViewController()) return;
+    lockVc = std::make_shared<LLLockViewController>();
+    lockVc->setNLockViewType(type);
+    lockVc->modalTransitionStyle = ui::ModalTransitionStyle::CrossDissolve;
+    std::shared_ptr<ui::ViewController> presenter = window->rootViewController();
+    while (auto presented = presenter->presentedViewController())
+        presenter = presented;
+    presenter->presentViewController(lockVc, false, [] {});
+}
+
+void AppDelegate::didRegisterClient(const std::string& clientId) {
+    base::Log::line("push client registered: " + clientId);
+}
+
+void AppDelegate::didReceivePayload(const std::string& payload, const std::string& taskId,
+                                    const std::string& messageId, bool offLine,
+                                    const std::string& /*appId*/) {
+    // The payload is taken as UTF-8 text; bytes that are not UTF-8 give no text.
+    std::string text = payload;
+    if (!isUtf8(text)) text.clear();
+    base::Log::line("taskId=" + taskId + ",messageId:" + messageId + ",payloadMs g:" + text +
+                    (offLine ? "<离线消息>" : ""));
+    if (auto push = services::PushService::shared())
+        push->sendFeedbackMessage(kPushFeedbackAction, taskId, messageId);
+}
+
+void AppDelegate::didOccurError(const std::string& description) {
+    base::Log::line("push client error: " + description);
+}

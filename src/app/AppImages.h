@@ -1,0 +1,14 @@
+#pragma once
+// The app's own pictures (tab icons, the back arrow, the More-tab icons), drawn by
+// tools/MakeAppImages.cpp into resources/images/app/ and read from there by name.
+#include <memory>
+#include <string>
+
+#include "gfx/Image.h"
+
+namespace AppImages {
+
+// resources/images/app/<name>@2x.png (or <name>.png); nullptr for an empty or unknown name.
+std::shared_ptr<gfx::Image> named(const std::string& name);
+
+} // namespace AppImages

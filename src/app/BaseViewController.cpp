@@ -1,0 +1,215 @@
+#include "BaseViewController.h"
+
+#include "AppImages.h"
+#include "SharedConstants.h"
+#include "UserManager.h"
+#include "base/RunLoop.h"
+#include "gfx/Color.h"
+#include "gfx/Font.h"
+#include "ui/Application.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/ProgressHUD.h"
+#include "ui/TabBar.h"
+#include "ui/TabBarController.h"
+#include "ui/View.h"
+
+namespace {
+const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
+const gfx::Color kBackgroundGrey = gfx::Color::grey(245);
+} // namespace
+
+BaseViewController::BaseViewController() = default;
+BaseViewController::~BaseViewController() = default;
+
+void BaseViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    configUI();
+}
+
+void BaseViewController::configUI() {
+    edgesForExtendedLayout = ui::RectEdgeBottom;
+    auto nav = navigationController();
+    if (nav) nav->navigationBar().setTranslucent(false);
+    progressHud = ui::ProgressHUD::create(view());
+    progressHud->opacity = 0.5;
+    if (nav) {
+        navBarHairlineImageView = findHairlineImageViewUnder(nav->navigationBarShared());
+        if (navBarHairlineImageView) navBarHairlineImageView->setHidden(true);
+    }
+}
+
+std::shared_ptr<ui::ImageView>
+BaseViewController::findHairlineImageViewUnder(const std::shared_ptr<ui::View>& view) {
+    if (!view) return nullptr;
+    if (auto image = std::dynamic_pointer_cast<ui::ImageView>(view); image && image->bounds().height() <= 1.0)
+        return image;
+    for (const auto& sub : view->subviews())
+        if (auto found = findHairlineImageViewUnder(sub)) return found;
+    return nullptr;
+}
+
+void BaseViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) {
+        auto& bar = nav->navigationBar();
+        bar.setTitleTextAttributes(ui::TextAttributes{gfx::Font::systemFont(17), gfx::Color::white()});
+        bar.setBarTintColor(kBrandBlue);
+        bar.setTintColor(gfx::Color::white());
+    }
+    // While visible, a 401 answer anywhere brings up the login screen over this screen.
+    std::weak_ptr<BaseViewController> weak = weakSelf();
+    needLoginObservation_ = base::NotificationCenter::defaultCenter().addObserver(
+        kNotificationNeedLogin, [weak](const base::Notification&) {
+            if (auto self = weak.lock()) self->showLogin();
+        });
+}
+
+void BaseViewController::viewWillDisappear(bool animated) {
+    needLoginObservation_.reset();
+    // From its first disappearance on, the screen returns to its stack's root when the gesture
+    // lock is given up. The observation lives as long as the screen.
+    std::weak_ptr<BaseViewController> weak = weakSelf();
+    gestureSetObservations_.push_back(base::NotificationCenter::defaultCenter().addObserver(
+        kNotificationGestureSet, [weak](const base::Notification&) {
+            if (auto self = weak.lock()) self->popToRoot();
+        }));
+    ui::ViewController::viewWillDisappear(animated);
+}
+
+void BaseViewController::showMessage(const std::string& message) {
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view(), true);
+    hud->setMode(ui::ProgressHUDMode::Text);
+    hud->animationType = ui::ProgressHUDAnimation::Zoom;
+    hud->setLabelText("提示");
+    hud->setDetailsLabelText(message);
+    hud->setMargin(10);
+    hud->opacity = 0.5;
+    hud->removeFromSuperViewOnHide = true;
+    hud->hide(true, 1.5);
+}
+
+void BaseViewController::showLoading(const std::string& text) {
+    if (!progressHud) return;
+    view()->addSubview(progressHud);
+    progressHud->setLabelText(text);
+    progressHud->removeFromSuperViewOnHide = true;
+    progressHud->show(true);
+}
+
+void BaseViewController::hideLoading() {
+    if (progressHud) progressHud->hide(true);
+}
+
+void BaseViewController::baseSetup(int type) {
+    view()->setBackgroundColor(kBackgroundGrey);
+    if (type == BackButtonNone) return;
+    auto button = ui::Button::create(gfx::Rect{0, 0, 11, 17});
+    button->setTitle("", ui::StateNormal);
+    button->setBackgroundImage(AppImages::named("navigationBar_popBack"), ui::StateNormal);
+    std::weak_ptr<BaseViewController> weak = weakSelf();
+    std::function<void(BaseViewController&)> action;
+    switch (type) {
+    case BackButtonDismiss:
+        action = [](BaseViewController& s) { s.dismissVC(); };
+        break;
+    case BackButtonPop:
+        action = [](BaseViewController& s) { s.popVC(); };
+        break;
+    case BackButtonPopToRoot:
+        action = [](BaseViewController& s) { s.popToRoot(); };
+        break;
+    default:
+        break;
+    }
+    if (action)
+        button->addAction(
+            [weak, action](ui::Control&) {
+                if (auto self = weak.lock()) action(*self);
+            },
+            ui::TouchUpInside);
+    navigationItem().setLeftBarButtonItems(
+        {ui::BarButtonItem::fixedSpace(-5), ui::BarButtonItem::withCustomView(button)});
+}
+
+void BaseViewController::dismissVC() {
+    auto tabs = tabBarController();
+    dismissViewController(true);
+    if (tabs) tabs->tabBar().setHidden(false);
+}
+
+void BaseViewController::popToViewControllerAtIndex(int64_t index) {
+    auto nav = navigationController();
+    if (!nav || index < 0) return;
+    const auto& stack = nav->viewControllers();
+    if (int64_t(stack.size()) > index) nav->popToViewController(stack[size_t(index)].get(), true);
+}
+
+void BaseViewController::popToRoot() {
+    if (auto nav = navigationController()) nav->popToRootViewController(true);
+}
+
+void BaseViewController::popVC() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void BaseViewController::qxPushViewController(const std::shared_ptr<ui::ViewController>& controller,
+                                              bool animated) {
+    auto nav = navigationController();
+    if (!nav || !controller) return;
+    if (nav->viewControllers().size() == 1) controller->hidesBottomBarWhenPushed = true;
+    nav->pushViewController(controller, animated);
+}
+
+namespace {
+std::shared_ptr<ui::Button> barButton(const std::string& imageName, const gfx::Rect& frame,
+                                      const std::string& title) {
+    auto button = ui::Button::create(frame);
+    button->titleLabel()->font = gfx::Font::boldSystemFont(15);
+    if (!title.empty())
+        button->setTitle(title, ui::StateNormal);
+    else
+        button->setImage(AppImages::named(imageName), ui::StateNormal);
+    button->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
+    return button;
+}
+} // namespace
+
+std::shared_ptr<ui::Button>
+BaseViewController::createRightUIBarButtonItemWithImage(const std::string& imageName, const gfx::Rect& frame,
+                                                        const std::string& title) {
+    auto button = barButton(imageName, frame, title);
+    navigationItem().setRightBarButtonItems(
+        {ui::BarButtonItem::fixedSpace(0), ui::BarButtonItem::withCustomView(button)});
+    return button;
+}
+
+std::shared_ptr<ui::Button>
+BaseViewController::createLeftUIBarButtonItemWithImage(const std::string& imageName, const gfx::Rect& frame,
+                                                       const std::string& title) {
+    auto button = barButton(imageName, frame, title);
+    navigationItem().setLeftBarButtonItems(
+        {ui::BarButtonItem::fixedSpace(0), ui::BarButtonItem::withCustomView(button)});
+    return button;
+}
+
+void BaseViewController::changeStatusBarStyle(int64_t style) {
+    setNeedsStatusBarAppearanceUpdate();
+    ui::Application::shared().setStatusBarStyle(
+        style == 1 ? ui::StatusBarStyle::LightContent : ui::StatusBarStyle::Default, false);
+}
+
+void BaseViewController::showLogin() {
+    UserManager::sharedUserManager().showLoginPage(sharedController());
+}
+
+void BaseViewController::afterDelay(double seconds, std::function<void()> fn) {
+    std::weak_ptr<BaseViewController> weak = weakSelf();
+    base::RunLoop::main().after(seconds, [weak, fn = std::move(fn)] {
+        if (weak.lock()) fn();
+    });
+}

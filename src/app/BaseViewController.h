@@ -1,0 +1,92 @@
+#pragma once
+// The frame every screen lives in: the navigation-bar look, the back-button types, one loading
+// overlay, the text toast, push and pop helpers, bar-button makers, the return to the root when
+// the gesture lock is given up ("gestureset") and the login screen when a request answers 401
+// ("NotificationNeedLogin") while the screen is visible.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/NotificationCenter.h"
+#include "gfx/Geometry.h"
+#include "ui/ViewController.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class ProgressHUD;
+class View;
+} // namespace ui
+
+// Back-button types of baseSetup().
+enum BackButtonType : int {
+    BackButtonNone = 0,    // tab roots
+    BackButtonDismiss = 1, // presented screens (login)
+    BackButtonPop = 2,     // pushed screens
+    BackButtonPopToRoot = 3,
+};
+
+class BaseViewController : public ui::ViewController {
+public:
+    BaseViewController();
+    ~BaseViewController() override;
+
+    // The screen's one loading overlay, made with the view (not shown until showLoading).
+    std::shared_ptr<ui::ProgressHUD> progressHud;
+    // The navigation bar's one-point bottom line, hidden when the view loads.
+    std::shared_ptr<ui::ImageView> navBarHairlineImageView;
+
+    // A text toast titled "提示" with `message`, gone 1.5 s later; several may show at once.
+    void showMessage(const std::string& message);
+    void showLoading(const std::string& text);
+    void hideLoading();
+
+    // Grey 245 background and the back button of `type` (BackButtonType).
+    void baseSetup(int type);
+    void dismissVC();
+    void popToViewControllerAtIndex(int64_t index);
+    void popToRoot();
+    // Pops one screen; the web screen goes back inside its page first.
+    virtual void popVC();
+    // Every screen opens its pushed screens through this: from a tab root the pushed screen hides
+    // the tab bar.
+    void qxPushViewController(const std::shared_ptr<ui::ViewController>& controller, bool animated);
+
+    // A bar button (bold 15 title, or the named image when the title is empty) as the right or
+    // left item; the caller adds its action.
+    std::shared_ptr<ui::Button> createRightUIBarButtonItemWithImage(const std::string& imageName,
+                                                                    const gfx::Rect& frame,
+                                                                    const std::string& title = "");
+    std::shared_ptr<ui::Button> createLeftUIBarButtonItemWithImage(const std::string& imageName,
+                                                                   const gfx::Rect& frame,
+                                                                   const std::string& title = "");
+    void changeStatusBarStyle(int64_t style);
+
+    // The view itself when it is an image view at most one point high, else the first such view
+    // among its subviews, depth first; nullptr when none.
+    static std::shared_ptr<ui::ImageView> findHairlineImageViewUnder(const std::shared_ptr<ui::View>& view);
+
+    // Asks the session object to present the login screen over this screen.
+    void showLogin();
+
+    // Runs `fn` after `seconds` on the main run loop while this screen is alive; nothing happens
+    // once it is gone.
+    void afterDelay(double seconds, std::function<void()> fn);
+
+    // The weak handle that observers, timers and delayed calls of a screen keep.
+    template <class T = BaseViewController> std::weak_ptr<T> weakSelf() {
+        return std::dynamic_pointer_cast<T>(shared_from_this());
+    }
+
+protected:
+    void viewDidLoad() override;
+    virtual void configUI();
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    base::NotificationCenter::Token needLoginObservation_;
+    std::vector<base::NotificationCenter::Token> gestureSetObservations_;
+};

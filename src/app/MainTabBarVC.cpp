@@ -1,0 +1,54 @@
+#include "MainTabBarVC.h"
+
+#include "AppImages.h"
+#include "HomeVC.h"
+#include "InvestVC.h"
+#include "MoreVC.h"
+#include "MyVC.h"
+#include "ui/Control.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBar.h"
+#include "ui/TabBarItem.h"
+#include "ui/View.h"
+
+namespace {
+const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
+} // namespace
+
+void MainTabBarVC::viewDidLoad() {
+    ui::TabBarController::viewDidLoad();
+    setUpViewController();
+}
+
+void MainTabBarVC::setUpViewController() {
+    view()->setBackgroundColor(gfx::Color::grey(245));
+
+    auto& item = ui::TabBarItem::appearance();
+    item.setTitleTextAttributes(ui::TextAttributes{gfx::Font::systemFont(11), gfx::Color::grey(136)},
+                                ui::StateNormal);
+    item.setTitleTextAttributes(ui::TextAttributes{gfx::Font::systemFont(11), kBrandBlue}, ui::StateSelected);
+    auto& bar = ui::TabBar::appearance();
+    bar.selectedImageTintColor = kBrandBlue;
+    bar.barTintColor = gfx::Color::white();
+
+    vcHome = std::make_shared<HomeVC>();
+    vcInvest = std::make_shared<InvestVC>();
+    vcMy = std::make_shared<MyVC>();
+    vcMore = std::make_shared<MoreVC>();
+    auto wrap = [](const std::shared_ptr<ui::ViewController>& root, const std::string& title,
+                   const std::string& image) {
+        auto nav = ui::NavigationController::create(root);
+        auto icon = AppImages::named(image);
+        // The selected look is the same image, tinted by the tab bar.
+        nav->setTabBarItem(std::make_shared<ui::TabBarItem>(title, icon));
+        return std::static_pointer_cast<ui::ViewController>(nav);
+    };
+    std::vector<std::shared_ptr<ui::ViewController>> tabs{
+        wrap(vcHome, "首页", "ic1"),
+        wrap(vcInvest, "投资", "ic2"),
+        wrap(vcMy, "我的", "ic3"),
+        wrap(vcMore, "更多", "ic4"),
+    };
+    tabBar().setTranslucent(false);
+    setViewControllers(tabs);
+}

@@ -1,0 +1,237 @@
+// Draws the app's icons (tab bar, back arrow, More-tab rows) as PNG files at scale 2 into the folder
+// given as the only argument: `make_app_images resources/images/app`.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "gfx/Canvas.h"
+#include "gfx/Image.h"
+#include "gfx/Path.h"
+
+namespace {
+
+constexpr double kScale = 2;
+constexpr double kPi = 3.14159265358979323846;
+
+bool write(const std::string& dir, const std::string& name, double w, double h,
+           const std::function<void(gfx::Canvas&)>& paint) {
+    gfx::Image image(int(w * kScale), int(h * kScale), kScale);
+    {
+        gfx::Canvas canvas(image);
+        paint(canvas);
+    }
+    std::string path = dir + "/" + name + "@2x.png";
+    if (!image.writePng(path)) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+gfx::StrokeStyle stroke(gfx::Color c, double width) {
+    gfx::StrokeStyle s;
+    s.color = c;
+    s.width = width;
+    s.cap = gfx::LineCap::Round;
+    s.join = gfx::LineJoin::Round;
+    return s;
+}
+
+// Tab icons are drawn in one colour; the tab bar tints them (grey, or brand blue when selected).
+const gfx::Color kInk = gfx::Color::grey(136);
+
+void home(gfx::Canvas& c) {
+    gfx::Path roof;
+    roof.moveTo({3, 12.5});
+    roof.lineTo({12.5, 4});
+    roof.lineTo({22, 12.5});
+    c.strokePath(roof, stroke(kInk, 2));
+    gfx::Path body;
+    body.moveTo({6, 11});
+    body.lineTo({6, 21.5});
+    body.lineTo({10.5, 21.5});
+    body.lineTo({10.5, 15.5});
+    body.lineTo({14.5, 15.5});
+    body.lineTo({14.5, 21.5});
+    body.lineTo({19, 21.5});
+    body.lineTo({19, 11});
+    c.strokePath(body, stroke(kInk, 2));
+}
+
+void invest(gfx::Canvas& c) {
+    c.strokeEllipse({3, 3, 19, 19}, 2, kInk);
+    gfx::Path y;
+    y.moveTo({8.5, 7.5});
+    y.lineTo({12.5, 12.5});
+    y.lineTo({16.5, 7.5});
+    y.moveTo({12.5, 12.5});
+    y.lineTo({12.5, 18.5});
+    y.moveTo({9, 13});
+    y.lineTo({16, 13});
+    y.moveTo({9, 16});
+    y.lineTo({16, 16});
+    c.strokePath(y, stroke(kInk, 1.8));
+}
+
+void mine(gfx::Canvas& c) {
+    c.strokeEllipse({8, 3, 9, 9}, 2, kInk);
+    gfx::Path body;
+    body.moveTo({4, 22});
+    body.curveTo({4, 16}, {8, 13.5}, {12.5, 13.5});
+    body.curveTo({17, 13.5}, {21, 16}, {21, 22});
+    c.strokePath(body, stroke(kInk, 2));
+}
+
+void more(gfx::Canvas& c) {
+    for (int i = 0; i < 3; ++i)
+        c.fillEllipse({4.0 + i * 7, 10.5, 4, 4}, kInk);
+    c.strokeRoundedRect({2, 5, 21, 15}, 4, 1.8, kInk);
+}
+
+void back(gfx::Canvas& c) {
+    gfx::Path p;
+    p.moveTo({9, 1.5});
+    p.lineTo({2, 8.5});
+    p.lineTo({9, 15.5});
+    c.strokePath(p, stroke(gfx::Color::white(), 2));
+}
+
+// Row icons of the More tab: 22 × 20 points, each in a colour of its own.
+void notice(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(255, 153, 51);
+    gfx::Path horn;
+    horn.moveTo({3, 7.5});
+    horn.lineTo({8, 7.5});
+    horn.lineTo({15, 3});
+    horn.lineTo({15, 17});
+    horn.lineTo({8, 12.5});
+    horn.lineTo({3, 12.5});
+    horn.close();
+    c.fillPath(horn, k);
+    c.drawLine({17.5, 7}, {19.5, 5.5}, stroke(k, 1.5));
+    c.drawLine({17.5, 10}, {20, 10}, stroke(k, 1.5));
+    c.drawLine({17.5, 13}, {19.5, 14.5}, stroke(k, 1.5));
+}
+
+void about(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(19, 184, 245);
+    c.fillEllipse({2, 1, 18, 18}, k);
+    c.fillEllipse({10, 4.5, 2.4, 2.4}, gfx::Color::white());
+    c.fillRoundedRect({10, 8.5, 2.4, 7.5}, 1, gfx::Color::white());
+}
+
+void service(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(102, 187, 106);
+    c.fillRoundedRect({3, 6, 16, 12}, 2, k);
+    c.strokeRoundedRect({7.5, 2, 7, 5.5}, 1.5, 1.6, k);
+    c.fillRect({3, 11, 16, 1.4}, gfx::Color::white());
+}
+
+void problem(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(171, 120, 230);
+    c.fillEllipse({2, 1, 18, 18}, k);
+    gfx::Path q;
+    q.moveTo({8, 7.5});
+    q.curveTo({8, 4.5}, {14, 4.5}, {14, 7.5});
+    q.curveTo({14, 9.5}, {11, 10}, {11, 12.5});
+    c.strokePath(q, stroke(gfx::Color::white(), 1.8));
+    c.fillEllipse({10, 14, 2, 2}, gfx::Color::white());
+}
+
+void umbrella(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(239, 83, 80);
+    gfx::Path top;
+    top.moveTo({2, 10});
+    top.curveTo({2, 2}, {20, 2}, {20, 10});
+    top.close();
+    c.fillPath(top, k);
+    gfx::Path handle;
+    handle.moveTo({11, 10});
+    handle.lineTo({11, 16.5});
+    handle.curveTo({11, 19}, {7.5, 19}, {7.5, 16.5});
+    c.strokePath(handle, stroke(k, 1.8));
+}
+
+void cell(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(38, 198, 218);
+    gfx::Path p;
+    // A telephone handset.
+    p.moveTo({5, 2.5});
+    p.lineTo({8.5, 2.5});
+    p.lineTo({10, 6.5});
+    p.lineTo({8, 8.5});
+    p.curveTo({9, 11}, {11, 13}, {13.5, 14});
+    p.lineTo({15.5, 12});
+    p.lineTo({19.5, 13.5});
+    p.lineTo({19.5, 17});
+    p.curveTo({19.5, 18}, {18.5, 18.5}, {17.5, 18.5});
+    p.curveTo({10, 18}, {4, 12}, {3.5, 4.5});
+    p.curveTo({3.5, 3.5}, {4, 2.5}, {5, 2.5});
+    p.close();
+    c.fillPath(p, k);
+}
+
+void feedback(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(255, 112, 67);
+    gfx::Path bubble;
+    bubble.append(gfx::Path::roundedRect({2, 2, 18, 12.5}, 3));
+    c.fillPath(bubble, k);
+    gfx::Path tail;
+    tail.moveTo({6, 14});
+    tail.lineTo({6, 18.5});
+    tail.lineTo({11, 14});
+    tail.close();
+    c.fillPath(tail, k);
+    for (int i = 0; i < 3; ++i)
+        c.fillEllipse({6.0 + i * 4, 7.3, 2, 2}, gfx::Color::white());
+}
+
+void version(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(120, 144, 156);
+    c.strokeEllipse({2.5, 1.5, 17, 17}, 1.8, k);
+    c.drawLine({11, 5}, {11, 10}, stroke(k, 1.8));
+    c.drawLine({11, 10}, {14.5, 12.5}, stroke(k, 1.8));
+}
+
+void praise(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(255, 202, 40);
+    gfx::Path star;
+    for (int i = 0; i < 10; ++i) {
+        double r = i % 2 == 0 ? 9.5 : 4;
+        double a = -kPi / 2 + i * kPi / 5;
+        gfx::Point p{11 + r * std::cos(a), 10.5 + r * std::sin(a)};
+        if (i == 0)
+            star.moveTo(p);
+        else
+            star.lineTo(p);
+    }
+    star.close();
+    c.fillPath(star, k);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_app_images OUTPUT_FOLDER\n");
+        return 2;
+    }
+    std::string dir = argv[1];
+    bool ok = true;
+    ok &= write(dir, "ic1", 25, 25, home);
+    ok &= write(dir, "ic2", 25, 25, invest);
+    ok &= write(dir, "ic3", 25, 25, mine);
+    ok &= write(dir, "ic4", 25, 25, more);
+    ok &= write(dir, "navigationBar_popBack", 11, 17, back);
+    ok &= write(dir, "Notice", 22, 20, notice);
+    ok &= write(dir, "about", 22, 20, about);
+    ok &= write(dir, "service", 22, 20, service);
+    ok &= write(dir, "problem", 22, 20, problem);
+    ok &= write(dir, "umbrella", 22, 20, umbrella);
+    ok &= write(dir, "cell", 22, 20, cell);
+    ok &= write(dir, "feedback", 22, 20, feedback);
+    ok &= write(dir, "question_n", 22, 20, version);
+    ok &= write(dir, "Praise", 22, 20, praise);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Class-method UI helpers: the full-width commit button, separator lines, amounts in units of ten
+// thousand, and makers of text fields with a left title or image.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gfx/Color.h"
+#include "gfx/Geometry.h"
+#include "ui/TextField.h"
+
+namespace ui {
+class Button;
+class View;
+} // namespace ui
+
+// Corners of roundView().
+enum RectCorner : unsigned {
+    RectCornerTopLeft = 1u << 0,
+    RectCornerTopRight = 1u << 1,
+    RectCornerBottomLeft = 1u << 2,
+    RectCornerBottomRight = 1u << 3,
+    RectCornerAllCorners = 0xfu,
+};
+
+class BrevantoUITool {
+public:
+    BrevantoUITool() = delete;
+
+    // x 15, width screen − 30, height 35, white title in font 15 on `btnBgColor`, grey 229 border
+    // 0.5, radius 5; `clickEvent` runs on touch-up inside.
+    static std::shared_ptr<ui::Button>
+    createBtnCommitStyleWithOriginY(double originY, const std::string& title, gfx::Color btnBgColor,
+                                    std::function<void()> clickEvent,
+                                    const std::shared_ptr<ui::View>& superView);
+    // A 0.5-point line in grey 225 of `width` at `position`.
+    static std::shared_ptr<ui::View>
+    createSeparatorLineWithPosition(gfx::Point position, double withWidth,
+                                    const std::shared_ptr<ui::View>& superView);
+    // Amounts of 10000 or more as "%.02f万"; smaller ones unchanged.
+    static std::string stringToWanString(const std::string& amount);
+
+    static std::shared_ptr<ui::TextField>
+    CreateTextFieldWithFrame(const gfx::Rect& frame, const std::string& placeHolder, bool isSecurity,
+                             double originY, ui::KeyboardType keyBoardType,
+                             const std::shared_ptr<ui::View>& superView);
+    static std::shared_ptr<ui::TextField>
+    CreateTextFieldWithFrame(const gfx::Rect& frame, const std::string& placeHolder, bool isSecurity,
+                             double originY, ui::KeyboardType keyBoardType, gfx::TextAlignment textAlignment,
+                             const std::shared_ptr<ui::View>& superView);
+    static std::shared_ptr<ui::TextField>
+    CreateTextFieldWithLeftTitle(const std::string& leftTitle, const std::string& placeHolder,
+                                 bool isSecurity, double originY, double tfWidth,
+                                 ui::KeyboardType keyBoardType, double leftViewWidth,
+                                 const std::shared_ptr<ui::View>& superView);
+    static std::shared_ptr<ui::TextField>
+    CreateTextFieldWithLeftImage(const std::string& leftImage, double leftImgWidth, double leftImgHeight,
+                                 const std::string& placeHolder, bool isSecurity, double originY,
+                                 double tfWidth, ui::KeyboardType keyBoardType,
+                                 const std::shared_ptr<ui::View>& superView);
+    static std::shared_ptr<ui::View> leftViewWithLeftTitle(const std::string& leftTitle, double width);
+    static std::shared_ptr<ui::View> leftViewWithLeftImage(const std::string& leftImage, double leftImgWidth,
+                                                           double leftImgHeight);
+    static std::shared_ptr<ui::View> createShadowViewWithFrame(const gfx::Rect& frame,
+                                                               gfx::Color backgroundColor,
+                                                               const std::shared_ptr<ui::View>& superView);
+    static void roundView(const std::shared_ptr<ui::View>& view, unsigned onCorner, double radius);
+};
+
+// The text-field additions: left padding view, left title, right view with a text.
+namespace PaddingLeft {
+void configLeftPaddingView(ui::TextField& field, std::shared_ptr<ui::View> view);
+void configLeftView(ui::TextField& field, std::shared_ptr<ui::View> view);
+void configLeftPaddingViewTitle(ui::TextField& field, const std::string& title);
+void configRightView(ui::TextField& field, std::shared_ptr<ui::View> view, const std::string& withString);
+} // namespace PaddingLeft
+
+// The button addition: radius 5, font 14, background RGB(15,144,226), white title.
+namespace ConfigAppearence {
+void configAppearence(ui::Button& button);
+}

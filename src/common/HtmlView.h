@@ -1,0 +1,79 @@
+#pragma once
+// Shows the operator's web pages inside the app: fetches an http/https page through the process's
+// transfer thread (so the request layer's cookies go with it and the cookies it sets are kept),
+// lays the HTML out with litehtml and draws it on our canvas — text, headings, lists, tables,
+// images (through the shared image loader) and inline styles. Links are followed inside the view
+// and kept in a history for goBack(). No script runs; addresses other than http/https are refused.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/ScrollView.h"
+
+class HtmlContainer;
+
+class HtmlView : public ui::ScrollView {
+public:
+    HtmlView();
+    explicit HtmlView(const gfx::Rect& frame);
+    ~HtmlView() override;
+
+    // Loads the page at `url` as a new history entry. False (and nothing happens) when the address
+    // is not http/https.
+    bool loadURL(const std::string& url);
+    // Shows `html` with `baseURL` for its relative addresses (no fetch; replaces the history).
+    void loadHTMLString(const std::string& html, const std::string& baseURL);
+    // Drops the page being fetched: its answer is ignored and no finish or failure is told.
+    void stopLoading();
+    bool canGoBack() const { return history_.size() > 1; }
+    // Goes back one page (fetched anew).
+    void goBack();
+    bool isLoading() const { return loading_; }
+
+    // The address of the page shown (after redirects), "" for an HTML text.
+    const std::string& currentURL() const { return currentURL_; }
+    // The page's visible text, in document order (tests and the driver's text search).
+    std::string visibleText() const;
+    // Addresses of the links on the page, resolved.
+    std::vector<std::string> links() const;
+    // Follows the link whose text contains `text`; false when there is none.
+    bool followLinkWithText(const std::string& text);
+
+    // Scale pages wider than the view down to its width.
+    bool scalesPageToFit{true};
+
+    // Told when a page fetch starts, when its page is shown, and when it fails.
+    std::function<void()> onStartLoad;
+    std::function<void()> onFinishLoad;
+    std::function<void(int64_t status)> onFailLoad;
+
+    void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
+    void setFrame(const gfx::Rect& frame) override;
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+
+private:
+    friend class HtmlContainer;
+    struct Entry {
+        std::string url;
+        std::string html; // for an HTML text (url empty)
+        bool isText{false};
+    };
+    void fetch(const std::string& url);
+    void show(const std::string& html, const std::string& baseURL);
+    void relayout();
+    void anchorClicked(const std::string& href);
+    void imageArrived();
+
+    std::unique_ptr<HtmlContainer> container_;
+    std::vector<Entry> history_;
+    std::string currentURL_;
+    bool loading_{false};
+    uint64_t generation_{0};
+    double pageScale_{1};
+    gfx::Point touchStart_;
+    double laidOutWidth_{-1};
+    bool relayoutPosted_{false};
+};

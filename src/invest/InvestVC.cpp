@@ -1,0 +1,7 @@
+#include "InvestVC.h"
+
+void InvestVC::viewDidLoad() {
+    FirstLevelViewController::viewDidLoad();
+    setTitle("投资");
+    baseSetup(BackButtonNone);
+}

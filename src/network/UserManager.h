@@ -1,0 +1,107 @@
+#pragma once
+// The one session object of the process. It answers whether a user is logged in (the stored
+// "JSESSIONID" is a non-empty text), presents the login screen where a screen needs a logged-in
+// user, and clears the stored session on logout. The session itself lives in the user defaults:
+// "JSESSIONID", "UserToken" and "user_manager" (written by the login screen, read by the request
+// layer). Main thread only, except that the first sharedUserManager() call is safe to race.
+//
+// The login screen lives in a higher layer than this one, so it is made through a maker that the
+// account screens install (LoginVC::registerLoginPage()); a controller counts as the login screen
+// when it derives from UserManager::LoginPage.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/Value.h"
+
+namespace ui {
+class ViewController;
+} // namespace ui
+
+class UserInfo;
+class UserAccount;
+
+// Defaults keys of the session.
+inline constexpr const char* kDefaultsSessionId = "JSESSIONID";
+inline constexpr const char* kDefaultsUserToken = "UserToken";
+inline constexpr const char* kDefaultsUserManager = "user_manager";
+inline constexpr const char* kDefaultsUserAccount = "UserAccount";
+// The account record (the account index's result, kept whole).
+inline constexpr const char* kDefaultsUserInfo = "userInfo";
+// The gesture lock's keys: "1" while the lock is on; "1" once a pattern was created.
+inline constexpr const char* kDefaultsGesture = "gesture";
+inline constexpr const char* kDefaultsCreate = "create";
+
+// Notifications of a login and of an account change.
+inline constexpr const char* kNotificationLoginSuccessQX = "NotificationLoginSuccessQX";
+inline constexpr const char* kNotificationModifySuccess = "NotificationModifySuccess";
+// Posted after every login: a gesture lock screen still alive dismisses itself.
+inline constexpr const char* kNotificationDissLock = "dissLock";
+// Posted by the lock screen when the gesture was forgotten or failed too often.
+inline constexpr const char* kNotificationGestureSet = "gestureset";
+
+class UserManager {
+public:
+    // Marker base of the login screen: the presentation test "is the top screen the login screen
+    // (or a subclass)" looks for it.
+    class LoginPage {
+    public:
+        virtual ~LoginPage() = default;
+    };
+    using LoginPageMaker = std::function<std::shared_ptr<ui::ViewController>()>;
+
+    static UserManager& sharedUserManager();
+
+    // Installs the maker of the login screen (the account screens do this at start-up).
+    static void setLoginPageMaker(LoginPageMaker maker);
+
+    // True while a user is logged in; otherwise presents the login screen in a new navigation
+    // controller on `controller` (unless the top screen already is the login screen) and returns
+    // false.
+    bool checkLogin(const std::shared_ptr<ui::ViewController>& controller);
+    bool isLogin() const;
+    // Presents the login screen on `controller` unless the top screen already is the login screen.
+    void showLoginPage(const std::shared_ptr<ui::ViewController>& controller);
+    // The same without the on-top test; the reason is not used.
+    void showLoginPage(const std::shared_ptr<ui::ViewController>& controller, int32_t withShowLoginReason);
+    // Empties the stored session, the account record, the gesture pattern and its keys, and drops
+    // the service's cookies held by the request layer. Does not call the server.
+    void logout();
+
+    // Rebuild the models from a dictionary and store it (no sender in the app).
+    void updateUserInfo(const base::Value& dict);
+    void updateUserAccount(const base::Value& dict);
+    void realNameSuccess(const std::string& name);
+    // The certified name masked: "*" for none, "*" + last character for one or two characters,
+    // "**" + last character for longer names.
+    std::string userNameWithComma() const;
+    // The phone with its fourth to seventh characters replaced by "****".
+    std::string phoneNumberWithComma() const;
+    // Trimmed, DES-enciphered (CBC form) Base64 text with every "+" replaced by "我"; "" for "".
+    static std::string desEncode(const std::string& text);
+
+    // Hooks that the app keeps but never fills in.
+    void checkSetPhone(const base::Value&) {}
+    void bindCardSuccess(const base::Value&) {}
+    void tradPwdSuccess(const base::Value&) {}
+    void getUserAccountInfoSuccess(const std::function<void()>&) {}
+    void getUserInfoSuccess(const std::function<void()>&) {}
+    void checkAppUpdate() {}
+
+    // The models built once from the stored "user_manager" dictionary; no screen reads them.
+    std::shared_ptr<UserInfo> userInfo;
+    std::shared_ptr<UserAccount> userAccount;
+
+    UserManager(const UserManager&) = delete;
+    UserManager& operator=(const UserManager&) = delete;
+
+private:
+    UserManager();
+    void initUser();
+    void initUserAccount();
+    void presentLoginPage(const std::shared_ptr<ui::ViewController>& controller);
+
+    // Version record of the update handler; nothing fills it.
+    base::Value dictVersion_;
+};

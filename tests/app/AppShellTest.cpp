@@ -1,0 +1,299 @@
+// The app shell driven as a person would: launch, the four tabs, the More tab and its pages, login,
+// the gesture lock on activation, the login screen on a 401, and logout from the settings.
+#include "AppTestFixture.h"
+
+#include "AppDelegate.h"
+#include "CommonWebVC.h"
+#include "HtmlView.h"
+#include "LLLockPassword.h"
+#include "LLLockViewController.h"
+#include "LoginVC.h"
+#include "MoreVC.h"
+#include "SetVC.h"
+#include "UserManager.h"
+#include "base/NotificationCenter.h"
+#include "base/UserDefaults.h"
+#include "services/FakePushService.h"
+#include "services/FakeShareService.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBar.h"
+#include "ui/TabBarController.h"
+#include "ui/TabBarItem.h"
+#include "ui/TextField.h"
+
+namespace {
+
+std::string defaultsText(const std::string& key) {
+    return base::UserDefaults::standard().stringForKey(key);
+}
+
+template <class T> std::shared_ptr<T> top(const std::shared_ptr<ui::ViewController>& vc) {
+    return std::dynamic_pointer_cast<T>(vc);
+}
+
+} // namespace
+
+void AppTest::loginAsDemoUser() {
+    ASSERT_TRUE(driver.tapText("我的"));
+    driver.advance(0.5);
+    ASSERT_TRUE(driver.tapText("登录"));
+    ASSERT_TRUE(advanceUntil(1.0, [&] { return top<LoginVC>(topScreen()) != nullptr; }));
+    auto fields = driver.findAll<ui::TextField>();
+    ASSERT_GE(fields.size(), 2u);
+    driver.type(fields[0], testsupport::TestService::kDemoPhone);
+    driver.type(fields[1], testsupport::TestService::kDemoPassword);
+    auto buttons = driver.findAllText("登录");
+    ASSERT_FALSE(buttons.empty());
+    ASSERT_TRUE(driver.tap(buttons.front()));
+    ASSERT_TRUE(waitFor([&] { return !defaultsText("JSESSIONID").empty(); }));
+}
+
+TEST_F(AppTest, LaunchBuildsTheFourTabsStartsTheServicesAndLoadsTheHomePage) {
+    launch();
+    auto tabBar = tabs();
+    ASSERT_TRUE(tabBar);
+    ASSERT_EQ(tabBar->viewControllers().size(), 4u);
+    std::vector<std::string> titles;
+    for (const auto& vc : tabBar->viewControllers())
+        titles.push_back(vc->tabBarItem().title());
+    EXPECT_EQ(titles, (std::vector<std::string>{"首页", "投资", "我的", "更多"}));
+    EXPECT_EQ(tabBar->selectedIndex(), 0u);
+    EXPECT_TRUE(driver.hasText("首页"));
+
+    // The push client started with the app's credentials; sharing registered its three platforms.
+    EXPECT_EQ(push->appId(), "Rw8KmQz2VnYx5HsLp0GdTa");
+    EXPECT_EQ(share->appKey, "7b09fa1c35e84");
+    EXPECT_EQ(share->platforms, (std::vector<int>{1, 997, 998}));
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::LightContent);
+    // Notification permission asked for badge, sound and alert; remote registration followed.
+    EXPECT_EQ(ui::Application::shared().currentUserNotificationSettings().types,
+              unsigned(ui::UserNotificationTypeBadge | ui::UserNotificationTypeSound |
+                       ui::UserNotificationTypeAlert));
+
+    // The home page loads itself when first shown.
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return !service->requests("/appIndex/getBanner.app").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return driver.findTextContaining("年化") != nullptr; }));
+    driver.advance(1.0);
+    shot("home");
+
+    // Every tab can be chosen, logged in or not.
+    for (const char* tab : {"投资", "我的", "更多", "首页"}) {
+        ASSERT_TRUE(driver.tapText(tab)) << tab;
+        driver.advance(0.5);
+        EXPECT_EQ(tabBar->selectedViewController()->tabBarItem().title(), tab);
+    }
+}
+
+TEST_F(AppTest, MoreTabFetchesTheServiceNumberOpensItsPagesAndDialsTheNumber) {
+    launch();
+    ASSERT_TRUE(driver.tapText("更多"));
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return !defaultsText("tel").empty(); }));
+    std::string tel = defaultsText("tel");
+    EXPECT_EQ(service->requests("/appUserCorrelation/showPhone.app").size(), 1u);
+    ASSERT_TRUE(waitFor([&] { return driver.hasText(tel); }));
+    EXPECT_TRUE(driver.hasText("V1.0.0"));
+    for (const char* row : {"网站公告", "关于我们", "产品服务", "常见问题", "安全保障", "电话客服",
+                            "意见反馈", "版本号", "给个好评"})
+        EXPECT_TRUE(driver.hasText(row)) << row;
+    driver.advance(1.0);
+    shot("more");
+
+    // The telephone row dials the stored number; the version and rating rows do nothing.
+    ASSERT_TRUE(driver.tapText("电话客服"));
+    ASSERT_EQ(openedUrls.size(), 1u);
+    EXPECT_EQ(openedUrls[0], "tel:" + tel);
+    ASSERT_TRUE(driver.tapText("给个好评"));
+    ASSERT_TRUE(driver.tapText("版本号"));
+    driver.advance(0.5);
+    EXPECT_TRUE(top<MoreVC>(topScreen()));
+
+    // Each page row pushes the web screen with its title and the page from the server.
+    struct Row {
+        const char* label;
+        const char* path;
+    };
+    for (Row row : {Row{"关于我们", "/appIndex/toAboutUs.app"}, Row{"安全保障", "/appcontent/save.app"},
+                    Row{"意见反馈", "/web/feedback.do"}}) {
+        service->clearRequests();
+        ASSERT_TRUE(driver.tapText(row.label)) << row.label;
+        driver.advance(0.5);
+        auto web = top<CommonWebVC>(topScreen());
+        ASSERT_TRUE(web) << row.label;
+        EXPECT_EQ(web->title(), row.label);
+        EXPECT_EQ(web->strWebUrl(), row.path);
+        ASSERT_TRUE(waitFor([&] { return !web->wvMainWeb->isLoading(); })) << row.label;
+        EXPECT_EQ(service->requests(row.path).size(), 1u) << row.label;
+        EXPECT_FALSE(web->wvMainWeb->visibleText().empty()) << row.label;
+        // The tab bar hides while a page is pushed from the tab root.
+        EXPECT_TRUE(tabs()->tabBar().isHidden());
+        web->popVC();
+        driver.advance(1.0);
+        EXPECT_TRUE(top<MoreVC>(topScreen()));
+        EXPECT_FALSE(tabs()->tabBar().isHidden());
+    }
+}
+
+TEST_F(AppTest, MoreTabKeepsTheOldNumberWhenTheRequestFailsAndRefusesANumberWithOtherCharacters) {
+    base::UserDefaults::standard().setObject("tel", "400-123-4567");
+    service->setFault("/appUserCorrelation/showPhone.app", service::Fault::withStatus(500));
+    launch();
+    ASSERT_TRUE(driver.tapText("更多"));
+    driver.advance(0.5);
+    ASSERT_TRUE(waitFor([&] { return driver.hasText("400-123-4567"); }));
+    EXPECT_FALSE(MoreVC::isDialableNumber("400;rm -rf"));
+    EXPECT_FALSE(MoreVC::isDialableNumber("400\n123"));
+    EXPECT_TRUE(MoreVC::isDialableNumber("+86 400-123-4567,1#"));
+    base::UserDefaults::standard().setObject("tel", "400&call");
+    ASSERT_TRUE(driver.tapText("电话客服"));
+    EXPECT_TRUE(openedUrls.empty());
+}
+
+TEST_F(AppTest, LoginWithAWrongThenTheRightPasswordStoresTheSessionAndAsksForAGesture) {
+    launch();
+    int loginSuccess = 0, dissLock = 0;
+    auto t1 = base::NotificationCenter::defaultCenter().addObserver(
+        kNotificationLoginSuccessQX, [&](const base::Notification&) { ++loginSuccess; });
+    auto t2 = base::NotificationCenter::defaultCenter().addObserver(
+        kNotificationDissLock, [&](const base::Notification&) { ++dissLock; });
+    ASSERT_TRUE(driver.tapText("我的"));
+    driver.advance(0.5);
+    ASSERT_TRUE(driver.tapText("登录"));
+    ASSERT_TRUE(advanceUntil(1.0, [&] { return top<LoginVC>(topScreen()) != nullptr; }));
+    auto fields = driver.findAll<ui::TextField>();
+    ASSERT_GE(fields.size(), 2u);
+    driver.type(fields[0], testsupport::TestService::kDemoPhone);
+    driver.type(fields[1], "wrong123");
+    ASSERT_TRUE(driver.tap(driver.findAllText("登录").front()));
+    ASSERT_TRUE(waitFor([&] {
+        return !service->requests("/appUserCorrelation/login.app").empty() && driver.hasText("提示");
+    }));
+    EXPECT_TRUE(defaultsText("JSESSIONID").empty());
+    EXPECT_EQ(loginSuccess, 0);
+    driver.advance(2.0);
+
+    driver.deleteBackward(fields[1], 8);
+    driver.type(fields[1], testsupport::TestService::kDemoPassword);
+    ASSERT_TRUE(driver.tap(driver.findAllText("登录").front()));
+    ASSERT_TRUE(waitFor([&] { return !defaultsText("JSESSIONID").empty(); }));
+    EXPECT_TRUE(driver.hasText("登录成功"));
+    EXPECT_EQ(loginSuccess, 1);
+    EXPECT_EQ(dissLock, 1);
+    ASSERT_TRUE(waitFor([&] {
+        const auto& record = base::UserDefaults::standard().objectForKey("userInfo");
+        return base::text(base::entry(record, "userIndex"), "userPhone") ==
+               testsupport::TestService::kDemoPhone;
+    }));
+
+    // The login screen leaves after a second; the My page then asks for a gesture pattern, once.
+    ASSERT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+    EXPECT_EQ(LLLockViewController::presentedLock()->nLockViewType, LockViewTypeCreate);
+    EXPECT_EQ(defaultsText(testsupport::TestService::kDemoPhone), "1");
+    EXPECT_TRUE(driver.hasText("跳过>"));
+    ASSERT_TRUE(driver.tapText("跳过>"));
+    driver.advance(1.0);
+    EXPECT_FALSE(LLLockViewController::presentedLock());
+}
+
+TEST_F(AppTest, ActivationShowsTheLockInTheRightModeAndNeverTwoAtOnce) {
+    struct Case {
+        const char* gesture;
+        bool storePattern;
+        int expectedType; // -1: no lock screen
+    };
+    for (Case c : {Case{"", false, -1}, Case{"0", true, -1}, Case{"yes", true, -1},
+                   Case{"1", false, LockViewTypeCreate}, Case{"1", true, LockViewTypeCheck}}) {
+        SCOPED_TRACE(std::string("gesture=") + c.gesture + (c.storePattern ? " with pattern" : ""));
+        TearDown();
+        SetUp();
+        if (*c.gesture) base::UserDefaults::standard().setObject("gesture", c.gesture);
+        if (c.storePattern) LLLockPassword::saveLockPassword(std::string("12369"));
+        launch();
+        ui::Application::shared().becomeActive();
+        driver.advance(0.5);
+        auto lock = LLLockViewController::presentedLock();
+        if (c.expectedType < 0) {
+            EXPECT_FALSE(lock);
+            continue;
+        }
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(lock->nLockViewType, c.expectedType);
+        // Another activation while it shows adds no second lock screen.
+        ui::Application::shared().resignActive();
+        ui::Application::shared().becomeActive();
+        driver.advance(0.5);
+        EXPECT_EQ(LLLockViewController::presentedLock(), lock);
+        EXPECT_EQ(driver.findAllText(c.storePattern ? " 忘记手势？" : "跳过>").size(), 1u);
+    }
+}
+
+TEST_F(AppTest, ALockOnActivationGoesAboveAnOpenLoginScreen) {
+    launch();
+    ASSERT_TRUE(driver.tapText("我的"));
+    driver.advance(0.5);
+    ASSERT_TRUE(driver.tapText("登录"));
+    ASSERT_TRUE(advanceUntil(1.0, [&] { return top<LoginVC>(topScreen()) != nullptr; }));
+    base::UserDefaults::standard().setObject("gesture", "1");
+    ui::Application::shared().resignActive();
+    ui::Application::shared().becomeActive();
+    driver.advance(0.5);
+    EXPECT_TRUE(LLLockViewController::presentedLock());
+    EXPECT_TRUE(top<LLLockViewController>(topScreen()));
+}
+
+TEST_F(AppTest, A401OnAVisibleScreenOpensTheLoginScreenOnce) {
+    launch();
+    ASSERT_TRUE(driver.tapText("更多"));
+    driver.advance(0.5);
+    ASSERT_TRUE(waitFor([&] { return !defaultsText("tel").empty() || driver.hasText("提示"); }));
+    driver.advance(2.0);
+    service->setFault("/appUserCorrelation/showPhone.app", service::Fault::withStatus(401));
+    auto more = top<MoreVC>(topScreen());
+    ASSERT_TRUE(more);
+    more->requestServerPhoneNumData();
+    ASSERT_TRUE(advanceUntil(0.1, [&] { return top<LoginVC>(topScreen()) != nullptr; }));
+    driver.advance(1.0);
+    auto login = topScreen();
+    // A second 401 while the login screen is on top presents nothing more.
+    more->requestServerPhoneNumData();
+    waitFor([&] { return false; }, 0.5);
+    driver.advance(1.0);
+    EXPECT_EQ(topScreen(), login);
+    EXPECT_EQ(driver.findAll<LoginVC>().size(), 0u);
+}
+
+TEST_F(AppTest, LogoutFromTheSettingsClearsTheSessionAndReturnsToTheMyPage) {
+    launch();
+    loginAsDemoUser();
+    ASSERT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+    ASSERT_TRUE(driver.tapText("跳过>"));
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tapText("设置"));
+    driver.advance(1.0);
+    ASSERT_TRUE(top<SetVC>(topScreen()));
+    EXPECT_TRUE(driver.findTextContaining("M"));
+    shot("settings");
+
+    int modified = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        kNotificationModifySuccess, [&](const base::Notification&) { ++modified; });
+    ASSERT_TRUE(driver.tapText("退出登录"));
+    ASSERT_TRUE(waitFor([&] { return defaultsText("JSESSIONID").empty(); }));
+    EXPECT_TRUE(defaultsText("UserToken").empty());
+    EXPECT_EQ(defaultsText("userInfo"), "");
+    EXPECT_EQ(defaultsText("gesture"), "0");
+    EXPECT_EQ(modified, 1);
+    EXPECT_FALSE(service->requests("/appUserCorrelation/exit.app").empty());
+    EXPECT_TRUE(driver.hasText("退出成功"));
+    // The My page reloads its account data; without a session the service answers 401, so the
+    // login screen comes up. Two seconds after the logout the settings screen has left the stack.
+    driver.advance(2.5);
+    auto myStack = selectedStack();
+    ASSERT_TRUE(myStack);
+    EXPECT_EQ(myStack->viewControllers().size(), 1u);
+    if (auto login = top<LoginVC>(topScreen())) {
+        login->dismissVC();
+        driver.advance(1.0);
+    }
+    EXPECT_TRUE(driver.hasText("未登录"));
+}

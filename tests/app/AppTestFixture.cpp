@@ -1,0 +1,116 @@
+#include "AppTestFixture.h"
+
+#include "AppDelegate.h"
+#include "AppMain.h"
+#include "base/NotificationCenter.h"
+#include "base/Paths.h"
+#include "base/RunLoop.h"
+#include "base/Settings.h"
+#include "base/UserDefaults.h"
+#include "net/ImageLoader.h"
+#include "services/FakePushService.h"
+#include "services/FakeShareService.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/Window.h"
+
+#include <random>
+
+void AppTest::SetUp() {
+    std::random_device rd;
+    dataDir = std::filesystem::temp_directory_path() / ("brevanto-app-test-" + std::to_string(rd()));
+    std::filesystem::create_directories(dataDir);
+    base::Paths::setDataDir(dataDir);
+    base::UserDefaults::standard().reload(dataDir);
+    net::ImageLoader::shared().clearMemory();
+
+    service = std::make_unique<testsupport::TestService>();
+    auto& settings = base::Settings::shared();
+    settings.clearOverrides();
+    settings.setOverride("serviceHost", service->baseUrl());
+    settings.setOverride("caFile", testsupport::TestService::caFile());
+
+    clock = std::make_unique<testsupport::ManualClockScope>();
+    ui::Application::shared().reset();
+    push = std::make_shared<services::FakePushService>();
+    services::PushService::setShared(push);
+    share = std::make_shared<services::FakeShareService>();
+    services::ShareService::setShared(share);
+    ui::Application::shared().urlOpener = [this](const std::string& url) {
+        openedUrls.push_back(url);
+        return true;
+    };
+    testsupport::UiDriver::rootProvider() = [] {
+        return std::static_pointer_cast<ui::View>(ui::Application::shared().keyWindow());
+    };
+}
+
+void AppTest::TearDown() {
+    ui::Application::shared().reset();
+    app.reset();
+    testsupport::UiDriver::rootProvider() = nullptr;
+    clock.reset();
+    base::NotificationCenter::defaultCenter().removeAll();
+    service.reset();
+    base::Settings::shared().clearOverrides();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+void AppTest::launch() {
+    app = std::static_pointer_cast<AppDelegate>(brevantoMakeAppDelegate());
+    auto& application = ui::Application::shared();
+    application.setDelegate(app);
+    application.launch();
+    driver.settle();
+}
+
+bool AppTest::waitFor(const std::function<bool()>& until, double realSeconds) {
+    bool ok = base::RunLoop::main().runUntil(
+        [&] {
+            driver.settle();
+            return until();
+        },
+        realSeconds);
+    driver.settle();
+    return ok;
+}
+
+bool AppTest::advanceUntil(double seconds, const std::function<bool()>& until) {
+    driver.advance(seconds);
+    return waitFor(until);
+}
+
+void AppTest::shot(const std::string& name) {
+    std::filesystem::create_directories(BREVANTO_SHOTS_DIR);
+    driver.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/" + name + ".png");
+}
+
+std::shared_ptr<ui::TabBarController> AppTest::tabs() const {
+    auto window = ui::Application::shared().keyWindow();
+    return window ? std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController()) : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> AppTest::topScreen() const {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) return nullptr;
+    std::shared_ptr<ui::ViewController> top = window->rootViewController();
+    while (top) {
+        if (auto presented = top->presentedViewController()) {
+            top = presented;
+        } else if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(top)) {
+            top = nav->topViewController();
+        } else if (auto tabBar = std::dynamic_pointer_cast<ui::TabBarController>(top)) {
+            top = tabBar->selectedViewController();
+        } else {
+            break;
+        }
+    }
+    return top;
+}
+
+std::shared_ptr<ui::NavigationController> AppTest::selectedStack() const {
+    auto t = tabs();
+    return t ? std::dynamic_pointer_cast<ui::NavigationController>(t->selectedViewController()) : nullptr;
+}

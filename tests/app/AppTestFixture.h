@@ -1,0 +1,55 @@
+#pragma once
+// The whole app against the stand-in service in-process: a fresh data folder, the manual clock,
+// fake push, sharing and telephone services, and the application launched as the hosts launch it.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "service/TestService.h"
+#include "ui/UiDriver.h"
+
+class AppDelegate;
+namespace services {
+class FakePushService;
+class FakeShareService;
+} // namespace services
+namespace ui {
+class ViewController;
+class NavigationController;
+class TabBarController;
+} // namespace ui
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Launches the app and lets it become active (as a cold start).
+    void launch();
+    // Lets real I/O and due timers run until `until` holds (or 10 s of real time passed).
+    bool waitFor(const std::function<bool()>& until, double realSeconds = 10);
+    // Advances the app clock by `seconds`, then lets answers arrive while `until` is false.
+    bool advanceUntil(double seconds, const std::function<bool()>& until);
+    // Writes a screenshot to the shots folder.
+    void shot(const std::string& name);
+
+    // The screen on top of everything (presented screens included).
+    std::shared_ptr<ui::ViewController> topScreen() const;
+    std::shared_ptr<ui::TabBarController> tabs() const;
+    std::shared_ptr<ui::NavigationController> selectedStack() const;
+
+    // Logs the demo user in through the login screen (opened from the My tab).
+    void loginAsDemoUser();
+
+    std::unique_ptr<testsupport::TestService> service;
+    std::unique_ptr<testsupport::ManualClockScope> clock;
+    testsupport::UiDriver driver;
+    std::shared_ptr<AppDelegate> app;
+    std::shared_ptr<services::FakePushService> push;
+    std::shared_ptr<services::FakeShareService> share;
+    std::vector<std::string> openedUrls;
+    std::filesystem::path dataDir;
+};

@@ -1,0 +1,128 @@
+// The shared tools of the shell: text-length guard, identity number check, amounts in ten
+// thousands, the device-token text, the UI factory's no-data picture and the push callbacks.
+#include <gtest/gtest.h>
+
+#include "AppDelegate.h"
+#include "BrevantoUITool.h"
+#include "CommonTools.h"
+#include "QXUI/UIKitFactory.h"
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "services/FakePushService.h"
+#include "ui/Application.h"
+
+TEST(CommonTools, LengthGuardCountsUtf16AndLetsLineEndsThrough) {
+    struct Case {
+        const char* current;
+        base::utf16::Range range;
+        const char* replacement;
+        bool allowed;
+    };
+    for (Case c : {Case{"123456", {6, 0}, "7", false}, Case{"123456", {2, 2}, "ab", true},
+                   Case{"1234", {0, 4}, "abcdef", true}, Case{"12345", {5, 0}, "a\nbcdefgh", true},
+                   Case{"12345", {4, 1}, "", true}, Case{"一二三四五", {5, 0}, "六", true},
+                   Case{"一二三四五六", {6, 0}, "😀", false}, Case{"12345", {5, 0}, "😀", false}}) {
+        EXPECT_EQ(CommonTools::textFitsLength(c.current, 6, c.range, c.replacement), c.allowed)
+            << c.current << " + " << c.replacement;
+    }
+}
+
+TEST(CommonTools, IdentityNumberCheckDigit) {
+    EXPECT_TRUE(CommonTools::checkIdentityCardNo("11010519491231002X"));
+    EXPECT_TRUE(CommonTools::checkIdentityCardNo("11010519491231002x"));
+    EXPECT_TRUE(CommonTools::checkIdentityCardNo("440524188001010014"));
+    EXPECT_FALSE(CommonTools::checkIdentityCardNo("440524188001010015"));
+    EXPECT_FALSE(CommonTools::checkIdentityCardNo("4405241880010100A4"));
+    EXPECT_FALSE(CommonTools::checkIdentityCardNo("44052418800101001"));
+    EXPECT_FALSE(CommonTools::checkIdentityCardNo("4405241880010100141"));
+    EXPECT_FALSE(CommonTools::checkIdentityCardNo("110105194912310"));
+    EXPECT_FALSE(CommonTools::checkIdentityCardNo(""));
+}
+
+TEST(CommonTools, CutAndPinyin) {
+    EXPECT_EQ(CommonTools::cutOldStr("a", 0, 2), "a");
+    EXPECT_EQ(CommonTools::cutOldStr("一二三四", 1, 2), "二三");
+    EXPECT_EQ(CommonTools::HanZiSwitchPinYinYeah("北京"), "bei jing");
+    EXPECT_EQ(CommonTools::getCurrentData().size(), 14u);
+}
+
+TEST(BrevantoUITool, AmountsInTenThousands) {
+    EXPECT_EQ(BrevantoUITool::stringToWanString("9999.99"), "9999.99");
+    EXPECT_EQ(BrevantoUITool::stringToWanString("10000"), "1.00万");
+    EXPECT_EQ(BrevantoUITool::stringToWanString("123456"), "12.35万");
+    EXPECT_EQ(BrevantoUITool::stringToWanString("abc"), "abc");
+    EXPECT_EQ(BrevantoUITool::stringToWanString(""), "");
+}
+
+TEST(UIKitFactory, NoDataPictureOnlyWithElementsAndButtonsWithoutImages) {
+    auto parent = std::make_shared<ui::View>(gfx::Rect{0, 0, 100, 100});
+    EXPECT_FALSE(UIKitFactory::bgImageViewWithNoData(base::Value::array(), {0, 0, 10, 10}, "x", parent));
+    EXPECT_FALSE(UIKitFactory::bgImageViewWithNoData(base::Value(), {0, 0, 10, 10}, "x", parent));
+    EXPECT_TRUE(parent->subviews().empty());
+    EXPECT_TRUE(UIKitFactory::bgImageViewWithNoData(base::Value::array({1}), {0, 0, 10, 10}, "x", parent));
+    EXPECT_EQ(parent->subviews().size(), 1u);
+
+    auto button =
+        UIKitFactory::createButtonWithFrame({0, 0, 50, 20}, "确定", "", "", gfx::Font::systemFont(14),
+                                            gfx::Color::white(), gfx::Color::black(), parent);
+    EXPECT_EQ(button->titleForState(ui::StateNormal), "确定");
+    EXPECT_FALSE(button->imageForState(ui::StateNormal));
+    EXPECT_FALSE(button->backgroundImageForState(ui::StateNormal));
+    auto label = UIKitFactory::createLabelWithFrame({0, 0, 30, 20}, "一段很长很长很长的文字",
+                                                    gfx::Font::systemFont(14), gfx::Color::black(),
+                                                    gfx::TextAlignment::Left, parent);
+    EXPECT_EQ(label->numberOfLines, 1);
+    EXPECT_EQ(label->superview(), parent);
+}
+
+TEST(AppDelegate, DeviceTokenTextIsTheBareLowercaseDigits) {
+    std::string bytes = {char(0x0a), char(0x1B), char(0xff), char(0x00), char(0x12), char(0x34)};
+    EXPECT_EQ(AppDelegate::tokenDescription(bytes), "<0a1bff00 1234>");
+    EXPECT_EQ(AppDelegate::tokenText("<0a1bff00 1234 5678>"), "0a1bff0012345678");
+    EXPECT_EQ(AppDelegate::tokenText("<>"), "");
+}
+
+TEST(AppDelegate, RemoteNotificationsAndPushPayloads) {
+    auto push = std::make_shared<services::FakePushService>();
+    services::PushService::setShared(push);
+    auto app = std::make_shared<AppDelegate>();
+    auto& application = ui::Application::shared();
+    application.reset();
+    int posted = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        AppDelegate::kNotificationRemote, [&](const base::Notification&) { ++posted; });
+    int completions = 0;
+    auto complete = [&](ui::BackgroundFetchResult r) {
+        EXPECT_EQ(r, ui::BackgroundFetchResult::NewData);
+        ++completions;
+    };
+    application.applicationIconBadgeNumber = 3;
+    app->didReceiveRemoteNotification(application, base::Value{{"aps", {{"sound", "x"}}}}, complete);
+    EXPECT_EQ(application.applicationIconBadgeNumber, 3);
+    app->didReceiveRemoteNotification(application, base::Value{{"other", 1}}, complete);
+    EXPECT_EQ(posted, 0);
+    app->didReceiveRemoteNotification(application, base::Value{{"aps", {{"alert", "hi"}}}}, complete);
+    EXPECT_EQ(application.applicationIconBadgeNumber, 0);
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(completions, 3);
+
+    std::vector<std::string> lines;
+    base::Log::setSink([&](const std::string& l) { lines.push_back(l); });
+    app->didReceivePayload("hello", "t1", "m1", false, "app");
+    app->didReceivePayload(std::string("\xff\xfe", 2), "t2", "m2", true, "app");
+    base::Log::setSink(nullptr);
+    ASSERT_EQ(push->feedback().size(), 2u);
+    EXPECT_EQ(push->feedback()[0].actionId, 90001);
+    EXPECT_EQ(push->feedback()[1].taskId, "t2");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "taskId=t1,messageId:m1,payloadMs g:hello");
+    EXPECT_EQ(lines[1], "taskId=t2,messageId:m2,payloadMs g:<离线消息>");
+
+    app->didFailToRegisterForRemoteNotifications(application, "no network");
+    EXPECT_FALSE(push->hasDeviceToken());
+    app->didRegisterForRemoteNotifications(application, std::string("\x01\x02", 2));
+    EXPECT_EQ(push->deviceToken(), "0102");
+    app->performFetch(application, complete);
+    EXPECT_EQ(push->resumeCount(), 1);
+    application.reset();
+}

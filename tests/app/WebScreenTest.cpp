@@ -1,0 +1,142 @@
+// The in-app web screen: pages from the service with the request layer's cookies, links followed
+// inside the screen with a history the back button walks, http/https only, and the HTML drawn:
+// headings, lists, tables and images.
+#include "AppTestFixture.h"
+
+#include "CommonWebVC.h"
+#include "HtmlView.h"
+#include "MoreVC.h"
+#include "base/RunLoop.h"
+#include "gfx/Canvas.h"
+#include "net/CookieStore.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Renderer.h"
+
+namespace {
+
+std::shared_ptr<CommonWebVC> openWeb(AppTest* /*t*/, testsupport::UiDriver& driver,
+                                     const std::shared_ptr<ui::NavigationController>& nav,
+                                     const std::function<void(CommonWebVC&)>& configure) {
+    auto web = std::make_shared<CommonWebVC>();
+    configure(*web);
+    auto root = std::dynamic_pointer_cast<BaseViewController>(nav->topViewController());
+    root->qxPushViewController(web, false);
+    driver.advance(0.5);
+    return web;
+}
+
+} // namespace
+
+TEST_F(AppTest, WebScreenFollowsLinksInsideThePageAndGoesBackBeforeLeaving) {
+    launch();
+    ASSERT_TRUE(driver.tapText("更多"));
+    driver.advance(0.5);
+    auto nav = selectedStack();
+    const std::string base = service->baseUrl();
+    auto web = openWeb(this, driver, nav, [&](CommonWebVC& w) {
+        w.setStrTitle("关于我们");
+        w.setStrWebUrl("/appIndex/toAboutUs.app");
+    });
+    ASSERT_TRUE(waitFor([&] { return !web->wvMainWeb->isLoading(); }));
+    EXPECT_EQ(web->wvMainWeb->currentURL(), base + "/appIndex/toAboutUs.app");
+    EXPECT_FALSE(web->wvMainWeb->canGoBack());
+
+    // A page with links of several kinds, shown as a followed link would show it.
+    web->wvMainWeb->loadHTMLString(
+        "<h1>帮助</h1><ul><li><a href=\"/appcontent/save.app\">安全保障</a></li>"
+        "<li><a href=\"javascript:alert(1)\">脚本</a></li><li><a href=\"tel:4001234567\">电话</a></li></ul>",
+        base + "/help/");
+    EXPECT_EQ(web->wvMainWeb->links(), (std::vector<std::string>{base + "/appcontent/save.app",
+                                                                 "javascript:alert(1)", "tel:4001234567"}));
+    service->clearRequests();
+    ASSERT_TRUE(web->wvMainWeb->followLinkWithText("脚本"));
+    ASSERT_TRUE(web->wvMainWeb->followLinkWithText("电话"));
+    driver.settle();
+    EXPECT_FALSE(web->wvMainWeb->isLoading());
+    ASSERT_TRUE(web->wvMainWeb->followLinkWithText("安全保障"));
+    driver.settle();
+    EXPECT_TRUE(web->wvMainWeb->isLoading());
+    EXPECT_TRUE(web->progressHud->isShowing());
+    ASSERT_TRUE(waitFor([&] { return !web->wvMainWeb->isLoading(); }));
+    EXPECT_FALSE(web->progressHud->isShowing() && web->progressHud->superview());
+    EXPECT_EQ(service->requests("/appcontent/save.app").size(), 1u);
+    EXPECT_TRUE(web->wvMainWeb->canGoBack());
+
+    // Back goes to the earlier page first; only then does it leave the screen.
+    web->popVC();
+    driver.settle();
+    EXPECT_EQ(nav->topViewController(), web);
+    EXPECT_NE(web->wvMainWeb->visibleText().find("帮助"), std::string::npos);
+    web->popVC();
+    driver.advance(1.0);
+    EXPECT_NE(nav->topViewController(), web);
+}
+
+TEST_F(AppTest, WebScreenLoadsAFullAddressOnceAndRefusesOtherSchemes) {
+    launch();
+    auto nav = selectedStack();
+    const std::string base = service->baseUrl();
+    auto web = openWeb(this, driver, nav, [&](CommonWebVC& w) {
+        w.setStrTitle("首页");
+        w.setStrWebUrl("/appcontent/product.app");
+        w.setStrAbsoluteUrl(base + "/appcontent/save.app");
+    });
+    ASSERT_TRUE(waitFor([&] { return !web->wvMainWeb->isLoading(); }));
+    EXPECT_EQ(service->requests("/appcontent/save.app").size(), 1u);
+    EXPECT_TRUE(service->requests("/appcontent/product.app").empty());
+    EXPECT_EQ(web->title(), "首页");
+
+    auto file = openWeb(this, driver, nav, [&](CommonWebVC& w) {
+        w.setStrTitle("x");
+        w.setStrAbsoluteUrl("file:///etc/passwd");
+    });
+    driver.settle();
+    EXPECT_FALSE(file->wvMainWeb->isLoading());
+    EXPECT_TRUE(file->wvMainWeb->visibleText().empty());
+}
+
+TEST_F(AppTest, WebPagesCarryTheServiceCookies) {
+    launch();
+    net::CookieStore::shared().setCookie(service->baseUrl() + "/",
+                                         "JSESSIONID=web-test; Path=/; Secure; HttpOnly");
+    auto nav = selectedStack();
+    auto web = openWeb(this, driver, nav, [&](CommonWebVC& w) {
+        w.setStrTitle("常见问题");
+        w.setStrWebUrl("/appcontent/toContent/appcjwt.app");
+    });
+    ASSERT_TRUE(waitFor([&] { return !web->wvMainWeb->isLoading(); }));
+    auto requests = service->requests("/appcontent/toContent/appcjwt.app");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].header("Cookie").find("JSESSIONID=web-test"), std::string::npos);
+    net::CookieStore::shared().clearAll();
+}
+
+TEST_F(AppTest, WebViewDrawsHeadingsListsTablesAndImages) {
+    auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 603});
+    const std::string base = service->baseUrl();
+    view->loadHTMLString(
+        "<h2>收益说明</h2><p>年化<b>8.5%</b>，按月付息。</p><ol><li>第一步</li><li>第二步</li></ol>"
+        "<table border=\"1\"><tr><th>期限</th><th>收益</th></tr><tr><td>3个月</td><td>212.50</td></tr>"
+        "</table><img src=\"/images/banner_safety.png\" width=\"300\" height=\"120\">"
+        "<script>document.write('不该出现')</script>",
+        base + "/");
+    std::string text = view->visibleText();
+    for (const char* part : {"收益说明", "8.5%", "第二步", "期限", "212.50"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_EQ(text.find("不该出现"), std::string::npos);
+    ASSERT_TRUE(waitFor([&] { return !service->requests("/images/banner_safety.png").empty(); }));
+    waitFor([&] { return false; }, 0.3);
+    EXPECT_GT(view->contentSize().height, 200);
+
+    testsupport::UiDriver local(view);
+    auto image = local.render();
+    ASSERT_TRUE(image);
+    // Something is drawn near the top (the heading) and the page is not blank.
+    int dark = 0;
+    for (int y = 0; y < image->height(); y += 4)
+        for (int x = 0; x < image->width(); x += 4)
+            if (image->pixel(x, y).r < 0.5 && image->pixel(x, y).a > 0.5) ++dark;
+    EXPECT_GT(dark, 50);
+    local.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/web.png");
+}
