@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ui/Button.h"
+#include "ui/Control.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
@@ -47,13 +48,17 @@ bool ViewFinder::isVisible(const ui::View& view, const ui::View& root, gfx::Rect
 }
 
 std::shared_ptr<ui::View> ViewFinder::byText(const std::shared_ptr<ui::View>& root, const std::string& text) {
-    std::shared_ptr<ui::View> found;
+    std::shared_ptr<ui::View> found, control;
     walk(root, [&](const std::shared_ptr<ui::View>& v) {
         // A button's own title label counts as the button.
         if (dynamic_cast<ui::Label*>(v.get()) && dynamic_cast<ui::Button*>(v->superviewPtr())) return;
-        if (textOf(*v) == text && isVisible(*v, *root)) found = v;
+        if (textOf(*v) == text && isVisible(*v, *root)) {
+            found = v;
+            if (dynamic_cast<ui::Control*>(v.get()) && v->userInteractionEnabled) control = v;
+        }
     });
-    return found;
+    // A title and a button often show the same word ("登录"): a person taps the button.
+    return control ? control : found;
 }
 
 std::shared_ptr<ui::View> ViewFinder::byTag(const std::shared_ptr<ui::View>& root, int tag) {

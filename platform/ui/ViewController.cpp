@@ -338,6 +338,15 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     presentation_.start(animated, kModalDuration, [weakSelf, weakChain, completion = std::move(completion)] {
         auto self = weakSelf.lock();
         auto topNow = weakChain.back().lock();
+        // The links go first: by the time the presenter hears viewDidAppear it presents nothing,
+        // so it may present again from there, as on the phone.
+        for (const auto& w : weakChain) {
+            if (auto c = w.lock()) {
+                c->presenting_.reset();
+                c->presented_.reset();
+            }
+        }
+        if (self) self->presented_.reset();
         if (self) self->endAppearanceTransition();
         if (topNow) {
             topNow->endAppearanceTransition();
@@ -347,13 +356,6 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
                 topNow->view_->setAlpha(1);
             }
         }
-        for (const auto& w : weakChain) {
-            if (auto c = w.lock()) {
-                c->presenting_.reset();
-                c->presented_.reset();
-            }
-        }
-        if (self) self->presented_.reset();
         if (completion) completion();
     });
 }

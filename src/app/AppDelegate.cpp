@@ -1,3 +1,4 @@
+#include "QXTools/ApplicationUtil/ApplicationUtil.h"
 #include "AppDelegate.h"
 
 #include "AppMain.h"
@@ -48,8 +49,7 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const base::V
     LoginVC::registerLoginPage();
 
     QXNetWorkStatus::sharedNetWorkStatus();
-    application.registerUserNotificationSettings(
-        {ui::UserNotificationTypeBadge | ui::UserNotificationTypeSound | ui::UserNotificationTypeAlert});
+    ApplicationUtil::sharedApplicationUtil().registerNotification();
     if (auto push = services::PushService::shared())
         push->start(credential("pushAppId", "Rw8KmQz2VnYx5HsLp0GdTa"),
                     credential("pushAppKey", "Jc4NtWb7XePr1MuYf9SkLh"),

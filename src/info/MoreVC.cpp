@@ -1,4 +1,5 @@
 #include "MoreVC.h"
+#include "QXTools/ApplicationUtil/ApplicationUtil.h"
 
 #include "AccountRequest.h"
 #include "CommonWebVC.h"
@@ -132,23 +133,9 @@ void MoreVC::openPage(const std::string& path, const std::string& title) {
     qxPushViewController(web, true);
 }
 
-bool MoreVC::isDialableNumber(const std::string& number) {
-    for (char c : number) {
-        bool ok =
-            (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#' || c == ',' || c == '-' || c == ' ';
-        if (!ok) return false;
-    }
-    return true;
-}
-
 void MoreVC::callService() {
-    std::string number = base::UserDefaults::standard().stringForKey("tel");
-    // The number comes from the server: only dial characters make a tel: address.
-    if (!isDialableNumber(number)) {
-        base::Log::line("service telephone: the stored number holds characters a dial pad cannot send");
-        return;
-    }
-    ui::Application::shared().openURL("tel:" + number);
+    ApplicationUtil::sharedApplicationUtil().makeTelephoneCall(
+        base::UserDefaults::standard().stringForKey("tel"));
 }
 
 void MoreVC::requestServerPhoneNumData() {

@@ -21,8 +21,6 @@ public:
     std::shared_ptr<ui::RefreshHeader> refreshHeader;
 
     void requestServerPhoneNumData();
-    // Whether `number` holds only what a dial pad can send (digits, + * # , - and blanks).
-    static bool isDialableNumber(const std::string& number);
 
     // Table.
     int numberOfSectionsInTableView(ui::TableView&) override { return 3; }

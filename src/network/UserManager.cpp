@@ -6,17 +6,15 @@
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/Category/InitWithDictionary.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
+#include "QXTools/QXUtils/QXUtils.h"
 #include "UserAccount.h"
 #include "UserInfo.h"
 #include "base/Log.h"
 #include "base/UserDefaults.h"
 #include "base/Utf16.h"
 #include "net/CookieStore.h"
-#include "ui/Application.h"
 #include "ui/NavigationController.h"
-#include "ui/TabBarController.h"
 #include "ui/ViewController.h"
-#include "ui/Window.h"
 
 namespace {
 
@@ -46,27 +44,6 @@ std::string lastCharacter(const std::string& text) {
     std::string last = base::utf16::substringFrom(text, n - 1);
     if (last.empty() && n >= 2) last = base::utf16::substringFrom(text, n - 2);
     return last;
-}
-
-// The screen on top of the key window: through presented screens, selected tabs and the tops of
-// navigation stacks.
-std::shared_ptr<ui::ViewController> topViewController() {
-    auto window = ui::Application::shared().keyWindow();
-    auto top = window ? window->rootViewController() : nullptr;
-    while (top) {
-        if (auto presented = top->presentedViewController(); presented && presented != top) {
-            top = presented;
-        } else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(top);
-                   tabs && tabs->selectedViewController()) {
-            top = tabs->selectedViewController();
-        } else if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(top);
-                   navigation && navigation->topViewController()) {
-            top = navigation->topViewController();
-        } else {
-            break;
-        }
-    }
-    return top;
 }
 
 } // namespace
@@ -111,7 +88,7 @@ bool UserManager::checkLogin(const std::shared_ptr<ui::ViewController>& controll
 }
 
 void UserManager::showLoginPage(const std::shared_ptr<ui::ViewController>& controller) {
-    auto top = topViewController();
+    auto top = QXUtils::obtainTopViewController();
     if (top && dynamic_cast<LoginPage*>(top.get())) return;
     presentLoginPage(controller);
 }

@@ -1,5 +1,6 @@
 // The app shell driven as a person would: launch, the four tabs, the More tab and its pages, login,
 // the gesture lock on activation, the login screen on a 401, and logout from the settings.
+#include "QXTools/ApplicationUtil/ApplicationUtil.h"
 #include "AppTestFixture.h"
 
 #include "AppDelegate.h"
@@ -141,9 +142,9 @@ TEST_F(AppTest, MoreTabKeepsTheOldNumberWhenTheRequestFailsAndRefusesANumberWith
     ASSERT_TRUE(driver.tapText("更多"));
     driver.advance(0.5);
     ASSERT_TRUE(waitFor([&] { return driver.hasText("400-123-4567"); }));
-    EXPECT_FALSE(MoreVC::isDialableNumber("400;rm -rf"));
-    EXPECT_FALSE(MoreVC::isDialableNumber("400\n123"));
-    EXPECT_TRUE(MoreVC::isDialableNumber("+86 400-123-4567,1#"));
+    EXPECT_FALSE(ApplicationUtil::isDialableNumber("400;rm -rf"));
+    EXPECT_FALSE(ApplicationUtil::isDialableNumber("400\n123"));
+    EXPECT_TRUE(ApplicationUtil::isDialableNumber("+86 400-123-4567,1#"));
     base::UserDefaults::standard().setObject("tel", "400&call");
     ASSERT_TRUE(driver.tapText("电话客服"));
     EXPECT_TRUE(openedUrls.empty());

@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "KitTestSupport.h"
+#include "QXTools/ApplicationUtil/ApplicationUtil.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "base/Random.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -70,6 +75,46 @@ TEST_F(QXUtilsTest, BankCardNumbersPassTheLuhnCheck) {
     EXPECT_TRUE(QXUtils::isBankCardNumber(""));
     EXPECT_FALSE(QXUtils::isBankCardNumber("41111111a1111111"));
     EXPECT_FALSE(QXUtils::isBankCardNumber("4111 1111 1111 1111"));
+}
+
+} // namespace
+
+namespace {
+
+// The screen on top: through the selected tab, the navigation stack's top and presented screens.
+TEST_F(QXUtilsTest, TopScreenFollowsTabsStacksAndPresentedScreens) {
+    auto window = std::make_shared<ui::Window>(gfx::Rect{0, 0, 375, 667});
+    auto home = std::make_shared<ui::ViewController>();
+    auto pushed = std::make_shared<ui::ViewController>();
+    auto nav = ui::NavigationController::create(home);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({nav, ui::NavigationController::create(std::make_shared<ui::ViewController>())});
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    EXPECT_EQ(QXUtils::obtainTopViewController(), home);
+    nav->pushViewController(pushed, false);
+    EXPECT_EQ(QXUtils::obtainTopViewController(), pushed);
+    auto login = std::make_shared<ui::ViewController>();
+    auto loginNav = ui::NavigationController::create(login);
+    pushed->presentViewController(loginNav, false, nullptr);
+    EXPECT_EQ(QXUtils::obtainTopViewController(), login);
+    loginNav->dismissViewController(false, nullptr);
+    EXPECT_EQ(QXUtils::obtainTopViewController(), pushed);
+    ui::Application::shared().reset();
+}
+
+TEST_F(QXUtilsTest, TelephoneCallsGoOutOnlyForDialableNumbers) {
+    std::vector<std::string> opened;
+    ui::Application::shared().urlOpener = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    auto& util = ApplicationUtil::sharedApplicationUtil();
+    util.makeTelephoneCall("400-860-2580");
+    util.makeTelephoneCall("400;rm -rf /");
+    util.makeTelephoneCall("");
+    EXPECT_EQ(opened, std::vector<std::string>{"tel:400-860-2580"});
+    ui::Application::shared().reset();
 }
 
 } // namespace

@@ -97,6 +97,35 @@ TEST_F(AppearanceTest, FullScreenModalCoversWholeStackAndUncoversOnDismiss) {
     EXPECT_EQ(lock->view()->window(), nullptr);
 }
 
+// A screen that presents again as soon as it reappears (the My page's gesture prompt after the
+// login screen leaves) finds nothing presented any more, animated or not.
+TEST_F(AppearanceTest, PresenterCanPresentAgainFromViewDidAppearAfterDismissal) {
+    class Presenter : public ui::ViewController {
+    public:
+        std::shared_ptr<ui::ViewController> next;
+        bool presentedNext = false;
+
+    protected:
+        void viewDidAppear(bool) override {
+            if (!next) return;
+            presentViewController(next, false, nullptr);
+            presentedNext = presentedViewController() == next;
+        }
+    };
+    for (bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "not animated");
+        auto presenter = std::make_shared<Presenter>();
+        window->setRootViewController(presenter);
+        auto login = recorder("Login");
+        presenter->presentViewController(login, false, nullptr);
+        presenter->next = recorder("Lock");
+        login->dismissViewController(animated, nullptr);
+        advance(0.5);
+        EXPECT_TRUE(presenter->presentedNext);
+        EXPECT_FALSE(consoleHas("already presenting"));
+    }
+}
+
 TEST_F(AppearanceTest, PresentingWhilePresentingIsRefusedWithConsoleLine) {
     auto first = recorder("First");
     tabs->presentViewController(first, false);
