@@ -4,42 +4,17 @@
 #include <sstream>
 
 #include "Api.h"
+#include "base/Html.h"
 
 namespace service {
 
 namespace {
 
-std::string escapeHtml(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 // Replaces every {{key}} of the template by the escaped value.
 std::string fill(std::string page, const std::map<std::string, std::string>& values) {
     for (const auto& [key, value] : values) {
         std::string marker = "{{" + key + "}}";
-        std::string escaped = escapeHtml(value);
+        std::string escaped = base::escapeHtml(value);
         for (size_t pos = page.find(marker); pos != std::string::npos;
              pos = page.find(marker, pos + escaped.size())) {
             page.replace(pos, marker.size(), escaped);

@@ -33,6 +33,13 @@ void RefreshControl::attach(const std::shared_ptr<ScrollView>& scrollView) {
     setState(RefreshState::Idle);
 }
 
+void RefreshControl::detach(ScrollView& scrollView) {
+    endRefreshing();
+    removeFromSuperview();
+    scrollView.removeScrollObserver(observer_);
+    observer_ = 0;
+}
+
 std::string RefreshControl::statusText() const {
     return label_->text;
 }

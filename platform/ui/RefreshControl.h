@@ -40,6 +40,8 @@ public:
 protected:
     explicit RefreshControl(double height);
     void attach(const std::shared_ptr<ScrollView>& scrollView);
+    // Ends this strip and takes it off its scroll view (a new strip of the same kind replaces it).
+    void detach(ScrollView& scrollView);
     void setState(RefreshState state);
     virtual void scrollViewEvent(ScrollView& scrollView, ScrollEvent event) = 0;
     // The scroll view's extra inset while refreshing, and taking it back.

@@ -7,12 +7,7 @@ RefreshFooter::RefreshFooter() : RefreshControl(height) {}
 std::shared_ptr<RefreshFooter> RefreshFooter::attach(const std::shared_ptr<ScrollView>& scrollView,
                                                      std::function<void()> action) {
     if (!scrollView) return nullptr;
-    if (auto old = of(*scrollView)) {
-        old->endRefreshing();
-        old->removeFromSuperview();
-        scrollView->removeScrollObserver(old->observer_);
-        old->observer_ = 0;
-    }
+    if (auto old = of(*scrollView)) old->detach(*scrollView);
     auto footer = std::make_shared<RefreshFooter>();
     footer->refreshingAction = std::move(action);
     footer->follow(*scrollView);

@@ -7,12 +7,7 @@ RefreshHeader::RefreshHeader() : RefreshControl(height) {}
 std::shared_ptr<RefreshHeader> RefreshHeader::attach(const std::shared_ptr<ScrollView>& scrollView,
                                                      std::function<void()> action) {
     if (!scrollView) return nullptr;
-    if (auto old = of(*scrollView)) {
-        old->endRefreshing();
-        old->removeFromSuperview();
-        scrollView->removeScrollObserver(old->observer_);
-        old->observer_ = 0;
-    }
+    if (auto old = of(*scrollView)) old->detach(*scrollView);
     auto header = std::make_shared<RefreshHeader>();
     header->refreshingAction = std::move(action);
     header->setFrame({0, -height, scrollView->bounds().width(), height});

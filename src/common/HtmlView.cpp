@@ -18,6 +18,7 @@
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "net/ImageLoader.h"
+#include "base/Html.h"
 
 namespace {
 
@@ -77,26 +78,6 @@ bool isWebAddress(const std::string& url) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 gfx::Color toColor(const litehtml::web_color& c) {
@@ -508,7 +489,7 @@ void HtmlView::fetch(const std::string& url) {
             view->currentURL_ = finalURL;
             if (!view->history_.empty() && !view->history_.back().isText)
                 view->history_.back().url = finalURL;
-            std::string html = type == "text/plain" ? "<pre>" + escapeHtml(body) + "</pre>" : body;
+            std::string html = type == "text/plain" ? "<pre>" + base::escapeHtml(body) + "</pre>" : body;
             view->show(html, finalURL);
             if (view->onFinishLoad) view->onFinishLoad();
         });
