@@ -26,6 +26,10 @@ public:
     const Stack& viewControllers() const { return stack_; }
     void setViewControllers(Stack controllers, bool animated);
     std::shared_ptr<ViewController> topViewController() const;
+    // The screen on top of the stack decides the status-bar style.
+    std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override {
+        return topViewController();
+    }
     // The top screen, or what it presents.
     std::shared_ptr<ViewController> visibleViewController() const;
 

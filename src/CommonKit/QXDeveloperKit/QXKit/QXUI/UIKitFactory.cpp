@@ -100,8 +100,7 @@ UIKitFactory::shapDottedLineWidth(double lineWidth, gfx::Color lineColor, int32_
     shape->strokeColor = lineColor;
     shape->lineWidth = lineWidth;
     shape->lineJoin = gfx::LineJoin::Round;
-    (void)lineBreakWidth; // dash pattern: see the shape layer's stroke (solid until it offers dashes)
-    (void)lineBreakMargin;
+    shape->lineDashPattern = {double(lineBreakWidth), double(lineBreakMargin)};
     gfx::Path path;
     path.moveTo({originX, originY});
     path.lineTo({ui::Screen::main().width, originY});
