@@ -154,9 +154,10 @@ bool BaseRequest::acceptedEnvelope(const base::Value& answer, int64_t status, Va
     }
     const base::Value& code = base::entry(answer, "code");
     const base::Value& message = base::entry(answer, "message");
-    // Not a dictionary, or a "code"/"message" that is not text: refused without a message.
+    // Not a dictionary, or a "code"/"message" that is not text: refused without a message. A null
+    // "message" is no message, as when the key is missing.
     const bool malformed = !base::isDictionary(answer) || !(code.is_null() || code.is_string()) ||
-                           (answer.contains("message") && !message.is_string());
+                           !(message.is_null() || message.is_string());
     if (!malformed && code.is_string() && code.get<std::string>() == kSuccessCode) return true;
     failureMessage = malformed ? std::string{} : base::text(message);
     failureCode = 200;

@@ -184,6 +184,8 @@ TEST_F(EnvelopeTest, FailurePairsOfTheEnvelope) {
         {"array", 200, R"([{"code":"0"}])", false, 200, ""},
         {"code not text", 200, R"({"code":0,"message":"m"})", false, 200, ""},
         {"message not text", 200, R"({"code":"1","message":{"m":1}})", false, 200, ""},
+        {"accepted with null message", 200, R"({"code":"0","message":null,"result":{}})", true, 0, ""},
+        {"refused with null message", 200, R"({"code":"1","message":null})", false, 200, ""},
         {"server error", 500, R"({"code":"0"})", false, 500, net::Error::describe(net::ErrorKind::BadStatus)},
     };
     for (const auto& c : cases) {
