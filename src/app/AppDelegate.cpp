@@ -1,5 +1,5 @@
-#include "QXTools/ApplicationUtil/ApplicationUtil.h"
 #include "AppDelegate.h"
+#include "QXTools/ApplicationUtil/ApplicationUtil.h"
 
 #include "AppMain.h"
 #include "LLLockPassword.h"
@@ -112,7 +112,9 @@ std::string AppDelegate::tokenText(const std::string& description) {
 
 void AppDelegate::didRegisterForRemoteNotifications(ui::Application&, const std::string& deviceToken) {
     std::string token = tokenText(tokenDescription(deviceToken));
-    base::Log::line("\n>>>[DeviceToken Success]:" + token + "\n");
+    // The token addresses pushes to this device: the console shows only its first digits.
+    std::string shown = token.size() > 8 ? token.substr(0, 8) + "…" : token;
+    base::Log::line("\n>>>[DeviceToken Success]:" + shown + "\n");
     if (auto push = services::PushService::shared()) push->registerDeviceToken(token);
 }
 

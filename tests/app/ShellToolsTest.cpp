@@ -122,6 +122,14 @@ TEST(AppDelegate, RemoteNotificationsAndPushPayloads) {
     EXPECT_FALSE(push->hasDeviceToken());
     app->didRegisterForRemoteNotifications(application, std::string("\x01\x02", 2));
     EXPECT_EQ(push->deviceToken(), "0102");
+    lines.clear();
+    base::Log::setSink([&](const std::string& l) { lines.push_back(l); });
+    app->didRegisterForRemoteNotifications(application, std::string("\xab\xcd\xef\x01\x23\x45\x67\x89", 8));
+    base::Log::setSink(nullptr);
+    EXPECT_EQ(push->deviceToken(), "abcdef0123456789");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(">>>[DeviceToken Success]:abcdef01…"), std::string::npos);
+    EXPECT_EQ(lines[0].find("abcdef0123456789"), std::string::npos); // never the whole token
     app->performFetch(application, complete);
     EXPECT_EQ(push->resumeCount(), 1);
     application.reset();
