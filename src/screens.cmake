@@ -1,0 +1,18 @@
+# The screens, one target: identity (account), products (invest), funds, red envelopes (rewards) and
+# the information pages (info). Screens open each other across these folders (a purchase opens the
+# recharge screen, the My page opens a product), so they build together rather than as libraries
+# that would link in circles. Each folder is on the include path; src/app is not.
+set(SCREEN_FOLDERS account invest funds rewards info)
+set(SCREEN_SOURCES "")
+set(SCREEN_INCLUDES "")
+foreach(folder ${SCREEN_FOLDERS})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND SCREEN_SOURCES ${folder_sources})
+    list(APPEND SCREEN_INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+  endif()
+endforeach()
+add_library(screens STATIC ${SCREEN_SOURCES})
+target_include_directories(screens PUBLIC ${SCREEN_INCLUDES})
+target_link_libraries(screens PUBLIC common network qxkit platform_services platform_ui platform_net
+  platform_gfx platform_base PRIVATE OpenSSL::Crypto ICU::uc ICU::i18n)
