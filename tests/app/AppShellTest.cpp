@@ -1,7 +1,7 @@
 // The app shell driven as a person would: launch, the four tabs, the More tab and its pages, login,
 // the gesture lock on activation, the login screen on a 401, and logout from the settings.
 #include "QXTools/ApplicationUtil/ApplicationUtil.h"
-#include "AppTestFixture.h"
+#include "app/AppTestFixture.h"
 
 #include "AppDelegate.h"
 #include "CommonWebVC.h"
@@ -25,30 +25,11 @@
 
 namespace {
 
-std::string defaultsText(const std::string& key) {
-    return base::UserDefaults::standard().stringForKey(key);
-}
-
 template <class T> std::shared_ptr<T> top(const std::shared_ptr<ui::ViewController>& vc) {
     return std::dynamic_pointer_cast<T>(vc);
 }
 
 } // namespace
-
-void AppTest::loginAsDemoUser() {
-    ASSERT_TRUE(driver.tapText("我的"));
-    driver.advance(0.5);
-    ASSERT_TRUE(driver.tapText("登录"));
-    ASSERT_TRUE(advanceUntil(1.0, [&] { return top<LoginVC>(topScreen()) != nullptr; }));
-    auto fields = driver.findAll<ui::TextField>();
-    ASSERT_GE(fields.size(), 2u);
-    driver.type(fields[0], testsupport::TestService::kDemoPhone);
-    driver.type(fields[1], testsupport::TestService::kDemoPassword);
-    auto buttons = driver.findAllText("登录");
-    ASSERT_FALSE(buttons.empty());
-    ASSERT_TRUE(driver.tap(buttons.front()));
-    ASSERT_TRUE(waitFor([&] { return !defaultsText("JSESSIONID").empty(); }));
-}
 
 TEST_F(AppTest, LaunchBuildsTheFourTabsStartsTheServicesAndLoadsTheHomePage) {
     launch();

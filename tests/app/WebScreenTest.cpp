@@ -1,7 +1,7 @@
 // The in-app web screen: pages from the service with the request layer's cookies, links followed
 // inside the screen with a history the back button walks, http/https only, and the HTML drawn:
 // headings, lists, tables and images.
-#include "AppTestFixture.h"
+#include "app/AppTestFixture.h"
 
 #include "CommonWebVC.h"
 #include "HtmlView.h"

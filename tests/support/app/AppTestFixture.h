@@ -41,8 +41,21 @@ protected:
     std::shared_ptr<ui::TabBarController> tabs() const;
     std::shared_ptr<ui::NavigationController> selectedStack() const;
 
-    // Logs the demo user in through the login screen (opened from the My tab).
+    // Logs a user in through the login screen opened from the My tab, as a person would, and
+    // waits for the session; the gesture prompt of a first visit is left on screen.
+    void loginAs(const std::string& phone, const std::string& password);
+    // The demo user (certified, card bound, pay password set).
     void loginAsDemoUser();
+    // The top screen when it is a T, else nullptr.
+    template <class T> std::shared_ptr<T> topAs() const { return std::dynamic_pointer_cast<T>(topScreen()); }
+    // Waits (advancing the app clock in small steps) until the top screen is a T.
+    template <class T> std::shared_ptr<T> waitForTop(double appSeconds = 3.0) {
+        std::shared_ptr<T> found;
+        advanceUntil(appSeconds, [&] { return (found = topAs<T>()) != nullptr; });
+        return found;
+    }
+    // A user default as text ("" when missing or not a string).
+    static std::string defaultsText(const std::string& key);
 
     std::unique_ptr<testsupport::TestService> service;
     std::unique_ptr<testsupport::ManualClockScope> clock;

@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "AppMain.h"
+#include "LoginVC.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
@@ -13,6 +14,7 @@
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 
 #include <random>
@@ -113,4 +115,27 @@ std::shared_ptr<ui::ViewController> AppTest::topScreen() const {
 std::shared_ptr<ui::NavigationController> AppTest::selectedStack() const {
     auto t = tabs();
     return t ? std::dynamic_pointer_cast<ui::NavigationController>(t->selectedViewController()) : nullptr;
+}
+
+std::string AppTest::defaultsText(const std::string& key) {
+    return base::UserDefaults::standard().stringForKey(key);
+}
+
+void AppTest::loginAs(const std::string& phone, const std::string& password) {
+    ASSERT_TRUE(driver.tapText("我的"));
+    driver.advance(0.5);
+    ASSERT_TRUE(driver.tapText("登录"));
+    ASSERT_TRUE(advanceUntil(1.0, [&] { return topAs<LoginVC>() != nullptr; }));
+    auto fields = driver.findAll<ui::TextField>();
+    ASSERT_GE(fields.size(), 2u);
+    driver.type(fields[0], phone);
+    driver.type(fields[1], password);
+    auto buttons = driver.findAllText("登录");
+    ASSERT_FALSE(buttons.empty());
+    ASSERT_TRUE(driver.tap(buttons.front()));
+    ASSERT_TRUE(waitFor([&] { return !defaultsText("JSESSIONID").empty(); }));
+}
+
+void AppTest::loginAsDemoUser() {
+    loginAs(testsupport::TestService::kDemoPhone, testsupport::TestService::kDemoPassword);
 }

@@ -1,0 +1,92 @@
+#include "base/Amount.h"
+
+#include <gtest/gtest.h>
+
+using base::Amount;
+
+TEST(Amount, ParsesDecimalTextToWholeFen) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> fen;
+    } cases[] = {
+        {"0", 0},
+        {"1000", 100000},
+        {"1000.5", 100050},
+        {"1000.50", 100050},
+        {"52,360.85", 5236085},
+        {" 12.30 ", 1230},
+        {".5", 50},
+        {"5.", 500},
+        {"-0.05", -5},
+        {"+3", 300},
+        {"0.125", 13},  // half up
+        {"0.124", 12},
+        {"-0.125", -13}, // half away from zero
+        {"0.1+0.2", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"1e3", std::nullopt},
+        {"12abc", std::nullopt},
+        {",12", std::nullopt},
+        {"12,", std::nullopt},
+        {"1,,2", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"999999999999999.99", 99999999999999999},
+        {"1000000000000000", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto a = Amount::parse(c.text);
+        ASSERT_EQ(a.has_value(), c.fen.has_value()) << c.text;
+        if (a) {
+            EXPECT_EQ(a->fen(), *c.fen) << c.text;
+        }
+    }
+}
+
+TEST(Amount, ReadsServerValuesOfEitherKind) {
+    base::Value v = {{"s", "8000.10"}, {"i", 8000}, {"d", 0.1}, {"big", 1e30}, {"b", true}, {"n", nullptr}};
+    EXPECT_EQ(Amount::fromValue(v, "s")->fen(), 800010);
+    EXPECT_EQ(Amount::fromValue(v, "i")->fen(), 800000);
+    EXPECT_EQ(Amount::fromValue(v, "d")->fen(), 10); // 0.1 stays 10 fen, not 9
+    EXPECT_FALSE(Amount::fromValue(v, "big"));
+    EXPECT_FALSE(Amount::fromValue(v, "b"));
+    EXPECT_FALSE(Amount::fromValue(v, "n"));
+    EXPECT_FALSE(Amount::fromValue(v, "missing"));
+    EXPECT_EQ(Amount::valueOr0(v, "missing"), Amount());
+    EXPECT_EQ(Amount::valueOr0(base::Value("not a dictionary"), "s"), Amount());
+}
+
+TEST(Amount, WritesTwoDecimalsOrPlainText) {
+    EXPECT_EQ(Amount::fromFen(123450).toString(), "1234.50");
+    EXPECT_EQ(Amount::fromFen(-5).toString(), "-0.05");
+    EXPECT_EQ(Amount().toString(), "0.00");
+    EXPECT_EQ(Amount::fromFen(123450).toPlainString(), "1234.5");
+    EXPECT_EQ(Amount::fromFen(123400).toPlainString(), "1234");
+    EXPECT_EQ(Amount::fromFen(5).toPlainString(), "0.05");
+    EXPECT_EQ(Amount().toPlainString(), "0");
+    EXPECT_EQ(Amount::fromFen(INT64_MIN + 1).toString(), "-92233720368547758.07");
+}
+
+TEST(Amount, ComputesFeesAndSharesExactly) {
+    // 1000 yuan at 0.2 % is 2.00; 1234.56 at 0.2 % is 2.46912 → 2.47.
+    EXPECT_EQ(Amount::fromYuan(1000).times("0.002")->fen(), 200);
+    EXPECT_EQ(Amount::fromFen(123456).times("0.002")->fen(), 247);
+    EXPECT_EQ(Amount::fromFen(250).times("0.5")->fen(), 125);
+    EXPECT_EQ(Amount::fromFen(5).times("0.5")->fen(), 3); // 2.5 fen → 3
+    EXPECT_EQ(Amount::fromFen(-5).times("0.5")->fen(), -3);
+    EXPECT_EQ(Amount::fromYuan(3).times("-2")->fen(), -600);
+    EXPECT_FALSE(Amount::fromYuan(3).times("abc"));
+    EXPECT_FALSE(Amount::fromYuan(3).times("1,5"));
+    EXPECT_FALSE(Amount::fromFen(INT64_MAX / 2).times("3"));
+
+    EXPECT_EQ(Amount::fromYuan(10).dividedBy(3).fen(), 333);
+    EXPECT_EQ(Amount::fromYuan(20).dividedBy(3).fen(), 667);
+    EXPECT_EQ(Amount::fromYuan(20).dividedBy(0).fen(), 0);
+
+    Amount total;
+    for (int i = 0; i < 10; ++i)
+        total += *Amount::parse("0.1");
+    EXPECT_EQ(total, Amount::fromYuan(1));
+    EXPECT_LT(Amount::fromFen(99), Amount::fromYuan(1));
+}
