@@ -1,0 +1,38 @@
+// The screens a headless scenario may open by class name (the host's `open CLASS` step). It is an
+// aid for scenarios only: nothing in the app opens a screen by its name. Each screen that can stand
+// on its own (made with plain construction, configured by nothing else) has one line here.
+#include "AppMain.h"
+
+#include <functional>
+#include <map>
+
+#include "SetVC.h"
+
+namespace {
+
+using Maker = std::function<std::shared_ptr<ui::ViewController>()>;
+
+template <class T> Maker maker() {
+    return [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<T>()); };
+}
+
+const std::map<std::string, Maker>& catalog() {
+    static const std::map<std::string, Maker> screens{
+        {"SetVC", maker<SetVC>()},
+    };
+    return screens;
+}
+
+} // namespace
+
+std::shared_ptr<ui::ViewController> brevantoMakeScreen(const std::string& className) {
+    auto it = catalog().find(className);
+    return it == catalog().end() ? nullptr : it->second();
+}
+
+std::vector<std::string> brevantoScreenNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, make] : catalog())
+        names.push_back(name);
+    return names;
+}
