@@ -1,0 +1,7 @@
+#include "MyModifyVerificationEmailVC.h"
+
+void MyModifyVerificationEmailVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setTitle(strNavtitle);
+    baseSetup(BackButtonPop);
+}

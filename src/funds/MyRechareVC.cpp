@@ -1,0 +1,7 @@
+#include "MyRechareVC.h"
+
+void MyRechareVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setTitle("充值");
+    baseSetup(BackButtonPop);
+}
