@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr const char* kFieldNames[] = {"AREA_ID", "NAME",      "INDEX_CHAR", "LEVEL",     "HOT",
-                                       "COMMEND", "POST_CODE", "PARENT_ID",  "AREA_CODE", "FATHER_CODE"};
+constexpr std::string_view kFieldNames[] = {"AREA_ID", "NAME",      "INDEX_CHAR", "LEVEL",     "HOT",
+                                            "COMMEND", "POST_CODE", "PARENT_ID",  "AREA_CODE", "FATHER_CODE"};
 
 } // namespace
 
@@ -23,6 +23,7 @@ bool DYCAddress::handlerAddress() {
     array.clear();
     address.reset();
     citiesById_.clear();
+    openFields_ = 0;
     for (int f = 0; f < kFields; ++f) {
         flag(f) = false;
         text_[f].clear();
@@ -71,50 +72,27 @@ void DYCAddress::parserDidStartDocument() {
     base::Log::line("start parse");
 }
 
-int DYCAddress::fieldOf(const std::string& elementName) {
+int DYCAddress::fieldOf(std::string_view elementName) {
     for (int f = 0; f < kFields; ++f)
         if (elementName == kFieldNames[f]) return f;
     return -1;
 }
 
-bool& DYCAddress::flag(int field) {
-    switch (field) {
-    case AreaId:
-        return bAreaId;
-    case Name:
-        return bName;
-    case IndexChar:
-        return bIndexChar;
-    case Level:
-        return bLevel;
-    case Hot:
-        return bHot;
-    case Commend:
-        return bCommend;
-    case PostCode:
-        return bPostCode;
-    case ParentId:
-        return bParentId;
-    case AreaCode:
-        return bAreaCode;
-    default:
-        return bFatherCode;
-    }
-}
-
-void DYCAddress::didStartElement(const std::string& elementName) {
+void DYCAddress::didStartElement(std::string_view elementName) {
     if (elementName == "RECORD") {
         address = std::make_shared<Address>();
         return;
     }
     int field = fieldOf(elementName);
     if (field < 0) return;
+    if (!flag(field)) ++openFields_;
     flag(field) = true;
     text_[field].clear();
 }
 
-void DYCAddress::foundCharacters(const std::string& string) {
-    if (!address) return;
+void DYCAddress::foundCharacters(std::string_view string) {
+    // Text between the field elements (the line ends of the table) changes nothing.
+    if (!address || openFields_ == 0) return;
     for (int f = 0; f < kFields; ++f) {
         if (!flag(f)) continue;
         text_[f] += string;
@@ -155,14 +133,16 @@ void DYCAddress::foundCharacters(const std::string& string) {
     }
 }
 
-void DYCAddress::didEndElement(const std::string& elementName) {
+void DYCAddress::didEndElement(std::string_view elementName) {
     if (elementName == "RECORD") {
         if (address) place(address);
         address.reset();
         return;
     }
     int field = fieldOf(elementName);
-    if (field >= 0) flag(field) = false;
+    if (field < 0) return;
+    if (flag(field)) --openFields_;
+    flag(field) = false;
 }
 
 void DYCAddress::place(const std::shared_ptr<Address>& record) {

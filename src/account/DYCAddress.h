@@ -8,6 +8,7 @@
 // is read the delegate receives the province list; a missing or malformed table delivers nothing.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
 
 class DYCAddress {
 public:
+    DYCAddress() = default;
+    DYCAddress(const DYCAddress&) = delete;
+    DYCAddress& operator=(const DYCAddress&) = delete;
+
     // The record being read; none outside a "RECORD".
     std::shared_ptr<Address> address;
     // The province list; new at every read.
@@ -37,11 +42,11 @@ public:
     // The reading steps, in document order. A field's value is the whole text of its element
     // (every piece of text inside it, CDATA sections left out).
     void parserDidStartDocument();
-    void didStartElement(const std::string& elementName);
-    void foundCharacters(const std::string& string);
-    void didEndElement(const std::string& elementName);
+    void didStartElement(std::string_view elementName);
+    void foundCharacters(std::string_view string);
+    void didEndElement(std::string_view elementName);
     void parserDidEndDocument();
-    void foundCDATA(const std::string&) {}
+    void foundCDATA(std::string_view) {}
 
     // The path of the table: SYS_AREA.xml in the app's resources.
     static std::string tablePath();
@@ -60,12 +65,15 @@ private:
         FatherCode,
         kFields
     };
-    static int fieldOf(const std::string& elementName);
-    bool& flag(int field);
+    static int fieldOf(std::string_view elementName);
+    bool& flag(int field) { return *flags_[field]; }
     void place(const std::shared_ptr<Address>& record);
 
-    // The text each field's element has shown so far.
+    // The text each field's element has shown so far, and how many field elements are open.
     std::string text_[kFields];
+    int openFields_{0};
+    bool* const flags_[kFields]{&bAreaId,  &bName,     &bIndexChar, &bLevel,    &bHot,
+                                &bCommend, &bPostCode, &bParentId,  &bAreaCode, &bFatherCode};
     // Every city placed so far (once, however many provinces hold it), by identifier.
     std::unordered_map<int64_t, std::vector<std::shared_ptr<Address>>> citiesById_;
 };
