@@ -4,6 +4,7 @@
 
 #include "Api.h"
 #include "base/Crypto.h"
+#include "base/Html.h"
 
 namespace service {
 
@@ -304,7 +305,10 @@ void addAccountEndpoints(Api& api) {
         const Value& messages = (*call.user)["messages"];
         for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
             std::string read = base::text(*it, "messageStatus") == "1" ? "1" : "0";
-            if (status.empty() || status == read) items.push_back(*it);
+            if (!status.empty() && status != read) continue;
+            Value item = *it;
+            item.erase("messageHtml");
+            items.push_back(item);
         }
         size_t total = 0;
         Value list = Api::slice(items, *page, total);
@@ -316,10 +320,13 @@ void addAccountEndpoints(Api& api) {
         for (auto& m : (*call.user)["messages"]) {
             if (base::text(m, "id") == id && !id.empty()) {
                 m["messageStatus"] = "1";
+                // The list carries the plain text; the message itself comes as HTML.
+                std::string html = base::text(m, "messageHtml");
+                if (html.empty()) html = "<p>" + base::escapeHtml(base::text(m, "messageContent")) + "</p>";
                 return Reply::ok("成功", {{"id", id},
                                           {"messageTitle", base::text(m, "messageTitle")},
                                           {"messageSendDateTime", base::text(m, "messageSendDateTime")},
-                                          {"messageContent", base::text(m, "messageContent")}});
+                                          {"messageContent", html}});
             }
         }
         return Reply::refuse("消息不存在");

@@ -6,7 +6,12 @@
 #include <functional>
 #include <map>
 
+#include "MessageListVC.h"
+#include "MyAddAddressVC.h"
+#include "MyAddressVC.h"
+#include "MyEditAddressVC.h"
 #include "SetVC.h"
+#include "WebAnnouncementVC.h"
 
 namespace {
 
@@ -18,7 +23,12 @@ template <class T> Maker maker() {
 
 const std::map<std::string, Maker>& catalog() {
     static const std::map<std::string, Maker> screens{
+        {"MessageListVC", maker<MessageListVC>()},
+        {"MyAddAddressVC", maker<MyAddAddressVC>()},
+        {"MyAddressVC", maker<MyAddressVC>()},
+        {"MyEditAddressVC", maker<MyEditAddressVC>()},
         {"SetVC", maker<SetVC>()},
+        {"WebAnnouncementVC", maker<WebAnnouncementVC>()},
     };
     return screens;
 }

@@ -2,6 +2,7 @@
 
 #include "AccountRequest.h"
 #include "LLLockViewController.h"
+#include "MessageListVC.h"
 #include "QXUI/UIKitFactory.h"
 #include "SetVC.h"
 #include "UserManager.h"
@@ -164,7 +165,7 @@ void MyVC::btnSettingClick() {
 
 void MyVC::btnMessageClick() {
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
-    // The message list joins here.
+    qxPushViewController(std::make_shared<MessageListVC>(), true);
 }
 
 void MyVC::btnPersonalInfoClick() {

@@ -169,6 +169,14 @@ TEST(ReadsFollowWrites, RechargeWithdrawalCardRealNameMessagesAndAddresses) {
     Answer unread = c.post("/appUserAccount/myMessages.app",
                            {{"pageNum", "1"}, {"numPerPage", "8"}, {"messageStatus", "0"}});
     EXPECT_EQ(unread.result()["list"].size(), 3u);
+    // The list shows plain text; the message itself is HTML.
+    for (const auto& m : unread.result()["list"]) {
+        EXPECT_EQ(base::text(m, "messageContent").find('<'), std::string::npos) << m.dump();
+        EXPECT_FALSE(m.contains("messageHtml"));
+    }
+    Answer upgrade = c.post("/appUserAccount/getMessageById.app", {{"messageId", "M1005"}});
+    EXPECT_EQ(base::text(upgrade.result(), "messageContent").rfind("<p>", 0), 0u);
+    EXPECT_NE(base::text(upgrade.result(), "messageContent").find("<li>"), std::string::npos);
     c.post("/appUserAccount/setmyMessages.app", {{"messageStatus", "0"}});
     EXPECT_EQ(base::integerValue(userIndex(c, record), "messageNotread"), 0);
 

@@ -1,5 +1,5 @@
-// Draws the app's icons (tab bar, back arrow, More-tab rows) as PNG files at scale 2 into the folder
-// given as the only argument: `make_app_images resources/images/app`.
+// Draws the app's icons (tab bar, back arrow, More-tab rows, bar buttons, row arrows) as PNG files at scale 2
+// into the folder given as the only argument: `make_app_images resources/images/app`.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -210,6 +210,40 @@ void praise(gfx::Canvas& c) {
     c.fillPath(star, k);
 }
 
+// Navigation-bar icons (white on the blue bar): mark every message read, add an address.
+void markAllRead(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::white();
+    // An envelope with a tick over its lower right corner.
+    c.strokeRoundedRect({1.5, 2.5, 17, 12.5}, 1.5, 1.5, k);
+    gfx::Path flap;
+    flap.moveTo({2, 3.5});
+    flap.lineTo({10, 9.5});
+    flap.lineTo({18, 3.5});
+    c.strokePath(flap, stroke(k, 1.5));
+    c.fillEllipse({13.5, 9, 10.5, 10.5}, gfx::Color::rgb(19, 184, 245));
+    gfx::Path tick;
+    tick.moveTo({15.8, 14.3});
+    tick.lineTo({18.2, 16.6});
+    tick.lineTo({22, 11.8});
+    c.strokePath(tick, stroke(k, 1.6));
+}
+
+void addAddress(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::white();
+    c.strokeEllipse({3.5, 3.5, 21.5, 21.5}, 1.6, k);
+    c.drawLine({14.25, 9}, {14.25, 19.5}, stroke(k, 1.8));
+    c.drawLine({9, 14.25}, {19.5, 14.25}, stroke(k, 1.8));
+}
+
+// The grey chevron at the end of a row.
+void chevron(gfx::Canvas& c) {
+    gfx::Path p;
+    p.moveTo({1.5, 1.5});
+    p.lineTo({6, 7});
+    p.lineTo({1.5, 12.5});
+    c.strokePath(p, stroke(gfx::Color::grey(187), 1.5));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -233,5 +267,9 @@ int main(int argc, char** argv) {
     ok &= write(dir, "feedback", 22, 20, feedback);
     ok &= write(dir, "question_n", 22, 20, version);
     ok &= write(dir, "Praise", 22, 20, praise);
+    ok &= write(dir, "mySelected", 24.5, 19.5, markAllRead);
+    ok &= write(dir, "myAdd", 28.5, 28.5, addAddress);
+    ok &= write(dir, "icon_more", 7.5, 14, chevron);
+    ok &= write(dir, "arrow1", 7.5, 14, chevron);
     return ok ? 0 : 1;
 }
