@@ -6,6 +6,10 @@
 #include <functional>
 #include <map>
 
+#include "MyGestureManageVC.h"
+#include "MySecuritySettingVC.h"
+#include "RegisterVC.h"
+#include "ResetPwdVC.h"
 #include "SetVC.h"
 
 namespace {
@@ -18,6 +22,10 @@ template <class T> Maker maker() {
 
 const std::map<std::string, Maker>& catalog() {
     static const std::map<std::string, Maker> screens{
+        {"MyGestureManageVC", maker<MyGestureManageVC>()},
+        {"MySecuritySettingVC", maker<MySecuritySettingVC>()},
+        {"RegisterVC", maker<RegisterVC>()},
+        {"ResetPwdVC", maker<ResetPwdVC>()},
         {"SetVC", maker<SetVC>()},
     };
     return screens;

@@ -11,6 +11,7 @@
 
 #include "LLLockView.h"
 #include "LLLockViewController.h"
+#include "MySecuritySettingVC.h"
 #include "base/Log.h"
 #include "base/UserDefaults.h"
 #include "service/TestService.h"
@@ -75,6 +76,10 @@ protected:
         return topAs<T>();
     }
 
+    std::shared_ptr<MySecuritySettingVC> openSecuritySettings() {
+        driver.advance(2.0); // the toasts of the login are gone
+        return tapAndWaitFor<MySecuritySettingVC>("安全设置");
+    }
 
     // The text field showing `placeholder` (while empty) or that text.
     std::shared_ptr<ui::TextField> field(const std::string& placeholder) const {
