@@ -129,7 +129,7 @@ void addAccountEndpoints(Api& api) {
         if (!Api::validPhone(mobile)) return Reply::refuse("请输入正确的手机号");
         if (api.store.user(mobile)) return Reply::refuse("该手机号已注册");
         std::string invitation = call.field("invitationCode");
-        if (!invitation.empty() && !api.store.userByInvitationCode(invitation)) {
+        if (!invitation.empty() && !api.store.inviter(invitation)) {
             return Reply::refuse("邀请码不存在");
         }
         return Reply::ok("该手机号可以注册");
@@ -144,7 +144,7 @@ void addAccountEndpoints(Api& api) {
         if (!password || !Api::validPassword(*password)) return Reply::refuse("密码须为6-16位字母或数字");
         if (!repeat || *repeat != *password) return Reply::refuse("两次输入的密码不一致");
         std::string invitation = call.field("invitationCode");
-        Value* inviter = invitation.empty() ? nullptr : api.store.userByInvitationCode(invitation);
+        Value* inviter = invitation.empty() ? nullptr : api.store.inviter(invitation);
         if (!invitation.empty() && !inviter) return Reply::refuse("邀请码不存在");
         if (!api.takeCode(mobile, call.field("verify"))) return Reply::refuse("验证码错误");
         Value& user = api.store.newUser(mobile);

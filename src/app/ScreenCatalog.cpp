@@ -10,6 +10,10 @@
 #include "MyAddAddressVC.h"
 #include "MyAddressVC.h"
 #include "MyEditAddressVC.h"
+#include "MyGestureManageVC.h"
+#include "MySecuritySettingVC.h"
+#include "RegisterVC.h"
+#include "ResetPwdVC.h"
 #include "SetVC.h"
 #include "WebAnnouncementVC.h"
 
@@ -27,6 +31,10 @@ const std::map<std::string, Maker>& catalog() {
         {"MyAddAddressVC", maker<MyAddAddressVC>()},
         {"MyAddressVC", maker<MyAddressVC>()},
         {"MyEditAddressVC", maker<MyEditAddressVC>()},
+        {"MyGestureManageVC", maker<MyGestureManageVC>()},
+        {"MySecuritySettingVC", maker<MySecuritySettingVC>()},
+        {"RegisterVC", maker<RegisterVC>()},
+        {"ResetPwdVC", maker<ResetPwdVC>()},
         {"SetVC", maker<SetVC>()},
         {"WebAnnouncementVC", maker<WebAnnouncementVC>()},
     };

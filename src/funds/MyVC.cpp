@@ -3,6 +3,7 @@
 #include "AccountRequest.h"
 #include "LLLockViewController.h"
 #include "MessageListVC.h"
+#include "MySecuritySettingVC.h"
 #include "QXUI/UIKitFactory.h"
 #include "SetVC.h"
 #include "UserManager.h"
@@ -155,7 +156,7 @@ void MyVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
         return;
     }
     if (!users.checkLogin(sharedController())) return;
-    // The security settings screen joins here.
+    qxPushViewController(std::make_shared<MySecuritySettingVC>(), true);
 }
 
 void MyVC::btnSettingClick() {

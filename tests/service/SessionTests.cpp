@@ -331,6 +331,37 @@ TEST(Passwords, ANewLoginPasswordAfterTheSmsStepReplacesTheOld) {
     EXPECT_TRUE(other.login(TestService::kDemoPhone, "xyz98765"));
 }
 
+TEST(Invitations, AnInvitersNumberOrSharedCodeRegistersTheNewUserAsTheirInvitee) {
+    TestService svc;
+    HttpsClient c(svc.port());
+    const struct {
+        std::string mobile;
+        std::string invitationCode;
+    } registrations[] = {{"13700137000", TestService::kDemoPhone}, {"13700137001", "BV8000"}};
+    for (const auto& r : registrations) {
+        c.post("/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
+               {{"mobile", r.mobile}, {"contentType", "sms注册"}});
+        ASSERT_EQ(c.post("/appUserCorrelation/register.app", {{"mobile", r.mobile},
+                                                              {"password", des("qwe12345")},
+                                                              {"enterPassword", des("qwe12345")},
+                                                              {"invitationCode", r.invitationCode},
+                                                              {"verify", TestService::kCode}})
+                      .code(),
+                  "0")
+            << r.invitationCode;
+    }
+    HttpsClient demo(svc.port());
+    ASSERT_TRUE(demo.login(TestService::kDemoPhone, TestService::kDemoPassword));
+    Answer records = demo.post("/appUserAccount/inviteFriend.app", {{"pageNum", "1"}});
+    std::vector<std::string> invitees;
+    for (const auto& f : records.result()["firendList"])
+        invitees.push_back(base::text(f, "userAccount"));
+    ASSERT_GE(invitees.size(), 2u);
+    // Newest first.
+    EXPECT_EQ(invitees[0], "13700137001");
+    EXPECT_EQ(invitees[1], "13700137000");
+}
+
 TEST(RequestLog, KeepsPathHeadersFieldsAndFilesAsReceived) {
     TestService svc;
     HttpsClient c(svc.port());

@@ -1,5 +1,5 @@
-// Draws the app's icons (tab bar, back arrow, More-tab rows, bar buttons, row arrows) as PNG files at scale 2
-// into the folder given as the only argument: `make_app_images resources/images/app`.
+// Draws the app's icons (tab bar, back arrow, More-tab rows, bar buttons, row arrows, the logo) as PNG
+// files at scale 2 into the folder given as the only argument: `make_app_images resources/images/app`.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -244,6 +244,30 @@ void chevron(gfx::Canvas& c) {
     c.strokePath(p, stroke(gfx::Color::grey(187), 1.5));
 }
 
+// The arrow at the end of a settings row: 7 × 12 points, grey.
+void rowArrow(gfx::Canvas& c) {
+    gfx::Path p;
+    p.moveTo({1.5, 1.5});
+    p.lineTo({5.5, 6});
+    p.lineTo({1.5, 10.5});
+    c.strokePath(p, stroke(gfx::Color::grey(187), 1.5));
+}
+
+// The app's mark on the registration form: 60 × 60 points, rising bars on the brand blue.
+void logo(gfx::Canvas& c) {
+    gfx::Color blue = gfx::Color::rgb(19, 184, 245);
+    c.fillRoundedRect({0, 0, 60, 60}, 13, blue);
+    const double heights[] = {12, 20, 28};
+    for (int i = 0; i < 3; ++i)
+        c.fillRoundedRect({14.0 + i * 12, 44 - heights[i], 7, heights[i]}, 2, gfx::Color::white());
+    gfx::Path rise;
+    rise.moveTo({12, 26});
+    rise.lineTo({24, 18});
+    rise.lineTo({33, 21});
+    rise.lineTo({47, 11});
+    c.strokePath(rise, stroke(gfx::Color::white(), 2.5));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -271,5 +295,7 @@ int main(int argc, char** argv) {
     ok &= write(dir, "myAdd", 28.5, 28.5, addAddress);
     ok &= write(dir, "icon_more", 7.5, 14, chevron);
     ok &= write(dir, "arrow1", 7.5, 14, chevron);
+    ok &= write(dir, "arrowRight", 7, 12, rowArrow);
+    ok &= write(dir, "logoRect", 60, 60, logo);
     return ok ? 0 : 1;
 }
