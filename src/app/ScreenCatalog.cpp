@@ -6,6 +6,11 @@
 #include <functional>
 #include <map>
 
+#include "AboutUSVC.h"
+#include "CommonQuestionDetailInfoVC.h"
+#include "CommonQuestionVC.h"
+#include "FeedBackVCViewController.h"
+#include "IdeaInfoVC.h"
 #include "SetVC.h"
 
 namespace {
@@ -18,6 +23,11 @@ template <class T> Maker maker() {
 
 const std::map<std::string, Maker>& catalog() {
     static const std::map<std::string, Maker> screens{
+        {"AboutUSVC", maker<AboutUSVC>()},
+        {"CommonQuestionDetailInfoVC", maker<CommonQuestionDetailInfoVC>()},
+        {"CommonQuestionVC", maker<CommonQuestionVC>()},
+        {"FeedBackVCViewController", maker<FeedBackVCViewController>()},
+        {"IdeaInfoVC", maker<IdeaInfoVC>()},
         {"SetVC", maker<SetVC>()},
     };
     return screens;
