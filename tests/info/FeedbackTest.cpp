@@ -71,7 +71,6 @@ TEST_F(FeedBackTest, SuccessfulSaveShowsItsToastAndLeavesOneSecondLater) {
     driver.advance(0.9);
     EXPECT_EQ(topScreen(), form);
     driver.advance(0.2);
-    advanceUntil(0.5, [&] { return topScreen() != form; });
     EXPECT_NE(topScreen(), form);
 }
 
