@@ -6,6 +6,11 @@
 #include <functional>
 #include <map>
 
+#include "AboutUSVC.h"
+#include "CommonQuestionDetailInfoVC.h"
+#include "CommonQuestionVC.h"
+#include "FeedBackVCViewController.h"
+#include "IdeaInfoVC.h"
 #include "MessageListVC.h"
 #include "MyAddAddressVC.h"
 #include "MyAddressVC.h"
@@ -27,6 +32,11 @@ template <class T> Maker maker() {
 
 const std::map<std::string, Maker>& catalog() {
     static const std::map<std::string, Maker> screens{
+        {"AboutUSVC", maker<AboutUSVC>()},
+        {"CommonQuestionDetailInfoVC", maker<CommonQuestionDetailInfoVC>()},
+        {"CommonQuestionVC", maker<CommonQuestionVC>()},
+        {"FeedBackVCViewController", maker<FeedBackVCViewController>()},
+        {"IdeaInfoVC", maker<IdeaInfoVC>()},
         {"MessageListVC", maker<MessageListVC>()},
         {"MyAddAddressVC", maker<MyAddAddressVC>()},
         {"MyAddressVC", maker<MyAddressVC>()},
