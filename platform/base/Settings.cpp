@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,9 @@ std::string Settings::envName(const std::string& key) {
 }
 
 namespace {
+// Keys no settings file needs to hold: the environment or a flag sets them.
+constexpr const char* kUnfiledKeys[] = {"resourcesDir", "dataDir"};
+
 void mergeFile(Value& into, const fs::path& file) {
     std::string text;
     if (!Paths::readFile(file, text)) return;
@@ -60,7 +64,7 @@ void Settings::load() {
     // environment sets.
     std::vector<std::string> keys;
     for (auto it = merged_.begin(); it != merged_.end(); ++it) keys.push_back(it.key());
-    for (const char* extra : {"resourcesDir", "dataDir"}) keys.emplace_back(extra);
+    for (const char* extra : kUnfiledKeys) keys.emplace_back(extra);
     for (const auto& key : keys) {
         if (const char* env = std::getenv(envName(key).c_str())) {
             const Value& existing = merged_.contains(key) ? merged_[key] : Value();
@@ -82,6 +86,22 @@ const Value* Settings::find(const std::string& key) const {
 }
 
 bool Settings::has(const std::string& key) const { return find(key) != nullptr; }
+
+std::vector<std::string> Settings::keys() const {
+    std::vector<std::string> out;
+    for (auto it = merged_.begin(); it != merged_.end(); ++it)
+        out.push_back(it.key());
+    for (const char* extra : kUnfiledKeys)
+        out.emplace_back(extra);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+Value Settings::fileValue(const std::string& key) const {
+    auto it = merged_.find(key);
+    return it == merged_.end() ? Value() : *it;
+}
 
 std::string Settings::string(const std::string& key, const std::string& fallback) const {
     const Value* v = find(key);
