@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "base/Paths.h"
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
+#include "net/HttpClient.h"
 #include "net/Reachability.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -100,17 +102,25 @@ void ScriptRunner::settle() {
 void ScriptRunner::wait(double seconds) {
     auto& loop = base::RunLoop::main();
     constexpr double kStep = 0.05;
+    // Real time the answers of one wait may take to arrive, all steps together: the local service
+    // answers in milliseconds, so this is only reached when it hangs.
+    constexpr double kNetworkPatience = 5;
+    auto patienceEnds = std::chrono::steady_clock::now() + std::chrono::duration<double>(kNetworkPatience);
+    auto answered = [] { return net::HttpClient::unansweredRequests() == 0; };
     double left = seconds;
-    while (left > 1e-9) {
+    do {
+        // Answers land before the app's time moves on, as they would on a phone, where the network
+        // is fast next to the app's animations and timers.
+        double patience =
+            std::chrono::duration<double>(patienceEnds - std::chrono::steady_clock::now()).count();
+        loop.runUntil(answered, std::max(0.0, patience));
         double d = std::min(kStep, left);
         if (loop.manualClock())
             loop.advance(d);
         else
             loop.runUntil([] { return false; }, d);
-        // Replies from the network arrive as posted tasks.
-        loop.runUntil([] { return false; }, 0.005);
         left -= d;
-    }
+    } while (left > 1e-9);
     settle();
 }
 

@@ -2,8 +2,9 @@
 // Runs a scenario against the app in the key window, one step per line, as a person would use it:
 //   tap TEXT | tap #TAG     a finger down and up on the visible view showing TEXT (or with TAG)
 //   type TEXT               types TEXT into the focused field, one character at a time
-//   wait SECONDS            lets SECONDS pass on the app's clock (timers and animations run,
-//                           replies from the network land)
+//   wait SECONDS            lets SECONDS pass on the app's clock in small steps (timers and
+//                           animations run); before each step the answers to the requests in
+//                           flight land, so what they start runs in app time too
 //   pull down | pull up     drags the main list down (refresh) or, at its end, up (load more)
 //   swipe left|right|up|down
 //   drag X,Y X,Y …          one finger down at the first point, moved in straight lines through
@@ -26,7 +27,7 @@
 //
 // Time: the app's clock moves only with `wait`. An `expect` or `expect-not` that does not hold at
 // once waits up to a few real seconds for answers from the network to arrive, on the same app
-// clock; an animation or a timer still needs a `wait`.
+// clock; what an answer starts (an animation, a timer) needs a `wait` to be seen.
 //
 // `default` steps before the first other step are stored before the app launches, so a scenario
 // starts from a stored state, as after an earlier run; later ones are stored at once.
@@ -69,8 +70,8 @@ public:
     // Real seconds an `expect` or `expect-not` waits for the network before it fails.
     double expectTimeout{5};
 
-    // Lets `seconds` pass on the (manual) clock, running posted work and waiting briefly for the
-    // network between small steps.
+    // Lets `seconds` pass on the (manual) clock in small steps, letting the answers to the requests
+    // in flight land before each (a few real seconds at most in all).
     static void wait(double seconds);
     // Runs whatever is due now.
     static void settle();

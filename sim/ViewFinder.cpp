@@ -45,19 +45,85 @@ std::string ViewFinder::textOf(const ui::View& view) {
     return "";
 }
 
-bool ViewFinder::isVisible(const ui::View& view, const ui::View& root, gfx::Rect* visibleRect) {
-    gfx::Rect rect = view.convertRectToView(view.bounds(), &root);
+namespace {
+
+// Where `view` is drawn inside `root`, clipped by its ancestors; false when nothing of it is.
+bool drawnRect(const ui::View& view, const ui::View& root, gfx::Rect* visibleRect) {
+    // What is drawn counts: a view fading in or sliding in is seen where its animation has it now,
+    // and one fading out is gone already (it takes no touches either).
+    std::vector<const ui::View*> chain;
     for (const ui::View* v = &view; v; v = v->superviewPtr()) {
-        if (v->isHidden() || v->alpha() < 0.01) return false;
+        if (v->isHidden() || v->alpha() < 0.01 || v->presentationAlpha() < 0.01) return false;
+        chain.push_back(v);
         if (v == &root) break;
-        const ui::View* parent = v->superviewPtr();
-        if (!parent) return false; // not under root
-        if (parent->clipsToBounds() || dynamic_cast<const ui::ScrollView*>(parent)) {
-            rect = rect.intersection(parent->convertRectToView(parent->bounds(), &root));
+    }
+    if (chain.back() != &root) return false; // not under root
+    // How far each view's animations have it from where it is headed, summed from the root down.
+    std::vector<gfx::Point> moved(chain.size());
+    gfx::Point sum{0, 0};
+    for (size_t i = chain.size(); i-- > 0;) {
+        if (chain[i] != &root) {
+            gfx::Rect now = chain[i]->presentationFrame(), end = chain[i]->frame();
+            sum = {sum.x + now.x() - end.x(), sum.y + now.y() - end.y()};
         }
+        moved[i] = sum;
+    }
+    auto inRoot = [&](size_t i) {
+        gfx::Rect r = chain[i]->convertRectToView(chain[i]->bounds(), &root);
+        return r.offsetBy(moved[i].x, moved[i].y);
+    };
+    gfx::Rect rect = inRoot(0);
+    for (size_t i = 1; i < chain.size(); ++i) {
+        const ui::View* parent = chain[i];
+        if (parent->clipsToBounds() || dynamic_cast<const ui::ScrollView*>(parent))
+            rect = rect.intersection(inRoot(i));
     }
     rect = rect.intersection(root.bounds());
     if (rect.isEmpty()) return false;
+    if (visibleRect) *visibleRect = rect;
+    return true;
+}
+
+// How opaque a view is drawn, its ancestors' opacity included.
+double drawnOpacity(const ui::View& view, const ui::View& root) {
+    double opacity = 1;
+    for (const ui::View* v = &view; v; v = v->superviewPtr()) {
+        opacity *= std::min(v->alpha(), v->presentationAlpha());
+        if (v == &root) break;
+    }
+    return opacity;
+}
+
+// Whether a view drawn after `view` (so over it) with an opaque background hides point `p`.
+bool hiddenBehind(const ui::View& view, const ui::View& root, gfx::Point p) {
+    bool over = false, hidden = false;
+    std::function<void(const ui::View&)> visit = [&](const ui::View& v) {
+        if (hidden || v.isHidden()) return;
+        if (&v == &view) {
+            // What the view holds is part of it; whatever comes next is drawn over it.
+            over = true;
+            return;
+        }
+        gfx::Rect r;
+        if (over && v.backgroundColor.a >= 0.99 && drawnOpacity(v, root) >= 0.99 && drawnRect(v, root, &r) &&
+            r.contains(p)) {
+            hidden = true;
+            return;
+        }
+        for (auto& sub : v.subviews())
+            visit(*sub);
+    };
+    visit(root);
+    return hidden;
+}
+
+} // namespace
+
+bool ViewFinder::isVisible(const ui::View& view, const ui::View& root, gfx::Rect* visibleRect) {
+    gfx::Rect rect;
+    if (!drawnRect(view, root, &rect)) return false;
+    // Covered by a screen or a bar drawn over it, a person does not see it.
+    if (hiddenBehind(view, root, rect.center())) return false;
     if (visibleRect) *visibleRect = rect;
     return true;
 }

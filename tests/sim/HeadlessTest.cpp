@@ -120,6 +120,31 @@ TEST(HeadlessHost, AFailedCheckStopsTheRunNamingItsLineAndWhatIsOnScreen) {
     fs::remove_all(dir);
 }
 
+#if BREVANTO_HAVE_APP
+// The executable hands the app's catalogue of screens to the `open` step.
+TEST(HeadlessHost, OpenReachesTheAppsScreens) {
+    fs::path dir = freshFolder("open");
+    fs::path script = dir / "scenario.txt";
+    std::ofstream(script) << "wait 1\n"
+                             "open SetVC\n"
+                             "wait 1\n"
+                             "expect 退出登录\n"
+                             "back\n"
+                             "wait 1\n"
+                             "expect-not 退出登录\n"
+                             "open NoSuchVC\n";
+    auto run = runProgram(headless(dir, script));
+    EXPECT_EQ(run.status, 2) << run.output;
+    std::string last = run.lastLine();
+    EXPECT_NE(last.find("7 steps passed, then " + script.string() +
+                        ": line 8: no screen is named \"NoSuchVC\" (screens: "),
+              std::string::npos)
+        << last;
+    EXPECT_NE(last.find("SetVC"), std::string::npos) << last;
+    fs::remove_all(dir);
+}
+#endif
+
 TEST(HeadlessHost, BadFlagsAndUnreadableScriptsFail) {
     struct Case {
         std::vector<std::string> args;
@@ -287,10 +312,10 @@ TEST_F(ScenarioSteps, TypingGoesThroughTheFocusedField) {
     launch();
     sim::ScriptRunner runner(dir.string());
     std::string error;
-    ASSERT_TRUE(
-        runner.run("wait 1\ntap 稳盈宝 3 期\nwait 1\ntap 请输入投资金额\ntype 12万\ntap 立即投资\n", error))
+    ASSERT_TRUE(runner.run(
+        "wait 1\ntap 稳盈宝 3 期\nwait 1\ntap 请输入投资金额\ntype 12万\ntap 立即投资\nwait 0.5\n", error))
         << error;
-    // The toast repeats what was typed; the pushed screen hides the tab bar.
+    // The toast (faded in) repeats what was typed; the pushed screen hides the tab bar.
     EXPECT_TRUE(shows("投资金额 12万 元"));
     EXPECT_FALSE(runner.run("tap 更多\n", error));
     EXPECT_NE(error.find("no visible view"), std::string::npos) << error;
@@ -318,6 +343,43 @@ TEST_F(ScenarioSteps, ExpectMatchesWholeTextsAndListsTheScreenWhenItFails) {
     EXPECT_NE(error.find("\"首页\""), std::string::npos) << error;
     EXPECT_FALSE(runner.run("expect-not 稳盈宝 2 期\n", error));
     EXPECT_EQ(error.rfind("line 1: did not expect \"稳盈宝 2 期\" on screen; on screen: ", 0), 0u) << error;
+}
+
+// What is drawn counts: a screen sliding in is seen where its animation has it, an opaque screen
+// over a text hides it (and takes its taps), a translucent one does not, and a fading-in text is
+// seen once it is drawn.
+TEST_F(ScenarioSteps, ChecksSeeWhatIsDrawnNow) {
+    launch();
+    sim::ScriptRunner runner(dir.string());
+    runner.expectTimeout = 0.1;
+    std::string error;
+    ASSERT_TRUE(runner.run("wait 1\nexpect 稳盈宝 1 期\n", error)) << error;
+    auto w = window();
+    gfx::Rect screen = w->bounds();
+    auto sheet = std::make_shared<ui::View>(screen.offsetBy(0, screen.height()));
+    sheet->backgroundColor = gfx::Color::white();
+    auto title = std::make_shared<ui::Label>(gfx::Rect{20, 100, 300, 30});
+    title->setText("滑入的页面");
+    sheet->addSubview(title);
+    w->addSubview(sheet);
+    ui::View::animate(0.4, [&] { sheet->setFrame(screen); });
+    EXPECT_FALSE(runner.run("expect 滑入的页面\n", error));
+    ASSERT_TRUE(
+        runner.run("expect 稳盈宝 1 期\nwait 0.5\nexpect 滑入的页面\nexpect-not 稳盈宝 1 期\n", error))
+        << error;
+    EXPECT_FALSE(runner.run("tap 稳盈宝 1 期\n", error));
+
+    sheet->removeFromSuperview();
+    auto dim = std::make_shared<ui::View>(screen);
+    dim->backgroundColor = gfx::Color::black().withAlpha(0.4);
+    w->addSubview(dim);
+    auto toast = std::make_shared<ui::Label>(gfx::Rect{20, 300, 300, 30});
+    toast->setText("淡入的提示");
+    toast->setAlpha(0);
+    w->addSubview(toast);
+    ui::View::animate(0.3, [&] { toast->setAlpha(1); });
+    EXPECT_FALSE(runner.run("expect 淡入的提示\n", error));
+    ASSERT_TRUE(runner.run("expect 稳盈宝 1 期\nwait 0.5\nexpect 淡入的提示\n", error)) << error;
 }
 
 TEST_F(ScenarioSteps, ExpectWaitsForAnAnswerWithoutMovingTheAppClock) {
