@@ -84,7 +84,7 @@ TEST(HeadlessHost, ScenarioWritesScreenshotsOfTheAppAndClosesWithTheStepsPassed)
                              "screenshot second\n";
     auto run = runProgram(headless(dir, script));
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.lastLine(), "scenario: 5 steps passed") << run.output;
+    EXPECT_EQ(run.lastLineStartingWith("scenario: "), "scenario: 5 steps passed") << run.output;
     for (const char* name : {"first", "second"}) {
         auto img = gfx::Image::fromFile((dir / "shots" / (std::string(name) + ".png")).string());
         ASSERT_TRUE(img) << name;
@@ -106,7 +106,7 @@ TEST(HeadlessHost, AFailedCheckStopsTheRunNamingItsLineAndWhatIsOnScreen) {
                              "screenshot never\n";
     auto run = runProgram(headless(dir, script));
     EXPECT_EQ(run.status, 2) << run.output;
-    std::string last = run.lastLine();
+    std::string last = run.lastLineStartingWith("scenario: ");
     EXPECT_EQ(last.rfind("scenario: 2 steps passed, then " + script.string() +
                              ": line 4: expected \"不在屏幕上的字\" on screen; on screen: ",
                          0),
@@ -135,7 +135,7 @@ TEST(HeadlessHost, OpenReachesTheAppsScreens) {
                              "open NoSuchVC\n";
     auto run = runProgram(headless(dir, script));
     EXPECT_EQ(run.status, 2) << run.output;
-    std::string last = run.lastLine();
+    std::string last = run.lastLineStartingWith("scenario: ");
     EXPECT_NE(last.find("7 steps passed, then " + script.string() +
                         ": line 8: no screen is named \"NoSuchVC\" (screens: "),
               std::string::npos)

@@ -12,12 +12,16 @@ extern char** environ;
 
 namespace testsupport {
 
-std::string ProgramRun::lastLine() const {
-    std::string text = output;
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    size_t start = text.rfind('\n');
-    return start == std::string::npos ? text : text.substr(start + 1);
+std::string ProgramRun::lastLineStartingWith(const std::string& prefix) const {
+    std::string found;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        if (output.compare(start, prefix.size(), prefix) == 0) found = output.substr(start, end - start);
+        start = end + 1;
+    }
+    return found;
 }
 
 ProgramRun runProgram(const std::vector<std::string>& args) {
