@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     service::Options options;
     options.port = 8443;
     // Two flags default to settings, so the run scripts and the app can share them.
-    options.desKey = base::Settings::shared().string("desKey", "HVNTKYEW");
+    options.desKey = base::Settings::shared().string("desKey");
     options.fixedCode = base::Settings::shared().string("serviceFixedCode", "");
 
     CLI::App cli{"brevanto-service: the local stand-in of the operator's HTTPS service, on 127.0.0.1.",
@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.desKey.size() < 8) {
+        if (const auto& why = base::Settings::shared().loadError(); !why.empty())
+            std::cerr << "brevanto-service: the settings cannot be read (" << why << ")\n";
         std::cerr << "brevanto-service: the DES key needs 8 characters\n";
         return 2;
     }

@@ -184,6 +184,11 @@ int hostMain(int argc, char** argv, const DelegateFactory& makeDelegate, const S
         std::printf("%s", options.help.c_str());
         return 0;
     }
+    // The built-in settings hold the service's credentials and the password key: no start without them.
+    if (const auto& why = base::Settings::shared().loadError(); !why.empty()) {
+        std::fprintf(stderr, "brevanto: the app's settings cannot be read (%s)\n", why.c_str());
+        return 1;
+    }
     ui::Screen::main().reload();
     if (options.headless) return runHeadless(options, makeDelegate, screens);
 

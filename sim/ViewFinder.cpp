@@ -29,9 +29,10 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// A button's own title label counts as the button.
+// A button's own title label counts as the button; a label a screen put on a button is seen itself.
 bool isButtonTitle(const ui::View& v) {
-    return dynamic_cast<const ui::Label*>(&v) && dynamic_cast<const ui::Button*>(v.superviewPtr());
+    auto* button = dynamic_cast<const ui::Button*>(v.superviewPtr());
+    return button && button->titleLabel().get() == &v;
 }
 
 } // namespace

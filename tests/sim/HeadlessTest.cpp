@@ -4,6 +4,8 @@
 // driven in-process against the sample screens.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -164,6 +166,16 @@ TEST(HeadlessHost, BadFlagsAndUnreadableScriptsFail) {
         EXPECT_EQ(run.status, c.status) << c.args[1] << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     }
+}
+
+TEST(HeadlessHost, NoStartWithoutTheBuiltInSettings) {
+    // The credentials and the password key live only in the settings file.
+    ::setenv("BREVANTO_RESOURCES_DIR", "/nonexistent-resources", 1);
+    auto app = runProgram({BREVANTO_EXE, "--headless", "--script", "/nonexistent/s.txt", "--shots", "/tmp"});
+    ::unsetenv("BREVANTO_RESOURCES_DIR");
+    EXPECT_EQ(app.status, 1) << app.output;
+    EXPECT_NE(app.output.find("the app's settings cannot be read"), std::string::npos) << app.output;
+    EXPECT_NE(app.output.find("settings.default.json"), std::string::npos) << app.output;
 }
 
 // "dataDir" → "data-dir".
