@@ -1,0 +1,76 @@
+#include "MyModifyUserNameVC.h"
+
+#include "AccountRequest.h"
+#include "CommonTools.h"
+#include "ProfileFormViews.h"
+#include "UserManager.h"
+#include "base/NotificationCenter.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+void MyModifyUserNameVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void MyModifyUserNameVC::setUpView() {
+    setTitle("用户名");
+    baseSetup(BackButtonPop);
+    const double w = ui::Screen::main().width;
+    auto root = view();
+    vBgWhite = ProfileFormViews::whiteRow(root);
+    lblTitle = ProfileFormViews::rowTitle(vBgWhite, "用户名");
+    lblTips = ProfileFormViews::tip(root, gfx::Rect{15, vBgWhite->frame().maxY() + 10, w - 30, 21},
+                                    "用户名只能设置一次且唯一");
+    std::weak_ptr<MyModifyUserNameVC> weak = weakSelf<MyModifyUserNameVC>();
+    btnCommit = ProfileFormViews::commitButton(root, lblTips->frame().maxY() + 5, "保存", [weak] {
+        if (auto self = weak.lock()) self->btnClickCommit();
+    });
+
+    tfInput = ProfileFormViews::rowField(vBgWhite, gfx::Color::grey(143));
+    tfInput->placeholder = "请输入你的用户名";
+    tfInput->keyboardType = ui::KeyboardType::ASCIICapable;
+    tfInput->setText(base::text(*dicData, "content"));
+    tfInput->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+
+    btnCommit->setHidden(!isEdit);
+    tfInput->userInteractionEnabled = isEdit;
+}
+
+bool MyModifyUserNameVC::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
+                                                         const std::string& replacement) {
+    return CommonTools::textField(field, kNameLimit, range, replacement);
+}
+
+void MyModifyUserNameVC::textFieldDidEndEditing(ui::TextField& field) {
+    (*dicData)["content"] = field.text();
+}
+
+void MyModifyUserNameVC::btnClickCommit() {
+    requestChangeUserName();
+}
+
+void MyModifyUserNameVC::requestChangeUserName() {
+    if (saving_ || saved_) return;
+    saving_ = true;
+    auto self = std::static_pointer_cast<MyModifyUserNameVC>(sharedController());
+    const std::string name = tfInput->text();
+    AccountRequest request;
+    request.getchangeUserNameWithDict(
+        base::Value{{"userAccount", name}},
+        [self, name](const base::Value& envelope) {
+            self->saving_ = false;
+            self->saved_ = true;
+            self->showMessage(base::text(envelope, "message"));
+            base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
+            if (self->actionBlock) self->actionBlock(name);
+            self->afterDelay(2.0, [weak = self->weakSelf<MyModifyUserNameVC>()] {
+                if (auto screen = weak.lock()) screen->popVC();
+            });
+        },
+        [self](int64_t, const std::string& message) {
+            self->saving_ = false;
+            self->showMessage(message);
+        });
+}
