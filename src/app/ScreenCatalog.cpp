@@ -16,6 +16,8 @@
 #include "MyAddressVC.h"
 #include "MyEditAddressVC.h"
 #include "MyGestureManageVC.h"
+#include "MyInformationVC.h"
+#include "MyModifyNewEmailVC.h"
 #include "MySecuritySettingVC.h"
 #include "RegisterVC.h"
 #include "ResetPwdVC.h"
@@ -42,6 +44,8 @@ const std::map<std::string, Maker>& catalog() {
         {"MyAddressVC", maker<MyAddressVC>()},
         {"MyEditAddressVC", maker<MyEditAddressVC>()},
         {"MyGestureManageVC", maker<MyGestureManageVC>()},
+        {"MyInformationVC", maker<MyInformationVC>()},
+        {"MyModifyNewEmailVC", maker<MyModifyNewEmailVC>()},
         {"MySecuritySettingVC", maker<MySecuritySettingVC>()},
         {"RegisterVC", maker<RegisterVC>()},
         {"ResetPwdVC", maker<ResetPwdVC>()},

@@ -3,6 +3,7 @@
 #include "AccountRequest.h"
 #include "LLLockViewController.h"
 #include "MessageListVC.h"
+#include "MyInformationVC.h"
 #include "MySecuritySettingVC.h"
 #include "QXUI/UIKitFactory.h"
 #include "SetVC.h"
@@ -170,5 +171,6 @@ void MyVC::btnMessageClick() {
 }
 
 void MyVC::btnPersonalInfoClick() {
-    // The personal-information screen joins here.
+    if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
+    qxPushViewController(std::make_shared<MyInformationVC>(), true);
 }

@@ -1,0 +1,84 @@
+#include "CustomUpLoadImageView.h"
+
+#include "QXUI/UIKitFactory.h"
+#include "ui/Application.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/LayerAnimation.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace {
+constexpr double kCardWidth = 280;
+constexpr double kCardHeight = 175;
+constexpr double kRowHeight = 50;
+const gfx::Color kTextGrey = gfx::Color::grey(51);
+const gfx::Color kLineGrey = gfx::Color::grey(225);
+} // namespace
+
+void CustomUpLoadImageView::showWithTitle(const std::string& title) {
+    initInterfaceWithTitle(title);
+    if (vContent) animationWithView(*vContent, 1.0);
+}
+
+void CustomUpLoadImageView::initInterfaceWithTitle(const std::string& title) {
+    auto windows = ui::Application::shared().windows();
+    if (windows.empty()) return;
+    auto window = windows.front();
+    window->addOverlay(sharedAs<ui::View>());
+    setFrame(window->frame());
+
+    auto self = sharedAs<CustomUpLoadImageView>();
+    vBg = UIKitFactory::createViewWithFrame(ui::Screen::main().bounds(), gfx::Color::black(), self);
+    vBg->setAlpha(0.5);
+
+    vContent = UIKitFactory::createViewWithFrame({0, 0, kCardWidth, kCardHeight}, gfx::Color::white(), self);
+    vContent->setCenter(vBg->center());
+    vContent->layer.cornerRadius = 5;
+    vContent->setClipsToBounds(true);
+
+    lblTipShow = UIKitFactory::createLabelWithFrame({0, 0, kCardWidth, kRowHeight}, title,
+                                                    gfx::Font::boldSystemFont(14), kTextGrey,
+                                                    gfx::TextAlignment::Center, vContent);
+    lblTipShow->setBackgroundColor(gfx::Color::white());
+
+    std::weak_ptr<CustomUpLoadImageView> weak = self;
+    auto makeButton = [&](double y, const std::string& text, int tag) {
+        auto button = UIKitFactory::createButtonWithFrame({0, y, kCardWidth, kRowHeight}, text, "", "",
+                                                          gfx::Font::systemFont(14), kTextGrey,
+                                                          gfx::Color::white(), vContent);
+        button->tag = tag;
+        button->addAction(
+            [weak](ui::Control& sender) {
+                if (auto s = weak.lock()) s->btnClick(static_cast<ui::Button&>(sender));
+            },
+            ui::TouchUpInside);
+        return button;
+    };
+    vLineSepTop = UIKitFactory::createViewWithFrame({30, 50, 220, 1}, kLineGrey, vContent);
+    btnCamera = makeButton(51, "拍照", kCameraTag);
+    vLineSepMiddle = UIKitFactory::createViewWithFrame({30, 101, 220, 1}, kLineGrey, vContent);
+    btnLibrary = makeButton(102, "从手机相册中选择", kLibraryTag);
+    vLineSepBottom = UIKitFactory::createViewWithFrame({30, 152, 220, 1}, kLineGrey, vContent);
+
+    // Only a tap on the backdrop closes the card; taps on the card between its buttons do nothing.
+    vBg->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto s = weak.lock()) s->disappear();
+    }));
+}
+
+void CustomUpLoadImageView::btnClick(ui::Button& button) {
+    if (auto d = delegate.lock()) d->CustomUpLoadImageViewBtnEnsureClick(button);
+    removeFromSuperview();
+}
+
+void CustomUpLoadImageView::disappear() {
+    removeFromSuperview();
+}
+
+void CustomUpLoadImageView::animationWithView(ui::View& view, double duration) {
+    auto pop = ui::LayerAnimation::keyframe("transform", {0.9, 1.1, 1.0}, duration);
+    pop->timing = ui::TimingFunction::EaseInEaseOut;
+    pop->removedOnCompletion = false;
+    pop->fillMode = ui::FillMode::Forwards;
+    view.layer.addAnimation(pop, "");
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The small card that asks where a new photo comes from: a dimmed backdrop over the whole window
+// and a centred card with the title, "拍照" (tag 10000) and "从手机相册中选择" (tag 20000). A
+// tapped button is reported to the delegate and closes the card; a tap on the backdrop closes it
+// without a report. Only the window keeps the card, so it lives while it is on screen.
+#include <memory>
+#include <string>
+
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+
+class CustomUpLoadImageViewDelegate {
+public:
+    virtual ~CustomUpLoadImageViewDelegate() = default;
+    // The tapped button: tag 10000 the camera, 20000 the album.
+    virtual void CustomUpLoadImageViewBtnEnsureClick(ui::Button& button) = 0;
+};
+
+class CustomUpLoadImageView : public ui::View {
+public:
+    static constexpr int kCameraTag = 10000;
+    static constexpr int kLibraryTag = 20000;
+
+    std::weak_ptr<CustomUpLoadImageViewDelegate> delegate;
+    std::shared_ptr<ui::View> vBg;
+    std::shared_ptr<ui::View> vContent;
+    std::shared_ptr<ui::Label> lblTipShow;
+    std::shared_ptr<ui::View> vLineSepTop;
+    std::shared_ptr<ui::View> vLineSepMiddle;
+    std::shared_ptr<ui::View> vLineSepBottom;
+    std::shared_ptr<ui::Button> btnCamera;
+    std::shared_ptr<ui::Button> btnLibrary;
+
+    // Builds the card on the first window with `title` and pops it in over 1.0 s.
+    void showWithTitle(const std::string& title);
+    void initInterfaceWithTitle(const std::string& title);
+    // Tells the delegate, then closes the card.
+    void btnClick(ui::Button& button);
+    void disappear();
+    // The card's pop: its scale goes 0.9, 1.1, 1.0 over `duration` and stays.
+    static void animationWithView(ui::View& view, double duration);
+};

@@ -1,0 +1,260 @@
+#include "MyInformationVC.h"
+
+#include "AccountImages.h"
+#include "AccountRequest.h"
+#include "AddCustomCell.h"
+#include "MyAddressVC.h"
+#include "MyInfoCell.h"
+#include "MyModifyEmailVC.h"
+#include "MyModifyNewEmailVC.h"
+#include "MyModifyPhoneVC.h"
+#include "MyModifyUserNameVC.h"
+#include "UserManager.h"
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "base/Paths.h"
+#include "base/Utf16.h"
+#include "ui/ProgressHUD.h"
+#include "ui/RefreshHeader.h"
+#include "ui/Screen.h"
+
+namespace {
+
+MyInformationVC::Row makeRow(const std::string& title, const std::string& content, const char* typeCell,
+                             const std::string& typeJump, const char* line) {
+    return std::make_shared<base::Value>(base::Value{{"title", title},
+                                                     {"content", content},
+                                                     {"typeCell", typeCell},
+                                                     {"typeJump", typeJump},
+                                                     {"line", line}});
+}
+
+} // namespace
+
+void MyInformationVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void MyInformationVC::setUpView() {
+    setTitle("个人信息");
+    baseSetup(BackButtonPop);
+    const auto& screen = ui::Screen::main();
+    tbvInformation = std::make_shared<ui::TableView>(gfx::Rect{0, 0, screen.width, screen.height - 64},
+                                                     ui::TableViewStyle::Plain);
+    tbvInformation->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvInformation->setBackgroundColor(gfx::Color::rgb(245, 245, 249));
+    tbvInformation->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
+    tbvInformation->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    view()->addSubview(tbvInformation);
+    std::weak_ptr<MyInformationVC> weak = weakSelf<MyInformationVC>();
+    refreshHeader = ui::RefreshHeader::attach(tbvInformation, [weak] {
+        if (auto self = weak.lock()) self->requestMyInformationData();
+    });
+    refreshHeader->beginRefreshing();
+}
+
+void MyInformationVC::viewWillAppear(bool animated) {
+    SecondLevelViewController::viewWillAppear(animated);
+    // The record is loaded again each time the screen comes into view (a start while one is on its
+    // way does nothing).
+    refreshHeader->beginRefreshing();
+}
+
+std::string MyInformationVC::maskedRealName(const std::string& name) {
+    std::u16string units = base::utf16::toUtf16(name);
+    // A character outside the BMP is a surrogate pair: kept whole.
+    size_t first = units.size() >= 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF ? 2 : 1;
+    if (units.size() <= first) return name;
+    return base::utf16::toUtf8(units.substr(0, first)) + "**";
+}
+
+void MyInformationVC::setUpDataSource() {
+    const base::Value& index = base::entry(dicUser, "userIndex");
+    const std::string email =
+        base::text(index, "emailStatus") == "2" ? base::text(index, "userEmail") : std::string("未绑定");
+    const std::string nameStatus = base::text(index, "nameStatus");
+    Row realName;
+    if (nameStatus == "2")
+        realName = makeRow("实名认证", maskedRealName(base::text(index, "userRealname")), "AddCustomCell",
+                           "noJump", "long");
+    else if (nameStatus == "-1")
+        realName = makeRow("实名认证", "认证中", "AddCustomCell", "noJump", "long");
+    else
+        realName = makeRow("实名认证", "未认证", "AddCustomCell", "realName", "long");
+
+    arrData = {
+        {makeRow("头像", base::text(index, "avatarImg"), "MyInfoCell", "photo", "short"),
+         makeRow("用户名", base::text(index, "userAccount"), "AddCustomCell", "name", "long")},
+        {makeRow("手机", base::text(index, "userPhone"), "AddCustomCell", "phone", "short"),
+         makeRow("邮箱", email, "AddCustomCell", "email", "short"),
+         makeRow("地址", "", "AddCustomCell", "address", "long")},
+        {realName},
+    };
+    imvHead = AccountImages::named("myDefaultHead");
+}
+
+int MyInformationVC::numberOfRowsInSection(ui::TableView&, int section) {
+    return section >= 0 && size_t(section) < arrData.size() ? int(arrData[size_t(section)].size()) : 0;
+}
+
+MyInformationVC::Row MyInformationVC::rowAt(const ui::IndexPath& indexPath) const {
+    if (indexPath.section < 0 || size_t(indexPath.section) >= arrData.size()) return nullptr;
+    const auto& rows = arrData[size_t(indexPath.section)];
+    if (indexPath.row < 0 || size_t(indexPath.row) >= rows.size()) return nullptr;
+    return rows[size_t(indexPath.row)];
+}
+
+MyInformationVC::Row MyInformationVC::rowWithJump(const std::string& typeJump) const {
+    for (const auto& rows : arrData)
+        for (const auto& row : rows)
+            if (base::text(*row, "typeJump") == typeJump) return row;
+    return nullptr;
+}
+
+std::shared_ptr<ui::TableViewCell> MyInformationVC::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                          const ui::IndexPath& indexPath) {
+    Row row = rowAt(indexPath);
+    const base::Value& values = row ? *row : base::Value::object();
+    if (base::text(values, "typeCell") == "MyInfoCell") {
+        auto cell = MyInfoCell::myInfoCellWithTableView(tableView);
+        cell->configCellWithImage(imvHead, base::text(values, "content"));
+        return cell;
+    }
+    auto cell = AddCustomCell::addCustomCellWithTableView(tableView);
+    cell->setConfigAddCustomCellCellWith(values, indexPath);
+    cell->setAddCustomBlock([] {});
+    return cell;
+}
+
+void MyInformationVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    Row row = rowAt(indexPath);
+    if (!row) return;
+    const std::string jump = base::text(*row, "typeJump");
+    const base::Value& index = base::entry(dicUser, "userIndex");
+    if (jump == "photo") {
+        auto card = std::make_shared<CustomUpLoadImageView>();
+        card->delegate = std::dynamic_pointer_cast<CustomUpLoadImageViewDelegate>(shared_from_this());
+        card->showWithTitle("上传头像");
+    } else if (jump == "name") {
+        auto screen = std::make_shared<MyModifyUserNameVC>();
+        // The name can still be chosen while none was (empty, or the phone number); a record
+        // without the entry gives a read-only screen.
+        const base::Value& account = base::entry(index, "userAccount");
+        const std::string name = base::text(account);
+        screen->isEdit = !account.is_null() && (name.empty() || name == base::text(index, "userPhone"));
+        screen->dicData = row;
+        std::weak_ptr<MyInformationVC> weak = weakSelf<MyInformationVC>();
+        screen->actionBlock = [weak, row](const std::string& newName) {
+            (*row)["content"] = newName;
+            if (auto self = weak.lock()) self->tbvInformation->reloadData();
+        };
+        qxPushViewController(screen, true);
+    } else if (jump == "phone") {
+        auto screen = std::make_shared<MyModifyPhoneVC>();
+        screen->dicData = row;
+        qxPushViewController(screen, true);
+    } else if (jump == "email") {
+        if (base::text(index, "emailStatus") == "2") {
+            auto screen = std::make_shared<MyModifyEmailVC>();
+            screen->dicData = row;
+            qxPushViewController(screen, true);
+        } else {
+            qxPushViewController(std::make_shared<MyModifyNewEmailVC>(), true);
+        }
+    } else if (jump == "address") {
+        qxPushViewController(std::make_shared<MyAddressVC>(), true);
+    }
+}
+
+void MyInformationVC::showBriefly(const std::string& text) {
+    showLoading(text);
+    if (progressHud) progressHud->hide(true, 0.5);
+}
+
+void MyInformationVC::requestMyInformationData() {
+    const uint64_t load = ++loadsStarted_;
+    if (!isUpHeadImage) showLoading("正在加载个人信息");
+    auto self = std::static_pointer_cast<MyInformationVC>(sharedController());
+    AccountRequest request;
+    request.getAccountDataWithDict(
+        base::Value::object(),
+        [self, load](const base::Value& result) {
+            self->dicUser = result;
+            self->setUpDataSource();
+            if (load <= self->loadsBeforeUpload_)
+                if (Row avatar = self->rowWithJump("photo")) (*avatar)["content"] = self->uploadedAvatar_;
+            self->refreshHeader->endRefreshing();
+            self->tbvInformation->reloadData();
+            self->isUpHeadImage = false;
+            if (self->progressHud) self->progressHud->hide(true, 0.5);
+        },
+        [self](int64_t, const std::string& message) {
+            self->showBriefly(message);
+            self->refreshHeader->endRefreshing();
+        });
+}
+
+void MyInformationVC::CustomUpLoadImageViewBtnEnsureClick(ui::Button& button) {
+    if (button.tag == CustomUpLoadImageView::kCameraTag) {
+        base::Log::line("相机");
+        if (isCameraAvailable()) openCamera();
+    } else {
+        OPenPhotoLibrary();
+        base::Log::line("相册");
+    }
+}
+
+bool MyInformationVC::isCameraAvailable() const {
+    return services::ImagePicker::shared()->isSourceTypeAvailable(services::ImageSource::Camera);
+}
+
+void MyInformationVC::openCamera() {
+    if (isCameraAvailable()) pickPhoto(services::ImageSource::Camera);
+}
+
+void MyInformationVC::OPenPhotoLibrary() {
+    pickPhoto(services::ImageSource::PhotoLibrary);
+}
+
+void MyInformationVC::pickPhoto(services::ImageSource source) {
+    std::weak_ptr<MyInformationVC> weak = weakSelf<MyInformationVC>();
+    // A cancel closes the picker and changes nothing.
+    services::ImagePicker::shared()->pick(
+        source, true,
+        [weak](std::shared_ptr<gfx::Image> image) {
+            if (auto self = weak.lock()) self->imagePickerControllerDidFinishPicking(image);
+        },
+        [] {});
+}
+
+void MyInformationVC::imagePickerControllerDidFinishPicking(const std::shared_ptr<gfx::Image>& image) {
+    const std::string jpeg = image ? image->jpegData(0.5) : std::string();
+    const auto file = base::Paths::documentsDir() / kAvatarFile;
+    if (jpeg.empty() || !base::Paths::writeFileAtomically(file, jpeg, 0600)) {
+        showBriefly(kAvatarSaveFailed);
+        return;
+    }
+    strFilePath = file.string();
+    requestUpLoadMyHeadImageData();
+}
+
+void MyInformationVC::requestUpLoadMyHeadImageData() {
+    showLoading("正在上传个人头像");
+    auto self = std::static_pointer_cast<MyInformationVC>(sharedController());
+    AccountRequest request;
+    request.getUpLoadMyHeadImageWithArrFilePath(
+        {strFilePath},
+        [self](const base::Value& envelope) {
+            const std::string path = base::text(base::entry(envelope, "datamap"), "resultFilePath");
+            if (Row avatar = self->rowWithJump("photo")) (*avatar)["content"] = path;
+            self->uploadedAvatar_ = path;
+            self->loadsBeforeUpload_ = self->loadsStarted_;
+            self->showLoading("上传头像成功");
+            base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
+            self->tbvInformation->reloadData();
+            if (self->progressHud) self->progressHud->hide(true, 0.5);
+            self->isUpHeadImage = true;
+        },
+        [self](const std::string& message) { self->showBriefly(message); });
+}
