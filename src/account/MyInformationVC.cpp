@@ -114,8 +114,9 @@ MyInformationVC::Row MyInformationVC::rowWithJump(const std::string& typeJump) c
 
 std::shared_ptr<ui::TableViewCell> MyInformationVC::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                           const ui::IndexPath& indexPath) {
+    static const base::Value kNoRow = base::Value::object();
     Row row = rowAt(indexPath);
-    const base::Value& values = row ? *row : base::Value::object();
+    const base::Value& values = row ? *row : kNoRow;
     if (base::text(values, "typeCell") == "MyInfoCell") {
         auto cell = MyInfoCell::myInfoCellWithTableView(tableView);
         cell->configCellWithImage(imvHead, base::text(values, "content"));
