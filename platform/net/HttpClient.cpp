@@ -323,9 +323,17 @@ void HttpClient::send(Method method, const std::string& url, const Fields& param
     } else {
         curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
     }
-    t->headers = headerList(headers);
-    // No "Expect: 100-continue" round trip before a body.
-    if (method == Method::Post) t->headers = curl_slist_append(t->headers, "Expect:");
+    if (method == Method::Post) {
+        // The form's charset stated: a servlet-style service reads a form without one as ISO-8859-1
+        // and garbles every Chinese value. A caller's own Content-Type field replaces this one.
+        Fields withType{{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}};
+        withType.insert(withType.end(), headers.begin(), headers.end());
+        t->headers = headerList(withType);
+        // No "Expect: 100-continue" round trip before a body.
+        t->headers = curl_slist_append(t->headers, "Expect:");
+    } else {
+        t->headers = headerList(headers);
+    }
     curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
 
     bool allow = allowFragments_;
