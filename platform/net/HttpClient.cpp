@@ -331,6 +331,8 @@ void HttpClient::send(Method method, const std::string& url, const Fields& param
         t->headers = headerList(withType);
         // No "Expect: 100-continue" round trip before a body.
         t->headers = curl_slist_append(t->headers, "Expect:");
+        t->headersWithoutBody = headerList(headers);
+        t->sendsBody = true;
     } else {
         t->headers = headerList(headers);
     }
@@ -370,6 +372,7 @@ void HttpClient::upload(const std::string& url, const Multipart& body, ProgressH
         curl_mime_data(part, file.data.data(), file.data.size());
     }
     curl_easy_setopt(t->easy, CURLOPT_MIMEPOST, t->mime);
+    t->sendsBody = true;
     t->headers = curl_slist_append(nullptr, "Expect:");
     curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
     t->progressSide = Transfer::Side::Upload;

@@ -16,6 +16,10 @@
 // (0 when no response arrived) and an Error whose description is fixed per kind and never holds
 // headers or bodies.
 //
+// Redirects are followed to https addresses only; a redirect to another origin carries none of the
+// request's header fields and never the form or upload body (details at TransferEngine::makeEasy).
+// A redirect not followed is a BadStatus failure with its 3xx status.
+//
 // TLS verification is always on. Setting "caFile" (a PEM path; "" = the system CAs) names the CA
 // bundle trusted instead of the system's; setting "requestTimeout" (seconds, default 60) bounds
 // each whole transfer. Both are read when a transfer starts.

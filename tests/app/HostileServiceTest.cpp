@@ -1,4 +1,5 @@
-// The app against a broken or hostile service, as a person meets it: answers nested far too deep.
+// The app against a broken or hostile service, as a person meets it: answers nested far too deep,
+// a login redirected away from the service.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -6,9 +7,12 @@
 #include "app/AppTestFixture.h"
 
 #include "HomeVC.h"
+#include "LoginVC.h"
 #include "MyVC.h"
 #include "base/UserDefaults.h"
+#include "service/PlainListener.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 
 namespace {
 
@@ -65,4 +69,60 @@ TEST_F(AppTest, AnAccountRecordNestedTooDeepIsRefusedAndTheDefaultsFileStaysSmal
     EXPECT_TRUE(base::UserDefaults::standard().objectForKey("userInfo").is_null());
     EXPECT_FALSE(defaultsText("JSESSIONID").empty());
     EXPECT_LT(std::filesystem::file_size(dataDir / "defaults.json"), 4096u);
+}
+
+// The login's form holds the enciphered password, which works as the password, and the stored
+// token goes along as a header: a redirect to plain http or to another host gets neither, and the
+// person sees that the login failed.
+TEST_F(AppTest, ALoginRedirectedAwayFromTheServiceSendsNothingThereAndFails) {
+    const std::string loginPath = "/appUserCorrelation/login.app";
+    testsupport::PlainListener plain;
+    base::UserDefaults::standard().setObject("UserToken", "T-stored-token");
+    const std::string otherHost = "https://localhost:" + std::to_string(service->port());
+    struct Case {
+        int status;
+        std::string to;
+    };
+    const std::vector<Case> cases = {
+        {302, plain.baseUrl() + loginPath},
+        {307, plain.baseUrl() + loginPath},
+        {307, otherHost + loginPath}, // the form would go along: not followed
+        {302, otherHost + loginPath}, // followed as a bare GET, which the service refuses
+    };
+    launch();
+    ASSERT_TRUE(driver.tapText("我的"));
+    driver.advance(0.5);
+    ASSERT_TRUE(driver.tapText("登录"));
+    ASSERT_TRUE(advanceUntil(1.0, [&] { return topAs<LoginVC>() != nullptr; }));
+    auto fields = driver.findAll<ui::TextField>();
+    ASSERT_GE(fields.size(), 2u);
+    driver.type(fields[0], testsupport::TestService::kDemoPhone);
+    driver.type(fields[1], testsupport::TestService::kDemoPassword);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " to " + c.to);
+        service->clearRequests();
+        service::Fault redirect = service::Fault::redirectTo(c.to, c.status);
+        redirect.times = 1;
+        service->setFault(loginPath, redirect);
+        ASSERT_TRUE(driver.tap(driver.findAllText("登录").front()));
+        ASSERT_TRUE(advanceUntil(0.1, [&] { return driver.hasText("提示"); }));
+        EXPECT_TRUE(driver.hasText("服务器返回了错误的状态"));
+        EXPECT_TRUE(topAs<LoginVC>());
+        EXPECT_TRUE(defaultsText("JSESSIONID").empty());
+        EXPECT_EQ(plain.connections(), 0);
+        for (const auto& r : service->requests()) {
+            if (r.header("Host").rfind("localhost", 0) != 0) continue;
+            EXPECT_EQ(r.method, "GET");
+            EXPECT_TRUE(r.form.empty());
+            EXPECT_FALSE(r.hasHeader("token"));
+            EXPECT_FALSE(r.hasHeader("deviceId"));
+        }
+        driver.advance(0.5);
+        shot("login-redirected");
+        driver.advance(1.5); // the toast leaves
+    }
+    // Without the redirect the same screen logs in.
+    service->clearFaults();
+    ASSERT_TRUE(driver.tap(driver.findAllText("登录").front()));
+    EXPECT_TRUE(waitFor([&] { return !defaultsText("JSESSIONID").empty(); }));
 }
