@@ -1,5 +1,5 @@
 // The app against a broken or hostile service, as a person meets it: answers nested far too deep,
-// a login redirected away from the service.
+// a login redirected away from the service, a certificate the app does not trust.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,8 +9,10 @@
 #include "HomeVC.h"
 #include "LoginVC.h"
 #include "MyVC.h"
+#include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "service/PlainListener.h"
+#include "tls/TestCertificates.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 
@@ -125,4 +127,23 @@ TEST_F(AppTest, ALoginRedirectedAwayFromTheServiceSendsNothingThereAndFails) {
     service->clearFaults();
     ASSERT_TRUE(driver.tap(driver.findAllText("登录").front()));
     EXPECT_TRUE(waitFor([&] { return !defaultsText("JSESSIONID").empty(); }));
+}
+
+// A service whose certificate the app does not trust: the home tab says the secure connection
+// failed, as other failed requests are shown.
+TEST_F(AppTest, AnUntrustedCertificateIsShownOnTheHomeTab) {
+    base::Settings::shared().setOverride("caFile", testsupport::TestCertificates::shared().strangerCaFile());
+    launch();
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return driver.hasText("无法建立安全连接"); }));
+    EXPECT_TRUE(topAs<HomeVC>());
+    driver.advance(0.5);
+    shot("home-untrusted-certificate");
+    // The toast goes like any other; pulling the page tries again and says it again.
+    driver.advance(1.5);
+    EXPECT_FALSE(driver.hasText("无法建立安全连接"));
+    auto table = driver.find<ui::TableView>();
+    ASSERT_TRUE(table);
+    driver.pull(*table, 200);
+    EXPECT_TRUE(advanceUntil(0.5, [&] { return driver.hasText("无法建立安全连接"); }));
+    EXPECT_TRUE(service->requests().empty());
 }
