@@ -84,7 +84,13 @@ void BaseViewController::viewWillDisappear(bool animated) {
 }
 
 void BaseViewController::showMessage(const std::string& message) {
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view(), true);
+    showMessageOnView(view(), message);
+}
+
+void BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onView,
+                                           const std::string& message) {
+    if (!onView) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(onView, true);
     hud->setMode(ui::ProgressHUDMode::Text);
     hud->animationType = ui::ProgressHUDAnimation::Zoom;
     hud->setLabelText("提示");

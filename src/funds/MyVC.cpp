@@ -2,6 +2,8 @@
 
 #include "AccountRequest.h"
 #include "LLLockViewController.h"
+#include "MessageListVC.h"
+#include "MySecuritySettingVC.h"
 #include "QXUI/UIKitFactory.h"
 #include "SetVC.h"
 #include "UserManager.h"
@@ -154,7 +156,7 @@ void MyVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
         return;
     }
     if (!users.checkLogin(sharedController())) return;
-    // The security settings screen joins here.
+    qxPushViewController(std::make_shared<MySecuritySettingVC>(), true);
 }
 
 void MyVC::btnSettingClick() {
@@ -164,7 +166,7 @@ void MyVC::btnSettingClick() {
 
 void MyVC::btnMessageClick() {
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
-    // The message list joins here.
+    qxPushViewController(std::make_shared<MessageListVC>(), true);
 }
 
 void MyVC::btnPersonalInfoClick() {
