@@ -267,6 +267,8 @@ void logo(gfx::Canvas& c) {
     rise.lineTo({33, 21});
     rise.lineTo({47, 11});
     c.strokePath(rise, stroke(gfx::Color::white(), 2.5));
+}
+
 // The native about page's banner: the platform's name on brand blue, 375 × 115 points.
 void logoBanner(gfx::Canvas& c) {
     const gfx::Color blue = gfx::Color::rgb(19, 184, 245);
