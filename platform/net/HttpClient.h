@@ -55,7 +55,7 @@ struct Error {
     std::string description;
 
     static Error of(ErrorKind kind);
-    static const std::string& describe(ErrorKind kind);
+    static std::string describe(ErrorKind kind);
 };
 
 // Ordered name/value pairs: form fields and header fields keep the order in which they are given.
