@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "AccountImages.h"
+#include "AccountRecord.h"
 #include "BaseRequest.h"
 #include "LLLockIndicator.h"
 #include "LLLockPassword.h"
@@ -76,8 +77,7 @@ void LLLockViewController::createView() {
     head->layer.cornerRadius = 30;
     head->setClipsToBounds(true);
     head->contentMode = ui::ContentMode::ScaleAspectFill;
-    const auto& record = base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
-    std::string avatar = base::text(base::entry(record, "userIndex"), "avatarImg");
+    std::string avatar = AccountRecord::userField("avatarImg");
     auto placeholder = AccountImages::named("myDefaultHead");
     // Without an avatar path there is nothing to load: the placeholder stays.
     if (avatar.empty())
