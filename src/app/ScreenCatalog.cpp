@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "MyRealNameCertificationVC.h"
+#include "MyRealNameUpCardImageVC.h"
 #include "SetVC.h"
 
 namespace {
@@ -18,6 +20,8 @@ template <class T> Maker maker() {
 
 const std::map<std::string, Maker>& catalog() {
     static const std::map<std::string, Maker> screens{
+        {"MyRealNameCertificationVC", maker<MyRealNameCertificationVC>()},
+        {"MyRealNameUpCardImageVC", maker<MyRealNameUpCardImageVC>()},
         {"SetVC", maker<SetVC>()},
     };
     return screens;
