@@ -82,7 +82,12 @@ void BaseViewController::viewWillDisappear(bool animated) {
 }
 
 void BaseViewController::showMessage(const std::string& message) {
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view(), true);
+    showMessageOn(view(), message);
+}
+
+void BaseViewController::showMessageOn(const std::shared_ptr<ui::View>& view, const std::string& message) {
+    if (!view) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view, true);
     hud->setMode(ui::ProgressHUDMode::Text);
     hud->animationType = ui::ProgressHUDAnimation::Zoom;
     hud->setLabelText("提示");
