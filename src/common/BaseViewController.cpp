@@ -72,12 +72,14 @@ void BaseViewController::viewWillAppear(bool animated) {
 void BaseViewController::viewWillDisappear(bool animated) {
     needLoginObservation_.reset();
     // From its first disappearance on, the screen returns to its stack's root when the gesture
-    // lock is given up. The observation lives as long as the screen.
-    std::weak_ptr<BaseViewController> weak = weakSelf();
-    gestureSetObservations_.push_back(base::NotificationCenter::defaultCenter().addObserver(
-        kNotificationGestureSet, [weak](const base::Notification&) {
-            if (auto self = weak.lock()) self->popToRoot();
-        }));
+    // lock is given up: one observation, as long as the screen lives.
+    if (!gestureSetObservation_.active()) {
+        std::weak_ptr<BaseViewController> weak = weakSelf();
+        gestureSetObservation_ = base::NotificationCenter::defaultCenter().addObserver(
+            kNotificationGestureSet, [weak](const base::Notification&) {
+                if (auto self = weak.lock()) self->popToRoot();
+            });
+    }
     ui::ViewController::viewWillDisappear(animated);
 }
 

@@ -90,5 +90,5 @@ protected:
 
 private:
     base::NotificationCenter::Token needLoginObservation_;
-    std::vector<base::NotificationCenter::Token> gestureSetObservations_;
+    base::NotificationCenter::Token gestureSetObservation_;
 };
