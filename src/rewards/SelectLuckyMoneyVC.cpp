@@ -10,6 +10,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
@@ -264,6 +265,8 @@ void SelectLuckyMoneyVC::didSelectRowAtIndexPath(ui::TableView& table, const ui:
 
 void SelectLuckyMoneyVC::BtnClick() {
     if (!selectLuckyBlock) return;
+    // A second tap while the screen is already going hands nothing over again.
+    if (auto nav = navigationController(); nav && nav->topViewController().get() != this) return;
     // The chosen share envelopes in the order of the list, then any no longer listed.
     base::Value shares = base::Value::array();
     std::vector<base::Value> left = shareChoices_;

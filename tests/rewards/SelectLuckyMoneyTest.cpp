@@ -246,7 +246,9 @@ TEST_F(SelectLuckyMoneyTest, ACouponReplacesTheEnvelopesAndAnEnvelopeReplacesThe
 
 TEST_F(SelectLuckyMoneyTest, NothingChosenHandsTwoEmptySlotsAndAnEmptyArrayAndTheBackButtonHandsNothing) {
     open();
+    // A double tap hands the selection over once.
     ASSERT_TRUE(driver.tapText("确定"));
+    driver.tapText("确定");
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], base::Value::array({"", base::Value::array(), ""}));
     driver.advance(1.0);
