@@ -24,6 +24,10 @@ constexpr const char* kTransferItem = "TR26120101";
 
 class InputTradePwdTest : public PurchaseTest {
 protected:
+    void TearDown() override {
+        QXNetWorkStatus::sharedNetWorkStatus().netWorkStatus = 1;
+        PurchaseTest::TearDown();
+    }
     // The trade-password step of a tender, with the dictionary the confirmation builds for
     // `amount` of `borrowEid`.
     std::shared_ptr<InputTradePwdVC> openTender(const std::string& borrowEid, const std::string& amount) {
@@ -217,6 +221,45 @@ TEST_F(InputTradePwdTest, TransferPurchaseSendsThreeFieldsAndReturnsToTheRootAft
     driver.advance(0.2);
     driver.advance(1.0);
     EXPECT_EQ(selectedStack()->viewControllers().size(), 1u);
+}
+
+TEST_F(InputTradePwdTest, ARefusedTransferPurchaseIsToastedKeepsTheInputAndMayBeSentAgain) {
+    startAsDemoUser();
+    auto screen = openTransfer(kTransferItem);
+    ASSERT_TRUE(screen);
+    typePassword(screen, TestService::kDemoTradePassword);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string toast;
+    } cases[] = {
+        {"no network", [] { QXNetWorkStatus::sharedNetWorkStatus().netWorkStatus = 0; }, "网络连接已断开"},
+        {"a dropped connection",
+         [this] { service->setFault(kTransferPath, service::Fault::droppedConnection()); }, ""},
+        {"a refusal with another code",
+         [this] {
+             service->setFault(kTransferPath,
+                               service::Fault::withBody(R"({"code":"1","message":"该债权转让已结束"})"));
+         },
+         "该债权转让已结束"},
+    };
+    for (const auto& c : cases) {
+        size_t before = toasts().size();
+        c.arrange();
+        ASSERT_TRUE(tapCommit(screen)) << c.name;
+        if (c.toast.empty())
+            ASSERT_TRUE(waitFor([&] { return toasts().size() > before; })) << c.name;
+        else
+            ASSERT_TRUE(waitForToast(c.toast)) << c.name;
+        EXPECT_EQ(screen->inputPwd.lock()->text(), TestService::kDemoTradePassword) << c.name;
+        EXPECT_TRUE(commitEnabled(screen)) << c.name;
+        QXNetWorkStatus::sharedNetWorkStatus().netWorkStatus = 1;
+        service->clearFaults();
+        driver.advance(2.0);
+        EXPECT_EQ(topAs<InputTradePwdVC>(), screen) << c.name;
+    }
+    ASSERT_TRUE(tapCommit(screen));
+    ASSERT_TRUE(waitForToast("购买成功"));
 }
 
 TEST_F(InputTradePwdTest, ATransferWithoutItsPriceIsNotSent) {
