@@ -50,7 +50,7 @@ struct Endpoint {
 class Api {
 public:
     struct Options {
-        std::string desKey = "HVNTKYEW";
+        std::string desKey; // the "desKey" setting when empty
         // "" = a new random code for every request.
         std::string fixedCode;
         // Where the codes are shown (the service's console).

@@ -3,6 +3,8 @@
 #endif
 #include "Service.h"
 
+#include "base/Settings.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -293,7 +295,12 @@ bool Service::start(std::string& error) {
         return false;
     }
     Api::Options apiOptions;
-    apiOptions.desKey = d.options.desKey;
+    apiOptions.desKey =
+        d.options.desKey.empty() ? base::Settings::shared().string("desKey") : d.options.desKey;
+    if (apiOptions.desKey.size() < 8) {
+        error = "the password key (setting \"desKey\") must have at least 8 characters";
+        return false;
+    }
     apiOptions.fixedCode = d.options.fixedCode;
     apiOptions.console = d.options.console ? d.options.console
                                            : [](const std::string& line) { std::cout << line << std::endl; };

@@ -19,7 +19,7 @@ struct Options {
     std::string keyFile;
     std::string dataDir; // demo data (users.json, products.json, transfers.json, site.json)
     std::string webDir;  // pages.json, pages/, images/
-    std::string desKey = "HVNTKYEW";
+    std::string desKey; // the "desKey" setting when empty
     std::string fixedCode; // "" = a new random code per request
     // Where SMS and e-mail codes are shown; unset = standard output.
     std::function<void(const std::string&)> console;

@@ -16,7 +16,9 @@ Settings& Settings::shared() {
     return *s;
 }
 
-Settings::Settings() { load(); }
+Settings::Settings() {
+    load();
+}
 
 std::string Settings::envName(const std::string& key) {
     std::string out = "BREVANTO_";
@@ -29,15 +31,15 @@ std::string Settings::envName(const std::string& key) {
 }
 
 namespace {
-void mergeFile(Value& into, const fs::path& file) {
+// Merges a settings file; "" when it was merged, else why not.
+std::string mergeFile(Value& into, const fs::path& file) {
     std::string text;
-    if (!Paths::readFile(file, text)) return;
+    if (!Paths::readFile(file, text)) return "cannot read " + file.string();
     Value v;
-    if (!parseJson(text, v, false) || !v.is_object()) {
-        Log::line("settings: ignoring unreadable settings file " + file.string());
-        return;
-    }
-    for (auto it = v.begin(); it != v.end(); ++it) into[it.key()] = it.value();
+    if (!parseJson(text, v, false) || !v.is_object()) return file.string() + " is not a JSON object";
+    for (auto it = v.begin(); it != v.end(); ++it)
+        into[it.key()] = it.value();
+    return "";
 }
 } // namespace
 
@@ -51,23 +53,34 @@ void Settings::load() {
     fs::path resources = "resources";
 #endif
     if (const char* env = std::getenv("BREVANTO_RESOURCES_DIR"); env && *env) resources = env;
-    mergeFile(merged_, resources / "settings.default.json");
+    loadError_ = mergeFile(merged_, resources / "settings.default.json");
+    if (!loadError_.empty()) Log::line("settings: " + loadError_);
     fs::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) config = fs::path(xdg) / "brevanto";
-    else if (const char* home = std::getenv("HOME"); home && *home) config = fs::path(home) / ".config/brevanto";
-    if (!config.empty()) mergeFile(merged_, config / "settings.json");
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        config = fs::path(xdg) / "brevanto";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        config = fs::path(home) / ".config/brevanto";
+    // The user's own file is optional; a damaged one is ignored with a console line.
+    if (!config.empty() && fs::exists(config / "settings.json")) {
+        std::string why = mergeFile(merged_, config / "settings.json");
+        if (!why.empty()) Log::line("settings: ignoring the user settings: " + why);
+    }
     // Environment variables override files for every key the files know, plus a few that only the
     // environment sets.
     std::vector<std::string> keys;
-    for (auto it = merged_.begin(); it != merged_.end(); ++it) keys.push_back(it.key());
-    for (const char* extra : {"resourcesDir", "dataDir"}) keys.emplace_back(extra);
+    for (auto it = merged_.begin(); it != merged_.end(); ++it)
+        keys.push_back(it.key());
+    for (const char* extra : {"resourcesDir", "dataDir"})
+        keys.emplace_back(extra);
     for (const auto& key : keys) {
         if (const char* env = std::getenv(envName(key).c_str())) {
             const Value& existing = merged_.contains(key) ? merged_[key] : Value();
             Value parsed;
             if (existing.is_number() || existing.is_boolean()) {
-                if (parseJson(env, parsed, true) && (parsed.is_number() || parsed.is_boolean())) merged_[key] = parsed;
-                else Log::line("settings: ignoring " + envName(key) + " (not a number)");
+                if (parseJson(env, parsed, true) && (parsed.is_number() || parsed.is_boolean()))
+                    merged_[key] = parsed;
+                else
+                    Log::line("settings: ignoring " + envName(key) + " (not a number)");
             } else {
                 merged_[key] = std::string(env);
             }
@@ -81,7 +94,9 @@ const Value* Settings::find(const std::string& key) const {
     return nullptr;
 }
 
-bool Settings::has(const std::string& key) const { return find(key) != nullptr; }
+bool Settings::has(const std::string& key) const {
+    return find(key) != nullptr;
+}
 
 std::string Settings::string(const std::string& key, const std::string& fallback) const {
     const Value* v = find(key);
@@ -103,7 +118,11 @@ bool Settings::boolean(const std::string& key, bool fallback) const {
     return v && !v->is_null() ? boolValue(*v) : fallback;
 }
 
-void Settings::setOverride(const std::string& key, const Value& value) { overrides_[key] = value; }
-void Settings::clearOverrides() { overrides_ = Value::object(); }
+void Settings::setOverride(const std::string& key, const Value& value) {
+    overrides_[key] = value;
+}
+void Settings::clearOverrides() {
+    overrides_ = Value::object();
+}
 
 } // namespace base

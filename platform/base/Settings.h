@@ -14,6 +14,10 @@ public:
 
     // Reads the files and the environment again (drops overrides).
     void load();
+    // Why the built-in settings file (resources/settings.default.json) could not be read, or ""
+    // when it was. The credentials and the cipher key live only there, so the hosts refuse to
+    // start without it.
+    const std::string& loadError() const { return loadError_; }
     std::string string(const std::string& key, const std::string& fallback = "") const;
     int64_t integer(const std::string& key, int64_t fallback = 0) const;
     double number(const std::string& key, double fallback = 0) const;
@@ -30,6 +34,7 @@ private:
     const Value* find(const std::string& key) const;
     Value merged_ = Value::object();
     Value overrides_ = Value::object();
+    std::string loadError_;
 };
 
 } // namespace base

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "QXTools/ApplicationUtil/ApplicationUtil.h"
+#include "QXTools/ButtonSwizzle/ButtonSwizzle.h"
 
 #include "AppMain.h"
 #include "LLLockPassword.h"
@@ -9,6 +10,7 @@
 #include "QXStatus/QXNetWorkStatus.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "services/ShareService.h"
@@ -19,14 +21,16 @@
 #include <unicode/ustring.h>
 
 std::shared_ptr<ui::ApplicationDelegate> brevantoMakeAppDelegate() {
+    // Before the application starts, every button of the process becomes exclusive-touch.
+    ButtonSwizzle::load();
     return std::make_shared<AppDelegate>();
 }
 
 namespace {
 
-// Credentials of the outside services: settings, with the app's own values as defaults.
-std::string credential(const char* key, const char* fallback) {
-    return base::Settings::shared().string(key, fallback);
+// Credentials of the outside services: settings (resources/settings.default.json holds the app's own).
+std::string credential(const char* key) {
+    return base::Settings::shared().string(key);
 }
 
 bool isUtf8(const std::string& bytes) {
@@ -36,6 +40,9 @@ bool isUtf8(const std::string& bytes) {
     return status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING ||
            U_SUCCESS(status);
 }
+
+// How soon the lock tries again while a presented screen is leaving.
+constexpr double kLockRetrySeconds = 0.1;
 
 // The sharing service's numbers of the three platforms.
 constexpr int kPlatformSinaWeibo = 1;
@@ -51,9 +58,7 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const base::V
     QXNetWorkStatus::sharedNetWorkStatus();
     ApplicationUtil::sharedApplicationUtil().registerNotification();
     if (auto push = services::PushService::shared())
-        push->start(credential("pushAppId", "Rw8KmQz2VnYx5HsLp0GdTa"),
-                    credential("pushAppKey", "Jc4NtWb7XePr1MuYf9SkLh"),
-                    credential("pushAppSecret", "Ga2VqTe6RzKw3PyNu8HmBs"),
+        push->start(credential("pushAppId"), credential("pushAppKey"), credential("pushAppSecret"),
                     std::static_pointer_cast<services::PushServiceDelegate>(shared_from_this()));
     window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
     window->setRootViewController(std::make_shared<MainTabBarVC>());
@@ -68,19 +73,16 @@ void AppDelegate::setUpSharing() {
     if (!share) return;
     std::string root = base::Settings::shared().string("serviceHost");
     base::Value credentials = base::Value::object();
-    credentials[std::to_string(kPlatformSinaWeibo)] = {
-        {"appKey", credential("weiboAppKey", "5204637719")},
-        {"appSecret", credential("weiboAppSecret", "4a91c0d2b85f3e67a0d14c9b2e78f5a3")},
-        {"redirectUri", root},
-        {"authType", "both"}};
-    credentials[std::to_string(kPlatformWechat)] = {
-        {"appId", credential("wechatAppId", "wxe41b09a7c36d58f2")},
-        {"appSecret", credential("wechatAppSecret", "6c1e7b30f9a24d85e17c0b6a93f2d4e8")}};
-    credentials[std::to_string(kPlatformQQ)] = {{"appId", credential("qqAppId", "2739054812")},
-                                                {"appKey", credential("qqAppKey", "Tz3wLq7NcVh2RxKe")},
-                                                {"authType", "both"}};
-    share->registerApp(credential("shareAppKey", "7b09fa1c35e84"),
-                       {kPlatformSinaWeibo, kPlatformWechat, kPlatformQQ}, credentials);
+    credentials[std::to_string(kPlatformSinaWeibo)] = {{"appKey", credential("weiboAppKey")},
+                                                       {"appSecret", credential("weiboAppSecret")},
+                                                       {"redirectUri", root},
+                                                       {"authType", "both"}};
+    credentials[std::to_string(kPlatformWechat)] = {{"appId", credential("wechatAppId")},
+                                                    {"appSecret", credential("wechatAppSecret")}};
+    credentials[std::to_string(kPlatformQQ)] = {
+        {"appId", credential("qqAppId")}, {"appKey", credential("qqAppKey")}, {"authType", "both"}};
+    share->registerApp(credential("shareAppKey"), {kPlatformSinaWeibo, kPlatformWechat, kPlatformQQ},
+                       credentials);
 }
 
 void AppDelegate::didRegisterUserNotificationSettings(ui::Application& application,
@@ -159,8 +161,18 @@ void AppDelegate::showLLLockViewController(int type) {
     lockVc->setNLockViewType(type);
     lockVc->modalTransitionStyle = ui::ModalTransitionStyle::CrossDissolve;
     std::shared_ptr<ui::ViewController> presenter = window->rootViewController();
-    while (auto presented = presenter->presentedViewController())
+    while (auto presented = presenter->presentedViewController()) {
+        if (presented->isBeingDismissed()) {
+            // A screen on its way out (the login screen's animated dismissal) would take the lock
+            // with it, and its presenter takes no new screen until it has gone: try again then.
+            std::weak_ptr<AppDelegate> weak = weak_from_this();
+            base::RunLoop::main().after(kLockRetrySeconds, [weak, type] {
+                if (auto self = weak.lock()) self->showLLLockViewController(type);
+            });
+            return;
+        }
         presenter = presented;
+    }
     presenter->presentViewController(lockVc, false, [] {});
 }
 

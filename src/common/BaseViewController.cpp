@@ -72,17 +72,24 @@ void BaseViewController::viewWillAppear(bool animated) {
 void BaseViewController::viewWillDisappear(bool animated) {
     needLoginObservation_.reset();
     // From its first disappearance on, the screen returns to its stack's root when the gesture
-    // lock is given up. The observation lives as long as the screen.
-    std::weak_ptr<BaseViewController> weak = weakSelf();
-    gestureSetObservations_.push_back(base::NotificationCenter::defaultCenter().addObserver(
-        kNotificationGestureSet, [weak](const base::Notification&) {
-            if (auto self = weak.lock()) self->popToRoot();
-        }));
+    // lock is given up: one observation, as long as the screen lives.
+    if (!gestureSetObservation_.active()) {
+        std::weak_ptr<BaseViewController> weak = weakSelf();
+        gestureSetObservation_ = base::NotificationCenter::defaultCenter().addObserver(
+            kNotificationGestureSet, [weak](const base::Notification&) {
+                if (auto self = weak.lock()) self->popToRoot();
+            });
+    }
     ui::ViewController::viewWillDisappear(animated);
 }
 
 void BaseViewController::showMessage(const std::string& message) {
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view(), true);
+    showMessageOn(view(), message);
+}
+
+void BaseViewController::showMessageOn(const std::shared_ptr<ui::View>& view, const std::string& message) {
+    if (!view) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view, true);
     hud->setMode(ui::ProgressHUDMode::Text);
     hud->animationType = ui::ProgressHUDAnimation::Zoom;
     hud->setLabelText("提示");

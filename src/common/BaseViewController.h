@@ -40,6 +40,8 @@ public:
 
     // A text toast titled "提示" with `message`, gone 1.5 s later; several may show at once.
     void showMessage(const std::string& message);
+    // The same toast on any view (forms that are views of their own).
+    static void showMessageOn(const std::shared_ptr<ui::View>& view, const std::string& message);
     void showLoading(const std::string& text);
     void hideLoading();
 
@@ -88,5 +90,5 @@ protected:
 
 private:
     base::NotificationCenter::Token needLoginObservation_;
-    std::vector<base::NotificationCenter::Token> gestureSetObservations_;
+    base::NotificationCenter::Token gestureSetObservation_;
 };

@@ -5,7 +5,6 @@
 #include "CommonWebVC.h"
 #include "MoreCell.h"
 #include "base/Log.h"
-#include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "ui/Application.h"
 #include "ui/RefreshHeader.h"
@@ -33,7 +32,7 @@ void MoreVC::setUpView() {
     phone["phoneNum"] = "";
     arrDataTwo = base::Value::array({row("安全保障", "umbrella"), phone, row("意见反馈", "feedback")});
     base::Value version = row("版本号", "question_n");
-    version["Version"] = "V" + base::Settings::shared().string("appVersion", "1.0.0");
+    version["Version"] = std::string("V") + BREVANTO_VERSION;
     arrDataThree = base::Value::array({version, row("给个好评", "Praise")});
 
     tbvMore = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);

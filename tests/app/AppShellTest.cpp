@@ -13,10 +13,12 @@
 #include "SetVC.h"
 #include "UserManager.h"
 #include "base/NotificationCenter.h"
+#include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "services/FakePushService.h"
 #include "services/FakeShareService.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
@@ -68,13 +70,16 @@ TEST_F(AppTest, LaunchBuildsTheFourTabsStartsTheServicesAndLoadsTheHomePage) {
 }
 
 TEST_F(AppTest, MoreTabFetchesTheServiceNumberOpensItsPagesAndDialsTheNumber) {
+    // The version row shows the build, whatever a settings file says.
+    base::Settings::shared().setOverride("appVersion", "0.0.1");
     launch();
     ASSERT_TRUE(driver.tapText("更多"));
     ASSERT_TRUE(advanceUntil(0.5, [&] { return !defaultsText("tel").empty(); }));
     std::string tel = defaultsText("tel");
     EXPECT_EQ(service->requests("/appUserCorrelation/showPhone.app").size(), 1u);
     ASSERT_TRUE(waitFor([&] { return driver.hasText(tel); }));
-    EXPECT_TRUE(driver.hasText("V1.0.0"));
+    EXPECT_TRUE(driver.hasText(std::string("V") + BREVANTO_VERSION));
+    EXPECT_EQ(std::string(BREVANTO_VERSION), "1.0.0");
     for (const char* row : {"网站公告", "关于我们", "产品服务", "常见问题", "安全保障", "电话客服",
                             "意见反馈", "版本号", "给个好评"})
         EXPECT_TRUE(driver.hasText(row)) << row;
@@ -221,6 +226,75 @@ TEST_F(AppTest, ALockOnActivationGoesAboveAnOpenLoginScreen) {
     driver.advance(0.5);
     EXPECT_TRUE(LLLockViewController::presentedLock());
     EXPECT_TRUE(top<LLLockViewController>(topScreen()));
+}
+
+TEST_F(AppTest, ALockOnActivationDuringTheLoginScreensExitStaysOnScreen) {
+    launch();
+    // The number has had its first-visit prompt, so only the activation shows a lock.
+    base::UserDefaults::standard().setObject(testsupport::TestService::kDemoPhone, "1");
+    loginAsDemoUser();
+    base::UserDefaults::standard().setObject("gesture", "1");
+    LLLockPassword::saveLockPassword(std::string("12369"));
+    auto loginStack = topScreen()->navigationController();
+    ASSERT_TRUE(loginStack);
+
+    // The login screen leaves one second after the login; while it slides away the app becomes
+    // active again.
+    ASSERT_TRUE(advanceUntil(1.1, [&] { return loginStack->isBeingDismissed(); }));
+    ui::Application::shared().resignActive();
+    ui::Application::shared().becomeActive();
+    driver.advance(1.0);
+    auto lock = LLLockViewController::presentedLock();
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(topScreen(), lock);
+    EXPECT_EQ(lock->presentingViewController(), tabs());
+    EXPECT_EQ(driver.findAllText(" 忘记手势？").size(), 1u);
+
+    // The next activation stacks no second lock.
+    ui::Application::shared().resignActive();
+    ui::Application::shared().becomeActive();
+    driver.advance(0.5);
+    EXPECT_EQ(LLLockViewController::presentedLock(), lock);
+    EXPECT_EQ(driver.findAllText(" 忘记手势？").size(), 1u);
+}
+
+TEST_F(AppTest, EveryButtonOfTheAppIsExclusiveTouch) {
+    launch();
+    ASSERT_TRUE(driver.tapText("我的"));
+    driver.advance(0.5);
+    ASSERT_TRUE(driver.tapText("登录"));
+    ASSERT_TRUE(advanceUntil(1.0, [&] { return top<LoginVC>(topScreen()) != nullptr; }));
+    auto buttons = driver.findAll<ui::Button>();
+    ASSERT_FALSE(buttons.empty());
+    for (const auto& button : buttons)
+        EXPECT_TRUE(button->exclusiveTouch) << testsupport::UiDriver::textOf(*button);
+
+    // While one finger holds "快速注册", a second finger on "忘记密码？" reaches nothing.
+    auto registerButton = driver.findText("快速注册");
+    auto forgotButton = driver.findText("忘记密码？");
+    ASSERT_TRUE(registerButton && forgotButton);
+    int first = driver.touchDown(driver.centerOf(*registerButton));
+    ASSERT_GE(first, 0);
+    EXPECT_LT(driver.touchDown(driver.centerOf(*forgotButton)), 0);
+    driver.touchUp(first, driver.centerOf(*registerButton));
+}
+
+TEST_F(AppTest, AScreenObservesTheGestureGiveUpOnceHoweverOftenItDisappears) {
+    launch();
+    ASSERT_TRUE(driver.tapText("更多"));
+    driver.advance(0.5);
+    auto& center = base::NotificationCenter::defaultCenter();
+    size_t before = center.observerCount(kNotificationGestureSet);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(driver.tapText("关于我们"));
+        driver.advance(1.0);
+        ASSERT_TRUE(top<CommonWebVC>(topScreen()));
+        selectedStack()->popViewController(false);
+        driver.advance(1.0);
+    }
+    // The More page disappeared five times and the web screens once each: the More page holds one
+    // observation, each web screen (gone now) held one.
+    EXPECT_EQ(center.observerCount(kNotificationGestureSet), before + 1);
 }
 
 TEST_F(AppTest, A401OnAVisibleScreenOpensTheLoginScreenOnce) {

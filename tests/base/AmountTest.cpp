@@ -19,7 +19,7 @@ TEST(Amount, ParsesDecimalTextToWholeFen) {
         {"5.", 500},
         {"-0.05", -5},
         {"+3", 300},
-        {"0.125", 13},  // half up
+        {"0.125", 13}, // half up
         {"0.124", 12},
         {"-0.125", -13}, // half away from zero
         {"0.1+0.2", std::nullopt},

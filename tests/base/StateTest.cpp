@@ -39,16 +39,14 @@ TEST(NotificationCenter, DeliversInOrderAndEndsWithTheToken) {
     auto second = center.addObserver("readMsg", [&](const base::Notification& n) {
         seen.push_back("second:" + base::text(n.userInfo, "id"));
     });
-    auto filtered = center.addObserver("readMsg", [&](const base::Notification&) { seen.push_back("A only"); },
-                                       &objectA);
+    auto filtered = center.addObserver(
+        "readMsg", [&](const base::Notification&) { seen.push_back("A only"); }, &objectA);
     center.post("readMsg", &objectB, {{"id", "7"}});
     EXPECT_EQ(seen, (std::vector<std::string>{"first", "second:7"}));
     seen.clear();
     center.post("readMsg", &objectA);
     EXPECT_EQ(seen, (std::vector<std::string>{"first", "second:", "A only"}));
-    {
-        auto moved = std::move(second);
-    } // the observation ends with its token
+    { auto moved = std::move(second); } // the observation ends with its token
     seen.clear();
     center.post("readMsg");
     EXPECT_EQ(seen, (std::vector<std::string>{"first"}));
@@ -73,7 +71,7 @@ TEST(UserDefaults, SurvivesARestartWithPrivatePermissions) {
     d.setObject("JSESSIONID", "");
     d.setObject("userInfo", base::Value{{"userBank", "1"}});
     EXPECT_TRUE(d.has("JSESSIONID")); // "" is stored, not missing
-    d.reload(dir);                     // as after a restart
+    d.reload(dir);                    // as after a restart
     EXPECT_TRUE(d.has("JSESSIONID"));
     EXPECT_EQ(d.stringForKey("JSESSIONID"), "");
     EXPECT_EQ(base::text(d.objectForKey("userInfo"), "userBank"), "1");
@@ -129,13 +127,38 @@ TEST(Settings, OverridesBeatEnvironmentBeatFiles) {
     EXPECT_EQ(base::Settings::envName("screenScale"), "BREVANTO_SCREEN_SCALE");
 }
 
+TEST(Settings, AMissingOrDamagedDefaultsFileIsReportedAndTheUsersFileIsOptional) {
+    auto& s = base::Settings::shared();
+    s.load();
+    EXPECT_EQ(s.loadError(), "");
+    fs::path dir = fs::temp_directory_path() / ("settings-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ::setenv("BREVANTO_RESOURCES_DIR", dir.c_str(), 1);
+    s.load();
+    EXPECT_NE(s.loadError().find("settings.default.json"), std::string::npos);
+    EXPECT_EQ(s.string("desKey"), ""); // no built-in copy of the key elsewhere
+    { std::ofstream(dir / "settings.default.json") << "[1, 2]"; }
+    s.load();
+    EXPECT_NE(s.loadError().find("not a JSON object"), std::string::npos);
+    ::unsetenv("BREVANTO_RESOURCES_DIR");
+    s.load();
+    EXPECT_EQ(s.loadError(), "");
+    EXPECT_EQ(s.string("desKey"), "HVNTKYEW");
+    fs::remove_all(dir);
+}
+
 TEST(Paths, SafeFileNamesNeverLeaveTheFolder) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"1.jpg", "1.jpg"}, {"../../etc/passwd", "passwd"}, {"a\\b\\c.pdf", "c.pdf"},
-                 {"..", ""},         {"/", ""},                      {"", ""}};
-    for (auto& c : cases) EXPECT_EQ(base::Paths::safeFileName(c.in), c.out) << c.in;
+    } cases[] = {{"1.jpg", "1.jpg"},
+                 {"../../etc/passwd", "passwd"},
+                 {"a\\b\\c.pdf", "c.pdf"},
+                 {"..", ""},
+                 {"/", ""},
+                 {"", ""}};
+    for (auto& c : cases)
+        EXPECT_EQ(base::Paths::safeFileName(c.in), c.out) << c.in;
 }
 
 } // namespace

@@ -362,6 +362,92 @@ void cameraPicture(gfx::Canvas& c) {
     c.fillRoundedRect({card.maxX() - 76, card.minY() + 92, 50, 38}, 14, gfx::Color::rgb(150, 160, 172));
 }
 
+// ---- the purchase road: confirmation form and red-envelope cards ------------------------------
+
+// The envelope row's disclosure chevron.
+void iconMore(gfx::Canvas& c) {
+    gfx::Path p;
+    p.moveTo({1.5, 1.5});
+    p.lineTo({5.5, 6});
+    p.lineTo({1.5, 10.5});
+    c.strokePath(p, stroke(gfx::Color::grey(187), 1.5));
+}
+
+// The balance pay method: a wallet.
+void balance(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(255, 155, 0);
+    c.fillRoundedRect({2, 5, 20, 15}, 3, k);
+    c.fillRoundedRect({4, 3, 14, 4}, 1.5, gfx::Color::rgb(255, 196, 102));
+    c.fillRoundedRect({14, 10, 8, 5}, 2, gfx::Color::white());
+    c.fillEllipse({16, 11.5, 2, 2}, k);
+}
+
+// A chosen pay method or envelope: a white tick on a blue disc.
+void tickDisc(gfx::Canvas& c, double side) {
+    c.fillEllipse({0, 0, side, side}, gfx::Color::rgb(19, 184, 245));
+    gfx::Path tick;
+    tick.moveTo({side * 0.27, side * 0.52});
+    tick.lineTo({side * 0.44, side * 0.68});
+    tick.lineTo({side * 0.74, side * 0.35});
+    c.strokePath(tick, stroke(gfx::Color::white(), side * 0.1));
+}
+
+constexpr double kCardW = 345;
+constexpr double kCardH = 132;
+constexpr double kCardSplit = 110;
+
+// An envelope card: a coloured stub on the left with notches on the cut, white on the right.
+void card(gfx::Canvas& c, gfx::Color stub, gfx::Color edge) {
+    c.fillRoundedRect({0.5, 0.5, kCardW - 1, kCardH - 1}, 6, gfx::Color::white());
+    c.save();
+    c.clipRounded({0.5, 0.5, kCardW - 1, kCardH - 1}, 6);
+    c.fillRect({0, 0, kCardSplit, kCardH}, stub);
+    c.restore();
+    c.strokeRoundedRect({0.5, 0.5, kCardW - 1, kCardH - 1}, 6, 1, edge);
+    gfx::StrokeStyle dash = stroke(edge, 1);
+    dash.cap = gfx::LineCap::Butt;
+    dash.dashes = {4, 3};
+    c.drawLine({kCardSplit, 10}, {kCardSplit, kCardH - 10}, dash);
+    c.fillEllipse({kCardSplit - 6, -6, 12, 12}, gfx::Color::grey(245));
+    c.fillEllipse({kCardSplit - 6, kCardH - 6, 12, 12}, gfx::Color::grey(245));
+}
+
+void cardUsable(gfx::Canvas& c) {
+    card(c, gfx::Color::rgb(255, 94, 77), gfx::Color::rgb(255, 200, 190));
+}
+
+// An unusable card: grey stub and a stamp with its word in the upper right.
+void cardStamped(gfx::Canvas& c, const std::string& word) {
+    card(c, gfx::Color::grey(236), gfx::Color::grey(215));
+    gfx::Color ink = gfx::Color::grey(190);
+    gfx::Rect stamp{kCardW - 78, 10, 64, 28};
+    c.strokeRoundedRect(stamp, 4, 1.5, ink);
+    gfx::TextStyle style;
+    style.font = gfx::Font::boldSystemFont(14);
+    style.color = ink;
+    style.alignment = gfx::TextAlignment::Center;
+    c.drawText(word, stamp, style);
+}
+
+// The badge of an envelope that can be shared: a small red envelope.
+void badge(gfx::Canvas& c) {
+    c.fillRoundedRect({3, 1, 18, 24}, 2.5, gfx::Color::rgb(235, 64, 52));
+    gfx::Path flap;
+    flap.moveTo({3, 6});
+    flap.lineTo({12, 12});
+    flap.lineTo({21, 6});
+    c.strokePath(flap, stroke(gfx::Color::rgb(255, 210, 100), 1.5));
+    c.fillEllipse({9.5, 9.5, 5, 5}, gfx::Color::rgb(255, 210, 100));
+}
+
+// The six-digit password box and the dot of one digit.
+void passwordBox(gfx::Canvas& c) {
+    c.fillRoundedRect({0.5, 0.5, 299, 49}, 4, gfx::Color::white());
+    c.strokeRoundedRect({0.5, 0.5, 299, 49}, 4, 1, gfx::Color::grey(204));
+    for (int i = 1; i < 6; ++i)
+        c.drawLine({i * 50.0, 0.5}, {i * 50.0, 49.5}, stroke(gfx::Color::grey(221), 1));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -396,5 +482,17 @@ int main(int argc, char** argv) {
     ok &= write(dir, "myAddAddress1", 143, 116.5, [](gfx::Canvas& c) { photoButton(c, true); });
     ok &= write(dir, "myAddAddress2", 143, 116.5, [](gfx::Canvas& c) { photoButton(c, false); });
     ok &= write(dir, "cameraPicture", 400, 300, cameraPicture);
+    ok &= write(dir, "icon_more", 7, 12, iconMore);
+    ok &= write(dir, "balance", 24, 24, balance);
+    ok &= write(dir, "select_h", 20, 20, [](gfx::Canvas& c) { tickDisc(c, 20); });
+    ok &= write(dir, "luckySelect", 22, 22, [](gfx::Canvas& c) { tickDisc(c, 22); });
+    ok &= write(dir, "luckyMoneyBg", kCardW, kCardH, cardUsable);
+    ok &= write(dir, "used", kCardW, kCardH, [](gfx::Canvas& c) { cardStamped(c, "已使用"); });
+    ok &= write(dir, "outDate", kCardW, kCardH, [](gfx::Canvas& c) { cardStamped(c, "已过期"); });
+    ok &= write(dir, "luckyMoneyBadge", 24, 26, badge);
+    ok &= write(dir, "input_trade_background", 300, 50, passwordBox);
+    ok &= write(dir, "black_dot", 10, 10, [](gfx::Canvas& c) {
+        c.fillEllipse({0, 0, 10, 10}, gfx::Color::black());
+    });
     return ok ? 0 : 1;
 }

@@ -17,9 +17,4 @@ void load() {
     });
 }
 
-namespace {
-// Runs before the program's entry point, as soon as this library part is linked in.
-const bool loadedAtStart = (load(), true);
-} // namespace
-
 } // namespace ButtonSwizzle

@@ -45,7 +45,7 @@ bool isPaddedBase64(const std::string& text) {
 } // namespace
 
 std::string QXDesOperation::appKey() {
-    return base::Settings::shared().string("desKey", "HVNTKYEW");
+    return base::Settings::shared().string("desKey");
 }
 
 std::optional<std::string> QXDesOperation::encryptUseDES(const std::string& plainText, const std::string& key,

@@ -9,7 +9,7 @@ public:
     // Cipher and plain bytes are limited to one 1024-byte block of work, as the server expects.
     static constexpr size_t kBufferSize = 1024;
 
-    // The app-wide key: setting "desKey" (default "HVNTKYEW").
+    // The app-wide key: setting "desKey" (resources/settings.default.json holds the service's key).
     static std::string appKey();
 
     // `isHaveRandomNumber` NO: ECB; YES: CBC with a fixed 8-byte vector. Only the key's first 8
