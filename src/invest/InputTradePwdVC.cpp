@@ -1,13 +1,12 @@
 #include "InputTradePwdVC.h"
 
+#include "AccountRecord.h"
 #include "BenRequest.h"
 #include "CommonTools.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXUI/UIKitFactory.h"
-#include "UserManager.h"
-#include "base/UserDefaults.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -233,10 +232,9 @@ void InputTradePwdVC::btnForgetClick() {
 }
 
 void InputTradePwdVC::jumpTradePwd() {
-    const base::Value& record = base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
     auto step = std::make_shared<MyModifyVerificationEmailVC>();
     step->strTypeVC = "trade";
-    step->strPhone = base::text(base::entry(record, "userIndex"), "userPhone");
+    step->strPhone = AccountRecord::phone();
     step->strNavtitle = "手机验证";
     qxPushViewController(step, true);
 }

@@ -1,14 +1,13 @@
 #include "InvestConfirmVC.h"
 
+#include "AccountRecord.h"
 #include "CommonWebVC.h"
 #include "InputTradePwdVC.h"
 #include "InvestConfirmView.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "MyRechareVC.h"
 #include "SelectLuckyMoneyVC.h"
-#include "UserManager.h"
 #include "base/Amount.h"
-#include "base/UserDefaults.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -167,8 +166,7 @@ void InvestConfirmVC::submitWithDict(const base::Value& dict) {
 }
 
 bool InvestConfirmVC::checkJumpSetPayPwd() {
-    const base::Value& record = base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
-    if (base::text(base::entry(record, "userIndex"), "payPassword") == "1") return true;
+    if (AccountRecord::hasPayPassword()) return true;
     showMessage("还没有设置支付密码，请先去设置支付密码");
     afterDelay(2.0, [weak = weakSelf<InvestConfirmVC>()] {
         if (auto self = weak.lock()) self->jumpSetPayPwd();
@@ -177,10 +175,9 @@ bool InvestConfirmVC::checkJumpSetPayPwd() {
 }
 
 void InvestConfirmVC::jumpSetPayPwd() {
-    const base::Value& record = base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
     auto step = std::make_shared<MyModifyVerificationEmailVC>();
     step->strTypeVC = "trade";
-    step->strPhone = base::text(base::entry(record, "userIndex"), "userPhone");
+    step->strPhone = AccountRecord::phone();
     step->strNavtitle = "手机验证";
     qxPushViewController(step, true);
 }
