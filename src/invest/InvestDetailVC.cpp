@@ -4,7 +4,9 @@
 #include "AccountRequest.h"
 #include "BaseRequest.h"
 #include "CommonWebVC.h"
+#include "InputTradePwdVC.h"
 #include "InvestCell.h"
+#include "InvestConfirmVC.h"
 #include "InvestDetailBuyCell.h"
 #include "InvestDetailCell.h"
 #include "InvestDetailHeadView.h"
@@ -203,7 +205,20 @@ void InvestDetailVC::clickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
 }
 
 void InvestDetailVC::openPurchase() {
-    // The purchase confirmation and the trade-password screen join here.
+    if (isProject) {
+        auto confirmation = std::make_shared<InvestConfirmVC>();
+        confirmation->dictParm = dictParm;
+        qxPushViewController(confirmation, true);
+        return;
+    }
+    // A transfer item goes straight to the trade password, at the price the detail shows (the
+    // list row's until the detail has answered).
+    auto trade = std::make_shared<InputTradePwdVC>();
+    trade->isTransfer = true;
+    trade->borrowEid = borrowEid;
+    trade->actionMoney = base::text(base::entry(dictParm, "borrowTransfer"), "transferMoney");
+    if (trade->actionMoney.empty()) trade->actionMoney = base::text(dictTransfer, "transferMoney");
+    qxPushViewController(trade, true);
 }
 
 void InvestDetailVC::showCalcul() {

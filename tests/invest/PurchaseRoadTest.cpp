@@ -6,6 +6,9 @@
 #include "InputTradePwdVC.h"
 #include "InvestConfirmVC.h"
 #include "InvestConfirmView.h"
+#include "InvestDetailVC.h"
+#include "InvestVC.h"
+#include "MyModifyVerificationEmailVC.h"
 #include "SelectLuckyMoneyVC.h"
 #include "ui/Label.h"
 #include "ui/RefreshHeader.h"
@@ -18,31 +21,48 @@ using testsupport::TestService;
 
 class PurchaseRoadTest : public PurchaseTest {
 protected:
-    // The confirmation of a product, opened as the detail's buy button opens it.
+    // Finds the row of `id` (under `key`) on the invest tab's list, paging on as a person would,
+    // taps it and then "购买" on the detail.
+    void buyFromInvestTab(const std::string& key, const std::string& id) {
+        ASSERT_TRUE(driver.tapText("投资"));
+        auto invest = waitForTop<InvestVC>(1.0);
+        ASSERT_TRUE(invest);
+        bool transfers = key == "borrowTransId";
+        ASSERT_TRUE(driver.tapText(transfers ? "转让" : "项目"));
+        auto rowOf = [&] {
+            for (size_t i = 0; i < invest->arrDataSource.size(); ++i)
+                if (base::text(invest->arrDataSource[i], key) == id) return int(i);
+            return -1;
+        };
+        ASSERT_TRUE(advanceUntil(0.5, [&] {
+            return !invest->arrDataSource.empty() &&
+                   base::text(invest->arrDataSource[0], "borrowTransId").empty() != transfers;
+        }));
+        for (int page = 1; rowOf() < 0 && page < 10; ++page) {
+            size_t before = invest->arrDataSource.size();
+            invest->tbvMain->setContentOffset(invest->tbvMain->maxContentOffset());
+            driver.settle();
+            driver.pull(*invest->tbvMain, -150);
+            driver.advance(0.3);
+            ASSERT_TRUE(waitFor([&] { return invest->arrDataSource.size() > before; })) << id;
+        }
+        ASSERT_GE(rowOf(), 0) << id;
+        ASSERT_TRUE(driver.tapRow(*invest->tbvMain, {0, rowOf()}));
+        auto detail = waitForTop<InvestDetailVC>(1.0);
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(advanceUntil(0.5, [&] { return !detail->dictParm.empty(); }));
+        driver.advance(0.5);
+        ASSERT_TRUE(driver.tapText("购买"));
+        driver.advance(0.6);
+    }
+    // The confirmation of a product, reached from the invest tab through the detail.
     std::shared_ptr<InvestConfirmVC> openConfirmation(const std::string& borrowEid) {
-        auto confirmation = std::make_shared<InvestConfirmVC>();
-        confirmation->dictParm = productDetail(borrowEid);
-        push(confirmation);
+        buyFromInvestTab("borrowEid", borrowEid);
         return topAs<InvestConfirmVC>();
     }
-    // The transfer item's trade-password step, opened as the detail's buy button opens it.
+    // The transfer item's trade-password step, reached from the invest tab through the detail.
     std::shared_ptr<InputTradePwdVC> openTransfer(const std::string& transferId) {
-        base::Value result;
-        bool done = false;
-        BenRequest request;
-        request.getBorrowTransferDetailWithDict(
-            base::Value{{"borrowTransId", transferId}},
-            [&](const base::Value& r) {
-                result = r;
-                done = true;
-            },
-            [&](int64_t, const std::string&) { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }));
-        auto screen = std::make_shared<InputTradePwdVC>();
-        screen->isTransfer = true;
-        screen->borrowEid = transferId;
-        screen->actionMoney = base::text(base::entry(result, "borrowTransfer"), "transferMoney");
-        push(screen);
+        buyFromInvestTab("borrowTransId", transferId);
         return topAs<InputTradePwdVC>();
     }
     // Waits for the chooser's list and taps the envelope `id`.
@@ -163,6 +183,44 @@ TEST_F(PurchaseRoadTest, TheDemoUserBuysWithEnvelopesACouponADirectedProductAndA
     ASSERT_TRUE(confirmation);
     EXPECT_TRUE(driver.hasText("账户余额(剩余￥" + left.toString() + ")")) << left.toString();
     shot("confirmation-after-purchases");
+}
+
+TEST_F(PurchaseRoadTest, WithoutAPayPasswordBothRoadsLeadToTheVerificationStepForOne) {
+    // The new user, once certified with a card at the service, still has no pay password.
+    service->service().withApi([](service::Api& api) {
+        auto* user = api.store.user(TestService::kNewUserPhone);
+        ASSERT_TRUE(user);
+        (*user)["nameStatus"] = "2";
+        (*user)["bank"] = base::Value{{"bName", "招商银行"}, {"bAccount", "6225880112345678"}};
+        (*user)["balanceCents"] = int64_t(5000000);
+    });
+    startAs(TestService::kNewUserPhone);
+    auto expectVerificationStep = [&] {
+        auto step = topAs<MyModifyVerificationEmailVC>();
+        ASSERT_TRUE(step);
+        EXPECT_EQ(step->strTypeVC, "trade");
+        EXPECT_EQ(step->strNavtitle, "手机验证");
+        EXPECT_EQ(step->strPhone, TestService::kNewUserPhone);
+    };
+
+    // A product: the confirmation says so and opens the step 2.0 s later.
+    auto confirmation = openConfirmation("BV2612011");
+    ASSERT_TRUE(confirmation);
+    driver.type(confirmation->vInvest->tfMoney, "1000");
+    ASSERT_TRUE(driver.tapText("确认支付￥1000.00"));
+    EXPECT_TRUE(toastShowing("还没有设置支付密码，请先去设置支付密码"));
+    driver.advance(2.6);
+    expectVerificationStep();
+    EXPECT_EQ(sent(kTenderPath), 0u);
+    selectedStack()->popToRootViewController(false);
+    driver.advance(0.5);
+
+    // A transfer item: the service answers 303, and the step follows 1.0 s later.
+    auto trade = openTransfer("TR26120101");
+    ASSERT_TRUE(trade);
+    buyWithTradePassword("123456", "请先设置支付密码");
+    driver.advance(1.6);
+    expectVerificationStep();
 }
 
 } // namespace
