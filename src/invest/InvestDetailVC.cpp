@@ -4,7 +4,9 @@
 #include "AccountRequest.h"
 #include "BaseRequest.h"
 #include "CommonWebVC.h"
+#include "InputTradePwdVC.h"
 #include "InvestCell.h"
+#include "InvestConfirmVC.h"
 #include "InvestDetailBuyCell.h"
 #include "InvestDetailCell.h"
 #include "InvestDetailHeadView.h"
@@ -203,7 +205,21 @@ void InvestDetailVC::clickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
 }
 
 void InvestDetailVC::openPurchase() {
-    // The purchase confirmation and the trade-password screen join here.
+    if (!isProject) {
+        // The transfer price as the detail received it; the list row's when the reply has none.
+        std::string money = base::text(base::entry(dictParm, "borrowTransfer"), "transferMoney");
+        if (money.empty()) money = base::text(dictTransfer, "transferMoney");
+        auto trade = std::make_shared<InputTradePwdVC>();
+        trade->isTransfer = true;
+        trade->borrowEid = borrowEid;
+        trade->actionMoney = money;
+        qxPushViewController(trade, true);
+        return;
+    }
+    // Before the first reply the confirmation gets the empty reply dictionary.
+    auto confirm = std::make_shared<InvestConfirmVC>();
+    confirm->dictParm = dictParm;
+    qxPushViewController(confirm, true);
 }
 
 void InvestDetailVC::showCalcul() {
