@@ -205,20 +205,21 @@ void InvestDetailVC::clickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
 }
 
 void InvestDetailVC::openPurchase() {
-    if (isProject) {
-        auto confirmation = std::make_shared<InvestConfirmVC>();
-        confirmation->dictParm = dictParm;
-        qxPushViewController(confirmation, true);
+    if (!isProject) {
+        // The transfer price as the detail received it; the list row's when the reply has none.
+        std::string money = base::text(base::entry(dictParm, "borrowTransfer"), "transferMoney");
+        if (money.empty()) money = base::text(dictTransfer, "transferMoney");
+        auto trade = std::make_shared<InputTradePwdVC>();
+        trade->isTransfer = true;
+        trade->borrowEid = borrowEid;
+        trade->actionMoney = money;
+        qxPushViewController(trade, true);
         return;
     }
-    // A transfer item goes straight to the trade password, at the price the detail shows (the
-    // list row's until the detail has answered).
-    auto trade = std::make_shared<InputTradePwdVC>();
-    trade->isTransfer = true;
-    trade->borrowEid = borrowEid;
-    trade->actionMoney = base::text(base::entry(dictParm, "borrowTransfer"), "transferMoney");
-    if (trade->actionMoney.empty()) trade->actionMoney = base::text(dictTransfer, "transferMoney");
-    qxPushViewController(trade, true);
+    // Before the first reply the confirmation gets the empty reply dictionary.
+    auto confirm = std::make_shared<InvestConfirmVC>();
+    confirm->dictParm = dictParm;
+    qxPushViewController(confirm, true);
 }
 
 void InvestDetailVC::showCalcul() {

@@ -199,6 +199,8 @@ void InvestVC::customSegment(CustomSegment&, int64_t selectChanged) {
     selectIndex = selectChanged;
     if (selectChanged >= 0 && size_t(selectChanged) < loanTypes().size())
         loanType = loanTypes()[size_t(selectChanged)];
+    // Another list starts at its top, not where the last one was scrolled to.
+    if (!refreshHeader->isRefreshing()) tbvMain->setContentOffset(tbvMain->minContentOffset());
     setUpDataSource();
 }
 

@@ -9,6 +9,8 @@
 #include <regex>
 
 #include "CommonWebVC.h"
+#include "InputTradePwdVC.h"
+#include "InvestConfirmVC.h"
 #include "InvestDetailCell.h"
 #include "InvestDetailHeadView.h"
 #include "InvestDetailVC.h"
@@ -217,7 +219,11 @@ TEST_F(InvestDetailTest, GatesReadTheStoredAccountRecord) {
         driver.settle();
         auto alert = ui::AlertView::current();
         if (std::string(c.message).empty()) {
+            // Both gates pass: on to the confirmation.
             EXPECT_FALSE(alert);
+            EXPECT_TRUE(waitForTop<InvestConfirmVC>(1.0));
+            tapBack();
+            EXPECT_EQ(topScreen(), detail);
             continue;
         }
         ASSERT_TRUE(alert);
@@ -248,6 +254,63 @@ TEST_F(InvestDetailTest, GatesReadTheStoredAccountRecord) {
     auto bind = waitForTop<MyBindBankVC>(1.0);
     ASSERT_TRUE(bind);
     EXPECT_FALSE(bind->isTL);
+}
+
+TEST_F(InvestDetailTest, BuyOpensTheConfirmationOrTheTradePasswordStep) {
+    openInvestTab();
+    // Certified with a card (as stored); no user is logged in, so no refresh replaces it.
+    storeRecord({{"userIndex", {{"nameStatus", "2"}}}, {"userBank", "1"}});
+
+    // A product: the confirmation gets the whole detail reply.
+    auto detail = openDetail(false, 2);
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(driver.tap(detail->btnBuy));
+    auto confirm = waitForTop<InvestConfirmVC>(1.0);
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->dictParm, detail->dictParm);
+    EXPECT_EQ(base::text(base::entry(confirm->dictParm, "borrowInfo"), "borrowEid"), "BV2612011");
+    tapBack();
+    tapBack();
+
+    // Before the first reply it gets the empty reply.
+    service->setFault(kProductDetail, [] {
+        auto f = service::Fault::delay(1.0);
+        f.times = 1;
+        return f;
+    }());
+    ASSERT_TRUE(advanceUntil(0.3, [&] { return rowCount() > 2; }));
+    ASSERT_TRUE(driver.tapRow(*list(), {0, 2}));
+    detail = waitForTop<InvestDetailVC>();
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(driver.tap(detail->btnBuy));
+    confirm = waitForTop<InvestConfirmVC>(1.0);
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->dictParm, base::Value::object());
+    waitFor([] { return false; }, 1.2);
+    tapBack();
+    tapBack();
+
+    // A transfer item goes straight to the trade password with its identifier and price.
+    auto transfer = openDetail(true, 0);
+    ASSERT_TRUE(transfer);
+    ASSERT_TRUE(driver.tap(transfer->btnBuy));
+    auto trade = waitForTop<InputTradePwdVC>(1.0);
+    ASSERT_TRUE(trade);
+    EXPECT_TRUE(trade->isTransfer);
+    EXPECT_EQ(trade->borrowEid, "TR26120101");
+    EXPECT_EQ(trade->actionMoney, "9850");
+    tapBack();
+    tapBack();
+
+    // A reply without a price: the list row's price.
+    service->setFault(kTransferDetail,
+                      service::Fault::withBody(R"({"code":"0","result":{"borrowTransfer":{}}})"));
+    transfer = openDetail(false, 0);
+    ASSERT_TRUE(transfer);
+    ASSERT_TRUE(driver.tap(transfer->btnBuy));
+    trade = waitForTop<InputTradePwdVC>(1.0);
+    ASSERT_TRUE(trade);
+    EXPECT_EQ(trade->actionMoney, "9850");
 }
 
 TEST_F(InvestDetailTest, CalculatorPageWithTheIdentifierEncodedAndShareTargets) {

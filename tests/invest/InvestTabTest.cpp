@@ -59,7 +59,9 @@ TEST_F(InvestTest, LoanTypesByTapAndSwipeAndTheTransferToggle) {
     EXPECT_EQ(asked(kProductList).size(), 5u);
     EXPECT_EQ(invest->segmentItems->selectIndex(), 4);
 
-    // "转让" lists the transfer items of every loan type and puts the bar back on "全部".
+    // "转让" lists the transfer items of every loan type, from the top, and puts the bar back on
+    // "全部".
+    list()->setContentOffset(list()->maxContentOffset());
     ASSERT_TRUE(driver.tapText("转让"));
     ASSERT_TRUE(advanceUntil(0.5, [&] { return rowCount() == 7; }));
     EXPECT_EQ(asked(kTransferList), (Asked{{"", "1"}}));
@@ -68,6 +70,7 @@ TEST_F(InvestTest, LoanTypesByTapAndSwipeAndTheTransferToggle) {
     EXPECT_FALSE(invest->btnProj->isSelected());
     EXPECT_TRUE(driver.hasText("转让价格"));
     EXPECT_TRUE(driver.hasText("到期债权价值"));
+    EXPECT_TRUE(driver.hasText("应收宝-YS2612024期"));
     driver.advance(1.0);
     shot("invest-tab-transfers");
 
