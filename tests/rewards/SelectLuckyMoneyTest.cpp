@@ -390,6 +390,8 @@ TEST_F(SelectLuckyMoneyTest, EmptyListsShowTheLinkRowAndTheShareTabSaysSo) {
     pullUp();
     EXPECT_TRUE(toastShowing("没有更多红包信息"));
     EXPECT_EQ(service->requests(kRedList).size(), before);
+    // The list springs back before the test ends.
+    settle();
 }
 
 TEST_F(SelectLuckyMoneyTest, AFailedLoadIsToastedAndKeepsTheChoices) {
