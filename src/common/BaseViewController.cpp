@@ -84,12 +84,13 @@ void BaseViewController::viewWillDisappear(bool animated) {
 }
 
 void BaseViewController::showMessage(const std::string& message) {
-    showMessageOn(view(), message);
+    showMessageOnView(view(), message);
 }
 
-void BaseViewController::showMessageOn(const std::shared_ptr<ui::View>& view, const std::string& message) {
-    if (!view) return;
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view, true);
+void BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onView,
+                                           const std::string& message) {
+    if (!onView) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(onView, true);
     hud->setMode(ui::ProgressHUDMode::Text);
     hud->animationType = ui::ProgressHUDAnimation::Zoom;
     hud->setLabelText("提示");

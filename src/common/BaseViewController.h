@@ -40,8 +40,8 @@ public:
 
     // A text toast titled "提示" with `message`, gone 1.5 s later; several may show at once.
     void showMessage(const std::string& message);
-    // The same toast on any view (forms that are views of their own).
-    static void showMessageOn(const std::shared_ptr<ui::View>& view, const std::string& message);
+    // The same toast on any view (a form view that reports by itself).
+    static void showMessageOnView(const std::shared_ptr<ui::View>& onView, const std::string& message);
     void showLoading(const std::string& text);
     void hideLoading();
 

@@ -204,7 +204,7 @@ void InvestConfirmView::calculMoneyWithMoney(base::Amount money) {
 }
 
 void InvestConfirmView::showMessage(const std::string& message) {
-    BaseViewController::showMessageOn(sharedAs<ui::View>(), message);
+    BaseViewController::showMessageOnView(sharedAs<ui::View>(), message);
 }
 
 bool InvestConfirmView::isValid(const std::string& text, const std::string& withRegex) {
