@@ -63,7 +63,10 @@ protected:
         }
         EXPECT_TRUE(advanceUntil(0.3, [&] { return rowCount() > size_t(row); }));
         EXPECT_TRUE(driver.tapRow(*list(), {0, row}));
-        auto detail = waitForTop<InvestDetailVC>();
+        // Small steps, so that what the detail's first answer shows is still there to be seen.
+        std::shared_ptr<InvestDetailVC> detail;
+        for (int i = 0; i < 40 && !(detail = topAs<InvestDetailVC>()); ++i)
+            driver.advance(0.05);
         EXPECT_TRUE(detail);
         if (!detail) return nullptr;
         EXPECT_TRUE(advanceUntil(0.5, [&] { return !detail->refreshHeader->isRefreshing(); }));

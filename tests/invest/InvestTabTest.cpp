@@ -45,6 +45,7 @@ TEST_F(InvestTest, LoanTypesByTapAndSwipeAndTheTransferToggle) {
     ASSERT_FALSE(invest->tbvMain->layer.transitions.empty());
     EXPECT_EQ(invest->tbvMain->layer.transitions.back().subtype, "fromRight");
     swipeList(false);
+    ASSERT_TRUE(waitFor([&] { return asked(kProductList).size() == 3; }));
     swipeList(false);
     ASSERT_TRUE(advanceUntil(0.5, [&] { return asked(kProductList).size() == 4 && rowCount() == 10; }));
     EXPECT_EQ(asked(kProductList).back().first, "");
