@@ -4,6 +4,7 @@
 
 #include "Api.h"
 #include "base/Crypto.h"
+#include "base/Html.h"
 
 namespace service {
 
@@ -128,7 +129,7 @@ void addAccountEndpoints(Api& api) {
         if (!Api::validPhone(mobile)) return Reply::refuse("请输入正确的手机号");
         if (api.store.user(mobile)) return Reply::refuse("该手机号已注册");
         std::string invitation = call.field("invitationCode");
-        if (!invitation.empty() && !api.store.userByInvitationCode(invitation)) {
+        if (!invitation.empty() && !api.store.inviter(invitation)) {
             return Reply::refuse("邀请码不存在");
         }
         return Reply::ok("该手机号可以注册");
@@ -143,7 +144,7 @@ void addAccountEndpoints(Api& api) {
         if (!password || !Api::validPassword(*password)) return Reply::refuse("密码须为6-16位字母或数字");
         if (!repeat || *repeat != *password) return Reply::refuse("两次输入的密码不一致");
         std::string invitation = call.field("invitationCode");
-        Value* inviter = invitation.empty() ? nullptr : api.store.userByInvitationCode(invitation);
+        Value* inviter = invitation.empty() ? nullptr : api.store.inviter(invitation);
         if (!invitation.empty() && !inviter) return Reply::refuse("邀请码不存在");
         if (!api.takeCode(mobile, call.field("verify"))) return Reply::refuse("验证码错误");
         Value& user = api.store.newUser(mobile);
@@ -304,7 +305,10 @@ void addAccountEndpoints(Api& api) {
         const Value& messages = (*call.user)["messages"];
         for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
             std::string read = base::text(*it, "messageStatus") == "1" ? "1" : "0";
-            if (status.empty() || status == read) items.push_back(*it);
+            if (!status.empty() && status != read) continue;
+            Value item = *it;
+            item.erase("messageHtml");
+            items.push_back(item);
         }
         size_t total = 0;
         Value list = Api::slice(items, *page, total);
@@ -316,10 +320,13 @@ void addAccountEndpoints(Api& api) {
         for (auto& m : (*call.user)["messages"]) {
             if (base::text(m, "id") == id && !id.empty()) {
                 m["messageStatus"] = "1";
+                // The list carries the plain text; the message itself comes as HTML.
+                std::string html = base::text(m, "messageHtml");
+                if (html.empty()) html = "<p>" + base::escapeHtml(base::text(m, "messageContent")) + "</p>";
                 return Reply::ok("成功", {{"id", id},
                                           {"messageTitle", base::text(m, "messageTitle")},
                                           {"messageSendDateTime", base::text(m, "messageSendDateTime")},
-                                          {"messageContent", base::text(m, "messageContent")}});
+                                          {"messageContent", html}});
             }
         }
         return Reply::refuse("消息不存在");

@@ -194,6 +194,11 @@ Value* Store::userByInvitationCode(const std::string& code) {
     return nullptr;
 }
 
+Value* Store::inviter(const std::string& code) {
+    if (Value* byCode = userByInvitationCode(code)) return byCode;
+    return user(code);
+}
+
 Value* Store::userByAccount(const std::string& name) {
     if (name.empty()) return nullptr;
     for (auto& [phone, u] : users_) {

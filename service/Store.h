@@ -28,6 +28,9 @@ public:
 
     Value* user(const std::string& phone);
     Value* userByInvitationCode(const std::string& code);
+    // The inviter an invitation code names: a user's shared code ("signUserId"), or the registered
+    // mobile number of a user; nullptr when neither.
+    Value* inviter(const std::string& code);
     // A user by the user name they chose.
     Value* userByAccount(const std::string& name);
     std::vector<Value*> users();

@@ -1,6 +1,9 @@
 // brevanto-service: the local stand-in of the operator's HTTPS service.
 //   brevanto-service --cert FILE --key FILE [--port N] [--host H] [--data DIR] [--web DIR]
 //                    [--fixed-code CODE] [--des-key KEY]
+// `brevanto-service --help` lists the flags and the settings they default to.
+#include <CLI/CLI.hpp>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -19,62 +22,54 @@ void onSignal(int) {
     stopRequested = 1;
 }
 
-void usage() {
-    std::cerr
-        << "usage: brevanto-service --cert FILE --key FILE [--port N (0 = any free port, default 8443)]\n"
-           "                        [--host 127.0.0.1] [--data DIR] [--web DIR]\n"
-           "                        [--fixed-code CODE] [--des-key KEY]\n";
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     service::Options options;
     options.port = 8443;
-    options.desKey = base::Settings::shared().string("desKey", "HVNTKYEW");
+    // Two flags default to settings, so the run scripts and the app can share them.
+    options.desKey = base::Settings::shared().string("desKey");
     options.fixedCode = base::Settings::shared().string("serviceFixedCode", "");
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        auto eq = arg.find('=');
-        if (eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-        } else if (arg != "--help" && i + 1 < argc) {
-            value = argv[++i];
-        }
-        if (arg == "--port") {
-            char* end = nullptr;
-            long port = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || port < 0 || port > 65535) {
-                std::cerr << "brevanto-service: the port must be a number from 0 to 65535\n";
-                return 2;
-            }
-            options.port = static_cast<int>(port);
-        } else if (arg == "--host") {
-            options.host = value;
-        } else if (arg == "--cert") {
-            options.certFile = value;
-        } else if (arg == "--key") {
-            options.keyFile = value;
-        } else if (arg == "--data") {
-            options.dataDir = value;
-        } else if (arg == "--web") {
-            options.webDir = value;
-        } else if (arg == "--fixed-code") {
-            options.fixedCode = value;
-        } else if (arg == "--des-key") {
-            options.desKey = value;
-        } else {
-            usage();
-            return arg == "--help" ? 0 : 2;
-        }
-    }
-    if (options.certFile.empty() || options.keyFile.empty()) {
-        usage();
+
+    CLI::App cli{"brevanto-service: the local stand-in of the operator's HTTPS service, on 127.0.0.1.",
+                 "brevanto-service"};
+    cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    cli.set_help_flag("-h,--help", "Shows the flags and the settings, then exits");
+    cli.add_option("--cert", options.certFile, "The server certificate (PEM)")->type_name("FILE")->required();
+    cli.add_option("--key", options.keyFile, "The certificate's private key (PEM)")
+        ->type_name("FILE")
+        ->required();
+    cli.add_option("--port", options.port, "The port; 0 takes any free one (printed at start)")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    cli.add_option("--host", options.host, "The address to listen on")->capture_default_str();
+    cli.add_option("--data", options.dataDir, "The demo data folder (default: service/data)")
+        ->type_name("DIR");
+    cli.add_option("--web", options.webDir, "The web pages and images folder (default: service/web)")
+        ->type_name("DIR");
+    const std::string settings = "Settings (also in settings.json and as BREVANTO_* variables)";
+    cli.add_option("--fixed-code,--service-fixed-code,--serviceFixedCode", options.fixedCode,
+                   "setting \"serviceFixedCode\" (BREVANTO_SERVICE_FIXED_CODE): every SMS and e-mail code; "
+                   "unset, each code is random and printed")
+        ->type_name("CODE")
+        ->group(settings);
+    cli.add_option("--des-key,--desKey", options.desKey,
+                   "setting \"desKey\" (BREVANTO_DES_KEY): the key of the passwords the app sends (8 "
+                   "characters)")
+        ->type_name("KEY")
+        ->group(settings);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "brevanto-service: " << e.what() << " (brevanto-service --help lists the flags)\n";
         return 2;
     }
     if (options.desKey.size() < 8) {
+        if (const auto& why = base::Settings::shared().loadError(); !why.empty())
+            std::cerr << "brevanto-service: the settings cannot be read (" << why << ")\n";
         std::cerr << "brevanto-service: the DES key needs 8 characters\n";
         return 2;
     }

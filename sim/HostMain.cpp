@@ -1,86 +1,132 @@
 #include "HostMain.h"
 
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 
 #include "DesktopHost.h"
-#include "ScriptRunner.h"
 #include "base/Clock.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "ui/Application.h"
+#include "ui/Renderer.h"
 #include "ui/Screen.h"
+#include "ui/Window.h"
 
 namespace sim {
 
 namespace {
 
-std::string settingKey(std::string flag) {
-    // "data-dir" → "dataDir": settings keys are camelCase.
-    std::string key;
-    bool upper = false;
-    for (char c : flag) {
-        if (c == '-') {
-            upper = true;
-            continue;
+// "dataDir" → "data-dir": the flag of a setting.
+std::string flagName(const std::string& key) {
+    std::string flag;
+    for (char c : key) {
+        if (std::isupper(static_cast<unsigned char>(c))) {
+            if (!flag.empty()) flag += '-';
+            flag += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else {
+            flag += c;
         }
-        key += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-        upper = false;
     }
-    return key;
+    return flag;
 }
 
-base::Value settingValue(const std::string& text) {
-    char* end = nullptr;
-    double number = std::strtod(text.c_str(), &end);
-    if (!text.empty() && end && *end == '\0') return number;
-    return text;
+bool usableKey(const std::string& key) {
+    if (key.empty() || !std::isalpha(static_cast<unsigned char>(key[0]))) return false;
+    for (char c : key)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// A flag's text as the value of a setting, of the kind the settings files give it (a number stays
+// a number, a text stays a text even when it is all digits). False when it cannot be one.
+bool settingValue(const base::Value& kind, const std::string& text, base::Value& out) {
+    if (kind.is_number()) {
+        char* end = nullptr;
+        double number = std::strtod(text.c_str(), &end);
+        if (text.empty() || !end || *end != '\0' || !std::isfinite(number)) return false;
+        out = number;
+        return true;
+    }
+    if (kind.is_boolean()) {
+        if (text == "true" || text == "1")
+            out = true;
+        else if (text == "false" || text == "0")
+            out = false;
+        else
+            return false;
+        return true;
+    }
+    out = text;
+    return true;
 }
 
 } // namespace
 
 bool parseArguments(int argc, char** argv, HostOptions& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg.rfind("--", 0) != 0) {
-            error = "unexpected argument \"" + arg + "\"";
+    CLI::App cli{"Brevanto: the app in a desktop window, or with --headless a scenario run without one.",
+                 "brevanto"};
+    // A flag given twice: the last one counts.
+    cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    cli.set_help_flag("-h,--help", "Shows the flags and the settings, then exits");
+    cli.add_flag("--headless", options.headless,
+                 "Runs a scenario without a window, then exits (needs --script and --shots)");
+    cli.add_option("--script", options.script,
+                   "The scenario to run with --headless (steps: sim/ScriptRunner.h)")
+        ->type_name("FILE");
+    cli.add_option("--shots", options.shots, "Where the scenario's screenshots go")->type_name("DIR");
+    cli.add_option("--window-scale", options.windowScale,
+                   "Pixels per point of the desktop window (0.5 to 4; default: the screen's scale)")
+        ->check(CLI::Range(0.5, 4.0))
+        ->type_name("S");
+
+    // Every setting is a flag as well, over the settings files and BREVANTO_* variables.
+    auto& settings = base::Settings::shared();
+    const std::string group = "Settings (also in settings.json and as BREVANTO_* variables)";
+    std::map<std::string, std::pair<CLI::Option*, std::string>> given;
+    for (const auto& key : settings.keys()) {
+        if (!usableKey(key)) continue;
+        base::Value kind = settings.fileValue(key);
+        std::string names = "--" + flagName(key);
+        if (flagName(key) != key) names += ",--" + key;
+        auto& [option, text] = given[key];
+        try {
+            option =
+                cli.add_option(names, text, "setting \"" + key + "\" (" + base::Settings::envName(key) + ")")
+                    ->type_name(kind.is_number()    ? "NUMBER"
+                                : kind.is_boolean() ? "BOOL"
+                                                    : "TEXT")
+                    ->group(group);
+        } catch (const CLI::Error&) {
+            // A key whose flag the host uses already: it is set through the files or the environment.
+            given.erase(key);
+        }
+    }
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        options.help = cli.help();
+        return true;
+    } catch (const CLI::ParseError& e) {
+        error = std::string(e.what()) + " (brevanto --help lists the flags)";
+        return false;
+    }
+    for (const auto& [key, entry] : given) {
+        if (entry.first->count() == 0) continue;
+        base::Value value;
+        base::Value kind = settings.fileValue(key);
+        if (!settingValue(kind, entry.second, value)) {
+            error = "--" + flagName(key) + " takes " + (kind.is_number() ? "a number" : "true or false") +
+                    ", not \"" + entry.second + "\"";
             return false;
         }
-        std::string name = arg.substr(2), value;
-        bool hasValue = false;
-        if (auto eq = name.find('='); eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            hasValue = true;
-        }
-        auto next = [&]() -> bool {
-            if (hasValue) return true;
-            if (i + 1 >= argc) {
-                error = "--" + name + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-            return true;
-        };
-        if (name == "headless") {
-            options.headless = true;
-        } else if (name == "script") {
-            if (!next()) return false;
-            options.script = value;
-        } else if (name == "shots") {
-            if (!next()) return false;
-            options.shots = value;
-        } else if (name == "window-scale") {
-            if (!next()) return false;
-            options.windowScale = std::strtod(value.c_str(), nullptr);
-            if (options.windowScale < 0.5 || options.windowScale > 4) {
-                error = "--window-scale takes a number from 0.5 to 4";
-                return false;
-            }
-        } else {
-            if (!next()) return false;
-            base::Settings::shared().setOverride(settingKey(name), settingValue(value));
-        }
+        settings.setOverride(key, value);
     }
     if (options.headless && (options.script.empty() || options.shots.empty())) {
         error = "--headless needs --script FILE and --shots DIR";
@@ -95,32 +141,56 @@ void startApplication(const DelegateFactory& makeDelegate) {
     app.launch();
 }
 
-int runHeadless(const HostOptions& options, const DelegateFactory& makeDelegate) {
+int runHeadless(const HostOptions& options, const DelegateFactory& makeDelegate,
+                const ScreenCatalog& screens) {
     // The app's clock moves only with the scenario's waits, so runs repeat exactly.
     base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
-    startApplication(makeDelegate);
-    ScriptRunner runner(options.shots);
+    // The runner launches the app once the stored state the scenario starts from is in place.
+    ScriptRunner runner(options.shots, screens, [makeDelegate] { startApplication(makeDelegate); });
     std::string error;
     bool ok = runner.runFile(options.script, error);
-    ui::Application::shared().terminate();
+    std::string failureShot;
     if (!ok) {
-        std::fprintf(stderr, "brevanto: %s: %s\n", options.script.c_str(), error.c_str());
-        return 2;
+        // What was on screen when the step failed.
+        if (auto window = ui::Application::shared().keyWindow()) {
+            std::error_code ec;
+            std::filesystem::create_directories(options.shots, ec);
+            std::string path = (std::filesystem::path(options.shots) / "failed.png").string();
+            if (ui::Renderer::renderToPng(*window, path, ui::Screen::main().scale)) failureShot = path;
+        }
     }
+    if (ui::Application::shared().hasLaunched()) ui::Application::shared().terminate();
     for (auto& shot : runner.screenshots())
         std::printf("%s\n", shot.c_str());
+    std::fflush(stdout);
+    if (!ok) {
+        std::fprintf(stderr, "scenario: %d steps passed, then %s: %s%s\n", runner.stepsPassed(),
+                     options.script.c_str(), error.c_str(),
+                     failureShot.empty() ? "" : (" (screen: " + failureShot + ")").c_str());
+        return 2;
+    }
+    std::printf("scenario: %d steps passed\n", runner.stepsPassed());
     return 0;
 }
 
-int hostMain(int argc, char** argv, const DelegateFactory& makeDelegate) {
+int hostMain(int argc, char** argv, const DelegateFactory& makeDelegate, const ScreenCatalog& screens) {
     HostOptions options;
     std::string error;
     if (!parseArguments(argc, argv, options, error)) {
         std::fprintf(stderr, "brevanto: %s\n", error.c_str());
         return 64;
     }
+    if (!options.help.empty()) {
+        std::printf("%s", options.help.c_str());
+        return 0;
+    }
+    // The built-in settings hold the service's credentials and the password key: no start without them.
+    if (const auto& why = base::Settings::shared().loadError(); !why.empty()) {
+        std::fprintf(stderr, "brevanto: the app's settings cannot be read (%s)\n", why.c_str());
+        return 1;
+    }
     ui::Screen::main().reload();
-    if (options.headless) return runHeadless(options, makeDelegate);
+    if (options.headless) return runHeadless(options, makeDelegate, screens);
 
     DesktopHost host(options.windowScale > 0 ? options.windowScale : ui::Screen::main().scale);
     if (!host.open(error)) {

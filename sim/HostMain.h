@@ -1,13 +1,15 @@
 #pragma once
 // The process entry of the hosts: reads the flags, starts the application with its delegate and
 // hands control to the desktop window or to the headless scenario runner.
-//   brevanto [--window-scale S] [--KEY=VALUE ...]               desktop window
-//   brevanto --headless --script FILE --shots DIR [--KEY=VALUE]   scenario, then exit
-// Other flags set settings ("--screenWidth=414", "--data-dir DIR" for "dataDir").
+//   brevanto [--window-scale S] [--SETTING VALUE ...]                    desktop window
+//   brevanto --headless --script FILE --shots DIR [--SETTING VALUE ...]   scenario, then exit
+// Every setting key is a flag too, written in dashes or as the key ("--data-dir DIR" or
+// "--dataDir=DIR" for "dataDir"); `brevanto --help` lists the flags and the keys.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "ScriptRunner.h"
 #include "ui/ApplicationDelegate.h"
 
 namespace sim {
@@ -20,14 +22,20 @@ struct HostOptions {
     std::string shots;
     // Pixels per point of the desktop window; 0: the screen's scale.
     double windowScale{0};
+    // Set when --help was asked for: the text to print (nothing else runs).
+    std::string help;
 };
 
-// False with a message on flags that make no sense.
+// False with a message on flags that make no sense (an unknown flag included). Settings given as
+// flags are set as overrides.
 bool parseArguments(int argc, char** argv, HostOptions& options, std::string& error);
-// Runs the host; returns the process exit code.
-int hostMain(int argc, char** argv, const DelegateFactory& makeDelegate);
+// Runs the host; returns the process exit code. `screens` serves the scenarios' `open` step.
+int hostMain(int argc, char** argv, const DelegateFactory& makeDelegate, const ScreenCatalog& screens = {});
 // Starts the application (delegate, launch) on the current run loop.
 void startApplication(const DelegateFactory& makeDelegate);
-int runHeadless(const HostOptions& options, const DelegateFactory& makeDelegate);
+// Runs the scenario, prints the screenshots written and a closing line ("scenario: N steps passed"
+// or the failure); returns 0, or 2 when a step failed.
+int runHeadless(const HostOptions& options, const DelegateFactory& makeDelegate,
+                const ScreenCatalog& screens = {});
 
 } // namespace sim

@@ -1,6 +1,8 @@
 #include "ScriptRunner.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -8,11 +10,16 @@
 #include "ViewFinder.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
+#include "base/UserDefaults.h"
+#include "net/HttpClient.h"
+#include "net/Reachability.h"
 #include "ui/Application.h"
+#include "ui/NavigationController.h"
 #include "ui/Renderer.h"
 #include "ui/Responder.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
+#include "ui/TabBarController.h"
 #include "ui/TouchRouter.h"
 #include "ui/Window.h"
 
@@ -42,9 +49,49 @@ std::vector<std::string> characters(const std::string& text) {
     return out;
 }
 
+// A number written in full ("12", "-3.5"); false for anything else.
+bool parseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+// A text as a scenario line would quote it: in double quotes, line breaks as \n.
+std::string quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '"')
+            out += "\\\"";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// "on screen: "a", "b"" — what a person would see, for an error message.
+std::string onScreen(const std::shared_ptr<ui::Window>& window) {
+    auto texts = ViewFinder::visibleTexts(window);
+    if (texts.empty()) return "no text on screen";
+    std::string out = "on screen: ";
+    for (size_t i = 0; i < texts.size(); ++i)
+        out += (i ? ", " : "") + quote(texts[i]);
+    return out;
+}
+
 } // namespace
 
-ScriptRunner::ScriptRunner(std::string shotsDir) : shotsDir_{std::move(shotsDir)} {}
+ScriptRunner::ScriptRunner(std::string shotsDir, ScreenCatalog screens, std::function<void()> launch)
+    : shotsDir_{std::move(shotsDir)}, screens_{std::move(screens)}, launch_{std::move(launch)} {}
+
+void ScriptRunner::launchIfNeeded() {
+    if (launch_ && !ui::Application::shared().hasLaunched()) {
+        launch_();
+        settle();
+    }
+}
 
 void ScriptRunner::settle() {
     auto& loop = base::RunLoop::main();
@@ -55,17 +102,25 @@ void ScriptRunner::settle() {
 void ScriptRunner::wait(double seconds) {
     auto& loop = base::RunLoop::main();
     constexpr double kStep = 0.05;
+    // Real time the answers of one wait may take to arrive, all steps together: the local service
+    // answers in milliseconds, so this is only reached when it hangs.
+    constexpr double kNetworkPatience = 5;
+    auto patienceEnds = std::chrono::steady_clock::now() + std::chrono::duration<double>(kNetworkPatience);
+    auto answered = [] { return net::HttpClient::unansweredRequests() == 0; };
     double left = seconds;
-    while (left > 1e-9) {
+    do {
+        // Answers land before the app's time moves on, as they would on a phone, where the network
+        // is fast next to the app's animations and timers.
+        double patience =
+            std::chrono::duration<double>(patienceEnds - std::chrono::steady_clock::now()).count();
+        loop.runUntil(answered, std::max(0.0, patience));
         double d = std::min(kStep, left);
         if (loop.manualClock())
             loop.advance(d);
         else
             loop.runUntil([] { return false; }, d);
-        // Replies from the network arrive as posted tasks.
-        loop.runUntil([] { return false; }, 0.005);
         left -= d;
-    }
+    } while (left > 1e-9);
     settle();
 }
 
@@ -91,7 +146,9 @@ bool ScriptRunner::run(const std::string& script, std::string& error) {
             error = "line " + std::to_string(number) + ": " + why;
             return false;
         }
+        ++passed_;
     }
+    launchIfNeeded();
     return true;
 }
 
@@ -100,6 +157,9 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
     size_t space = s.find(' ');
     std::string verb = s.substr(0, space);
     std::string arg = space == std::string::npos ? "" : trim(s.substr(space + 1));
+    // Defaults need no window: before launch they are the state the app starts from.
+    if (verb == "default") return storeDefault(arg, error);
+    launchIfNeeded();
     auto window = ui::Application::shared().keyWindow();
     if (!window) {
         error = "the app shows no window";
@@ -128,7 +188,7 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
         }
         gfx::Rect visible;
         if (!target || !ViewFinder::isVisible(*target, *window, &visible)) {
-            error = "no visible view shows \"" + arg + "\"";
+            error = "no visible view shows \"" + arg + "\"; " + onScreen(window);
             return false;
         }
         gfx::Point p = visible.center();
@@ -172,6 +232,69 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
         error = "swipe goes left, right, up or down, not \"" + arg + "\"";
         return false;
     }
+    if (verb == "drag") return dragThrough(arg, error);
+    if (verb == "back") {
+        if (!arg.empty()) {
+            error = "back takes nothing after it";
+            return false;
+        }
+        auto button = ViewFinder::backButton(window);
+        gfx::Rect visible;
+        if (!button || !ViewFinder::isVisible(*button, *window, &visible)) {
+            error = "no navigation bar on screen shows a back button; " + onScreen(window);
+            return false;
+        }
+        gfx::Point p = visible.center();
+        ui::TouchRouter::shared().touchDown(kFinger, p, window);
+        ui::TouchRouter::shared().touchUp(kFinger, p);
+        settle();
+        return true;
+    }
+    if (verb == "expect" || verb == "expect-not") {
+        if (arg.empty()) {
+            error = verb + " needs a text";
+            return false;
+        }
+        return expectText(arg, verb == "expect", error);
+    }
+    if (verb == "background" || verb == "activate") {
+        if (!arg.empty()) {
+            error = verb + " takes nothing after it";
+            return false;
+        }
+        auto& app = ui::Application::shared();
+        if (verb == "background") {
+            if (app.applicationState() == ui::ApplicationState::Background) {
+                error = "the app is in the background already";
+                return false;
+            }
+            // Will-resign-active, then did-enter-background.
+            app.enterBackground();
+        } else {
+            if (app.applicationState() == ui::ApplicationState::Active) {
+                error = "the app is active already (send it to the background first)";
+                return false;
+            }
+            // From the background: will-enter-foreground, then did-become-active.
+            if (app.applicationState() == ui::ApplicationState::Background)
+                app.enterForeground();
+            else
+                app.becomeActive();
+        }
+        settle();
+        return true;
+    }
+    if (verb == "offline" || verb == "online") {
+        if (!arg.empty()) {
+            error = verb + " takes nothing after it";
+            return false;
+        }
+        net::Reachability::setTestStatus(verb == "offline" ? net::Reachability::NotReachable
+                                                           : net::Reachability::ReachableViaWiFi);
+        settle();
+        return true;
+    }
+    if (verb == "open") return openScreen(arg, error);
     if (verb == "screenshot") {
         std::string name = base::Paths::safeFileName(arg);
         if (name.empty()) {
@@ -189,8 +312,134 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
         shots_.push_back(path);
         return true;
     }
-    error = "unknown step \"" + verb + "\" (steps: tap, type, wait, pull, swipe, screenshot)";
+    error = "unknown step \"" + verb +
+            "\" (steps: tap, type, wait, pull, swipe, drag, back, expect, expect-not, background, activate, "
+            "default, offline, online, open, screenshot)";
     return false;
+}
+
+bool ScriptRunner::expectText(const std::string& text, bool shown, std::string& error) {
+    auto holds = [&] {
+        auto window = ui::Application::shared().keyWindow();
+        if (!window) return false;
+        window->layoutIfNeeded();
+        return (ViewFinder::byText(window, text) != nullptr) == shown;
+    };
+    // An answer may still be on its way: let it land, without moving the app's clock.
+    if (!holds() && !base::RunLoop::main().runUntil(holds, expectTimeout)) {
+        auto window = ui::Application::shared().keyWindow();
+        error = std::string(shown ? "expected " : "did not expect ") + quote(text) + " on screen; " +
+                (window ? onScreen(window) : "the app shows no window");
+        return false;
+    }
+    settle();
+    return true;
+}
+
+bool ScriptRunner::storeDefault(const std::string& arg, std::string& error) {
+    size_t space = arg.find_first_of(" \t");
+    std::string key = arg.substr(0, space);
+    std::string json = space == std::string::npos ? "" : trim(arg.substr(space + 1));
+    if (key.empty() || json.empty()) {
+        error = "default needs a key and a JSON value (default gesture \"1\")";
+        return false;
+    }
+    base::Value value;
+    if (!base::parseJson(json, value, true)) {
+        error = "default " + key + ": " + json + " is not a JSON value (a text needs double quotes)";
+        return false;
+    }
+    auto& defaults = base::UserDefaults::standard();
+    if (value.is_null())
+        defaults.removeObject(key);
+    else
+        defaults.setObject(key, value);
+    if (!defaults.synchronize()) {
+        error = "default " + key + ": the defaults could not be written";
+        return false;
+    }
+    settle();
+    return true;
+}
+
+bool ScriptRunner::openScreen(const std::string& className, std::string& error) {
+    if (className.empty()) {
+        error = "open needs a screen's class name";
+        return false;
+    }
+    if (!screens_.make) {
+        error = "this host opens no screens by name";
+        return false;
+    }
+    auto window = ui::Application::shared().keyWindow();
+    auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController());
+    auto stack =
+        tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()) : nullptr;
+    if (!stack) {
+        error = "the app shows no tab with a navigation stack to open " + className + " on";
+        return false;
+    }
+    if (auto covering = tabs->presentedViewController()) {
+        error = "a presented screen (" + covering->debugName() + ") covers the tabs; " + className +
+                " would open under it";
+        return false;
+    }
+    auto screen = screens_.make(className);
+    if (!screen) {
+        std::string known;
+        for (const auto& name : screens_.names ? screens_.names() : std::vector<std::string>{})
+            known += (known.empty() ? "" : ", ") + name;
+        error =
+            "no screen is named \"" + className + "\" (screens: " + (known.empty() ? "none" : known) + ")";
+        return false;
+    }
+    stack->pushViewController(screen, false);
+    settle();
+    return true;
+}
+
+bool ScriptRunner::dragThrough(const std::string& arg, std::string& error) {
+    auto window = ui::Application::shared().keyWindow();
+    std::vector<gfx::Point> points;
+    std::istringstream in(arg);
+    std::string word;
+    while (in >> word) {
+        size_t comma = word.find(',');
+        double x = 0, y = 0;
+        if (comma == std::string::npos || !parseNumber(word.substr(0, comma), x) ||
+            !parseNumber(word.substr(comma + 1), y)) {
+            error = "drag goes through points written X,Y, not \"" + word + "\"";
+            return false;
+        }
+        gfx::Point p{x, y};
+        gfx::Rect screen = window->bounds();
+        if (x < screen.minX() || x >= screen.maxX() || y < screen.minY() || y >= screen.maxY()) {
+            error = "drag: " + word + " is off the screen";
+            return false;
+        }
+        points.push_back(p);
+    }
+    if (points.size() < 2) {
+        error = "drag needs at least two points X,Y X,Y";
+        return false;
+    }
+    auto& router = ui::TouchRouter::shared();
+    if (!router.touchDown(kFinger, points.front(), window)) {
+        error = "nothing at " + arg.substr(0, arg.find(' ')) + " to drag";
+        return false;
+    }
+    // A finger reports its position often: every few points along each stretch.
+    constexpr double kStride = 4;
+    for (size_t i = 1; i < points.size(); ++i) {
+        gfx::Point a = points[i - 1], b = points[i];
+        double length = std::hypot(b.x - a.x, b.y - a.y);
+        int steps = std::max(1, static_cast<int>(std::ceil(length / kStride)));
+        for (int k = 1; k <= steps; ++k)
+            router.touchMove(kFinger, {a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps});
+    }
+    router.touchUp(kFinger, points.back());
+    settle();
+    return true;
 }
 
 bool ScriptRunner::drag(double dx, double dy, std::string& error, bool onList) {

@@ -2,20 +2,61 @@
 // Runs a scenario against the app in the key window, one step per line, as a person would use it:
 //   tap TEXT | tap #TAG     a finger down and up on the visible view showing TEXT (or with TAG)
 //   type TEXT               types TEXT into the focused field, one character at a time
-//   wait SECONDS            lets SECONDS pass on the app's clock (replies from the network land)
+//   wait SECONDS            lets SECONDS pass on the app's clock in small steps (timers and
+//                           animations run); before each step the answers to the requests in
+//                           flight land, so what they start runs in app time too
 //   pull down | pull up     drags the main list down (refresh) or, at its end, up (load more)
 //   swipe left|right|up|down
+//   drag X,Y X,Y …          one finger down at the first point, moved in straight lines through
+//                           the others and lifted at the last (screen points, at least two)
+//   back                    taps the back button of the frontmost navigation bar, whatever it shows
+//   expect TEXT             a visible view shows TEXT
+//   expect-not TEXT         no visible view shows TEXT
+//   background              the app resigns active, then enters the background
+//   activate                the app enters the foreground (when in the background), then becomes
+//                           active, as on returning to it
+//   default KEY JSON        stores the user default KEY with the JSON value (null removes the key)
+//   offline | online        the network the app sees: not reachable, or reachable over Wi-Fi
+//   open CLASS              pushes a new screen of the class CLASS onto the selected tab's stack
 //   screenshot NAME         writes SHOTS/NAME.png
-// Blank lines and lines starting with '#' are skipped. The first step that cannot run stops the
-// scenario with a message naming its line.
+//
+// Texts match a view's whole text: a label's text, a button's title, a field's text as drawn (a
+// secure field's dots) or its placeholder while empty, a text view's text; the spaces and line
+// breaks around a view's text are not part of it. A part of a text never matches ("登录" does not
+// match "退出登录"). When a text is missing, the error lists the texts that are on screen.
+//
+// Time: the app's clock moves only with `wait`. An `expect` or `expect-not` that does not hold at
+// once waits up to a few real seconds for answers from the network to arrive, on the same app
+// clock; what an answer starts (an animation, a timer) needs a `wait` to be seen.
+//
+// `default` steps before the first other step are stored before the app launches, so a scenario
+// starts from a stored state, as after an earlier run; later ones are stored at once.
+//
+// Blank lines and lines starting with '#' are skipped. The first step that cannot run, or whose
+// check fails, stops the scenario with a message naming its line.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace ui {
+class ViewController;
+} // namespace ui
+
 namespace sim {
+
+// The screens `open` can make: by class name, and the names known (for the error on a wrong one).
+struct ScreenCatalog {
+    std::function<std::shared_ptr<ui::ViewController>(const std::string& className)> make;
+    std::function<std::vector<std::string>()> names;
+};
 
 class ScriptRunner {
 public:
-    explicit ScriptRunner(std::string shotsDir);
+    // `launch` starts the app; it runs before the first step that is not a `default` when the app
+    // has not launched yet (and at the end of a scenario of defaults alone).
+    explicit ScriptRunner(std::string shotsDir, ScreenCatalog screens = {},
+                          std::function<void()> launch = {});
 
     bool runFile(const std::string& path, std::string& error);
     bool run(const std::string& script, std::string& error);
@@ -23,17 +64,31 @@ public:
     bool step(const std::string& line, std::string& error);
 
     const std::vector<std::string>& screenshots() const { return shots_; }
+    // Steps run to the end so far (blank lines and comments are no steps).
+    int stepsPassed() const { return passed_; }
 
-    // Lets `seconds` pass on the (manual) clock, running posted work and waiting briefly for the
-    // network between small steps.
+    // Real seconds an `expect` or `expect-not` waits for the network before it fails.
+    double expectTimeout{5};
+
+    // Lets `seconds` pass on the (manual) clock in small steps, letting the answers to the requests
+    // in flight land before each (a few real seconds at most in all).
     static void wait(double seconds);
     // Runs whatever is due now.
     static void settle();
 
 private:
     bool drag(double dx, double dy, std::string& error, bool onList);
+    bool dragThrough(const std::string& points, std::string& error);
+    bool expectText(const std::string& text, bool shown, std::string& error);
+    bool storeDefault(const std::string& arg, std::string& error);
+    bool openScreen(const std::string& className, std::string& error);
+    void launchIfNeeded();
+
     std::string shotsDir_;
+    ScreenCatalog screens_;
+    std::function<void()> launch_;
     std::vector<std::string> shots_;
+    int passed_{0};
 };
 
 } // namespace sim

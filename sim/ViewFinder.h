@@ -1,10 +1,12 @@
 #pragma once
 // Finds what a person sees on screen: views showing a text (labels, button titles, field texts
-// and placeholders) or carrying a tag, that are visible — not hidden, not transparent, not
-// scrolled or clipped out of sight, inside the window. The last match in drawing order wins, as
-// that is the one on top.
+// and placeholders, text views) or carrying a tag, that are visible — not hidden, not transparent,
+// not scrolled or clipped out of sight, inside the window. The last match in drawing order wins, as
+// that is the one on top. Texts match whole; the spaces and line breaks around a view's text are
+// not part of it (a scenario line cannot show them).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/View.h"
 
@@ -16,10 +18,14 @@ public:
     static std::shared_ptr<ui::View> byTag(const std::shared_ptr<ui::View>& root, int tag);
     // The scroll view showing the most of itself under the root's centre line, if any.
     static std::shared_ptr<ui::View> mainScrollView(const std::shared_ptr<ui::View>& root);
+    // The back button of the frontmost visible navigation bar (whatever it shows), if any.
+    static std::shared_ptr<ui::View> backButton(const std::shared_ptr<ui::View>& root);
     // Whether `view` can be seen inside `root`; `visibleRect` gets its visible part (root coordinates).
     static bool isVisible(const ui::View& view, const ui::View& root, gfx::Rect* visibleRect = nullptr);
-    // The text a view shows ("" for views without text).
+    // The text a view shows, as drawn ("" for views without text; a secure field shows its dots).
     static std::string textOf(const ui::View& view);
+    // The texts of the visible views in drawing order, each once.
+    static std::vector<std::string> visibleTexts(const std::shared_ptr<ui::View>& root);
 };
 
 } // namespace sim

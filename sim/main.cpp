@@ -11,7 +11,10 @@
 int main(int argc, char** argv) {
     services::connectApplication(ui::Application::shared());
 #if BREVANTO_HAVE_APP
-    return sim::hostMain(argc, argv, [] { return brevantoMakeAppDelegate(); });
+    // Scenarios may open the app's screens by class name.
+    sim::ScreenCatalog screens{&brevantoMakeScreen, &brevantoScreenNames};
+    return sim::hostMain(
+        argc, argv, [] { return brevantoMakeAppDelegate(); }, screens);
 #else
     return sim::hostMain(argc, argv, &sim::makeSampleDelegate);
 #endif

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,9 @@ std::string Settings::envName(const std::string& key) {
 }
 
 namespace {
+// Keys no settings file needs to hold: the environment or a flag sets them.
+constexpr const char* kUnfiledKeys[] = {"resourcesDir", "dataDir"};
+
 // Merges a settings file; "" when it was merged, else why not.
 std::string mergeFile(Value& into, const fs::path& file) {
     std::string text;
@@ -70,7 +74,7 @@ void Settings::load() {
     std::vector<std::string> keys;
     for (auto it = merged_.begin(); it != merged_.end(); ++it)
         keys.push_back(it.key());
-    for (const char* extra : {"resourcesDir", "dataDir"})
+    for (const char* extra : kUnfiledKeys)
         keys.emplace_back(extra);
     for (const auto& key : keys) {
         if (const char* env = std::getenv(envName(key).c_str())) {
@@ -96,6 +100,22 @@ const Value* Settings::find(const std::string& key) const {
 
 bool Settings::has(const std::string& key) const {
     return find(key) != nullptr;
+}
+
+std::vector<std::string> Settings::keys() const {
+    std::vector<std::string> out;
+    for (auto it = merged_.begin(); it != merged_.end(); ++it)
+        out.push_back(it.key());
+    for (const char* extra : kUnfiledKeys)
+        out.emplace_back(extra);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+Value Settings::fileValue(const std::string& key) const {
+    auto it = merged_.find(key);
+    return it == merged_.end() ? Value() : *it;
 }
 
 std::string Settings::string(const std::string& key, const std::string& fallback) const {

@@ -3,6 +3,7 @@
 // BREVANTO_<KEY> environment variables (key upper-cased, camelCase split by '_'), then flags
 // (--key=value or --key value, set through setOverride).
 #include <string>
+#include <vector>
 
 #include "Value.h"
 
@@ -23,6 +24,10 @@ public:
     double number(const std::string& key, double fallback = 0) const;
     bool boolean(const std::string& key, bool fallback = false) const;
     bool has(const std::string& key) const;
+    // The keys the settings files define, with those only the environment or a flag sets, sorted.
+    std::vector<std::string> keys() const;
+    // The value the files and the environment give `key` (overrides aside); null when none.
+    Value fileValue(const std::string& key) const;
     // Highest precedence (flags, tests).
     void setOverride(const std::string& key, const Value& value);
     void clearOverrides();

@@ -1,5 +1,6 @@
 #include "HttpClient.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,14 @@ using detail::TransferEngine;
 
 namespace {
 
+// Requests whose handlers have not run yet (their Handlers are alive until then).
+std::atomic<size_t> unanswered{0};
+
 struct Handlers {
+    Handlers() { ++unanswered; }
+    ~Handlers() { --unanswered; }
+    Handlers(const Handlers&) = delete;
+    Handlers& operator=(const Handlers&) = delete;
     SuccessHandler onSuccess;
     FailureHandler onFailure;
     ProgressHandler onProgress;
@@ -295,6 +303,10 @@ std::string HttpClient::formEncode(const Fields& fields) {
 
 void HttpClient::clearCookies(const std::string& host) {
     CookieStore::shared().clearCookies(host);
+}
+
+size_t HttpClient::unansweredRequests() {
+    return unanswered.load();
 }
 
 void HttpClient::shutdown() {

@@ -124,6 +124,9 @@ public:
     static std::string formEncode(const Fields& fields);
     static std::string percentEncode(const std::string& text);
 
+    // Requests of both clients whose completion handler has not run yet (in flight, or answered
+    // and waiting for the main thread). Hosts that move a manual clock let answers land first.
+    static size_t unansweredRequests();
     // Stops the network thread: transfers still in flight end without calling their handlers.
     // Runs by itself at process exit; later calls to send/upload/download fail with Other.
     static void shutdown();

@@ -85,7 +85,7 @@ public:
 
     // Forgets every cell on screen (they go to the queue), asks the data source again for the
     // counts and heights, and loads the visible rows.
-    void reloadData();
+    virtual void reloadData();
     void reloadSections(const std::set<int>& sections,
                         TableViewRowAnimation animation = TableViewRowAnimation::None);
     void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths,

@@ -58,7 +58,8 @@ std::optional<std::string> LLLockPassword::loadLockPassword() {
 
 void LLLockPassword::saveLockPassword(const std::optional<std::string>& pattern) {
     auto& defaults = base::UserDefaults::standard();
-    if (!pattern) {
+    // An empty drawing is no pattern: storing its hash would lock the user out.
+    if (!pattern || pattern->empty()) {
         defaults.removeObject(kDefaultsLock);
     } else {
         std::string salt = base::crypto::randomHex(kSaltBytes);

@@ -12,7 +12,7 @@ class LLLockPassword {
 public:
     // The stored record (opaque: a salted hash), or nullopt when no pattern is stored.
     static std::optional<std::string> loadLockPassword();
-    // Stores the hash of `pattern` (nullopt removes the key), then writes the defaults out.
+    // Stores the hash of `pattern` (nullopt or "" removes the key), then writes the defaults out.
     static void saveLockPassword(const std::optional<std::string>& pattern);
     // Whether `drawing` is the pattern behind a stored record (false for no record).
     static bool isLockPassword(const std::optional<std::string>& record, const std::string& drawing);

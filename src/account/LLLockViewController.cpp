@@ -3,10 +3,9 @@
 #include <vector>
 
 #include "AccountImages.h"
-#include "AccountRecord.h"
-#include "BaseRequest.h"
 #include "LLLockIndicator.h"
 #include "LLLockPassword.h"
+#include "UserAvatar.h"
 #include "UserManager.h"
 #include "base/Log.h"
 #include "base/UserDefaults.h"
@@ -28,17 +27,16 @@ std::vector<std::weak_ptr<LLLockViewController>>& liveLocks() {
     return locks;
 }
 
-// A 640 × 960 pixel display (the short phone), where the grid sits higher.
-bool isShortScreen() {
-    const auto& screen = ui::Screen::main();
-    return screen.bounds().width() * screen.scale == 640 && screen.bounds().height() * screen.scale == 960;
-}
-
 std::shared_ptr<gfx::Image> imageFromView(ui::View& view) {
     return ui::Renderer::render(view, 1.0);
 }
 
 } // namespace
+
+bool LLLockViewController::isShortScreen() {
+    const auto& screen = ui::Screen::main();
+    return screen.bounds().width() * screen.scale == 640 && screen.bounds().height() * screen.scale == 960;
+}
 
 LLLockViewController::LLLockViewController() = default;
 
@@ -77,13 +75,7 @@ void LLLockViewController::createView() {
     head->layer.cornerRadius = 30;
     head->setClipsToBounds(true);
     head->contentMode = ui::ContentMode::ScaleAspectFill;
-    std::string avatar = AccountRecord::userField("avatarImg");
-    auto placeholder = AccountImages::named("myDefaultHead");
-    // Without an avatar path there is nothing to load: the placeholder stays.
-    if (avatar.empty())
-        head->setImage(placeholder);
-    else
-        head->setImageWithURL(BaseRequest::serviceHost() + avatar, placeholder);
+    UserAvatar::show(*head, AccountImages::named("myDefaultHead"));
     root->addSubview(head);
     userHeadImage = head;
 
@@ -301,10 +293,13 @@ void LLLockViewController::tipButtonPressed() {
 }
 
 void LLLockViewController::hide() {
-    if (nLockViewType == LockViewTypeModify)
-        LLLockPassword::saveLockPassword(passwordNew);
-    else if (nLockViewType == LockViewTypeClean)
+    // Only a confirmed drawing is ever stored; leaving half-way stores nothing.
+    if (nLockViewType == LockViewTypeModify) {
+        if (!passwordNew.empty() && passwordconfirm == passwordNew)
+            LLLockPassword::saveLockPassword(passwordNew);
+    } else if (nLockViewType == LockViewTypeClean) {
         LLLockPassword::saveLockPassword(std::nullopt);
+    }
     captureCurrentSnap();
     for (const auto& sub : view()->subviews())
         if (sub->tag < 10001) sub->setHidden(true);
@@ -313,6 +308,9 @@ void LLLockViewController::hide() {
 
 void LLLockViewController::dissLLLock() {
     if (presentingViewController()) dismissViewController(false);
+    // A new login ends any drawing in progress: nothing drawn here is stored after it.
+    passwordNew.clear();
+    passwordconfirm.clear();
     LLLockPassword::saveLockPassword(std::nullopt);
     auto& defaults = base::UserDefaults::standard();
     defaults.removeObject(kDefaultsCreate);

@@ -71,6 +71,9 @@ public:
     void changeUserAccountBtnClick();
     void showAlert(const std::string& message);
 
+    // A 640 × 960 pixel display (the short phone), where the gesture screens sit their grid higher.
+    static bool isShortScreen();
+
     // Texts and colours of the screen.
     static gfx::Color textGrey() { return gfx::Color::rgb(143, 143, 143); }
     static constexpr const char* kLockoutMessage = "超过最大次数，这里该做一些如强制退出重设密码等操作";

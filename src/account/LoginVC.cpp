@@ -5,6 +5,8 @@
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
+#include "RegisterVC.h"
+#include "ResetPwdVC.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "base/Utf16.h"
@@ -228,8 +230,10 @@ void LoginVC::requestMyInformationData() {
         [](int64_t, const std::string&) {});
 }
 
-// The password reset and the registration are screens of their own that this stack will push;
-// until they exist the two buttons open nothing.
-void LoginVC::btnForgetPwdClick() {}
+void LoginVC::btnForgetPwdClick() {
+    qxPushViewController(std::make_shared<ResetPwdVC>(), true);
+}
 
-void LoginVC::btnRegisterClick() {}
+void LoginVC::btnRegisterClick() {
+    qxPushViewController(std::make_shared<RegisterVC>(), true);
+}

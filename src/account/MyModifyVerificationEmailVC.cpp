@@ -1,7 +1,220 @@
 #include "MyModifyVerificationEmailVC.h"
 
+#include "AccountRequest.h"
+#include "CommonTools.h"
+#include "MyModifyLoginPwdVC.h"
+#include "QXTools/Category/Calculate.h"
+#include "QXUI/UIKitFactory.h"
+#include "UserManager.h"
+#include "base/UserDefaults.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+MyModifyVerificationEmailVC::MyModifyVerificationEmailVC() = default;
+MyModifyVerificationEmailVC::~MyModifyVerificationEmailVC() = default;
+
 void MyModifyVerificationEmailVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void MyModifyVerificationEmailVC::viewWillAppear(bool animated) {
+    SecondLevelViewController::viewWillAppear(animated);
+    // Back on the step after the new-password screen: a new code may be checked again.
+    committing_ = false;
+}
+
+std::string MyModifyVerificationEmailVC::sentTip() const {
+    return "验证码已发送至" + (isEmailMode() ? strEmail : strPhone) + "，请注意查收";
+}
+
+void MyModifyVerificationEmailVC::setUpView() {
     setTitle(strNavtitle);
     baseSetup(BackButtonPop);
+    // A caller without a number (the transfer-out screen) gets the account's own.
+    if (!isEmailMode() && strPhone.empty()) {
+        const auto& record = base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
+        strPhone = base::text(base::entry(record, "userIndex"), "userPhone");
+    }
+
+    const double w = ui::Screen::main().width;
+    auto root = view();
+    lblTips = UIKitFactory::createLabelWithFrame(gfx::Rect{15, 10, w - 30, 21}, sentTip(),
+                                                 gfx::Font::systemFont(11), gfx::Color::grey(143),
+                                                 gfx::TextAlignment::Left, root);
+    vBgWhite = UIKitFactory::createViewWithFrame(gfx::Rect{0, lblTips->frame().maxY() + 5, w, 42},
+                                                 gfx::Color::white(), root);
+
+    btnCommit = UIKitFactory::createButtonWithFrame(
+        gfx::Rect{15, vBgWhite->frame().maxY() + 20, w - 30, 35}, isEmailMode() ? "完成" : "下一步", "", "",
+        gfx::Font::systemFont(14), gfx::Color::white(), enabledColor(), root);
+    btnCommit->layer.cornerRadius = 5;
+    btnCommit->setClipsToBounds(true);
+
+    btnCode = UIKitFactory::createButtonWithFrame(
+        gfx::Rect{w - 80, 11, 65, 20}, CodeCountdown::textFor(CodeCountdown::Style::ResendSeconds, 60), "",
+        "", gfx::Font::systemFont(14), enabledColor(), gfx::Color::white(), vBgWhite);
+    btnCode->layer.cornerRadius = 5;
+    btnCode->layer.borderWidth = 1;
+    btnCode->layer.borderColor = enabledColor();
+    btnCode->setClipsToBounds(true);
+
+    tfInput = std::make_shared<ui::TextField>(gfx::Rect{15, 0, w - 95, 42});
+    tfInput->textAlignment = gfx::TextAlignment::Left;
+    tfInput->placeholder = "请输入验证码";
+    tfInput->textColor = gfx::Color::grey(143);
+    tfInput->font = gfx::Font::systemFont(14);
+    tfInput->keyboardType = ui::KeyboardType::ASCIICapable;
+    tfInput->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+    vBgWhite->addSubview(tfInput);
+
+    auto weak = weakSelf<MyModifyVerificationEmailVC>();
+    tfInput->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->checkTfValuesWithChangeBtnStatus();
+        },
+        ui::EditingChanged);
+    btnCommit->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickCommit();
+        },
+        ui::TouchUpInside);
+    btnCode->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->getVerificationCodeNum();
+        },
+        ui::TouchUpInside);
+    countdown_.onChange = [weak](const std::string& text, bool touchable) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->btnCode->setTitle(text, ui::StateNormal);
+        self->btnCode->userInteractionEnabled = touchable;
+        if (touchable) {
+            self->btnCode->setBackgroundColor(gfx::Color::white());
+            self->lblTips->setText("点击按钮请发送验证码");
+        } else {
+            self->lblTips->setText(self->sentTip());
+        }
+    };
+
+    // The views stand before the first request goes out.
+    getVerificationCodeNum();
+}
+
+bool MyModifyVerificationEmailVC::textFieldShouldChangeCharacters(ui::TextField& field,
+                                                                  base::utf16::Range range,
+                                                                  const std::string& replacement) {
+    return CommonTools::textField(field, kCodeLimit, range, replacement);
+}
+
+void MyModifyVerificationEmailVC::checkTfValuesWithChangeBtnStatus() {
+    bool ready = !tfInput->text().empty();
+    btnCommit->setBackgroundColor(ready ? enabledColor() : disabledColor());
+    btnCommit->userInteractionEnabled = ready;
+    btnCommit->setTitleColor(gfx::Color::white(), ui::StateNormal);
+}
+
+bool MyModifyVerificationEmailVC::checkGetCodeCondition() {
+    if (Calculate::isEmptyOrWhitespace(tfInput->text())) {
+        showMessage("请输入验证码");
+        return false;
+    }
+    return true;
+}
+
+void MyModifyVerificationEmailVC::btnClickCommit() {
+    view()->endEditing(true);
+    if (!checkGetCodeCondition()) return;
+    if (isEmailMode())
+        requestBindEmailData();
+    else
+        requestModifyPwdData();
+}
+
+void MyModifyVerificationEmailVC::getVerificationCodeNum() {
+    countdown_.start();
+    if (isEmailMode())
+        getEmailCodeFromServer();
+    else
+        getCodeFromServer();
+}
+
+void MyModifyVerificationEmailVC::codeRequestFailed(const std::string& message) {
+    showMessage(message);
+    countdown_.stop();
+}
+
+void MyModifyVerificationEmailVC::getCodeFromServer() {
+    auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
+    base::Value dict = base::Value::object();
+    dict["mobile"] = strPhone;
+    AccountRequest request;
+    request.getVerifyCodeWithDict(
+        dict, [self](const base::Value& envelope) { self->showMessage(base::text(envelope, "message")); },
+        [self](int64_t, const std::string& message) { self->codeRequestFailed(message); });
+}
+
+void MyModifyVerificationEmailVC::getEmailCodeFromServer() {
+    auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
+    base::Value dict = base::Value::object();
+    dict["email"] = strEmail;
+    AccountRequest request;
+    request.getSendEmailCodeWithDict(
+        dict, [self](const base::Value& envelope) { self->showMessage(base::text(envelope, "message")); },
+        [self](int64_t, const std::string& message) { self->codeRequestFailed(message); });
+}
+
+void MyModifyVerificationEmailVC::requestModifyPwdData() {
+    if (committing_) return;
+    committing_ = true;
+    auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
+    base::Value dict = base::Value::object();
+    dict["mobile"] = strPhone;
+    dict["verify"] = tfInput->text();
+    AccountRequest request;
+    request.getVerifitionUpdatePasswordWithDict(
+        dict,
+        [self](const base::Value&) {
+            bool login = self->strTypeVC == "login";
+            if (!login && self->strTypeVC != "trade") {
+                // Nothing follows: the user stays on the step.
+                self->committing_ = false;
+                return;
+            }
+            auto next = std::make_shared<MyModifyLoginPwdVC>();
+            next->isLoginPwd = login;
+            next->setTitle(login ? "修改登录密码" : "修改支付密码");
+            self->qxPushViewController(next, true);
+        },
+        [self](int64_t, const std::string& message) {
+            self->committing_ = false;
+            self->showMessage(message);
+        });
+}
+
+void MyModifyVerificationEmailVC::requestBindEmailData() {
+    if (committing_) return;
+    committing_ = true;
+    auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
+    base::Value dict = base::Value::object();
+    dict["rand"] = tfInput->text();
+    dict["email"] = strEmail;
+    AccountRequest request;
+    request.getChangeEmailCodeWithDict(
+        dict,
+        [self](const base::Value& envelope) {
+            self->showMessage(base::text(envelope, "message"));
+            self->afterDelay(2.0, [weak = self->weakSelf<MyModifyVerificationEmailVC>()] {
+                if (auto screen = weak.lock()) screen->backToMyInformationVC();
+            });
+        },
+        [self](int64_t, const std::string& message) {
+            self->committing_ = false;
+            self->showMessage(message);
+        });
+}
+
+void MyModifyVerificationEmailVC::backToMyInformationVC() {
+    popToViewControllerAtIndex(1);
 }

@@ -1,18 +1,73 @@
 #pragma once
 // The verification-code step before a new password or an e-mail binding, configured by its caller
-// before the push: the title "邮箱验证" selects the e-mail mode, any other the SMS mode; `strTypeVC`
-// "login" or "trade" names the password that follows.
+// before the push: the title "邮箱验证" selects the e-mail mode (a code to `strEmail`, then that
+// address is bound), any other title the SMS mode (a code to `strPhone`, then the new login
+// password for `strTypeVC` "login" or the new pay password for "trade"). The first code is asked
+// for on arrival; the resend button counts down 60 seconds.
+#include <memory>
 #include <string>
 
+#include "CodeCountdown.h"
 #include "SecondLevelViewController.h"
+#include "ui/TextField.h"
 
-class MyModifyVerificationEmailVC : public SecondLevelViewController {
+namespace ui {
+class Button;
+class Label;
+class View;
+} // namespace ui
+
+class MyModifyVerificationEmailVC : public SecondLevelViewController, public ui::TextFieldDelegate {
 public:
+    MyModifyVerificationEmailVC();
+    ~MyModifyVerificationEmailVC() override;
+
     std::string strNavtitle;
     std::string strTypeVC;
+    // SMS mode: the number the code goes to; when left empty, the account record's number.
     std::string strPhone;
     std::string strEmail;
 
+    static constexpr const char* kEmailTitle = "邮箱验证";
+    static constexpr size_t kCodeLimit = 16;
+
+    std::shared_ptr<ui::Label> lblTips;
+    std::shared_ptr<ui::View> vBgWhite;
+    std::shared_ptr<ui::TextField> tfInput;
+    std::shared_ptr<ui::Button> btnCode;
+    std::shared_ptr<ui::Button> btnCommit;
+
+    bool isEmailMode() const { return strNavtitle == kEmailTitle; }
+
+    void checkTfValuesWithChangeBtnStatus();
+    bool checkGetCodeCondition();
+    void btnClickCommit();
+    // Starts the countdown and asks for a code.
+    void getVerificationCodeNum();
+    void getCodeFromServer();
+    void getEmailCodeFromServer();
+    void requestModifyPwdData();
+    void requestBindEmailData();
+    void backToMyInformationVC();
+
+    // ui::TextFieldDelegate.
+    bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
+                                         const std::string& replacement) override;
+
+    static gfx::Color enabledColor() { return gfx::Color::rgb(19, 184, 245); }
+    static gfx::Color disabledColor() { return gfx::Color::rgb(181, 214, 236); }
+
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void setUpView();
+    // The tip naming where the code went.
+    std::string sentTip() const;
+    void codeRequestFailed(const std::string& message);
+
+    CodeCountdown countdown_{CodeCountdown::Style::ResendSeconds};
+    // A commit on its way, or accepted and left behind: no second one until the step shows again.
+    bool committing_{false};
 };

@@ -6,9 +6,23 @@
 #include <functional>
 #include <map>
 
+#include "AboutUSVC.h"
+#include "CommonQuestionDetailInfoVC.h"
+#include "CommonQuestionVC.h"
+#include "FeedBackVCViewController.h"
+#include "IdeaInfoVC.h"
+#include "MessageListVC.h"
+#include "MyAddAddressVC.h"
+#include "MyAddressVC.h"
+#include "MyEditAddressVC.h"
+#include "MyGestureManageVC.h"
 #include "MyRealNameCertificationVC.h"
 #include "MyRealNameUpCardImageVC.h"
+#include "MySecuritySettingVC.h"
+#include "RegisterVC.h"
+#include "ResetPwdVC.h"
 #include "SetVC.h"
+#include "WebAnnouncementVC.h"
 
 namespace {
 
@@ -20,9 +34,23 @@ template <class T> Maker maker() {
 
 const std::map<std::string, Maker>& catalog() {
     static const std::map<std::string, Maker> screens{
+        {"AboutUSVC", maker<AboutUSVC>()},
+        {"CommonQuestionDetailInfoVC", maker<CommonQuestionDetailInfoVC>()},
+        {"CommonQuestionVC", maker<CommonQuestionVC>()},
+        {"FeedBackVCViewController", maker<FeedBackVCViewController>()},
+        {"IdeaInfoVC", maker<IdeaInfoVC>()},
+        {"MessageListVC", maker<MessageListVC>()},
+        {"MyAddAddressVC", maker<MyAddAddressVC>()},
+        {"MyAddressVC", maker<MyAddressVC>()},
+        {"MyEditAddressVC", maker<MyEditAddressVC>()},
+        {"MyGestureManageVC", maker<MyGestureManageVC>()},
         {"MyRealNameCertificationVC", maker<MyRealNameCertificationVC>()},
         {"MyRealNameUpCardImageVC", maker<MyRealNameUpCardImageVC>()},
+        {"MySecuritySettingVC", maker<MySecuritySettingVC>()},
+        {"RegisterVC", maker<RegisterVC>()},
+        {"ResetPwdVC", maker<ResetPwdVC>()},
         {"SetVC", maker<SetVC>()},
+        {"WebAnnouncementVC", maker<WebAnnouncementVC>()},
     };
     return screens;
 }

@@ -3,6 +3,8 @@
 #include "AccountRecord.h"
 #include "AccountRequest.h"
 #include "LLLockViewController.h"
+#include "MessageListVC.h"
+#include "MySecuritySettingVC.h"
 #include "QXUI/UIKitFactory.h"
 #include "SetVC.h"
 #include "UserManager.h"
@@ -152,7 +154,7 @@ void MyVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
         return;
     }
     if (!users.checkLogin(sharedController())) return;
-    // The security settings screen joins here.
+    qxPushViewController(std::make_shared<MySecuritySettingVC>(), true);
 }
 
 void MyVC::btnSettingClick() {
@@ -162,7 +164,7 @@ void MyVC::btnSettingClick() {
 
 void MyVC::btnMessageClick() {
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
-    // The message list joins here.
+    qxPushViewController(std::make_shared<MessageListVC>(), true);
 }
 
 void MyVC::btnPersonalInfoClick() {

@@ -237,6 +237,44 @@ TEST_F(GestureLockTest, AvatarComesFromTheAccountRecordOrStaysThePlaceholder) {
     defaults().setObject("userInfo", base::Value{{"userIndex", {{"avatarImg", "/upload/a.png"}}}});
     auto second = presentLock(LockViewTypeCreate);
     EXPECT_EQ(second->userHeadImage->imageURL(), service_->baseUrl() + "/upload/a.png");
+    second->dismissViewController(false);
+    advance(0.5);
+
+    // A path that names another host loads nothing.
+    defaults().setObject("userInfo", base::Value{{"userIndex", {{"avatarImg", "//other.example/a.png"}}}});
+    auto third = presentLock(LockViewTypeCreate);
+    EXPECT_EQ(third->userHeadImage->imageURL(), "");
+    EXPECT_TRUE(third->userHeadImage->image);
+}
+
+TEST_F(GestureLockTest, AnEmptyDrawingIsNeverStoredAsAPattern) {
+    LLLockPassword::saveLockPassword("14789");
+    LLLockPassword::saveLockPassword(std::string());
+    EXPECT_FALSE(defaults().has("lock"));
+    EXPECT_FALSE(LLLockPassword::loadLockPassword());
+
+    // Modify mode: the old pattern accepted, a first new drawing, then a login. The login removes the
+    // pattern, and leaving stores neither the unconfirmed drawing nor an empty one.
+    for (bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "after a first drawing" : "before any new drawing");
+        LLLockPassword::saveLockPassword("14789");
+        auto lock = presentLock(LockViewTypeModify);
+        drawPattern(lock->lockview, "14789");
+        EXPECT_EQ(tip(lock), "请输入新的密码");
+        if (drawn) drawPattern(lock->lockview, "1236");
+        base::NotificationCenter::defaultCenter().post(kNotificationDissLock);
+        EXPECT_FALSE(defaults().has("lock"));
+        EXPECT_FALSE(LLLockPassword::loadLockPassword());
+        advance(1.0);
+    }
+
+    // A confirmed change is stored.
+    LLLockPassword::saveLockPassword("14789");
+    auto lock = presentLock(LockViewTypeModify);
+    drawPattern(lock->lockview, "14789");
+    drawPattern(lock->lockview, "1236");
+    drawPattern(lock->lockview, "1236");
+    EXPECT_TRUE(LLLockPassword::isLockPassword(LLLockPassword::loadLockPassword(), "1236"));
 }
 
 } // namespace

@@ -1,15 +1,21 @@
 // The shared tools of the shell: text-length guard, identity number check, amounts in ten
-// thousands, the device-token text, the UI factory's no-data picture and the push callbacks.
+// thousands, the device-token text, the UI factory's no-data picture, the push callbacks, the code
+// countdown and the avatar address.
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
 #include "BrevantoUITool.h"
+#include "CodeCountdown.h"
 #include "CommonTools.h"
 #include "QXUI/UIKitFactory.h"
+#include "UserAvatar.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "base/Settings.h"
 #include "services/FakePushService.h"
 #include "ui/Application.h"
+#include "ui/UiDriver.h"
 
 TEST(CommonTools, LengthGuardCountsUtf16AndLetsLineEndsThrough) {
     struct Case {
@@ -137,4 +143,98 @@ TEST(AppDelegate, RemoteNotificationsAndPushPayloads) {
     app->performFetch(application, complete);
     EXPECT_EQ(push->resumeCount(), 1);
     application.reset();
+}
+
+namespace {
+
+// What a code button was told, in order.
+struct Shown {
+    std::string text;
+    bool touchable;
+    bool operator==(const Shown&) const = default;
+};
+
+} // namespace
+
+TEST(CodeCountdown, CountsDownInEitherStyleAndTakesTouchesAgainAtSixtyOneSeconds) {
+    struct Case {
+        CodeCountdown::Style style;
+        const char* first;
+        const char* second;
+        const char* last;
+    };
+    for (Case c : {Case{CodeCountdown::Style::Seconds, "60S", "59S", "0S"},
+                   Case{CodeCountdown::Style::ResendSeconds, "重发60s", "重发59s", "重发0s"}}) {
+        testsupport::ManualClockScope clock;
+        CodeCountdown countdown(c.style);
+        std::vector<Shown> shown;
+        countdown.onChange = [&](const std::string& text, bool touchable) {
+            shown.push_back({text, touchable});
+        };
+        countdown.start();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.back(), (Shown{c.first, false}));
+        base::RunLoop::main().advance(1);
+        EXPECT_EQ(shown.back(), (Shown{c.second, false}));
+        base::RunLoop::main().advance(59);
+        EXPECT_EQ(shown.back(), (Shown{c.last, false}));
+        EXPECT_TRUE(countdown.isRunning());
+        base::RunLoop::main().advance(1);
+        EXPECT_EQ(shown.back(), (Shown{"重发", true}));
+        EXPECT_FALSE(countdown.isRunning());
+        EXPECT_EQ(shown.size(), 62u);
+        // Nothing ticks on after the end.
+        base::RunLoop::main().advance(5);
+        EXPECT_EQ(shown.size(), 62u);
+    }
+}
+
+TEST(CodeCountdown, ARestartKeepsOneTimerAStopEndsAtOnceAndADestroyedCountdownLeavesNoTimer) {
+    testsupport::ManualClockScope clock;
+    std::vector<Shown> shown;
+    {
+        CodeCountdown countdown(CodeCountdown::Style::Seconds);
+        countdown.onChange = [&](const std::string& text, bool touchable) {
+            shown.push_back({text, touchable});
+        };
+        countdown.start();
+        base::RunLoop::main().advance(10);
+        EXPECT_EQ(countdown.count(), 50);
+        countdown.start();
+        EXPECT_EQ(shown.back(), (Shown{"60S", false}));
+        shown.clear();
+        base::RunLoop::main().advance(1);
+        // One tick a second: the first timer is gone.
+        EXPECT_EQ(shown, (std::vector<Shown>{{"59S", false}}));
+
+        countdown.stop();
+        EXPECT_EQ(shown.back(), (Shown{"重发", true}));
+        EXPECT_EQ(countdown.text(), "重发");
+        shown.clear();
+        base::RunLoop::main().advance(5);
+        EXPECT_TRUE(shown.empty());
+
+        countdown.start();
+        shown.clear();
+    }
+    // The countdown went with its owner while running: its timer is gone too.
+    EXPECT_LT(base::RunLoop::main().nextDue(), 0);
+    base::RunLoop::main().advance(5);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST(UserAvatar, OnlyAPathOnTheServiceHostIsLoaded) {
+    auto& settings = base::Settings::shared();
+    settings.setOverride("serviceHost", "https://svc.example:8443");
+    struct Case {
+        const char* avatarImg;
+        const char* address;
+    };
+    for (Case c : {Case{"/upload/head/7.jpg", "https://svc.example:8443/upload/head/7.jpg"},
+                   Case{"/@other.example/7.jpg", "https://svc.example:8443/@other.example/7.jpg"},
+                   Case{"", ""}, Case{"upload/7.jpg", ""}, Case{"//other.example/7.jpg", ""},
+                   Case{"https://other.example/7.jpg", ""}, Case{"http://svc.example:8443/7.jpg", ""}}) {
+        EXPECT_EQ(UserAvatar::address(c.avatarImg), c.address) << c.avatarImg;
+    }
+    settings.clearOverrides();
 }

@@ -281,4 +281,20 @@ TEST_F(HttpClientTest, ManyRequestsInFlightEachGetTheirOwnAnswerOnTheMainThread)
         EXPECT_EQ(answers[i], std::to_string(i));
 }
 
+// A host that moves a manual clock lets answers land first: a request counts until its handler ran,
+// whether it was refused at once, answered, or downloaded.
+TEST_F(HttpClientTest, RequestsCountAsUnansweredUntilTheirHandlerRan) {
+    EXPECT_EQ(HttpClient::unansweredRequests(), 0u);
+    int done = 0;
+    auto succeeded = [&](int64_t, const base::Value&) { ++done; };
+    auto failed = [&](int64_t, const net::Error&) { ++done; };
+    HttpClient::shared().send(Method::Get, url("/echo"), {}, {}, succeeded, failed);
+    HttpClient::shared().send(Method::Get, "ftp://127.0.0.1/x", {}, {}, succeeded, failed);
+    HttpClient::transfer().download(
+        url("/echo"), dataDir_ / "downloads", nullptr, [&](const std::filesystem::path&) { ++done; }, failed);
+    EXPECT_EQ(HttpClient::unansweredRequests(), 3u);
+    ASSERT_TRUE(waitFor([&] { return done == 3; }));
+    EXPECT_EQ(HttpClient::unansweredRequests(), 0u);
+}
+
 } // namespace

@@ -44,7 +44,9 @@ struct Case {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const Case& c, std::ostream* os) { *os << c.path; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.path;
+}
 
 std::function<Form(HttpsClient&, TestService&)> just(Form f) {
     return [f](HttpsClient&, TestService&) { return f; };
@@ -116,6 +118,12 @@ std::vector<Case> cases() {
          just({{"mobile", demo}, {"invitationCode", ""}}), "1", "该手机号已注册"},
         {"phone check unknown invitation", "/appUserCorrelation/dealPhone.app", "",
          just({{"mobile", "13700137000"}, {"invitationCode", "NOPE"}}), "1", "邀请码不存在"},
+        {"phone check inviter's number", "/appUserCorrelation/dealPhone.app", "",
+         just({{"mobile", "13700137000"}, {"invitationCode", demo}}), "0", ""},
+        {"phone check unregistered number as invitation", "/appUserCorrelation/dealPhone.app", "",
+         just({{"mobile", "13700137000"}, {"invitationCode", "13700137001"}}), "1", "邀请码不存在"},
+        {"phone check inviter's number with a blank", "/appUserCorrelation/dealPhone.app", "",
+         just({{"mobile", "13700137000"}, {"invitationCode", demo + " "}}), "1", "邀请码不存在"},
         {"register", "/appUserCorrelation/register.app", "",
          [](HttpsClient& c, TestService&) {
              c.post("/appUserCorrelation /getSMSVerifyCodeOfMobile.app",

@@ -169,6 +169,14 @@ TEST(ReadsFollowWrites, RechargeWithdrawalCardRealNameMessagesAndAddresses) {
     Answer unread = c.post("/appUserAccount/myMessages.app",
                            {{"pageNum", "1"}, {"numPerPage", "8"}, {"messageStatus", "0"}});
     EXPECT_EQ(unread.result()["list"].size(), 3u);
+    // The list shows plain text; the message itself is HTML.
+    for (const auto& m : unread.result()["list"]) {
+        EXPECT_EQ(base::text(m, "messageContent").find('<'), std::string::npos) << m.dump();
+        EXPECT_FALSE(m.contains("messageHtml"));
+    }
+    Answer upgrade = c.post("/appUserAccount/getMessageById.app", {{"messageId", "M1005"}});
+    EXPECT_EQ(base::text(upgrade.result(), "messageContent").rfind("<p>", 0), 0u);
+    EXPECT_NE(base::text(upgrade.result(), "messageContent").find("<li>"), std::string::npos);
     c.post("/appUserAccount/setmyMessages.app", {{"messageStatus", "0"}});
     EXPECT_EQ(base::integerValue(userIndex(c, record), "messageNotread"), 0);
 
@@ -321,6 +329,37 @@ TEST(Passwords, ANewLoginPasswordAfterTheSmsStepReplacesTheOld) {
     HttpsClient other(svc.port());
     EXPECT_FALSE(other.login(TestService::kDemoPhone, TestService::kDemoPassword));
     EXPECT_TRUE(other.login(TestService::kDemoPhone, "xyz98765"));
+}
+
+TEST(Invitations, AnInvitersNumberOrSharedCodeRegistersTheNewUserAsTheirInvitee) {
+    TestService svc;
+    HttpsClient c(svc.port());
+    const struct {
+        std::string mobile;
+        std::string invitationCode;
+    } registrations[] = {{"13700137000", TestService::kDemoPhone}, {"13700137001", "BV8000"}};
+    for (const auto& r : registrations) {
+        c.post("/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
+               {{"mobile", r.mobile}, {"contentType", "sms注册"}});
+        ASSERT_EQ(c.post("/appUserCorrelation/register.app", {{"mobile", r.mobile},
+                                                              {"password", des("qwe12345")},
+                                                              {"enterPassword", des("qwe12345")},
+                                                              {"invitationCode", r.invitationCode},
+                                                              {"verify", TestService::kCode}})
+                      .code(),
+                  "0")
+            << r.invitationCode;
+    }
+    HttpsClient demo(svc.port());
+    ASSERT_TRUE(demo.login(TestService::kDemoPhone, TestService::kDemoPassword));
+    Answer records = demo.post("/appUserAccount/inviteFriend.app", {{"pageNum", "1"}});
+    std::vector<std::string> invitees;
+    for (const auto& f : records.result()["firendList"])
+        invitees.push_back(base::text(f, "userAccount"));
+    ASSERT_GE(invitees.size(), 2u);
+    // Newest first.
+    EXPECT_EQ(invitees[0], "13700137001");
+    EXPECT_EQ(invitees[1], "13700137000");
 }
 
 TEST(RequestLog, KeepsPathHeadersFieldsAndFilesAsReceived) {

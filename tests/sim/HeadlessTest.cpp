@@ -1,55 +1,50 @@
 // The headless host: a scenario run by the real executable writes screenshots that show the app
-// (not a blank screen), and a scenario with a bad step stops at that step naming its line.
+// (not a blank screen) and closes with a line saying how it went; a scenario with a bad step or a
+// failed check stops at that step naming its line and what was on screen. The steps themselves are
+// driven in-process against the sample screens.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <cstdlib>
+
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "HostMain.h"
 #include "SampleApp.h"
 #include "ScriptRunner.h"
 #include "ViewFinder.h"
 #include "base/Clock.h"
+#include "base/NotificationCenter.h"
+#include "base/Paths.h"
 #include "base/RunLoop.h"
+#include "base/Settings.h"
+#include "base/UserDefaults.h"
 #include "gfx/Image.h"
+#include "net/Reachability.h"
+#include "process/RunProgram.h"
 #include "ui/Application.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/TabBarController.h"
 #include "ui/TouchRouter.h"
 #include "ui/Window.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::runProgram;
 
 fs::path freshFolder(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("brevanto-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
-}
-
-int runExecutable(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Number of distinct colours among a sample of pixels: a blank screen has one.
@@ -64,23 +59,36 @@ size_t colourCount(const gfx::Image& img) {
     return colours.size();
 }
 
+// The executable, headless, with its own data folder and a service address nothing answers on.
+std::vector<std::string> headless(const fs::path& dir, const fs::path& script) {
+    return {BREVANTO_EXE,
+            "--headless",
+            "--script",
+            script.string(),
+            "--shots",
+            (dir / "shots").string(),
+            "--dataDir=" + (dir / "data").string(),
+            "--service-host",
+            "https://127.0.0.1:1"};
+}
+
 // Whatever app the executable runs (the sample screen, or the app once linked), the steps here
 // apply to it; the steps that need particular texts are tested in-process below.
-TEST(HeadlessHost, ScenarioWritesScreenshotsOfTheApp) {
+TEST(HeadlessHost, ScenarioWritesScreenshotsOfTheAppAndClosesWithTheStepsPassed) {
     fs::path dir = freshFolder("headless");
     fs::path script = dir / "scenario.txt";
     std::ofstream(script) << "# start, look, swipe, look again\n"
                              "wait 1\n"
                              "screenshot first\n"
+                             "\n"
                              "swipe left\n"
                              "wait 2.5\n"
                              "screenshot second\n";
-    fs::path shots = dir / "shots";
-    ASSERT_EQ(runExecutable({BREVANTO_EXE, "--headless", "--script", script.string(), "--shots",
-                             shots.string(), "--dataDir=" + (dir / "data").string()}),
-              0);
+    auto run = runProgram(headless(dir, script));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.lastLineStartingWith("scenario: "), "scenario: 5 steps passed") << run.output;
     for (const char* name : {"first", "second"}) {
-        auto img = gfx::Image::fromFile((shots / (std::string(name) + ".png")).string());
+        auto img = gfx::Image::fromFile((dir / "shots" / (std::string(name) + ".png")).string());
         ASSERT_TRUE(img) << name;
         EXPECT_EQ(img->width(), 750);
         EXPECT_EQ(img->height(), 1334);
@@ -89,11 +97,166 @@ TEST(HeadlessHost, ScenarioWritesScreenshotsOfTheApp) {
     fs::remove_all(dir);
 }
 
-TEST(HeadlessHost, BadFlagsAndUnreadableScriptsFail) {
-    EXPECT_EQ(runExecutable({BREVANTO_EXE, "--headless"}), 64);
-    EXPECT_EQ(
-        runExecutable({BREVANTO_EXE, "--headless", "--script", "/nonexistent/s.txt", "--shots", "/tmp"}), 2);
+TEST(HeadlessHost, AFailedCheckStopsTheRunNamingItsLineAndWhatIsOnScreen) {
+    fs::path dir = freshFolder("failing");
+    fs::path script = dir / "scenario.txt";
+    // Both apps the executable may run show a tab titled 首页.
+    std::ofstream(script) << "wait 1\n"
+                             "expect 首页\n"
+                             "# the next check fails on purpose\n"
+                             "expect 不在屏幕上的字\n"
+                             "screenshot never\n";
+    auto run = runProgram(headless(dir, script));
+    EXPECT_EQ(run.status, 2) << run.output;
+    std::string last = run.lastLineStartingWith("scenario: ");
+    EXPECT_EQ(last.rfind("scenario: 2 steps passed, then " + script.string() +
+                             ": line 4: expected \"不在屏幕上的字\" on screen; on screen: ",
+                         0),
+              0u)
+        << run.output;
+    EXPECT_NE(last.find("\"首页\""), std::string::npos) << last;
+    // The screen of the failure is kept; the steps after it never ran.
+    EXPECT_NE(last.find((dir / "shots" / "failed.png").string()), std::string::npos) << last;
+    EXPECT_TRUE(fs::exists(dir / "shots" / "failed.png"));
+    EXPECT_FALSE(fs::exists(dir / "shots" / "never.png"));
+    fs::remove_all(dir);
 }
+
+#if BREVANTO_HAVE_APP
+// The executable hands the app's catalogue of screens to the `open` step.
+TEST(HeadlessHost, OpenReachesTheAppsScreens) {
+    fs::path dir = freshFolder("open");
+    fs::path script = dir / "scenario.txt";
+    std::ofstream(script) << "wait 1\n"
+                             "open SetVC\n"
+                             "wait 1\n"
+                             "expect 退出登录\n"
+                             "back\n"
+                             "wait 1\n"
+                             "expect-not 退出登录\n"
+                             "open NoSuchVC\n";
+    auto run = runProgram(headless(dir, script));
+    EXPECT_EQ(run.status, 2) << run.output;
+    std::string last = run.lastLineStartingWith("scenario: ");
+    EXPECT_NE(last.find("7 steps passed, then " + script.string() +
+                        ": line 8: no screen is named \"NoSuchVC\" (screens: "),
+              std::string::npos)
+        << last;
+    EXPECT_NE(last.find("SetVC"), std::string::npos) << last;
+    fs::remove_all(dir);
+}
+#endif
+
+TEST(HeadlessHost, BadFlagsAndUnreadableScriptsFail) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    };
+    for (const auto& c : std::vector<Case>{
+             {{BREVANTO_EXE, "--headless"}, 64, "--headless needs --script FILE and --shots DIR"},
+             {{BREVANTO_EXE, "--no-such-flag", "1"}, 64, "--no-such-flag"},
+             {{BREVANTO_EXE, "--window-scale", "9"}, 64, "--window-scale"},
+             {{BREVANTO_EXE, "--screen-width", "wide"}, 64, "--screen-width takes a number, not \"wide\""},
+             {{BREVANTO_EXE, "--headless", "--script", "/nonexistent/s.txt", "--shots", "/tmp"},
+              2,
+              "cannot read the scenario file /nonexistent/s.txt"},
+         }) {
+        auto run = runProgram(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[1] << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+}
+
+TEST(HeadlessHost, NoStartWithoutTheBuiltInSettings) {
+    // The credentials and the password key live only in the settings file.
+    ::setenv("BREVANTO_RESOURCES_DIR", "/nonexistent-resources", 1);
+    auto app = runProgram({BREVANTO_EXE, "--headless", "--script", "/nonexistent/s.txt", "--shots", "/tmp"});
+    ::unsetenv("BREVANTO_RESOURCES_DIR");
+    EXPECT_EQ(app.status, 1) << app.output;
+    EXPECT_NE(app.output.find("the app's settings cannot be read"), std::string::npos) << app.output;
+    EXPECT_NE(app.output.find("settings.default.json"), std::string::npos) << app.output;
+}
+
+// "dataDir" → "data-dir".
+std::string dashed(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (std::isupper(static_cast<unsigned char>(c))) {
+            out += '-';
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+TEST(HeadlessHost, HelpListsEveryFlagAndEverySettingKey) {
+    auto run = runProgram({BREVANTO_EXE, "--help"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* flag : {"--headless", "--script", "--shots", "--window-scale", "--data-dir,--dataDir",
+                             "--resources-dir,--resourcesDir"})
+        EXPECT_NE(run.output.find(flag), std::string::npos) << flag;
+    std::string text;
+    ASSERT_TRUE(base::Paths::readFile(fs::path(BREVANTO_RESOURCES_DIR) / "settings.default.json", text));
+    base::Value defaults;
+    ASSERT_TRUE(base::parseJson(text, defaults, false));
+    // Each setting under both spellings ("--data-dir,--dataDir").
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+        std::string names =
+            "--" + dashed(it.key()) + (dashed(it.key()) == it.key() ? " " : ",--" + it.key() + " ");
+        EXPECT_NE(run.output.find(names), std::string::npos) << it.key();
+    }
+}
+
+// Flags set settings of the kind the settings file gives them, under either spelling.
+TEST(HostFlags, SettingFlagsKeepTheKindOfTheirSetting) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string key;
+        base::Value value;
+    };
+    for (const auto& c : std::vector<Case>{
+             {{"--screen-width=414"}, "screenWidth", 414.0},
+             {{"--screenWidth", "414"}, "screenWidth", 414.0},
+             // An all-digit credential is a text, and keeps its leading zero.
+             {{"--qq-app-id", "0123"}, "qqAppId", "0123"},
+             {{"--data-dir", "/tmp/x", "--data-dir", "/tmp/y"}, "dataDir", "/tmp/y"},
+         }) {
+        std::vector<std::string> args = {"brevanto"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        sim::HostOptions options;
+        std::string error;
+        ASSERT_TRUE(sim::parseArguments(int(argv.size()), argv.data(), options, error)) << error;
+        auto& settings = base::Settings::shared();
+        if (c.value.is_number())
+            EXPECT_EQ(settings.number(c.key), c.value.get<double>()) << c.args[0];
+        else
+            EXPECT_EQ(settings.string(c.key), c.value.get<std::string>()) << c.args[0];
+        EXPECT_EQ(settings.fileValue(c.key).is_number(), c.value.is_number()) << c.key;
+        base::Settings::shared().clearOverrides();
+    }
+}
+
+// The sample screens, launched as the host launches them, with a delegate that notes the life
+// cycle calls it hears.
+class RecordingDelegate : public ui::ApplicationDelegate {
+public:
+    bool didFinishLaunching(ui::Application& app, const base::Value& options) override {
+        return sample->didFinishLaunching(app, options);
+    }
+    void didBecomeActive(ui::Application&) override { calls.push_back("didBecomeActive"); }
+    void willResignActive(ui::Application&) override { calls.push_back("willResignActive"); }
+    void didEnterBackground(ui::Application&) override { calls.push_back("didEnterBackground"); }
+    void willEnterForeground(ui::Application&) override { calls.push_back("willEnterForeground"); }
+
+    std::shared_ptr<ui::ApplicationDelegate> sample = sim::makeSampleDelegate();
+    std::vector<std::string> calls;
+};
 
 class ScenarioSteps : public ::testing::Test {
 protected:
@@ -101,8 +264,8 @@ protected:
         base::RunLoop::main().reset();
         base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
         ui::Application::shared().reset();
-        sim::startApplication(&sim::makeSampleDelegate);
         dir = freshFolder("steps");
+        base::UserDefaults::standard().reload(dir / "data");
     }
     void TearDown() override {
         ui::TouchRouter::shared().cancelAll();
@@ -110,10 +273,19 @@ protected:
         base::RunLoop::main().reset();
         fs::remove_all(dir);
     }
+    void launch() {
+        sim::startApplication([this] { return delegate; });
+        delegate->calls.clear();
+    }
+    std::shared_ptr<ui::Window> window() const { return ui::Application::shared().keyWindow(); }
+    bool shows(const std::string& text) const { return sim::ViewFinder::byText(window(), text) != nullptr; }
+
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     fs::path dir;
 };
 
 TEST_F(ScenarioSteps, FirstBadStepStopsWithItsLine) {
+    launch();
     struct Case {
         std::string script;
         std::string error;
@@ -121,14 +293,26 @@ TEST_F(ScenarioSteps, FirstBadStepStopsWithItsLine) {
     std::vector<Case> cases = {
         {"wait 1\ntapp 首页\n", "line 2: unknown step \"tapp\""},
         {"wait 1\n\n# comment\ntap 不存在的按钮\nscreenshot never\n",
-         "line 4: no visible view shows \"不存在的按钮\""},
+         "line 4: no visible view shows \"不存在的按钮\"; on screen: "},
         {"type 123\n", "line 1: nothing to type into"},
         {"wait soon\n", "line 1: wait needs a number of seconds"},
         {"pull sideways\n", "line 1: pull goes \"down\" or \"up\""},
         {"tap #9999\n", "line 1: no visible view shows \"#9999\""},
+        {"expect\n", "line 1: expect needs a text"},
+        {"drag 10,10\n", "line 1: drag needs at least two points"},
+        {"drag 10,10 20;20\n", "line 1: drag goes through points written X,Y, not \"20;20\""},
+        {"drag 10,10 10,9999\n", "line 1: drag: 10,9999 is off the screen"},
+        {"default gesture\n", "line 1: default needs a key and a JSON value"},
+        {"default gesture 1\ndefault gesture yes\n", "line 2: default gesture: yes is not a JSON value"},
+        {"activate\n", "line 1: the app is active already"},
+        {"background\nbackground\n", "line 2: the app is in the background already"},
+        {"back\n", "line 1: no navigation bar on screen shows a back button; on screen: "},
+        {"offline now\n", "line 1: offline takes nothing after it"},
+        {"open SetVC\n", "line 1: this host opens no screens by name"},
     };
     for (auto& c : cases) {
         sim::ScriptRunner runner(dir.string());
+        runner.expectTimeout = 0.1;
         std::string error;
         EXPECT_FALSE(runner.run(c.script, error)) << c.script;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
@@ -137,14 +321,14 @@ TEST_F(ScenarioSteps, FirstBadStepStopsWithItsLine) {
 }
 
 TEST_F(ScenarioSteps, TypingGoesThroughTheFocusedField) {
+    launch();
     sim::ScriptRunner runner(dir.string());
     std::string error;
-    ASSERT_TRUE(
-        runner.run("wait 1\ntap 稳盈宝 3 期\nwait 1\ntap 请输入投资金额\ntype 12万\ntap 立即投资\n", error))
+    ASSERT_TRUE(runner.run(
+        "wait 1\ntap 稳盈宝 3 期\nwait 1\ntap 请输入投资金额\ntype 12万\ntap 立即投资\nwait 0.5\n", error))
         << error;
-    // The toast repeats what was typed; the pushed screen hides the tab bar.
-    auto window = ui::Application::shared().keyWindow();
-    EXPECT_TRUE(sim::ViewFinder::byText(window, "投资金额 12万 元"));
+    // The toast (faded in) repeats what was typed; the pushed screen hides the tab bar.
+    EXPECT_TRUE(shows("投资金额 12万 元"));
     EXPECT_FALSE(runner.run("tap 更多\n", error));
     EXPECT_NE(error.find("no visible view"), std::string::npos) << error;
     ASSERT_TRUE(runner.run("screenshot typed\nswipe right\nwait 1\npull down\nscreenshot pulled\n", error))
@@ -155,6 +339,236 @@ TEST_F(ScenarioSteps, TypingGoesThroughTheFocusedField) {
     EXPECT_GT(colourCount(*typed), 10u);
     EXPECT_FALSE(
         std::equal(typed->data(), typed->data() + typed->stride() * typed->height(), pulled->data()));
+}
+
+TEST_F(ScenarioSteps, ExpectMatchesWholeTextsAndListsTheScreenWhenItFails) {
+    launch();
+    sim::ScriptRunner runner(dir.string());
+    runner.expectTimeout = 0.1;
+    std::string error;
+    ASSERT_TRUE(runner.run("wait 1\nexpect 稳盈宝 1 期\nexpect-not 产品详情\n", error)) << error;
+    EXPECT_EQ(runner.stepsPassed(), 3);
+    // A part of a text is no match.
+    EXPECT_FALSE(runner.run("expect 稳盈宝\n", error));
+    EXPECT_EQ(error.rfind("line 1: expected \"稳盈宝\" on screen; on screen: ", 0), 0u) << error;
+    EXPECT_NE(error.find("\"稳盈宝 1 期\""), std::string::npos) << error;
+    EXPECT_NE(error.find("\"首页\""), std::string::npos) << error;
+    EXPECT_FALSE(runner.run("expect-not 稳盈宝 2 期\n", error));
+    EXPECT_EQ(error.rfind("line 1: did not expect \"稳盈宝 2 期\" on screen; on screen: ", 0), 0u) << error;
+}
+
+// What is drawn counts: a screen sliding in is seen where its animation has it, an opaque screen
+// over a text hides it (and takes its taps), a translucent one does not, and a fading-in text is
+// seen once it is drawn.
+TEST_F(ScenarioSteps, ChecksSeeWhatIsDrawnNow) {
+    launch();
+    sim::ScriptRunner runner(dir.string());
+    runner.expectTimeout = 0.1;
+    std::string error;
+    ASSERT_TRUE(runner.run("wait 1\nexpect 稳盈宝 1 期\n", error)) << error;
+    auto w = window();
+    gfx::Rect screen = w->bounds();
+    auto sheet = std::make_shared<ui::View>(screen.offsetBy(0, screen.height()));
+    sheet->backgroundColor = gfx::Color::white();
+    auto title = std::make_shared<ui::Label>(gfx::Rect{20, 100, 300, 30});
+    title->setText("滑入的页面");
+    sheet->addSubview(title);
+    w->addSubview(sheet);
+    ui::View::animate(0.4, [&] { sheet->setFrame(screen); });
+    EXPECT_FALSE(runner.run("expect 滑入的页面\n", error));
+    ASSERT_TRUE(
+        runner.run("expect 稳盈宝 1 期\nwait 0.5\nexpect 滑入的页面\nexpect-not 稳盈宝 1 期\n", error))
+        << error;
+    EXPECT_FALSE(runner.run("tap 稳盈宝 1 期\n", error));
+
+    sheet->removeFromSuperview();
+    auto dim = std::make_shared<ui::View>(screen);
+    dim->backgroundColor = gfx::Color::black().withAlpha(0.4);
+    w->addSubview(dim);
+    auto toast = std::make_shared<ui::Label>(gfx::Rect{20, 300, 300, 30});
+    toast->setText("淡入的提示");
+    toast->setAlpha(0);
+    w->addSubview(toast);
+    ui::View::animate(0.3, [&] { toast->setAlpha(1); });
+    EXPECT_FALSE(runner.run("expect 淡入的提示\n", error));
+    ASSERT_TRUE(runner.run("expect 稳盈宝 1 期\nwait 0.5\nexpect 淡入的提示\n", error)) << error;
+}
+
+TEST_F(ScenarioSteps, ExpectWaitsForAnAnswerWithoutMovingTheAppClock) {
+    launch();
+    double before = base::RunLoop::main().now();
+    // An answer from another thread, a moment later, as the network's would come.
+    std::thread network([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        base::RunLoop::main().post([] {
+            auto label = std::make_shared<ui::Label>(gfx::Rect{20, 300, 300, 30});
+            label->setText("迟到的回复");
+            ui::Application::shared().keyWindow()->addSubview(label);
+        });
+    });
+    sim::ScriptRunner runner(dir.string());
+    std::string error;
+    bool ok = runner.run("expect 迟到的回复\n", error);
+    network.join();
+    EXPECT_TRUE(ok) << error;
+    EXPECT_EQ(base::RunLoop::main().now(), before);
+}
+
+TEST_F(ScenarioSteps, BackgroundAndActivateCallTheDelegateInThePlatformsOrder) {
+    launch();
+    sim::ScriptRunner runner(dir.string());
+    std::string error;
+    ASSERT_TRUE(runner.run("background\n", error)) << error;
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willResignActive", "didEnterBackground"}));
+    EXPECT_EQ(ui::Application::shared().applicationState(), ui::ApplicationState::Background);
+    ASSERT_TRUE(runner.run("activate\n", error)) << error;
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willResignActive", "didEnterBackground",
+                                                         "willEnterForeground", "didBecomeActive"}));
+    EXPECT_EQ(ui::Application::shared().applicationState(), ui::ApplicationState::Active);
+}
+
+// Notes every position of the finger that touches it.
+class TouchPad : public ui::View {
+public:
+    using ui::View::View;
+    void touchesBegan(const ui::TouchSet& t, const ui::Event&) override { note("began", t); }
+    void touchesMoved(const ui::TouchSet& t, const ui::Event&) override { note("moved", t); }
+    void touchesEnded(const ui::TouchSet& t, const ui::Event&) override { note("ended", t); }
+    void touchesCancelled(const ui::TouchSet& t, const ui::Event&) override { note("cancelled", t); }
+    void note(const std::string& phase, const ui::TouchSet& touches) {
+        for (auto& t : touches)
+            log.push_back({phase, t->locationInView(this), t->id});
+    }
+    struct Entry {
+        std::string phase;
+        gfx::Point at;
+        int finger;
+    };
+    std::vector<Entry> log;
+};
+
+TEST_F(ScenarioSteps, DragMovesOneFingerAlongThePoints) {
+    launch();
+    auto pad = std::make_shared<TouchPad>(window()->bounds());
+    window()->addSubview(pad);
+    sim::ScriptRunner runner(dir.string());
+    std::string error;
+    ASSERT_TRUE(runner.run("drag 20,100 120,100 120,300.5\n", error)) << error;
+    ASSERT_GE(pad->log.size(), 3u);
+    EXPECT_EQ(pad->log.front().phase, "began");
+    EXPECT_EQ(pad->log.front().at, (gfx::Point{20, 100}));
+    EXPECT_EQ(pad->log.back().phase, "ended");
+    EXPECT_EQ(pad->log.back().at, (gfx::Point{120, 300.5}));
+    // One finger, reported often enough to pass over whatever lies between the points (a gesture
+    // grid's middle circle), and never off the two straight stretches.
+    bool nearCorner = false;
+    for (size_t i = 1; i < pad->log.size(); ++i) {
+        const auto& e = pad->log[i];
+        EXPECT_EQ(e.finger, pad->log.front().finger);
+        const auto& prev = pad->log[i - 1].at;
+        EXPECT_LE(std::hypot(e.at.x - prev.x, e.at.y - prev.y), 10.0) << e.at.x << "," << e.at.y;
+        bool onFirst = std::abs(e.at.y - 100) < 1e-9 && e.at.x >= 20 && e.at.x <= 120;
+        bool onSecond = std::abs(e.at.x - 120) < 1e-9 && e.at.y >= 100 && e.at.y <= 300.5;
+        EXPECT_TRUE(onFirst || onSecond) << e.at.x << "," << e.at.y;
+        if (e.at == gfx::Point{120, 100}) nearCorner = true;
+    }
+    EXPECT_TRUE(nearCorner);
+}
+
+TEST_F(ScenarioSteps, DefaultsAtTheTopAreTheStateTheAppLaunchesFrom) {
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setObject("gone", "old");
+    base::Value atLaunch;
+    sim::ScriptRunner runner(dir.string(), {}, [&] {
+        atLaunch = defaults.all();
+        launch();
+    });
+    std::string error;
+    ASSERT_TRUE(runner.run("# stored state\n"
+                           "default gesture \"1\"\n"
+                           "default record {\"a\": [1, 2], \"b\": null}\n"
+                           "default gone null\n"
+                           "expect 首页\n"
+                           "default later 5\n",
+                           error))
+        << error;
+    EXPECT_EQ(atLaunch["gesture"], "1");
+    EXPECT_EQ(atLaunch["record"], base::Value::parse(R"({"a": [1, 2], "b": null})"));
+    EXPECT_FALSE(atLaunch.contains("gone"));
+    EXPECT_FALSE(atLaunch.contains("later"));
+    EXPECT_EQ(defaults.objectForKey("later"), 5);
+    // Written out, as the app's own changes are.
+    defaults.reload(dir / "data");
+    EXPECT_EQ(defaults.objectForKey("gesture"), "1");
+    EXPECT_EQ(runner.stepsPassed(), 5);
+}
+
+TEST_F(ScenarioSteps, BackTapsTheBackButtonWhateverItShows) {
+    launch();
+    sim::ScriptRunner runner(dir.string());
+    std::string error;
+    // The platform's own "<" button titled with the screen below.
+    ASSERT_TRUE(runner.run("wait 1\ntap 稳盈宝 2 期\nwait 1\nexpect 产品详情\nback\nwait 1\n", error))
+        << error;
+    EXPECT_FALSE(shows("产品详情"));
+    EXPECT_TRUE(shows("稳盈宝 2 期"));
+
+    // A screen's own back button showing an image only.
+    auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(window()->rootViewController());
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+    auto screen = std::make_shared<ui::ViewController>();
+    screen->setTitle("图片返回");
+    int tapped = 0;
+    screen->navigationItem().setLeftBarButtonItem(
+        ui::BarButtonItem::withImage(std::make_shared<gfx::Image>(22, 22, 2.0), [&] { ++tapped; }));
+    stack->pushViewController(screen, false);
+    ASSERT_TRUE(runner.run("expect 图片返回\nback\n", error)) << error;
+    EXPECT_EQ(tapped, 1);
+}
+
+TEST_F(ScenarioSteps, OpenPushesANamedScreenOntoTheSelectedTab) {
+    launch();
+    sim::ScreenCatalog catalog{[](const std::string& name) -> std::shared_ptr<ui::ViewController> {
+                                   if (name != "PlainVC") return nullptr;
+                                   auto screen = std::make_shared<ui::ViewController>();
+                                   screen->setTitle("按名打开");
+                                   return screen;
+                               },
+                               [] {
+                                   return std::vector<std::string>{"OtherVC", "PlainVC"};
+                               }};
+    sim::ScriptRunner runner(dir.string(), catalog);
+    runner.expectTimeout = 0.1;
+    std::string error;
+    EXPECT_FALSE(runner.run("open NoSuchVC\n", error));
+    EXPECT_EQ(error, "line 1: no screen is named \"NoSuchVC\" (screens: OtherVC, PlainVC)");
+    ASSERT_TRUE(
+        runner.run("tap 更多\nopen PlainVC\nexpect 按名打开\nback\nexpect 布雷万托 · 示例界面\n", error))
+        << error;
+    auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(window()->rootViewController());
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+}
+
+TEST_F(ScenarioSteps, OfflineAndOnlineSetTheNetworkTheAppSees) {
+    launch();
+    auto monitor = net::Reachability::withHostName("127.0.0.1");
+    ASSERT_TRUE(monitor->startNotifier());
+    std::vector<int64_t> heard;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        net::Reachability::changedNotification,
+        [&](const base::Notification&) { heard.push_back(monitor->currentStatus()); }, monitor.get());
+    sim::ScriptRunner runner(dir.string());
+    std::string error;
+    // Each change is announced, as a change of the real network would be.
+    ASSERT_TRUE(runner.run("offline\n", error)) << error;
+    EXPECT_EQ(monitor->currentStatus(), net::Reachability::NotReachable);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), net::Reachability::NotReachable);
+    ASSERT_TRUE(runner.run("online\n", error)) << error;
+    EXPECT_EQ(monitor->currentStatus(), net::Reachability::ReachableViaWiFi);
+    EXPECT_EQ(heard.back(), net::Reachability::ReachableViaWiFi);
+    net::Reachability::setTestStatus(std::nullopt);
+    monitor->stopNotifier();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Draws the app's icons (tab bar, back arrow, More-tab rows) as PNG files at scale 2 into the folder
-// given as the only argument: `make_app_images resources/images/app`.
+// Draws the app's icons and pictures (tab bar, back arrow, More-tab rows, bar buttons, row arrows,
+// the logo, the about banner, picture slots, the popup's close button, empty tables) as PNG files at
+// scale 2 into the folder given as the only argument: `make_app_images resources/images/app`.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -210,6 +211,157 @@ void praise(gfx::Canvas& c) {
     c.fillPath(star, k);
 }
 
+// Navigation-bar icons (white on the blue bar): mark every message read, add an address.
+void markAllRead(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::white();
+    // An envelope with a tick over its lower right corner.
+    c.strokeRoundedRect({1.5, 2.5, 17, 12.5}, 1.5, 1.5, k);
+    gfx::Path flap;
+    flap.moveTo({2, 3.5});
+    flap.lineTo({10, 9.5});
+    flap.lineTo({18, 3.5});
+    c.strokePath(flap, stroke(k, 1.5));
+    c.fillEllipse({13.5, 9, 10.5, 10.5}, gfx::Color::rgb(19, 184, 245));
+    gfx::Path tick;
+    tick.moveTo({15.8, 14.3});
+    tick.lineTo({18.2, 16.6});
+    tick.lineTo({22, 11.8});
+    c.strokePath(tick, stroke(k, 1.6));
+}
+
+void addAddress(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::white();
+    c.strokeEllipse({3.5, 3.5, 21.5, 21.5}, 1.6, k);
+    c.drawLine({14.25, 9}, {14.25, 19.5}, stroke(k, 1.8));
+    c.drawLine({9, 14.25}, {19.5, 14.25}, stroke(k, 1.8));
+}
+
+// The grey chevron at the end of a row.
+void chevron(gfx::Canvas& c) {
+    gfx::Path p;
+    p.moveTo({1.5, 1.5});
+    p.lineTo({6, 7});
+    p.lineTo({1.5, 12.5});
+    c.strokePath(p, stroke(gfx::Color::grey(187), 1.5));
+}
+
+// The arrow at the end of a settings row: 7 × 12 points, grey.
+void rowArrow(gfx::Canvas& c) {
+    gfx::Path p;
+    p.moveTo({1.5, 1.5});
+    p.lineTo({5.5, 6});
+    p.lineTo({1.5, 10.5});
+    c.strokePath(p, stroke(gfx::Color::grey(187), 1.5));
+}
+
+// The app's mark on the registration form: 60 × 60 points, rising bars on the brand blue.
+void logo(gfx::Canvas& c) {
+    gfx::Color blue = gfx::Color::rgb(19, 184, 245);
+    c.fillRoundedRect({0, 0, 60, 60}, 13, blue);
+    const double heights[] = {12, 20, 28};
+    for (int i = 0; i < 3; ++i)
+        c.fillRoundedRect({14.0 + i * 12, 44 - heights[i], 7, heights[i]}, 2, gfx::Color::white());
+    gfx::Path rise;
+    rise.moveTo({12, 26});
+    rise.lineTo({24, 18});
+    rise.lineTo({33, 21});
+    rise.lineTo({47, 11});
+    c.strokePath(rise, stroke(gfx::Color::white(), 2.5));
+}
+
+// The native about page's banner: the platform's name on brand blue, 375 × 115 points.
+void logoBanner(gfx::Canvas& c) {
+    const gfx::Color blue = gfx::Color::rgb(19, 184, 245);
+    c.fillRect({0, 0, 375, 115}, blue);
+    c.fillEllipse({250, -60, 190, 190}, gfx::Color::white(1, 0.12));
+    c.fillEllipse({-50, 55, 140, 140}, gfx::Color::white(1, 0.1));
+    // The emblem: a rising line of three bars in a white circle.
+    c.fillEllipse({92, 30, 48, 48}, gfx::Color::white());
+    for (int i = 0; i < 3; ++i)
+        c.fillRoundedRect({104.0 + i * 9, 62.0 - 8 * (i + 1), 6, 8.0 * (i + 1)}, 1.5, blue);
+    gfx::TextStyle name;
+    name.font = gfx::Font::boldSystemFont(28);
+    name.color = gfx::Color::white();
+    c.drawText("Tessavon", {152, 28, 200, 34}, name);
+    gfx::TextStyle motto;
+    motto.font = gfx::Font::systemFont(13);
+    motto.color = gfx::Color::white(1, 0.9);
+    c.drawText("稳健 · 透明 · 专业", {153, 62, 200, 20}, motto);
+}
+
+// The feedback forms' picture slots: a camera and a plus, drawn in grey.
+void camera(gfx::Canvas& c) {
+    const gfx::Color k = gfx::Color::grey(170);
+    gfx::Path body;
+    body.moveTo({4, 10});
+    body.lineTo({12, 10});
+    body.lineTo({15, 5});
+    body.lineTo({25, 5});
+    body.lineTo({28, 10});
+    body.lineTo({36, 10});
+    body.lineTo({36, 31});
+    body.lineTo({4, 31});
+    body.close();
+    c.strokePath(body, stroke(k, 2));
+    c.strokeEllipse({13, 13, 14, 14}, 2, k);
+    c.fillEllipse({30.5, 13, 2.5, 2.5}, k);
+}
+
+void add(gfx::Canvas& c) {
+    const gfx::Color k = gfx::Color::grey(170);
+    c.drawLine({16, 4}, {16, 28}, stroke(k, 2));
+    c.drawLine({4, 16}, {28, 16}, stroke(k, 2));
+}
+
+// The close button of the trade-password popup.
+void closeIcon(gfx::Canvas& c) {
+    const gfx::Color k = gfx::Color::grey(153);
+    c.drawLine({2, 2}, {13, 13}, stroke(k, 1.6));
+    c.drawLine({13, 2}, {2, 13}, stroke(k, 1.6));
+}
+
+// The pictures of an empty table: 140 × 120 points, a grey drawing over a caption.
+void emptyCaption(gfx::Canvas& c, const std::string& text) {
+    gfx::TextStyle caption;
+    caption.font = gfx::Font::systemFont(14);
+    caption.color = gfx::Color::grey(170);
+    caption.alignment = gfx::TextAlignment::Center;
+    c.drawText(text, {0, 96, 140, 22}, caption);
+}
+
+void emptyNoNetwork(gfx::Canvas& c) {
+    const gfx::Color k = gfx::Color::grey(200);
+    for (int i = 0; i < 3; ++i) {
+        double r = 16.0 + 14 * i;
+        c.strokePath(gfx::Path::arc({70, 78}, r, -kPi * 0.75, -kPi * 0.25, true), stroke(k, 5));
+    }
+    c.fillEllipse({65, 73, 10, 10}, k);
+    c.drawLine({34, 14}, {106, 86}, stroke(gfx::Color::grey(175), 5));
+    emptyCaption(c, "网络不给力");
+}
+
+void emptyNoCustomer(gfx::Canvas& c) {
+    const gfx::Color k = gfx::Color::grey(200);
+    gfx::Path box;
+    box.moveTo({30, 44});
+    box.lineTo({48, 22});
+    box.lineTo({92, 22});
+    box.lineTo({110, 44});
+    box.lineTo({110, 84});
+    box.lineTo({30, 84});
+    box.close();
+    c.strokePath(box, stroke(k, 4));
+    gfx::Path lid;
+    lid.moveTo({30, 44});
+    lid.lineTo({56, 44});
+    lid.lineTo({60, 54});
+    lid.lineTo({80, 54});
+    lid.lineTo({84, 44});
+    lid.lineTo({110, 44});
+    c.strokePath(lid, stroke(k, 4));
+    emptyCaption(c, "暂无数据");
+}
+
 // The purchase road: the invest tab's toggle halves (selected: white fill; unselected: white
 // outline), the detail's share, calculator and jewel, the share picture, the identity-photo
 // buttons and the picture the stand-in camera takes.
@@ -364,15 +516,6 @@ void cameraPicture(gfx::Canvas& c) {
 
 // ---- the purchase road: confirmation form and red-envelope cards ------------------------------
 
-// The envelope row's disclosure chevron.
-void iconMore(gfx::Canvas& c) {
-    gfx::Path p;
-    p.moveTo({1.5, 1.5});
-    p.lineTo({5.5, 6});
-    p.lineTo({1.5, 10.5});
-    c.strokePath(p, stroke(gfx::Color::grey(187), 1.5));
-}
-
 // The balance pay method: a wallet.
 void balance(gfx::Canvas& c) {
     gfx::Color k = gfx::Color::rgb(255, 155, 0);
@@ -471,6 +614,18 @@ int main(int argc, char** argv) {
     ok &= write(dir, "feedback", 22, 20, feedback);
     ok &= write(dir, "question_n", 22, 20, version);
     ok &= write(dir, "Praise", 22, 20, praise);
+    ok &= write(dir, "mySelected", 24.5, 19.5, markAllRead);
+    ok &= write(dir, "myAdd", 28.5, 28.5, addAddress);
+    ok &= write(dir, "icon_more", 7.5, 14, chevron);
+    ok &= write(dir, "arrow1", 7.5, 14, chevron);
+    ok &= write(dir, "arrowRight", 7, 12, rowArrow);
+    ok &= write(dir, "logoRect", 60, 60, logo);
+    ok &= write(dir, "qiguai", 375, 115, logoBanner);
+    ok &= write(dir, "camera", 40, 36, camera);
+    ok &= write(dir, "add", 32, 32, add);
+    ok &= write(dir, "icon_close", 15, 15, closeIcon);
+    ok &= write(dir, "emptyNoNetwork", 140, 120, emptyNoNetwork);
+    ok &= write(dir, "emptyNoCustomer", 140, 120, emptyNoCustomer);
     ok &= write(dir, "projSelect", 45, 25, [](gfx::Canvas& c) { toggle(c, true, true); });
     ok &= write(dir, "projUnselect", 45, 25, [](gfx::Canvas& c) { toggle(c, true, false); });
     ok &= write(dir, "TransfSelect", 45, 25, [](gfx::Canvas& c) { toggle(c, false, true); });
@@ -482,7 +637,6 @@ int main(int argc, char** argv) {
     ok &= write(dir, "myAddAddress1", 143, 116.5, [](gfx::Canvas& c) { photoButton(c, true); });
     ok &= write(dir, "myAddAddress2", 143, 116.5, [](gfx::Canvas& c) { photoButton(c, false); });
     ok &= write(dir, "cameraPicture", 400, 300, cameraPicture);
-    ok &= write(dir, "icon_more", 7, 12, iconMore);
     ok &= write(dir, "balance", 24, 24, balance);
     ok &= write(dir, "select_h", 20, 20, [](gfx::Canvas& c) { tickDisc(c, 20); });
     ok &= write(dir, "luckySelect", 22, 22, [](gfx::Canvas& c) { tickDisc(c, 22); });

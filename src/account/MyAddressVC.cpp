@@ -1,0 +1,107 @@
+#include "MyAddressVC.h"
+
+#include "AccountRequest.h"
+#include "MyAddAddressVC.h"
+#include "MyAddressListCell.h"
+#include "base/Log.h"
+#include "ui/Button.h"
+#include "ui/RefreshHeader.h"
+#include "ui/Screen.h"
+
+void MyAddressVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpDataSource();
+    setUpView();
+}
+
+void MyAddressVC::setUpDataSource() {
+    arrListData = base::Value::array();
+}
+
+void MyAddressVC::setUpView() {
+    setTitle("地址");
+    baseSetup(BackButtonPop);
+    std::weak_ptr<MyAddressVC> weak = weakSelf<MyAddressVC>();
+    auto add = createRightUIBarButtonItemWithImage("myAdd", gfx::Rect{0, 0, 28.5, 28.5});
+    add->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickAdd();
+        },
+        ui::TouchUpInside);
+
+    auto& screen = ui::Screen::main();
+    tbvAddress = std::make_shared<ui::TableView>(gfx::Rect{0, 0, screen.width, screen.height - 64},
+                                                 ui::TableViewStyle::Plain);
+    tbvAddress->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvAddress->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    tbvAddress->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
+    tbvAddress->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    view()->addSubview(tbvAddress);
+    refreshHeader = ui::RefreshHeader::attach(tbvAddress, [weak] {
+        if (auto self = weak.lock()) self->requestAddressListData();
+    });
+    refreshHeader->beginRefreshing();
+}
+
+void MyAddressVC::viewWillAppear(bool animated) {
+    SecondLevelViewController::viewWillAppear(animated);
+    refreshHeader->beginRefreshing();
+}
+
+std::shared_ptr<ui::TableViewCell> MyAddressVC::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                      const ui::IndexPath& indexPath) {
+    auto cell = MyAddressListCell::getMyListCellWithTable(tableView);
+    if (indexPath.row >= 0 && size_t(indexPath.row) < arrListData.size())
+        cell->setConfigMyAddressListCellWith(arrListData[size_t(indexPath.row)], indexPath);
+    std::weak_ptr<MyAddressVC> weak = weakSelf<MyAddressVC>();
+    cell->btnDefault->removeAllActions();
+    cell->btnDefault->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickDefault();
+        },
+        ui::TouchUpInside);
+    cell->btnEdit->removeAllActions();
+    cell->btnEdit->addAction(
+        [weak](ui::Control& sender) {
+            if (auto self = weak.lock()) self->btnClickEdit(static_cast<const ui::Button&>(sender));
+        },
+        ui::TouchUpInside);
+    return cell;
+}
+
+void MyAddressVC::btnClickAdd() {
+    qxPushViewController(std::make_shared<MyAddAddressVC>(), true);
+}
+
+void MyAddressVC::btnClickEdit(const ui::Button& sender) {
+    int64_t index = sender.tag / 20000 - 1;
+    if (index < 0 || size_t(index) >= arrListData.size()) return;
+    auto form = std::make_shared<MyAddAddressVC>();
+    form->isEdit = true;
+    form->dicAddress = arrListData[size_t(index)];
+    qxPushViewController(form, true);
+}
+
+void MyAddressVC::btnClickDefault() {
+    base::Log::line("默认");
+}
+
+void MyAddressVC::requestAddressListData() {
+    auto self = std::static_pointer_cast<MyAddressVC>(sharedController());
+    AccountRequest request;
+    request.getPostaddressesWithDict(
+        base::Value::object(),
+        [self](const base::Value& result) {
+            const base::Value& list = base::entry(result, "userPostaddresses");
+            self->arrListData = base::Value::array();
+            if (base::isArray(list))
+                for (const auto& record : list)
+                    if (base::isDictionary(record)) self->arrListData.push_back(record);
+            self->refreshHeader->endRefreshing();
+            self->tbvAddress->reloadData();
+        },
+        [self](int64_t, const std::string& message) {
+            self->showMessage(message);
+            self->refreshHeader->endRefreshing();
+        });
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Password reset, second step: sends an SMS code to the number on arrival (and again from the code
+// button once its countdown has ended), takes the code and the new login password twice, and
+// submits the reset. A success returns to the login screen 2.0 s later.
+#include <memory>
+#include <string>
+
+#include "BenRequest.h"
+#include "CodeCountdown.h"
+#include "SecondLevelViewController.h"
+#include "ui/TextField.h"
+
+namespace ui {
+class Button;
+class Label;
+class View;
+} // namespace ui
+
+class NewPwdVC : public SecondLevelViewController, public ui::TextFieldDelegate {
+public:
+    NewPwdVC();
+    ~NewPwdVC() override;
+
+    // Set by ResetPwdVC before the push.
+    std::string mobile;
+
+    std::shared_ptr<ui::View> vBG;
+    std::weak_ptr<ui::View> vTop;
+    std::weak_ptr<ui::Label> lblTelephone;
+    std::weak_ptr<ui::TextField> tfCode;
+    std::weak_ptr<ui::Button> btnGetCode;
+    std::weak_ptr<ui::Label> lblGetCode;
+    std::weak_ptr<ui::TextField> tfNewPwd;
+    std::weak_ptr<ui::TextField> tfVerifyNewPwd;
+    std::weak_ptr<ui::Button> btnSubmit;
+    std::shared_ptr<BenRequest> request;
+
+    void setUpDataSource();
+    void configBtnStatus();
+    void btnGetCodeClick();
+    void getCodeNum();
+    void getCodeFromServer();
+    void btnSubmitClick();
+    void resetPwd();
+    static bool isValid(const std::string& text, const std::string& withRegex);
+
+    static gfx::Color enabledColor() { return gfx::Color::rgb(15, 144, 226); }
+    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
+    static gfx::Color codeColor() { return gfx::Color::rgb(127, 195, 105); }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void setUpView();
+    bool checkPasswords();
+    CodeCountdown countdown_{CodeCountdown::Style::Seconds};
+    // The reset on its way, or done with the screen about to leave.
+    bool resetting_{false};
+};

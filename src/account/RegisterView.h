@@ -1,0 +1,84 @@
+#pragma once
+// The registration form: the mobile number, the login password twice and the invitation code, the
+// register button and the agreement line. It checks the passwords and the invitation code itself
+// (toasting on itself) and reports to its screen through `actionBlock`: tag 101 with the form
+// dictionary ("mobile", "password" and "enterPassword" enciphered, "invitationCode" as typed), or
+// the tag of an agreement button (201, 202) with null.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/Value.h"
+#include "ui/TextField.h"
+#include "ui/View.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+} // namespace ui
+
+class RegisterView : public ui::View, public ui::TextFieldDelegate {
+public:
+    // Tags of the fields and buttons.
+    enum Tag : int {
+        TagTele = 101,
+        TagLoginPwd = 102,
+        TagVerifyPwd = 103,
+        TagInviteCode = 104,
+        TagRegister = 105,
+        TagInvite = 106,
+        TagUserProtocol = 201,
+        TagPolicy = 202,
+    };
+    // The tag the register button reports the form with.
+    static constexpr int kActionRegister = 101;
+    static constexpr size_t kPhoneLimit = 11;
+    static constexpr size_t kFieldLimit = 16;
+
+    // Builds its views; call setupViews() once the view is owned by a shared_ptr.
+    explicit RegisterView(const gfx::Rect& frame);
+    static std::shared_ptr<RegisterView> create(const gfx::Rect& frame);
+
+    std::function<void(int tag, const base::Value& dictionary)> actionBlock;
+
+    void setupViews();
+    void configbtnStatus();
+    void btnInviteCode();
+    void configView();
+    void registerAccount();
+    void btnClick(int tag);
+    static bool isValid(const std::string& text, const std::string& withRegex);
+    void showMessage(const std::string& message);
+
+    // ui::TextFieldDelegate.
+    bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
+                                         const std::string& replacement) override;
+
+    std::shared_ptr<ui::ImageView> imvLogo;
+    std::shared_ptr<ui::View> vTop;
+    std::shared_ptr<ui::TextField> tfTele;
+    std::shared_ptr<ui::Label> lblSepOne, lblSepTwo, lblSepThree;
+    std::shared_ptr<ui::TextField> tfLoginPwd;
+    std::shared_ptr<ui::TextField> tfVerifyPwd;
+    std::shared_ptr<ui::TextField> tfInviteCode;
+    std::shared_ptr<ui::View> vBtm;
+    std::shared_ptr<ui::Button> btnRegister;
+    std::shared_ptr<ui::Label> lblContent;
+    std::shared_ptr<ui::Button> btnUserProtocol;
+    std::shared_ptr<ui::Button> btnPolicy;
+    // Made selected but never shown: the invitation row is always visible.
+    std::shared_ptr<ui::Button> btnInviet;
+
+    static gfx::Color enabledColor() { return gfx::Color::rgb(15, 144, 226); }
+    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<ui::TextField> creatTfWithPlaceHolder(const std::string& placeholder, int withTag);
+    std::shared_ptr<ui::Label> creatlbl();
+    std::shared_ptr<ui::Button> creatBtnWithAttributetitle(const std::string& title, size_t linkFrom,
+                                                           int withTag);
+};

@@ -1,0 +1,55 @@
+#pragma once
+// Registration, second step: sends an SMS code to the form's number on arrival (and again from the
+// code button once its 60-second countdown has ended), takes the code and submits the
+// registration. A success returns to the login screen 1.0 s later without logging in.
+#include <memory>
+#include <string>
+
+#include "BenRequest.h"
+#include "CodeCountdown.h"
+#include "SecondLevelViewController.h"
+#include "base/Value.h"
+#include "ui/TextField.h"
+
+namespace ui {
+class Button;
+class Label;
+class View;
+} // namespace ui
+
+class TelePhoneVerifyVC : public SecondLevelViewController, public ui::TextFieldDelegate {
+public:
+    TelePhoneVerifyVC();
+    ~TelePhoneVerifyVC() override;
+
+    // The registration form from RegisterVC: "mobile", "password", "enterPassword", "invitationCode".
+    base::Value dictParm = base::Value::object();
+
+    std::weak_ptr<ui::Label> lblPhone;
+    std::weak_ptr<ui::View> vTop;
+    std::weak_ptr<ui::TextField> tfSms;
+    std::weak_ptr<ui::Button> btnGetVCode;
+    std::weak_ptr<ui::Label> lblGetVCode;
+    std::weak_ptr<ui::Button> btnDone;
+    std::shared_ptr<BenRequest> request;
+
+    void configBtnStatus();
+    // The code button: a new countdown and a new code.
+    void getVCode();
+    void getCodeNum();
+    void getCodeFromServer();
+    void btnDoneClick();
+
+    static gfx::Color enabledColor() { return gfx::Color::rgb(15, 144, 226); }
+    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
+    static gfx::Color codeColor() { return gfx::Color::rgb(127, 195, 105); }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void setUpView();
+    CodeCountdown countdown_{CodeCountdown::Style::Seconds};
+    // The registration on its way, or done with the screen about to leave.
+    bool registering_{false};
+};

@@ -1,0 +1,47 @@
+#include "MessageDetailVC.h"
+
+#include "AccountRequest.h"
+#include "HtmlView.h"
+#include "QXUI/UIKitFactory.h"
+#include "base/NotificationCenter.h"
+#include "ui/Screen.h"
+
+void MessageDetailVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void MessageDetailVC::setUpView() {
+    setTitle("消息详情");
+    baseSetup(BackButtonPop);
+    auto& screen = ui::Screen::main();
+    auto root = view();
+    lblTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{15, 15, screen.width - 30, 21}, "",
+                                                  gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                                  gfx::TextAlignment::Left, root);
+    lblDate = UIKitFactory::createLabelWithFrame(
+        gfx::Rect{15, lblTitle->frame().maxY(), screen.width - 30, 21}, "", gfx::Font::systemFont(12),
+        gfx::Color::grey(51), gfx::TextAlignment::Left, root);
+    vLine = UIKitFactory::createViewWithFrame(gfx::Rect{10, lblDate->frame().maxY(), screen.width - 20, 1},
+                                              gfx::Color::grey(225), root);
+    double top = vLine->frame().maxY() + 10;
+    wvMessage = std::make_shared<HtmlView>(gfx::Rect{0, top, screen.width, screen.height - 64 - top});
+    root->addSubview(wvMessage);
+    requestMessageData();
+    root->backgroundColor = gfx::Color::white();
+}
+
+void MessageDetailVC::requestMessageData() {
+    if (messageId.empty()) return;
+    auto self = std::static_pointer_cast<MessageDetailVC>(sharedController());
+    AccountRequest request;
+    request.getMyMessageContentWithDict(
+        base::Value{{"messageId", messageId}},
+        [self](const base::Value& result) {
+            base::NotificationCenter::defaultCenter().post("readMsg");
+            self->wvMessage->loadHTMLString(base::text(result, "messageContent"), "");
+            self->lblDate->setText(base::text(result, "messageSendDateTime"));
+            self->lblTitle->setText(base::text(result, "messageTitle"));
+        },
+        [self](int64_t, const std::string& message) { self->showMessage(message); });
+}

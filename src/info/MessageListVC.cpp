@@ -1,0 +1,175 @@
+#include "MessageListVC.h"
+
+#include "AccountRequest.h"
+#include "MessageDetailVC.h"
+#include "MessageListCell.h"
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "ui/Button.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/Screen.h"
+
+namespace {
+
+const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
+constexpr double kSegmentHeight = 33;
+constexpr const char* kPageSize = "8";
+
+} // namespace
+
+void MessageListVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpDataSource();
+    setUpView();
+}
+
+void MessageListVC::setUpDataSource() {
+    arrData = base::Value::array();
+    strSelectIndex = "";
+    conditoionCurrentPage = 1;
+}
+
+void MessageListVC::setUpView() {
+    setTitle("消息中心");
+    baseSetup(BackButtonPop);
+    auto& screen = ui::Screen::main();
+    segmentTop = HYSegmentedControl::initWithOriginY(
+        0, {"全部", "未读", "已读"},
+        std::dynamic_pointer_cast<HYSegmentedControlDelegate>(shared_from_this()), kSegmentHeight, kBrandBlue,
+        gfx::Color::grey(102));
+    view()->addSubview(segmentTop);
+
+    std::weak_ptr<MessageListVC> weak = weakSelf<MessageListVC>();
+    auto markRead = createRightUIBarButtonItemWithImage("mySelected", gfx::Rect{0, 0, 24.5, 19.5});
+    markRead->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickAction();
+        },
+        ui::TouchUpInside);
+
+    double top = segmentTop->height() + 10;
+    tbvMessage = std::make_shared<ui::TableView>(
+        gfx::Rect{0, top, screen.width, screen.height - kSegmentHeight - 10 - 64}, ui::TableViewStyle::Plain);
+    tbvMessage->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvMessage->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    tbvMessage->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
+    tbvMessage->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    view()->addSubview(tbvMessage);
+
+    refreshHeader = ui::RefreshHeader::attach(tbvMessage, [weak] {
+        if (auto self = weak.lock()) self->requestHeaderData();
+    });
+    refreshFooter = ui::RefreshFooter::attach(tbvMessage, [weak] {
+        if (auto self = weak.lock()) self->requestMoreData();
+    });
+    refreshHeader->beginRefreshing();
+}
+
+void MessageListVC::viewWillAppear(bool animated) {
+    SecondLevelViewController::viewWillAppear(animated);
+    refreshHeader->beginRefreshing();
+}
+
+void MessageListVC::hySegmentedControlSelectAtIndex(int64_t index) {
+    strSelectIndex = index == 0 ? "" : std::to_string(index - 1);
+    reloadFromFirstPage();
+}
+
+void MessageListVC::reloadFromFirstPage() {
+    if (refreshHeader->isRefreshing()) {
+        requestHeaderData();
+    } else {
+        // A next page on its way belongs to the list being replaced.
+        ++requestGeneration_;
+        refreshHeader->beginRefreshing();
+    }
+}
+
+void MessageListVC::requestHeaderData() {
+    conditoionCurrentPage = 1;
+    conditoionTotalPage = 0;
+    arrData = base::Value::array();
+    requestMessageData();
+}
+
+void MessageListVC::requestMoreData() {
+    if (conditoionCurrentPage >= conditoionTotalPage) {
+        refreshHeader->endRefreshing();
+        refreshFooter->endRefreshing();
+        showMessage("没有更多了");
+        return;
+    }
+    ++conditoionCurrentPage;
+    requestMessageData();
+}
+
+void MessageListVC::requestMessageData() {
+    auto self = std::static_pointer_cast<MessageListVC>(sharedController());
+    uint64_t generation = ++requestGeneration_;
+    int64_t page = conditoionCurrentPage;
+    base::Value params{
+        {"pageNum", std::to_string(page)}, {"numPerPage", kPageSize}, {"messageStatus", strSelectIndex}};
+    AccountRequest request;
+    request.getMyMessageListWithDict(
+        params,
+        [self, generation](const base::Value& result) {
+            if (generation != self->requestGeneration_) return;
+            for (const auto& message : base::entry(result, "list"))
+                self->arrData.push_back(message);
+            self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
+            self->tbvMessage->reloadData();
+            self->refreshHeader->endRefreshing();
+            self->refreshFooter->endRefreshing();
+        },
+        [self, generation, page](int64_t, const std::string& message) {
+            if (generation != self->requestGeneration_) return;
+            // The page that failed is asked for again on the next pull-up.
+            if (page > 1) self->conditoionCurrentPage = page - 1;
+            self->showMessage(message);
+            self->refreshHeader->endRefreshing();
+            self->refreshFooter->endRefreshing();
+            self->tbvMessage->reloadData();
+        });
+}
+
+void MessageListVC::btnClickAction() {
+    base::Log::line("导航全选按钮");
+    requestSetMessageStatusData();
+}
+
+void MessageListVC::requestSetMessageStatusData() {
+    auto self = std::static_pointer_cast<MessageListVC>(sharedController());
+    AccountRequest request;
+    request.getSetMessageStatusWithDict(
+        base::Value{{"messageStatus", "0"}},
+        [self](const base::Value&) {
+            base::NotificationCenter::defaultCenter().post("readMsg");
+            self->reloadFromFirstPage();
+        },
+        [self](int64_t, const std::string& message) { self->showMessage(message); });
+}
+
+int MessageListVC::numberOfRowsInSection(ui::TableView&, int) {
+    return int(arrData.size());
+}
+
+std::shared_ptr<ui::TableViewCell> MessageListVC::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                        const ui::IndexPath& indexPath) {
+    auto cell = MessageListCell::getMessageListCellWithTable(tableView);
+    if (indexPath.row >= 0 && size_t(indexPath.row) < arrData.size())
+        cell->setConfigMessageListCellWith(arrData[size_t(indexPath.row)], indexPath);
+    return cell;
+}
+
+double MessageListVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (indexPath.row < 0 || size_t(indexPath.row) >= arrData.size()) return 110;
+    return MessageListCell::rowHeightFor(arrData[size_t(indexPath.row)]);
+}
+
+void MessageListVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (indexPath.row < 0 || size_t(indexPath.row) >= arrData.size()) return;
+    auto detail = std::make_shared<MessageDetailVC>();
+    detail->messageId = base::text(arrData[size_t(indexPath.row)], "id");
+    qxPushViewController(detail, true);
+}

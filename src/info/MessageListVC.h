@@ -1,0 +1,60 @@
+#pragma once
+// The message centre ("消息中心"): the user's messages in pages of 8, filtered by the title bar
+// (全部, 未读, 已读), reloaded from page 1 on every appearance, pull-down and change of filter; the
+// bar button marks every message read. A tap opens the message.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "QXUI/HYSegmentedControl.h"
+#include "SecondLevelViewController.h"
+#include "base/Value.h"
+#include "ui/TableView.h"
+
+namespace ui {
+class RefreshFooter;
+class RefreshHeader;
+} // namespace ui
+
+class MessageListVC : public SecondLevelViewController,
+                      public HYSegmentedControlDelegate,
+                      public ui::TableViewDataSource,
+                      public ui::TableViewDelegate {
+public:
+    std::shared_ptr<HYSegmentedControl> segmentTop;
+    std::shared_ptr<ui::TableView> tbvMessage;
+    std::shared_ptr<ui::RefreshHeader> refreshHeader;
+    std::shared_ptr<ui::RefreshFooter> refreshFooter;
+    // The messages loaded so far, in the server's order.
+    base::Value arrData = base::Value::array();
+    // The "messageStatus" sent: "" all, "0" unread, "1" read.
+    std::string strSelectIndex;
+    int64_t conditoionCurrentPage{1};
+    int64_t conditoionTotalPage{0};
+
+    void hySegmentedControlSelectAtIndex(int64_t index) override;
+    void requestHeaderData();
+    void requestMoreData();
+    void requestMessageData();
+    void btnClickAction();
+    void requestSetMessageStatusData();
+
+    int numberOfRowsInSection(ui::TableView&, int) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
+                                                             const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void setUpDataSource();
+    void setUpView();
+
+private:
+    // Page 1 again: at once when a refresh is running (its answer no longer counts), else through
+    // the pull-down header.
+    void reloadFromFirstPage();
+    // Each page request gets the next number; an answer counts only while its number is the last.
+    uint64_t requestGeneration_{0};
+};
