@@ -335,9 +335,19 @@ void HttpClient::send(Method method, const std::string& url, const Fields& param
     } else {
         curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
     }
-    t->headers = headerList(headers);
-    // No "Expect: 100-continue" round trip before a body.
-    if (method == Method::Post) t->headers = curl_slist_append(t->headers, "Expect:");
+    if (method == Method::Post) {
+        // The form's charset stated: a servlet-style service reads a form without one as ISO-8859-1
+        // and garbles every Chinese value. A caller's own Content-Type field replaces this one.
+        Fields withType{{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}};
+        withType.insert(withType.end(), headers.begin(), headers.end());
+        t->headers = headerList(withType);
+        // No "Expect: 100-continue" round trip before a body.
+        t->headers = curl_slist_append(t->headers, "Expect:");
+        t->headersWithoutBody = headerList(headers);
+        t->sendsBody = true;
+    } else {
+        t->headers = headerList(headers);
+    }
     curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
 
     bool allow = allowFragments_;
@@ -374,6 +384,7 @@ void HttpClient::upload(const std::string& url, const Multipart& body, ProgressH
         curl_mime_data(part, file.data.data(), file.data.size());
     }
     curl_easy_setopt(t->easy, CURLOPT_MIMEPOST, t->mime);
+    t->sendsBody = true;
     t->headers = curl_slist_append(nullptr, "Expect:");
     curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
     t->progressSide = Transfer::Side::Upload;
