@@ -16,6 +16,8 @@
 #include "MyAddressVC.h"
 #include "MyEditAddressVC.h"
 #include "MyGestureManageVC.h"
+#include "MyRealNameCertificationVC.h"
+#include "MyRealNameUpCardImageVC.h"
 #include "MySecuritySettingVC.h"
 #include "RegisterVC.h"
 #include "ResetPwdVC.h"
@@ -42,6 +44,8 @@ const std::map<std::string, Maker>& catalog() {
         {"MyAddressVC", maker<MyAddressVC>()},
         {"MyEditAddressVC", maker<MyEditAddressVC>()},
         {"MyGestureManageVC", maker<MyGestureManageVC>()},
+        {"MyRealNameCertificationVC", maker<MyRealNameCertificationVC>()},
+        {"MyRealNameUpCardImageVC", maker<MyRealNameUpCardImageVC>()},
         {"MySecuritySettingVC", maker<MySecuritySettingVC>()},
         {"RegisterVC", maker<RegisterVC>()},
         {"ResetPwdVC", maker<ResetPwdVC>()},
