@@ -153,6 +153,15 @@ Fault Fault::droppedConnection() {
     return f;
 }
 
+Fault Fault::redirectTo(std::string url, int status) {
+    Fault f;
+    f.status = status;
+    f.location = std::move(url);
+    f.body = "";
+    f.contentType = "text/plain";
+    return f;
+}
+
 struct Service::Impl {
     Options options;
     std::unique_ptr<Api> api;
@@ -199,6 +208,7 @@ struct Service::Impl {
             return;
         }
         res.status = f.status > 0 ? f.status : 200;
+        if (!f.location.empty()) res.set_header("Location", f.location);
         if (f.body) {
             res.set_content(*f.body, f.contentType);
         } else {

@@ -53,6 +53,7 @@ struct Fault {
     std::optional<std::string> body;
     std::string contentType = "application/json";
     bool dropConnection = false; // headers go out, then the connection is closed mid-body
+    std::string location;        // sent as the Location field (a redirect)
     int times = -1;              // requests it applies to; -1 = until cleared
 
     static Fault withStatus(int status);
@@ -61,6 +62,8 @@ struct Fault {
     static Fault wronglyTypedBody(); // JSON whose fields have the wrong types
     static Fault withBody(std::string body, std::string contentType = "application/json");
     static Fault droppedConnection();
+    // A redirect to `url` (301, 302, 303, 307 or 308) with an empty body.
+    static Fault redirectTo(std::string url, int status = 302);
 };
 
 class Service {

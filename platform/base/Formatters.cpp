@@ -22,7 +22,9 @@ struct DateFormatter::Impl {
     std::unique_ptr<icu::SimpleDateFormat> format;
 };
 
-DateFormatter::DateFormatter() : impl_{std::make_unique<Impl>()} { rebuild(); }
+DateFormatter::DateFormatter() : impl_{std::make_unique<Impl>()} {
+    rebuild();
+}
 DateFormatter::~DateFormatter() = default;
 
 void DateFormatter::setDateFormat(const std::string& pattern) {
@@ -56,8 +58,35 @@ std::string DateFormatter::stringFromDate(double secondsSince1970) const {
     return toUtf8(out);
 }
 
+namespace {
+// The literal text after the pattern's last field ("yyyy-MM-dd HH:mm:ss +0800" → " +0800"), quotes
+// undone.
+std::string trailingLiteral(const std::string& pattern) {
+    std::string literal;
+    bool quoted = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c == '\'') {
+            if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+                literal += '\'';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (!quoted && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+            literal.clear();
+        } else {
+            literal += c;
+        }
+    }
+    return literal;
+}
+} // namespace
+
 std::optional<double> DateFormatter::dateFromString(const std::string& text) const {
     if (!impl_->format) return std::nullopt;
+    // ICU takes a text that stops before the pattern's trailing literal; strict parsing does not.
+    if (!text.ends_with(trailingLiteral(pattern_))) return std::nullopt;
     icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
     icu::ParsePosition pos(0);
     UDate d = impl_->format->parse(input, pos);
@@ -72,9 +101,9 @@ struct DecimalFormatter::Impl {
 DecimalFormatter::DecimalFormatter(int fractionDigits, bool grouping)
     : fractionDigits_{fractionDigits}, grouping_{grouping}, impl_{std::make_unique<Impl>()} {
     UErrorCode status = U_ZERO_ERROR;
-    auto fmt = std::make_unique<icu::DecimalFormat>(icu::UnicodeString("#,##0.##"),
-                                                    new icu::DecimalFormatSymbols(icu::Locale("en_US_POSIX"), status),
-                                                    status);
+    auto fmt = std::make_unique<icu::DecimalFormat>(
+        icu::UnicodeString("#,##0.##"), new icu::DecimalFormatSymbols(icu::Locale("en_US_POSIX"), status),
+        status);
     if (U_FAILURE(status)) return;
     fmt->setGroupingUsed(grouping_);
     fmt->setMinimumFractionDigits(fractionDigits_);

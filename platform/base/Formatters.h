@@ -6,6 +6,11 @@
 
 namespace base {
 
+// The locale the app's texts are written for. Numbers and amounts shown to the user are formatted in
+// it, never in the locale of the environment: under LANG=C.UTF-8 (ICU's en_US_POSIX) the default
+// number style has no grouping.
+inline constexpr const char* kAppLocale = "zh_CN";
+
 // Dates as seconds since 1970 UTC. Patterns use the usual letters ("yyyy-MM-dd HH:mm:ss").
 class DateFormatter {
 public:

@@ -62,8 +62,10 @@ void UserDefaults::removeObject(const std::string& key) {
 }
 
 bool UserDefaults::synchronize() {
-    // Written after every change, so a crash or kill loses nothing that was set.
-    bool ok = Paths::writeFileAtomically(file_, values_.dump(2, ' ', false, Value::error_handler_t::replace), 0600);
+    // Written after every change, so a crash or kill loses nothing that was set. Compact: indenting
+    // makes the file grow with the square of the nesting depth.
+    bool ok = Paths::writeFileAtomically(file_, values_.dump(-1, ' ', false, Value::error_handler_t::replace),
+                                         0600);
     if (!ok) Log::line("defaults: could not write " + file_.string());
     return ok;
 }

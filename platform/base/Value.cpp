@@ -32,6 +32,29 @@ std::string numberText(const Value& v) {
     return buf;
 }
 
+// Whether `text` opens more than `limit` arrays and objects inside each other (brackets within
+// strings do not count). Malformed text may be misjudged; the parser refuses it anyway.
+bool nestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool isDictionary(const Value& v) { return v.is_object(); }
@@ -162,6 +185,7 @@ bool boolValue(const Value& v, std::string_view key) { return boolValue(entry(v,
 
 bool parseJson(std::string_view textIn, Value& out, bool allowFragments) {
     out = Value();
+    if (nestsDeeperThan(textIn, kMaxJsonDepth)) return false;
     Value parsed = Value::parse(textIn.begin(), textIn.end(), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) return false;
     if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return false;

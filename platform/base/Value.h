@@ -43,8 +43,15 @@ int64_t integerValue(std::string_view s);
 double doubleValue(std::string_view s);
 bool boolValue(std::string_view s);
 
+// The deepest nesting of arrays and objects parseJson accepts. Copying, comparing and writing a
+// value recurse once per level, so an answer nested tens of thousands of levels deep would overflow
+// the stack there; real answers nest a handful of levels.
+inline constexpr int kMaxJsonDepth = 512;
+
 // Parses JSON text; returns false (and leaves `out` null) instead of throwing. `allowFragments`
-// admits a top-level string, number, boolean or null.
+// admits a top-level string, number, boolean or null. Text nested deeper than kMaxJsonDepth is
+// refused. Every JSON the app reads from outside (answers, defaults, settings, stored records)
+// comes in here.
 bool parseJson(std::string_view textIn, Value& out, bool allowFragments = true);
 
 } // namespace base

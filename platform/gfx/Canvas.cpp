@@ -37,6 +37,11 @@ PangoFontDescription* describe(const Font& f) {
 void setupContext(PangoContext* ctx) {
     pango_cairo_context_set_font_options(ctx, fontOptions());
     pango_cairo_context_set_resolution(ctx, 72);
+    // The app's text is Simplified Chinese: shape it so (the font's zh-cn forms of ideographs and of
+    // full-width punctuation, fallback fonts chosen for zh-cn) whatever locale or preferred
+    // languages the process was started with.
+    static PangoLanguage* const chinese = pango_language_from_string("zh-cn");
+    pango_context_set_language(ctx, chinese);
 }
 
 } // namespace

@@ -224,40 +224,32 @@ std::optional<fs::path> folderInsideData(const fs::path& folder) {
 
 } // namespace
 
-const std::string& Error::describe(ErrorKind kind) {
-    static const std::string timedOut = "请求超时";
-    static const std::string cannotConnect = "无法连接到服务器";
-    static const std::string hostNotFound = "找不到指定的服务器";
-    static const std::string tls = "无法建立安全连接";
-    static const std::string badStatus = "服务器返回了错误的状态";
-    static const std::string contentType = "服务器返回的内容类型无法接受";
-    static const std::string notJson = "服务器返回的数据格式有误";
-    static const std::string badAddress = "无效的网址";
-    static const std::string fileError = "无法保存文件";
-    static const std::string other = "网络请求失败";
+// Plain literals: the network thread may still describe a failure while the process exits, after
+// function-local strings would have been destroyed.
+std::string Error::describe(ErrorKind kind) {
     switch (kind) {
     case ErrorKind::TimedOut:
-        return timedOut;
+        return "请求超时";
     case ErrorKind::CannotConnect:
-        return cannotConnect;
+        return "无法连接到服务器";
     case ErrorKind::HostNotFound:
-        return hostNotFound;
+        return "找不到指定的服务器";
     case ErrorKind::TlsFailure:
-        return tls;
+        return "无法建立安全连接";
     case ErrorKind::BadStatus:
-        return badStatus;
+        return "服务器返回了错误的状态";
     case ErrorKind::UnacceptableContentType:
-        return contentType;
+        return "服务器返回的内容类型无法接受";
     case ErrorKind::NotJson:
-        return notJson;
+        return "服务器返回的数据格式有误";
     case ErrorKind::BadAddress:
-        return badAddress;
+        return "无效的网址";
     case ErrorKind::FileError:
-        return fileError;
+        return "无法保存文件";
     case ErrorKind::Other:
         break;
     }
-    return other;
+    return "网络请求失败";
 }
 
 Error Error::of(ErrorKind kind) {
@@ -335,9 +327,19 @@ void HttpClient::send(Method method, const std::string& url, const Fields& param
     } else {
         curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
     }
-    t->headers = headerList(headers);
-    // No "Expect: 100-continue" round trip before a body.
-    if (method == Method::Post) t->headers = curl_slist_append(t->headers, "Expect:");
+    if (method == Method::Post) {
+        // The form's charset stated: a servlet-style service reads a form without one as ISO-8859-1
+        // and garbles every Chinese value. A caller's own Content-Type field replaces this one.
+        Fields withType{{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}};
+        withType.insert(withType.end(), headers.begin(), headers.end());
+        t->headers = headerList(withType);
+        // No "Expect: 100-continue" round trip before a body.
+        t->headers = curl_slist_append(t->headers, "Expect:");
+        t->headersWithoutBody = headerList(headers);
+        t->sendsBody = true;
+    } else {
+        t->headers = headerList(headers);
+    }
     curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
 
     bool allow = allowFragments_;
@@ -374,6 +376,7 @@ void HttpClient::upload(const std::string& url, const Multipart& body, ProgressH
         curl_mime_data(part, file.data.data(), file.data.size());
     }
     curl_easy_setopt(t->easy, CURLOPT_MIMEPOST, t->mime);
+    t->sendsBody = true;
     t->headers = curl_slist_append(nullptr, "Expect:");
     curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
     t->progressSide = Transfer::Side::Upload;

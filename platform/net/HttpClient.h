@@ -16,6 +16,10 @@
 // (0 when no response arrived) and an Error whose description is fixed per kind and never holds
 // headers or bodies.
 //
+// Redirects are followed to https addresses only; a redirect to another origin carries none of the
+// request's header fields and never the form or upload body (details at TransferEngine::makeEasy).
+// A redirect not followed is a BadStatus failure with its 3xx status.
+//
 // TLS verification is always on. Setting "caFile" (a PEM path; "" = the system CAs) names the CA
 // bundle trusted instead of the system's; setting "requestTimeout" (seconds, default 60) bounds
 // each whole transfer. Both are read when a transfer starts.
@@ -51,7 +55,7 @@ struct Error {
     std::string description;
 
     static Error of(ErrorKind kind);
-    static const std::string& describe(ErrorKind kind);
+    static std::string describe(ErrorKind kind);
 };
 
 // Ordered name/value pairs: form fields and header fields keep the order in which they are given.
@@ -88,13 +92,13 @@ public:
     static HttpClient& transfer();
 
     // Sends one request. GET appends the parameters to the address as a query string ("?" or "&"
-    // as the address needs); POST sends them as an application/x-www-form-urlencoded UTF-8 body
-    // (no parameters: an empty body). Keys and values are percent-encoded strictly: everything but
-    // A-Z a-z 0-9 - . _ ~ is escaped, so "+", "/" and "=" of Base64 text arrive intact.
-    // Header fields are sent in the order given; a later field replaces the value of an earlier one
-    // of the same name (compared without case) in that earlier field's place; an empty value is sent
-    // as an empty value. The address is used as it is (escape it before). Exactly one of the two
-    // handlers runs, later, on the main thread.
+    // as the address needs); POST sends them as a UTF-8 body of type
+    // "application/x-www-form-urlencoded; charset=utf-8" (no parameters: an empty body). Keys and
+    // values are percent-encoded strictly: everything but A-Z a-z 0-9 - . _ ~ is escaped, so "+",
+    // "/" and "=" of Base64 text arrive intact. Header fields are sent in the order given; a later
+    // field replaces the value of an earlier one of the same name (compared without case) in that
+    // earlier field's place; an empty value is sent as an empty value. The address is used as it is
+    // (escape it before). Exactly one of the two handlers runs, later, on the main thread.
     void send(Method method, const std::string& url, const Fields& parameters, const Fields& headers,
               SuccessHandler onSuccess, FailureHandler onFailure);
 

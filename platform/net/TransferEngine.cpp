@@ -27,9 +27,14 @@ std::string lowerTrimmed(std::string_view s) {
     return out;
 }
 
+bool isRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
+    if (isRedirect(t->currentStatus)) return n; // a redirect's own page is never used
     if (t->file) {
         if (std::fwrite(data, 1, n, t->file) != n) {
             t->fileFailed = true;
@@ -49,6 +54,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         // A new response (after a redirect or an interim 1xx): forget the previous one's fields.
         t->contentType.clear();
         t->disposition.clear();
+        size_t space = line.find(' ');
+        t->currentStatus =
+            space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
         return n;
     }
     size_t colon = line.find(':');
@@ -71,6 +79,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
     auto* t = static_cast<Transfer*>(user);
+    if (isRedirect(t->currentStatus)) return 0;
     curl_off_t total = 0, now = 0;
     if (t->progressSide == Transfer::Side::Upload) {
         total = ultotal;
@@ -88,6 +97,76 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
     return 0;
 }
 
+// Scheme, host and port of an address ("" parts when it cannot be read).
+struct Origin {
+    std::string scheme, host, port;
+    bool operator==(const Origin&) const = default;
+};
+
+Origin originOf(const char* url) {
+    Origin o;
+    if (!url) return o;
+    std::unique_ptr<CURLU, void (*)(CURLU*)> u(curl_url(), curl_url_cleanup);
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return o;
+    auto part = [&](CURLUPart which, unsigned flags) {
+        char* value = nullptr;
+        std::string out;
+        if (curl_url_get(u.get(), which, &value, flags) == CURLUE_OK && value) out = value;
+        curl_free(value);
+        return lowerTrimmed(out);
+    };
+    o.scheme = part(CURLUPART_SCHEME, 0);
+    o.host = part(CURLUPART_HOST, 0);
+    o.port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    return o;
+}
+
+// Points a finished transfer at the address its redirect names, when the redirect may be followed
+// (see makeEasy); false leaves the response as it is.
+bool prepareRedirect(Transfer& t) {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (!isRedirect(status) || t.redirectsLeft <= 0) return false;
+    char* location = nullptr;
+    char* current = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+    curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
+    if (!location) return false;
+    const Origin to = originOf(location);
+    // Never from https down to plain http, and never to anything else.
+    if (to.scheme != "https" || to.host.empty()) return false;
+    const bool sameOrigin = to == originOf(current);
+    const bool keepsBody = t.sendsBody && (status == 307 || status == 308);
+    // A form or an upload is never re-sent to another origin.
+    if (keepsBody && !sameOrigin) return false;
+
+    const std::string next = location; // owned by the handle; copied before the URL changes
+    curl_easy_setopt(t.easy, CURLOPT_URL, next.c_str());
+    if (t.sendsBody && !keepsBody) {
+        curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+        t.sendsBody = false;
+        curl_slist* rest = t.headersWithoutBody;
+        t.headersWithoutBody = nullptr;
+        if (t.headers) curl_slist_free_all(t.headers);
+        t.headers = rest;
+        curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+    }
+    if (!sameOrigin) {
+        // The token, the device id and every other field of the request stay with its origin.
+        curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, nullptr);
+        if (t.headers) curl_slist_free_all(t.headers);
+        if (t.headersWithoutBody) curl_slist_free_all(t.headersWithoutBody);
+        t.headers = t.headersWithoutBody = nullptr;
+    }
+    --t.redirectsLeft;
+    t.status = 0;
+    t.currentStatus = 0;
+    t.body.clear();
+    t.contentType.clear();
+    t.disposition.clear();
+    return true;
+}
+
 } // namespace
 
 Transfer::Transfer() = default;
@@ -95,6 +174,7 @@ Transfer::Transfer() = default;
 Transfer::~Transfer() {
     if (easy) curl_easy_cleanup(easy);
     if (headers) curl_slist_free_all(headers);
+    if (headersWithoutBody) curl_slist_free_all(headersWithoutBody);
     if (mime) curl_mime_free(mime);
     if (file) std::fclose(file);
 }
@@ -150,9 +230,8 @@ CURL* TransferEngine::makeEasy(const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // cookie engine on, nothing read from disk
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    // Redirects are the engine's (run()), so that each hop is checked before anything is sent.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     std::string caFile = base::Settings::shared().string("caFile");
@@ -206,6 +285,10 @@ void TransferEngine::run() {
             curl_multi_remove_handle(s.multi, easy);
             auto it = s.running.find(easy);
             if (it == s.running.end()) continue;
+            if (rc == CURLE_OK && prepareRedirect(*it->second)) {
+                curl_multi_add_handle(s.multi, easy);
+                continue;
+            }
             std::unique_ptr<Transfer> t = std::move(it->second);
             s.running.erase(it);
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->status);

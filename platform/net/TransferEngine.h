@@ -20,11 +20,20 @@ struct Transfer {
     Transfer& operator=(const Transfer&) = delete;
 
     CURL* easy{nullptr};
+    // The request's own header fields (set as CURLOPT_HTTPHEADER by the maker of the transfer).
     curl_slist* headers{nullptr};
+    // The fields for a redirect to the same origin that drops the body (303, or 301/302 after a
+    // POST): `headers` without those that describe the body. Null: none.
+    curl_slist* headersWithoutBody{nullptr};
     curl_mime* mime{nullptr};
+    // Whether the request sends a body (a form or a multipart POST).
+    bool sendsBody{false};
+    // Redirects the engine still follows for this transfer.
+    int redirectsLeft{10};
 
-    // Response, filled on the network thread.
+    // Response, filled on the network thread. The body of a redirect response is not kept.
     long status{0};
+    long currentStatus{0};   // of the response being received
     std::string contentType; // lower case, without parameters
     std::string disposition; // the raw Content-Disposition value
     std::string body;        // unless `file` is set
@@ -48,6 +57,13 @@ public:
     // A new easy handle with the engine's common options: the shared cookie store, TLS
     // verification on with setting "caFile", time-out from "requestTimeout", http/https only.
     // Call on the main thread (settings are read here).
+    //
+    // Redirects (301, 302, 303, 307, 308 with a Location) are followed by the engine, not by curl,
+    // at most 10 in a row and only to https addresses; a redirect not followed ends the transfer
+    // with its 3xx status. 303, and 301/302 after a POST, continue with a GET without the body (as
+    // browsers do); 307/308 re-send the body, but only to the same origin (scheme, host and port).
+    // The request's header fields go only to its own origin: to another one the request continues
+    // without them. Cookies follow the cookie store's own domain rules.
     CURL* makeEasy(const std::string& url);
     // Hands the transfer to the network thread. False when the engine has stopped.
     bool start(std::unique_ptr<Transfer> transfer);

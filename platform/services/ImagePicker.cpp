@@ -37,8 +37,15 @@ void ImagePicker::finish(std::shared_ptr<gfx::Image> image, bool allowsEditing, 
     });
 }
 
+std::shared_ptr<gfx::Image> LinuxImagePicker::settingCameraImage() {
+    std::string name = base::Settings::shared().string("cameraImage");
+    if (name.empty()) return nullptr;
+    if (name.find('/') != std::string::npos) return gfx::Image::fromFile(name);
+    return gfx::Image::named(name);
+}
+
 bool LinuxImagePicker::isSourceTypeAvailable(ImageSource source) const {
-    if (source == ImageSource::Camera) return cameraAvailable;
+    if (source == ImageSource::Camera) return cameraAvailable || settingCameraImage() != nullptr;
     return true;
 }
 
@@ -62,7 +69,7 @@ void LinuxImagePicker::pick(ImageSource source, bool allowsEditing, ImagePicked 
                             std::function<void()> onCancel) {
     std::shared_ptr<gfx::Image> image;
     if (source == ImageSource::Camera) {
-        if (cameraAvailable) image = cameraImage;
+        image = cameraAvailable ? cameraImage : settingCameraImage();
     } else {
         auto files = albumFiles();
         int index = files.empty() ? -1 : (chooser ? chooser(files) : 0);

@@ -33,10 +33,12 @@ protected:
                        std::function<void()> onCancel);
 };
 
-// Stand-in: no camera unless `cameraAvailable` is set; the album is the image files (PNG, JPEG) of
-// the folder named by setting "albumDir" ("" = none). The host lets the user choose through
-// `chooser` (given the album's files, it answers an index, or -1 to cancel); without one the
-// first file is taken. A camera pick, where enabled, takes `cameraImage`.
+// Stand-in: the camera takes the picture named by setting "cameraImage" (an image of the project
+// by name, or a file path); "" (or a picture that cannot be read) means no camera, unless
+// `cameraAvailable` is set, in which case a camera pick takes `cameraImage`. The album is the
+// image files (PNG, JPEG) of the folder named by setting "albumDir" ("" = none). The host lets the
+// user choose through `chooser` (given the album's files, it answers an index, or -1 to cancel);
+// without one the first file is taken.
 class LinuxImagePicker : public ImagePicker {
 public:
     bool isSourceTypeAvailable(ImageSource source) const override;
@@ -45,6 +47,9 @@ public:
 
     // The album's image files, sorted by name.
     static std::vector<std::string> albumFiles();
+
+    // The picture the setting "cameraImage" names, or nullptr.
+    static std::shared_ptr<gfx::Image> settingCameraImage();
 
     bool cameraAvailable{false};
     std::shared_ptr<gfx::Image> cameraImage;

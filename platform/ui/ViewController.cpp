@@ -219,6 +219,13 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
                         root->debugName() + " which is already presenting " + root->presented_->debugName());
         return;
     }
+    // A screen on its way out cannot take a new one: what it presented would leave with it and be
+    // left on screen without a presenter.
+    if (root->beingDismissed_) {
+        base::Log::line("Warning: Attempt to present " + controller->debugName() + " on " +
+                        root->debugName() + " while it is being dismissed!");
+        return;
+    }
     if (controller.get() == root || controller->parentViewController() || controller->presenting_.lock()) {
         base::Log::line("Application tried to present modally an active controller " +
                         controller->debugName() + ".");

@@ -82,7 +82,8 @@ public:
 
     // ---- modal presentation ---------------------------------------------------------------
     // Puts `controller` full screen over the screen this controller belongs to. Refused, with a
-    // console line, while that screen already presents something or is not in a window.
+    // console line, while that screen already presents something, is being dismissed or is not in
+    // a window.
     void presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
                                std::function<void()> completion = nullptr);
     // Dismisses what this controller presents; when it presents nothing, asks the controller

@@ -1,5 +1,6 @@
 #include "LoginVC.h"
 
+#include "AccountRecord.h"
 #include "AccountRequest.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
@@ -225,10 +226,7 @@ void LoginVC::btnLoginClick() {
 void LoginVC::requestMyInformationData() {
     AccountRequest request;
     request.getAccountDataWithDict(
-        base::Value::object(),
-        [](const base::Value& result) {
-            base::UserDefaults::standard().setObject(kDefaultsUserInfo, result);
-        },
+        base::Value::object(), [](const base::Value& result) { AccountRecord::store(result); },
         [](int64_t, const std::string&) {});
 }
 

@@ -1,12 +1,12 @@
 #include "MyModifyVerificationEmailVC.h"
 
+#include "AccountRecord.h"
 #include "AccountRequest.h"
 #include "CommonTools.h"
 #include "MyModifyLoginPwdVC.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
 #include "UserManager.h"
-#include "base/UserDefaults.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -34,8 +34,7 @@ void MyModifyVerificationEmailVC::setUpView() {
     baseSetup(BackButtonPop);
     // A caller without a number (the transfer-out screen) gets the account's own.
     if (!isEmailMode() && strPhone.empty()) {
-        const auto& record = base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
-        strPhone = base::text(base::entry(record, "userIndex"), "userPhone");
+        strPhone = AccountRecord::phone();
     }
 
     const double w = ui::Screen::main().width;

@@ -1,5 +1,6 @@
 #include "MySecuritySettingVC.h"
 
+#include "AccountRecord.h"
 #include "AddCustomCell.h"
 #include "LLLockViewController.h"
 #include "MyGestureManageVC.h"
@@ -63,8 +64,7 @@ void MySecuritySettingVC::didSelectRowAtIndexPath(ui::TableView&, const ui::Inde
     }
     auto step = std::make_shared<MyModifyVerificationEmailVC>();
     step->strTypeVC = title == "支付密码" ? "trade" : "login";
-    const auto& record = base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
-    step->strPhone = base::text(base::entry(record, "userIndex"), "userPhone");
+    step->strPhone = AccountRecord::phone();
     step->strNavtitle = "手机验证";
     qxPushViewController(step, true);
 }

@@ -18,6 +18,8 @@
 #include "MyGestureManageVC.h"
 #include "MyInformationVC.h"
 #include "MyModifyNewEmailVC.h"
+#include "MyRealNameCertificationVC.h"
+#include "MyRealNameUpCardImageVC.h"
 #include "MySecuritySettingVC.h"
 #include "RegisterVC.h"
 #include "ResetPwdVC.h"
@@ -46,6 +48,8 @@ const std::map<std::string, Maker>& catalog() {
         {"MyGestureManageVC", maker<MyGestureManageVC>()},
         {"MyInformationVC", maker<MyInformationVC>()},
         {"MyModifyNewEmailVC", maker<MyModifyNewEmailVC>()},
+        {"MyRealNameCertificationVC", maker<MyRealNameCertificationVC>()},
+        {"MyRealNameUpCardImageVC", maker<MyRealNameUpCardImageVC>()},
         {"MySecuritySettingVC", maker<MySecuritySettingVC>()},
         {"RegisterVC", maker<RegisterVC>()},
         {"ResetPwdVC", maker<ResetPwdVC>()},

@@ -1,9 +1,7 @@
 #include "BrevantoUITool.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "QXUI/UIKitFactory.h"
+#include "base/Amount.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -36,15 +34,11 @@ BrevantoUITool::createSeparatorLineWithPosition(gfx::Point position, double with
 }
 
 std::string BrevantoUITool::stringToWanString(const std::string& amount) {
-    // Read as a single-precision number; text that is not a number reads as 0.
-    const char* begin = amount.c_str();
-    char* end = nullptr;
-    float value = std::strtof(begin, &end);
-    if (end == begin) value = 0;
-    if (value < 10000) return amount;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.02f万", double(value / 10000.0f));
-    return buffer;
+    // Exact in whole fen: 123456 is 12.35万 (half up), 10000 is 1.00万; text that is not an amount,
+    // or an amount below 10000, stays as it is.
+    auto value = base::Amount::parse(amount);
+    if (!value || *value < base::Amount::fromYuan(10000)) return amount;
+    return value->dividedBy(10000).toString() + "万";
 }
 
 std::shared_ptr<ui::TextField>

@@ -37,7 +37,8 @@ public:
     static std::shared_ptr<ui::View>
     createSeparatorLineWithPosition(gfx::Point position, double withWidth,
                                     const std::shared_ptr<ui::View>& superView);
-    // Amounts of 10000 or more as "%.02f万"; smaller ones unchanged.
+    // Amounts of 10000 yuan or more as ten thousands with two decimals, exact and rounded half up
+    // ("123456" → "12.35万"); smaller amounts and text that is no amount unchanged.
     static std::string stringToWanString(const std::string& amount);
 
     static std::shared_ptr<ui::TextField>

@@ -1,8 +1,8 @@
 #include "UserAvatar.h"
 
+#include "AccountRecord.h"
 #include "BaseRequest.h"
 #include "UserManager.h"
-#include "base/UserDefaults.h"
 #include "ui/ImageView.h"
 
 namespace UserAvatar {
@@ -14,8 +14,7 @@ std::string address(const std::string& avatarImg) {
 }
 
 std::string storedAvatarImg() {
-    const auto& record = base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
-    return base::text(base::entry(record, "userIndex"), "avatarImg");
+    return AccountRecord::userField("avatarImg");
 }
 
 void show(ui::ImageView& imageView, const std::shared_ptr<gfx::Image>& placeholder) {

@@ -1,5 +1,6 @@
 #include "MyVC.h"
 
+#include "AccountRecord.h"
 #include "AccountRequest.h"
 #include "LLLockViewController.h"
 #include "MessageListVC.h"
@@ -8,7 +9,6 @@
 #include "QXUI/UIKitFactory.h"
 #include "SetVC.h"
 #include "UserManager.h"
-#include "base/UserDefaults.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -77,8 +77,7 @@ void MyVC::buildHeader() {
 }
 
 void MyVC::reloadHeader() {
-    const base::Value& record = base::UserDefaults::standard().objectForKey("userInfo");
-    std::string phone = base::text(base::entry(record, "userIndex"), "userPhone");
+    std::string phone = AccountRecord::phone();
     bool loggedIn = UserManager::sharedUserManager().isLogin();
     lblPhone->setText(loggedIn && !phone.empty() ? phone : "未登录");
     tbvMy->reloadData();
@@ -107,10 +106,9 @@ void MyVC::requestMyInformationData() {
     request.getAccountDataWithDict(
         base::Value::object(),
         [self](const base::Value& result) {
-            auto& defaults = base::UserDefaults::standard();
-            defaults.setObject("userInfo", result);
-            std::string phone = base::text(base::entry(result, "userIndex"), "userPhone");
-            if (defaults.stringForKey(phone).empty()) {
+            AccountRecord::store(result);
+            std::string phone = AccountRecord::phone();
+            if (AccountRecord::gesturePromptDue(phone)) {
                 self->gesturePromptPending_ = true;
                 self->pendingPhone_ = phone;
                 self->promptGestureIfPending();
@@ -136,7 +134,7 @@ void MyVC::promptGestureIfPending() {
     lockVc->setNLockViewType(LockViewTypeCreate);
     lockVc->modalTransitionStyle = ui::ModalTransitionStyle::CrossDissolve;
     root->presentViewController(lockVc, false, [] {});
-    base::UserDefaults::standard().setObject(pendingPhone_, "1");
+    AccountRecord::markGesturePrompted(pendingPhone_);
 }
 
 std::shared_ptr<ui::TableViewCell> MyVC::cellForRowAtIndexPath(ui::TableView& tableView,

@@ -1,7 +1,240 @@
 #include "InvestVC.h"
 
+#include "BrevantoUITool.h"
+#include "InvestCell.h"
+#include "InvestDetailVC.h"
+#include "QXUI/UIKitFactory.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/Screen.h"
+
+namespace {
+const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
+} // namespace
+
+const std::vector<std::string>& InvestVC::loanTypes() {
+    static const std::vector<std::string> codes{"", "PIAO_JU", "BIAO_LI", "ZU_LIN", "DAN_BAO"};
+    return codes;
+}
+
 void InvestVC::viewDidLoad() {
     FirstLevelViewController::viewDidLoad();
-    setTitle("投资");
+    setUpView();
+}
+
+void InvestVC::setUpView() {
+    // The toggle stands in the title's place.
+    setTitle("");
     baseSetup(BackButtonNone);
+    loanType = "";
+    selectIndex = 0;
+    arrDataSource = base::Value::array();
+    request = std::make_shared<BenRequest>();
+    const double w = ui::Screen::main().width;
+    const double h = ui::Screen::main().height;
+    std::weak_ptr<InvestVC> weak = weakSelf<InvestVC>();
+
+    navTitleView = std::make_shared<ui::View>(gfx::Rect{(w - 90) / 2, 10, 90, 20});
+    auto toggle = [&](double x, int tag, const std::string& title, const std::string& normal,
+                      const std::string& selected) {
+        auto button =
+            UIKitFactory::createButtonWithFrame({x, 0, 45, 25}, title, "", normal, gfx::Font::systemFont(15),
+                                                gfx::Color::white(), gfx::Color::clear(), navTitleView);
+        button->setBackgroundImage(gfx::Image::named(selected), ui::StateSelected);
+        button->setTitleColor(kBrandBlue, ui::StateSelected);
+        button->tag = tag;
+        button->addAction(
+            [weak](ui::Control& sender) {
+                auto self = weak.lock();
+                if (auto b = dynamic_cast<ui::Button*>(&sender); self && b) self->btnClick(*b);
+            },
+            ui::TouchUpInside);
+        return button;
+    };
+    btnProj = toggle(0, kProjTag, "项目", "projUnselect", "projSelect");
+    btnTransf = toggle(45, kTransfTag, "转让", "TransferUnselect", "TransfSelect");
+    btnProj->setSelected(true);
+    if (auto nav = navigationController()) nav->navigationBarShared()->addSubview(navTitleView);
+
+    vHead = UIKitFactory::createViewWithFrame({0, 0, w, 34}, gfx::Color::white(), view());
+    segmentItems = CustomSegment::initWithBtnTitles({"全部", "票据", "保理", "融租", "担保"}, kBrandBlue,
+                                                    gfx::Color::rgb(102, 102, 102), "progressSelectIndex",
+                                                    {10, 0, w - 20, 34});
+    vHead->addSubview(segmentItems);
+    // Index 0 is selected while the bar is built, before this screen listens: that loads nothing.
+    segmentItems->setDelegate(weakSelf<InvestVC>());
+    BrevantoUITool::createSeparatorLineWithPosition({0, 33.5}, w, vHead);
+
+    tbvMain =
+        std::make_shared<ui::TableView>(gfx::Rect{0, 34, w, h - 34 - 64 - 50}, ui::TableViewStyle::Plain);
+    tbvMain->setBackgroundColor(gfx::Color::clear());
+    tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvMain->rowHeight = 120;
+    tbvMain->dataSource = weakSelf<InvestVC>();
+    tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<InvestVC>().lock()));
+    view()->addSubview(tbvMain);
+    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
+        if (auto self = weak.lock()) self->setUpDataSource();
+    });
+    refreshFooter = ui::RefreshFooter::attach(tbvMain, [weak] {
+        if (auto self = weak.lock()) self->getMoreData();
+    });
+
+    for (unsigned direction : {ui::SwipeLeft, ui::SwipeRight}) {
+        auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+            if (auto self = weak.lock()) self->swipeGesture(g);
+        });
+        swipe->direction = direction;
+        tbvMain->addGestureRecognizer(swipe);
+    }
+    interactivePopDisabled = true;
+
+    refreshHeader->beginRefreshing();
+}
+
+void InvestVC::viewWillAppear(bool animated) {
+    FirstLevelViewController::viewWillAppear(animated);
+    if (auto nav = navigationController(); nav && !navTitleView->superview())
+        nav->navigationBarShared()->addSubview(navTitleView);
+    navTitleView->setHidden(false);
+    if (observations_.empty()) {
+        std::weak_ptr<InvestVC> weak = weakSelf<InvestVC>();
+        auto& center = base::NotificationCenter::defaultCenter();
+        observations_.push_back(center.addObserver("selectBillFirst", [weak](const base::Notification&) {
+            if (auto self = weak.lock()) self->selectBillFirst();
+        }));
+        observations_.push_back(center.addObserver("selectBillSecond", [weak](const base::Notification&) {
+            if (auto self = weak.lock()) self->selectBillSecond();
+        }));
+    }
+    refreshHeader->beginRefreshing();
+}
+
+void InvestVC::viewWillDisappear(bool animated) {
+    navTitleView->setHidden(true);
+    FirstLevelViewController::viewWillDisappear(animated);
+}
+
+bool InvestVC::showsProducts() const {
+    return btnProj->isSelected();
+}
+
+void InvestVC::selectBillFirst() {
+    segmentItems->setSelectIndex(0);
+}
+
+void InvestVC::selectBillSecond() {
+    segmentItems->setSelectIndex(1);
+}
+
+void InvestVC::setUpDataSource() {
+    pageNum = 1;
+    arrDataSource = base::Value::array();
+    tbvMain->reloadData();
+    ++loadGeneration_;
+    getDataSource();
+}
+
+void InvestVC::getDataSource() {
+    base::Value dict = base::Value::object();
+    dict["loanType"] = loanType;
+    dict["pageNum"] = std::to_string(pageNum);
+    const bool products = showsProducts();
+    const uint64_t generation = loadGeneration_;
+    const int64_t page = pageNum;
+    auto self = std::static_pointer_cast<InvestVC>(sharedController());
+    auto onSuccess = [self, products, generation](const base::Value& result) {
+        if (generation != self->loadGeneration_) return;
+        self->totalPage = base::integerValue(result, "totalPage");
+        const base::Value& items = base::entry(result, products ? "tenderBorrows" : "transferMap");
+        if (base::isArray(items) && !items.empty()) {
+            for (const auto& item : items)
+                self->arrDataSource.push_back(item);
+        } else {
+            self->showMessage("暂无数据");
+        }
+        self->endRefreshing();
+        self->tbvMain->reloadData();
+    };
+    auto onFailure = [self, generation, page](int64_t, const std::string& message) {
+        if (generation != self->loadGeneration_) return;
+        self->showMessage(message);
+        // The next pull-up asks for the page that failed.
+        if (page > 1 && self->pageNum == page) self->pageNum = page - 1;
+        self->endRefreshing();
+    };
+    if (products)
+        request->getTenderListWithDict(dict, onSuccess, onFailure);
+    else
+        request->getTransferListWithDict(dict, onSuccess, onFailure);
+}
+
+void InvestVC::getMoreData() {
+    if (pageNum >= totalPage) {
+        showMessage("没有更多投资");
+        endRefreshing();
+        return;
+    }
+    ++pageNum;
+    getDataSource();
+}
+
+void InvestVC::endRefreshing() {
+    refreshHeader->endRefreshing();
+    refreshFooter->endRefreshing();
+}
+
+void InvestVC::btnClick(const ui::Button& sender) {
+    const bool products = sender.tag == kProjTag;
+    btnProj->setSelected(products);
+    btnTransf->setSelected(!products);
+    segmentItems->setSelectIndex(0);
+}
+
+void InvestVC::customSegment(CustomSegment&, int64_t selectChanged) {
+    selectIndex = selectChanged;
+    if (selectChanged >= 0 && size_t(selectChanged) < loanTypes().size())
+        loanType = loanTypes()[size_t(selectChanged)];
+    // Another list starts at its top, not where the last one was scrolled to.
+    if (!refreshHeader->isRefreshing()) tbvMain->setContentOffset(tbvMain->minContentOffset());
+    setUpDataSource();
+}
+
+void InvestVC::swipeGesture(const ui::GestureRecognizer& recognizer) {
+    const auto* swipe = dynamic_cast<const ui::SwipeGestureRecognizer*>(&recognizer);
+    if (!swipe) return;
+    std::string from;
+    if (swipe->direction == ui::SwipeLeft && selectIndex <= 3) {
+        segmentItems->setSelectIndex(selectIndex + 1);
+        from = "fromRight";
+    } else if (swipe->direction == ui::SwipeRight && selectIndex >= 1) {
+        segmentItems->setSelectIndex(selectIndex - 1);
+        from = "fromLeft";
+    } else {
+        return;
+    }
+    tbvMain->layer.addTransition(ui::Transition{"push", from, 0.5});
+}
+
+std::shared_ptr<ui::TableViewCell> InvestVC::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                   const ui::IndexPath& indexPath) {
+    auto cell = InvestCell::investCellWithTableView(tableView);
+    if (size_t(indexPath.row) < arrDataSource.size())
+        cell->configCellWithDict(arrDataSource[size_t(indexPath.row)], showsProducts());
+    return cell;
+}
+
+void InvestVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (size_t(indexPath.row) >= arrDataSource.size()) return;
+    const base::Value& record = arrDataSource[size_t(indexPath.row)];
+    auto detail = std::make_shared<InvestDetailVC>();
+    detail->navTitle = base::text(record, "borrowTitle");
+    detail->isProject = showsProducts();
+    detail->borrowEid = base::text(record, detail->isProject ? "borrowEid" : "borrowTransId");
+    detail->dictTransfer = detail->isProject ? base::Value() : record;
+    qxPushViewController(detail, true);
 }

@@ -1,8 +1,85 @@
 #pragma once
-// The second tab ("投资"): the root of the product lists.
-#include "FirstLevelViewController.h"
+// The second tab ("投资"): loan products or debt-transfer items, switched by the "项目" / "转让"
+// toggle in the navigation bar, filtered by the five loan types of the bar below it, loaded page
+// by page (pull down for page 1, pull up for the next) and opened in the detail screen. Swipes
+// left and right step through the loan types. The home page selects a loan type through
+// "selectBillFirst" and "selectBillSecond".
+//
+// A reload supersedes what is still pending: a reply of an earlier load is dropped, so the rows
+// never mix two lists. A failed next page steps the page number back so that the next pull-up asks
+// for the same page again.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
-class InvestVC : public FirstLevelViewController {
+#include "BenRequest.h"
+#include "CustomSegment.h"
+#include "FirstLevelViewController.h"
+#include "base/NotificationCenter.h"
+#include "base/Value.h"
+#include "ui/TableView.h"
+
+namespace ui {
+class Button;
+class GestureRecognizer;
+class RefreshFooter;
+class RefreshHeader;
+} // namespace ui
+
+class InvestVC : public FirstLevelViewController,
+                 public CustomSegmentDelegate,
+                 public ui::TableViewDataSource,
+                 public ui::TableViewDelegate {
+public:
+    static constexpr int kProjTag = 201;
+    static constexpr int kTransfTag = 202;
+
+    std::shared_ptr<ui::Button> btnProj;
+    std::shared_ptr<ui::Button> btnTransf;
+    std::shared_ptr<CustomSegment> segmentItems;
+    int64_t selectIndex{0};
+    std::string loanType;
+    int64_t pageNum{1};
+    int64_t totalPage{0};
+    base::Value arrDataSource{base::Value::array()};
+    std::shared_ptr<BenRequest> request;
+    std::shared_ptr<ui::View> navTitleView;
+    std::shared_ptr<ui::View> vHead;
+    std::shared_ptr<ui::TableView> tbvMain;
+    std::shared_ptr<ui::RefreshHeader> refreshHeader;
+    std::shared_ptr<ui::RefreshFooter> refreshFooter;
+
+    // The loan-type codes in the order of the bar ("" is every type).
+    static const std::vector<std::string>& loanTypes();
+
+    void setUpView();
+    // Page 1 of the current toggle and loan type, the rows emptied first.
+    void setUpDataSource();
+    void getDataSource();
+    void getMoreData();
+    void btnClick(const ui::Button& sender);
+    void swipeGesture(const ui::GestureRecognizer& recognizer);
+    void selectBillFirst();
+    void selectBillSecond();
+
+    void customSegment(CustomSegment& segment, int64_t selectChanged) override;
+
+    int numberOfRowsInSection(ui::TableView&, int) override { return int(arrDataSource.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
+                                                             const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 120; }
+    void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override;
+
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    void endRefreshing();
+    bool showsProducts() const;
+    // Counts the loads: a reply carries the count of its load and is dropped once a newer load began.
+    uint64_t loadGeneration_{0};
+    std::vector<base::NotificationCenter::Token> observations_;
 };

@@ -221,12 +221,11 @@ protected:
         router.touchUp(7, at(numbers.back()));
     }
 
-    // Renders the window to /work/shots/<name>.png (and the build folder when that is not there).
+    // Renders the window to build/shots/<name>.png.
     void shot(const std::string& name) {
-        std::filesystem::path dir = "/work/shots";
+        std::filesystem::path dir = BREVANTO_SHOTS_DIR;
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
-        if (ec) dir = std::filesystem::temp_directory_path();
         ui::Renderer::renderToPng(*window, (dir / (name + ".png")).string(), 2.0);
     }
 

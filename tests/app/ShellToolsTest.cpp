@@ -58,6 +58,10 @@ TEST(BrevantoUITool, AmountsInTenThousands) {
     EXPECT_EQ(BrevantoUITool::stringToWanString("123456"), "12.35万");
     EXPECT_EQ(BrevantoUITool::stringToWanString("abc"), "abc");
     EXPECT_EQ(BrevantoUITool::stringToWanString(""), "");
+    // Exact in fen, half up: a float would give 1.00万 and 12345679.00万 here.
+    EXPECT_EQ(BrevantoUITool::stringToWanString("10050"), "1.01万");
+    EXPECT_EQ(BrevantoUITool::stringToWanString("123456789012.34"), "12345678.90万");
+    EXPECT_EQ(BrevantoUITool::stringToWanString("20000"), "2.00万");
 }
 
 TEST(UIKitFactory, NoDataPictureOnlyWithElementsAndButtonsWithoutImages) {

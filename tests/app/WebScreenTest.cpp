@@ -9,6 +9,7 @@
 #include "base/RunLoop.h"
 #include "gfx/Canvas.h"
 #include "net/CookieStore.h"
+#include "service/PlainListener.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Renderer.h"
@@ -109,6 +110,38 @@ TEST_F(AppTest, WebPagesCarryTheServiceCookies) {
     auto requests = service->requests("/appcontent/toContent/appcjwt.app");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].header("Cookie").find("JSESSIONID=web-test"), std::string::npos);
+    net::CookieStore::shared().clearAll();
+}
+
+// A page the service moves elsewhere on itself still opens, with its cookies; a move to plain http
+// is not followed and nothing reaches that address.
+TEST_F(AppTest, WebPagesFollowRedirectsWithinTheServiceOverHttpsOnly) {
+    testsupport::PlainListener plain;
+    launch();
+    net::CookieStore::shared().setCookie(service->baseUrl() + "/",
+                                         "JSESSIONID=web-test; Path=/; Secure; HttpOnly");
+    service->setFault("/appIndex/toAboutUs.app", service::Fault::redirectTo("/appcontent/save.app", 302));
+    auto nav = selectedStack();
+    auto web = openWeb(this, driver, nav, [&](CommonWebVC& w) {
+        w.setStrTitle("关于我们");
+        w.setStrWebUrl("/appIndex/toAboutUs.app");
+    });
+    ASSERT_TRUE(waitFor([&] { return !web->wvMainWeb->isLoading(); }));
+    EXPECT_EQ(web->wvMainWeb->currentURL(), service->baseUrl() + "/appcontent/save.app");
+    auto moved = service->requests("/appcontent/save.app");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_NE(moved[0].header("Cookie").find("JSESSIONID=web-test"), std::string::npos);
+    EXPECT_FALSE(web->wvMainWeb->visibleText().empty());
+
+    service->setFault("/appcontent/save.app",
+                      service::Fault::redirectTo(plain.baseUrl() + "/appcontent/save.app", 301));
+    auto down = openWeb(this, driver, nav, [&](CommonWebVC& w) {
+        w.setStrTitle("安全保障");
+        w.setStrWebUrl("/appcontent/save.app");
+    });
+    ASSERT_TRUE(waitFor([&] { return !down->wvMainWeb->isLoading(); }));
+    EXPECT_TRUE(down->wvMainWeb->visibleText().empty());
+    EXPECT_EQ(plain.connections(), 0);
     net::CookieStore::shared().clearAll();
 }
 

@@ -21,6 +21,11 @@ TEST(DateFormatter, FormatsAndParsesStrictlyInAFixedZone) {
     EXPECT_FALSE(f.dateFromString("2026-12-12"));          // pattern not matched whole
     EXPECT_FALSE(f.dateFromString("2026-13-45 99:00:00")); // strict: no rolling over
     EXPECT_FALSE(f.dateFromString("garbage"));
+    // A trailing literal must stand whole in the text.
+    f.setDateFormat("yyyy-MM-dd HH:mm:ss +0800");
+    EXPECT_TRUE(f.dateFromString("2026-12-12 20:30:00 +0800"));
+    EXPECT_FALSE(f.dateFromString("2026-12-12 20:30:00"));
+    EXPECT_FALSE(f.dateFromString("2026-12-12 20:30:00 +08"));
 }
 
 TEST(DecimalFormatter, GroupingAndFixedFractions) {
@@ -59,7 +64,8 @@ TEST(Crypto, Base64RoundTripsAndRejectsMalformedText) {
 }
 
 TEST(Crypto, DesEcbMatchesOpensslAndRefusesShortKeys) {
-    // Reference: printf 'abc12345' | openssl enc -des-ecb -K 48564e544b594557 -provider legacy -provider default | base64
+    // Reference: printf 'abc12345' | openssl enc -des-ecb -K 48564e544b594557 -provider legacy -provider
+    // default | base64
     auto c = base::crypto::desEncrypt("abc12345", "HVNTKYEW");
     ASSERT_TRUE(c);
     EXPECT_EQ(base::crypto::base64Encode(*c), "codkBd9hTe4Rrch5FD821A==");
@@ -78,7 +84,8 @@ TEST(Crypto, Pbkdf2AndConstantTimeCompare) {
     EXPECT_TRUE(base::crypto::equalConstantTime("abc", "abc"));
     EXPECT_FALSE(base::crypto::equalConstantTime("abc", "abd"));
     EXPECT_FALSE(base::crypto::equalConstantTime("abc", "ab"));
-    EXPECT_EQ(base::crypto::sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(base::crypto::sha256Hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 } // namespace

@@ -82,6 +82,26 @@ TEST(UserDefaults, SurvivesARestartWithPrivatePermissions) {
     fs::remove_all(dir);
 }
 
+// Indenting would make the file grow with the square of the depth: a record nested as deep as an
+// answer may be takes a few kilobytes, not hundreds.
+TEST(UserDefaults, FileIsWrittenCompact) {
+    fs::path dir = freshDir("compact");
+    auto& d = UserDefaults::standard();
+    d.reload(dir);
+    std::string text;
+    for (int i = 0; i < base::kMaxJsonDepth - 1; ++i)
+        text += "{\"a\":";
+    text += "\"中文\"";
+    text += std::string(base::kMaxJsonDepth - 1, '}');
+    base::Value record;
+    ASSERT_TRUE(base::parseJson(text, record));
+    d.setObject("userInfo", record);
+    EXPECT_LT(fs::file_size(dir / "defaults.json"), 2 * text.size());
+    d.reload(dir);
+    EXPECT_EQ(d.objectForKey("userInfo"), record);
+    fs::remove_all(dir);
+}
+
 TEST(UserDefaults, DamagedFileIsMovedAsideAndDefaultsStartEmpty) {
     fs::path dir = freshDir("damaged");
     base::Paths::ensureDir(dir);

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "base/Value.h"
@@ -63,6 +66,46 @@ TEST(ValueReaders, ParseJsonNeverThrows) {
     EXPECT_EQ(out, "fragment");
     EXPECT_FALSE(base::parseJson("\"fragment\"", out, false));
     EXPECT_TRUE(base::parseJson("[1]", out, false));
+}
+
+std::string nested(const std::string& open, const std::string& inner, const std::string& close, int depth) {
+    std::string out;
+    out.reserve((open.size() + close.size()) * size_t(depth) + inner.size());
+    for (int i = 0; i < depth; ++i)
+        out += open;
+    out += inner;
+    for (int i = 0; i < depth; ++i)
+        out += close;
+    return out;
+}
+
+// Copying, comparing or writing a value recurses once per level: text nested deeper than a few
+// hundred levels is refused where it is read, before anything can copy it.
+TEST(ValueReaders, ParseJsonRefusesTextNestedTooDeep) {
+    const int limit = base::kMaxJsonDepth;
+    struct Case {
+        std::string name;
+        std::string text;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"arrays at the limit", nested("[", "1", "]", limit), true},
+        {"arrays one past it", nested("[", "1", "]", limit + 1), false},
+        {"objects at the limit", nested("{\"a\":", "1", "}", limit), true},
+        {"objects one past it", nested("{\"a\":", "1", "}", limit + 1), false},
+        {"mixed one past it", nested("{\"list\":[", "{}", "]}", limit / 2), false},
+        {"a hostile answer", R"({"code":"0","result":{"bannerList":)" + nested("[", "", "]", 100000) + "}}",
+         false},
+        // Brackets inside strings are text, however many; escaped quotes do not end the string.
+        {"brackets in a string", "[\"\\\"" + std::string(100000, '[') + "\"]", true},
+        {"wide, not deep", R"([[1],[[2]],{"a":[3]},[],[]])", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value out = "left over";
+        EXPECT_EQ(base::parseJson(c.text, out), c.accepted);
+        EXPECT_EQ(out.is_null(), !c.accepted);
+    }
 }
 
 } // namespace

@@ -34,6 +34,41 @@ TEST(Text, ChineseRendersWithGlyphsNotBoxes) {
     EXPECT_NE(a->pngData(), b->pngData());
 }
 
+// "忘记密码？": full-width punctuation takes the full em of an ideograph (its Simplified Chinese
+// glyph stands in the left part of that em), never the narrow width of ASCII punctuation.
+TEST(Text, FullWidthPunctuationTakesTheWidthOfAnIdeograph) {
+    for (const Font& f : {Font::systemFont(14), Font::systemFont(15), Font::boldSystemFont(17)}) {
+        SCOPED_TRACE(f.pointSize);
+        const double em = f.sizeOfText("忘").width;
+        EXPECT_NEAR(em, f.pointSize, 0.01);
+        for (const char* mark : {"？", "！", "，", "。", "：", "；", "（"})
+            EXPECT_NEAR(f.sizeOfText(mark).width, em, 0.01) << mark;
+        EXPECT_NEAR(f.sizeOfText("忘记密码？").width, 5 * em, 0.01);
+        EXPECT_LT(f.sizeOfText("?").width, 0.6 * em);
+    }
+    // Drawn: the ideograph after "？" starts one full em after it, as after another ideograph.
+    auto draw = [](const std::string& s) {
+        auto img = std::make_shared<Image>(120, 40, 2);
+        Canvas c(*img);
+        c.clear(Color::white());
+        TextStyle st;
+        st.font = Font::systemFont(20);
+        c.drawText(s, {0, 0, 60, 20}, st);
+        return img;
+    };
+    auto withMark = draw("忘？忘");
+    auto plain = draw("忘忘忘");
+    // Third em (pixels 80-120 at scale 2): the same ideograph in the same place.
+    EXPECT_GT(ink(*withMark, 80, 0, 120, 40), 40);
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 80; x < 120; ++x)
+            if (withMark->pixel(x, y).r != plain->pixel(x, y).r) ++differing;
+    EXPECT_EQ(differing, 0);
+    // The mark itself has ink in its em.
+    EXPECT_GT(ink(*withMark, 40, 0, 80, 40), 10);
+}
+
 TEST(Text, MeasuresWrappingAndLines) {
     Font f = Font::systemFont(14);
     Size one = f.sizeOfText("投资金额");

@@ -45,6 +45,12 @@ protected:
         server().Get("/files/plain.bin", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("plain", "application/octet-stream");
         });
+        // Moved on the same server: the page of the redirect itself must not end up in the file.
+        server().Get("/files/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", "/files/plain.bin");
+            res.set_content("this file has moved", "text/plain");
+        });
         server().Get("/files/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("{}", "application/json");
@@ -104,6 +110,7 @@ TEST_F(TransferTest, DownloadStaysInsideTheDataFolder) {
     const Case cases[] = {
         {"/files/report", "Documents", "escape.txt"},
         {"/files/plain.bin", dataDir_ / "Documents", "plain.bin"},
+        {"/files/moved", "Documents", "moved"},
         {"/files/plain.bin", "../outside", ""},
         {"/files/missing", "Documents", ""},
     };
@@ -126,16 +133,21 @@ TEST_F(TransferTest, DownloadStaysInsideTheDataFolder) {
         ASSERT_TRUE(stored) << c.path;
         EXPECT_EQ(*stored, dataDir_ / "Documents" / c.storedName);
         EXPECT_TRUE(std::filesystem::exists(*stored));
+        if (c.path == "/files/moved") {
+            std::string bytes;
+            ASSERT_TRUE(base::Paths::readFile(*stored, bytes));
+            EXPECT_EQ(bytes, "plain");
+        }
         if (c.path == "/files/report") {
             EXPECT_EQ(std::filesystem::file_size(*stored), 300000u);
             EXPECT_EQ(lastProgress, 1.0);
         }
     }
-    // Nothing but the two stored files was left behind (no temporary files).
+    // Nothing but the three stored files was left behind (no temporary files).
     size_t count = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::recursive_directory_iterator(dataDir_ / "Documents"))
         ++count;
-    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(count, 3u);
     EXPECT_FALSE(std::filesystem::exists(dataDir_.parent_path() / "outside"));
 }
 

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,16 +63,20 @@ TEST(CalculateTest, ContainsStringIgnoresCaseByDefault) {
     EXPECT_FALSE(Calculate::containsString("caf\u00e9", "cafe\u0301", Literal));
 }
 
-TEST(CalculateTest, CurrencyTextHasGroupingAndTwoDecimals) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale saved = icu::Locale::getDefault();
-    icu::Locale::setDefault(icu::Locale("en_US"), status);
+// Amounts keep their grouping whatever locale the process runs under. ctest also runs this case
+// under LANG=C.UTF-8 (see CMakeLists.txt), where ICU's default locale is en_US_POSIX, whose number
+// style has no grouping at all.
+TEST(CalculateTest, CurrencyTextHasGroupingAndTwoDecimalsInAnyEnvironment) {
+    if (std::getenv("BREVANTO_TEST_POSIX_LOCALE")) {
+        ASSERT_STREQ(icu::Locale::getDefault().getName(), "en_US_POSIX") << "the environment did not apply";
+    }
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", ""},
         {"5", "5.00"},
         {"0", "0.00"},
         {"1234.5", "1,234.50"},
         {"1234567.891", "1,234,567.89"},
+        {"52360.85", "52,360.85"},
         {"2.675", "2.68"}, // half to even, on the decimal value
         {"2.665", "2.66"},
         {"-1000", "-1,000.00"},
@@ -81,7 +86,6 @@ TEST(CalculateTest, CurrencyTextHasGroupingAndTwoDecimals) {
         SCOPED_TRACE(in);
         EXPECT_EQ(Calculate::stringToFormatCurrencyString(in), out);
     }
-    icu::Locale::setDefault(saved, status);
 }
 
 TEST(CalculateTest, EmailAndPhoneTestsLookAtTheArgument) {

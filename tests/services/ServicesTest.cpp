@@ -160,8 +160,15 @@ TEST_F(ServicesTest, ImagePickerStandIn) {
     };
 
     LinuxImagePicker picker;
+    base::Settings::shared().setOverride("cameraImage", "");
     EXPECT_FALSE(picker.isSourceTypeAvailable(ImageSource::Camera));
     EXPECT_TRUE(pick(picker, ImageSource::Camera, false).cancelled);
+    // The camera takes the picture the setting names; one that cannot be read means no camera.
+    base::Settings::shared().setOverride("cameraImage", (album / "missing.png").string());
+    EXPECT_FALSE(picker.isSourceTypeAvailable(ImageSource::Camera));
+    base::Settings::shared().setOverride("cameraImage", (album / "a.png").string());
+    EXPECT_TRUE(picker.isSourceTypeAvailable(ImageSource::Camera));
+    EXPECT_EQ(pick(picker, ImageSource::Camera, true).image->width(), 20);
     EXPECT_TRUE(pick(picker, ImageSource::PhotoLibrary, false).cancelled); // no album set
 
     base::Settings::shared().setOverride("albumDir", album.string());

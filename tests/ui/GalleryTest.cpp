@@ -221,6 +221,6 @@ TEST(Gallery, EveryControlRendersLegiblyAtScaleTwo) {
     EXPECT_NEAR(face.g, 102 / 255.0, 0.02);
     // For review by eye.
     std::error_code ec;
-    std::filesystem::create_directories("/work/shots", ec);
-    if (!ec) driver.screenshot("/work/shots/gallery.png");
+    std::filesystem::create_directories(BREVANTO_SHOTS_DIR, ec);
+    if (!ec) driver.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/gallery.png");
 }

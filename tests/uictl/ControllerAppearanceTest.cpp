@@ -153,6 +153,39 @@ TEST_F(AppearanceTest, PresentingWhilePresentingIsRefusedWithConsoleLine) {
     EXPECT_EQ(first->presentedViewController(), nullptr);
 }
 
+// The app becoming active while the login screen slides away must not put the lock on the leaving
+// screen: it would go with it, or stay on screen with no presenter to dismiss it.
+TEST_F(AppearanceTest, PresentingOnAScreenBeingDismissedIsRefusedWithConsoleLine) {
+    auto login = recorder("Login");
+    auto loginNav = ui::NavigationController::create(login);
+    tabs->presentViewController(loginNav, false);
+    takeCalls();
+    loginNav->dismissViewController(true);
+    ASSERT_TRUE(loginNav->isBeingDismissed());
+
+    auto lock = recorder("Lock");
+    bool completed = false;
+    // From the leaving container and from the screen inside it alike.
+    for (const std::shared_ptr<ui::ViewController>& presenter :
+         std::vector<std::shared_ptr<ui::ViewController>>{login, loginNav}) {
+        console.clear();
+        presenter->presentViewController(lock, false, [&] { completed = true; });
+        EXPECT_TRUE(consoleHas("while it is being dismissed"));
+        EXPECT_EQ(presenter->presentedViewController(), nullptr);
+        EXPECT_EQ(lock->presentingViewController(), nullptr);
+    }
+    advance(1);
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(lock->isViewLoaded() && lock->view()->window());
+    EXPECT_EQ(tabs->presentedViewController(), nullptr);
+
+    // The screen that stays takes it once asked.
+    tabs->presentViewController(lock, false, [&] { completed = true; });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(tabs->presentedViewController(), lock);
+    EXPECT_EQ(lock->view()->window(), window);
+}
+
 TEST_F(AppearanceTest, PresentingFromScreenOutsideWindowIsRefused) {
     auto stray = recorder("Stray");
     stray->presentViewController(recorder("Other"), false);

@@ -362,6 +362,235 @@ void emptyNoCustomer(gfx::Canvas& c) {
     emptyCaption(c, "暂无数据");
 }
 
+// The purchase road: the invest tab's toggle halves (selected: white fill; unselected: white
+// outline), the detail's share, calculator and jewel, the share picture, the identity-photo
+// buttons and the picture the stand-in camera takes.
+gfx::Path halfPill(const gfx::Rect& r, double radius, bool left) {
+    gfx::Path p;
+    if (left) {
+        p.moveTo({r.maxX(), r.minY()});
+        p.lineTo({r.minX() + radius, r.minY()});
+        p.addArc({r.minX() + radius, r.minY() + radius}, radius, -kPi / 2, -kPi, false);
+        p.lineTo({r.minX(), r.maxY() - radius});
+        p.addArc({r.minX() + radius, r.maxY() - radius}, radius, kPi, kPi / 2, false);
+        p.lineTo({r.maxX(), r.maxY()});
+    } else {
+        p.moveTo({r.minX(), r.minY()});
+        p.lineTo({r.maxX() - radius, r.minY()});
+        p.addArc({r.maxX() - radius, r.minY() + radius}, radius, -kPi / 2, 0, true);
+        p.lineTo({r.maxX(), r.maxY() - radius});
+        p.addArc({r.maxX() - radius, r.maxY() - radius}, radius, 0, kPi / 2, true);
+        p.lineTo({r.minX(), r.maxY()});
+    }
+    p.close();
+    return p;
+}
+
+void toggle(gfx::Canvas& c, bool left, bool selected) {
+    gfx::Rect r{0.5, 0.5, 44, 24};
+    gfx::Path p = halfPill(r, 5, left);
+    if (selected) c.fillPath(p, gfx::Color::white());
+    gfx::StrokeStyle s = stroke(gfx::Color::white(), 1);
+    s.cap = gfx::LineCap::Butt;
+    s.join = gfx::LineJoin::Miter;
+    c.strokePath(p, s);
+}
+
+void share(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::white();
+    c.drawLine({5, 10}, {14.5, 4.5}, stroke(k, 1.4));
+    c.drawLine({5, 10}, {14.5, 15.5}, stroke(k, 1.4));
+    c.fillEllipse({1.5, 6.5, 7, 7}, k);
+    c.fillEllipse({11.5, 1.5, 7, 7}, k);
+    c.fillEllipse({11.5, 12.5, 7, 7}, k);
+}
+
+void calculator(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::white();
+    c.strokeRoundedRect({2, 0.75, 11, 13.5}, 1.5, 1.2, k);
+    c.fillRect({4, 2.5, 7, 3}, k);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 3; ++col)
+            c.fillRect({4.0 + col * 2.6, 7.3 + row * 2.8, 1.6, 1.6}, k);
+}
+
+void jewel(gfx::Canvas& c) {
+    gfx::Color face = gfx::Color::rgb(255, 255, 255, 0.16);
+    gfx::Color edge = gfx::Color::rgb(255, 255, 255, 0.35);
+    gfx::Path outline;
+    outline.moveTo({30, 28});
+    outline.lineTo({75, 28});
+    outline.lineTo({98, 52});
+    outline.lineTo({52.5, 108});
+    outline.lineTo({7, 52});
+    outline.close();
+    c.fillPath(outline, face);
+    c.strokePath(outline, stroke(edge, 1.5));
+    gfx::Path facets;
+    facets.moveTo({7, 52});
+    facets.lineTo({98, 52});
+    facets.moveTo({30, 28});
+    facets.lineTo({40, 52});
+    facets.lineTo({52.5, 108});
+    facets.lineTo({65, 52});
+    facets.lineTo({75, 28});
+    facets.moveTo({52.5, 28});
+    facets.lineTo({40, 52});
+    facets.moveTo({52.5, 28});
+    facets.lineTo({65, 52});
+    c.strokePath(facets, stroke(edge, 1));
+    c.fillEllipse({80, 12, 4, 4}, edge);
+    c.fillEllipse({18, 86, 3, 3}, edge);
+}
+
+void redEnvelope(gfx::Canvas& c) {
+    c.fillRoundedRect({10, 4, 40, 52}, 4, gfx::Color::rgb(229, 57, 53));
+    gfx::Path flap;
+    flap.moveTo({10, 8});
+    flap.curveTo({18, 24}, {42, 24}, {50, 8});
+    flap.lineTo({50, 8});
+    c.fillPath(flap, gfx::Color::rgb(198, 40, 40));
+    c.fillEllipse({23, 17, 14, 14}, gfx::Color::rgb(255, 202, 40));
+}
+
+gfx::TextStyle textStyle(double size, gfx::Color color, gfx::TextAlignment alignment, bool bold = false) {
+    gfx::TextStyle t;
+    t.font = bold ? gfx::Font::boldSystemFont(size) : gfx::Font::systemFont(size);
+    t.color = color;
+    t.alignment = alignment;
+    return t;
+}
+
+// The photo buttons: a dashed frame with a sketch of the card's side, a plus and what to take.
+void photoButton(gfx::Canvas& c, bool front) {
+    const double w = 143, h = 116.5;
+    gfx::Color grey = gfx::Color::grey(190);
+    c.fillRoundedRect({0, 0, w, h}, 6, gfx::Color::white());
+    gfx::StrokeStyle dashed = stroke(grey, 1);
+    dashed.dashes = {4, 3};
+    c.strokePath(gfx::Path::roundedRect({1, 1, w - 2, h - 2}, 6), dashed);
+    gfx::Rect card{31.5, 16, 80, 52};
+    c.strokeRoundedRect(card, 4, 1.2, grey);
+    if (front) {
+        c.fillEllipse({card.maxX() - 26, card.minY() + 10, 16, 16}, gfx::Color::grey(215));
+        c.fillRoundedRect({card.maxX() - 30, card.minY() + 28, 24, 14}, 6, gfx::Color::grey(215));
+        for (int i = 0; i < 3; ++i)
+            c.fillRect({card.minX() + 8, card.minY() + 12 + i * 10, 30, 3}, gfx::Color::grey(225));
+    } else {
+        c.strokeEllipse({card.minX() + 8, card.minY() + 8, 16, 16}, 1.2, grey);
+        for (int i = 0; i < 2; ++i)
+            c.fillRect({card.minX() + 30, card.minY() + 12 + i * 8, 42, 3}, gfx::Color::grey(225));
+        c.fillRect({card.minX() + 12, card.minY() + 38, 56, 3}, gfx::Color::grey(225));
+    }
+    gfx::Color blue = gfx::Color::rgb(19, 184, 245);
+    c.fillEllipse({w / 2 - 9, card.midY() - 9, 18, 18}, blue);
+    c.drawLine({w / 2 - 4.5, card.midY()}, {w / 2 + 4.5, card.midY()}, stroke(gfx::Color::white(), 1.6));
+    c.drawLine({w / 2, card.midY() - 4.5}, {w / 2, card.midY() + 4.5}, stroke(gfx::Color::white(), 1.6));
+    c.drawText(front ? "拍摄身份证正面" : "拍摄身份证反面", {0, 80, w, 24},
+               textStyle(12, gfx::Color::grey(102), gfx::TextAlignment::Center));
+}
+
+// What the stand-in camera sees: a sample identity card on a desk.
+void cameraPicture(gfx::Canvas& c) {
+    c.fillRect({0, 0, 400, 300}, gfx::Color::rgb(121, 96, 78));
+    for (int i = 0; i < 8; ++i)
+        c.drawLine({0, 18.0 + i * 38}, {400, 30.0 + i * 38}, stroke(gfx::Color::rgb(110, 86, 70), 2));
+    gfx::Rect card{60, 50, 280, 180};
+    c.drawShadow(card, 12, gfx::Color::rgb(0, 0, 0, 0.45), {4, 6}, 10);
+    c.fillRoundedRect(card, 12, gfx::Color::rgb(232, 240, 246));
+    c.fillRoundedRect({card.minX(), card.minY(), card.width(), 34}, 12, gfx::Color::rgb(176, 208, 232));
+    c.fillRect({card.minX(), card.minY() + 22, card.width(), 12}, gfx::Color::rgb(176, 208, 232));
+    c.drawText("居民身份证（样张）", {card.minX() + 16, card.minY() + 6, 200, 22},
+               textStyle(14, gfx::Color::rgb(40, 70, 100), gfx::TextAlignment::Left, true));
+    const char* rows[] = {"姓名  样 张", "性别  男    民族  汉", "出生  1990年1月1日",
+                          "住址  示例市示例路1号"};
+    for (int i = 0; i < 4; ++i)
+        c.drawText(rows[i], {card.minX() + 16, card.minY() + 44 + i * 24, 180, 20},
+                   textStyle(12, gfx::Color::rgb(60, 60, 60), gfx::TextAlignment::Left));
+    c.drawText("公民身份号码  110101199001010000", {card.minX() + 16, card.maxY() - 30, 260, 20},
+               textStyle(11, gfx::Color::rgb(60, 60, 60), gfx::TextAlignment::Left));
+    c.fillRoundedRect({card.maxX() - 84, card.minY() + 46, 66, 84}, 4, gfx::Color::rgb(200, 210, 220));
+    c.fillEllipse({card.maxX() - 66, card.minY() + 56, 30, 30}, gfx::Color::rgb(150, 160, 172));
+    c.fillRoundedRect({card.maxX() - 76, card.minY() + 92, 50, 38}, 14, gfx::Color::rgb(150, 160, 172));
+}
+
+// ---- the purchase road: confirmation form and red-envelope cards ------------------------------
+
+// The balance pay method: a wallet.
+void balance(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(255, 155, 0);
+    c.fillRoundedRect({2, 5, 20, 15}, 3, k);
+    c.fillRoundedRect({4, 3, 14, 4}, 1.5, gfx::Color::rgb(255, 196, 102));
+    c.fillRoundedRect({14, 10, 8, 5}, 2, gfx::Color::white());
+    c.fillEllipse({16, 11.5, 2, 2}, k);
+}
+
+// A chosen pay method or envelope: a white tick on a blue disc.
+void tickDisc(gfx::Canvas& c, double side) {
+    c.fillEllipse({0, 0, side, side}, gfx::Color::rgb(19, 184, 245));
+    gfx::Path tick;
+    tick.moveTo({side * 0.27, side * 0.52});
+    tick.lineTo({side * 0.44, side * 0.68});
+    tick.lineTo({side * 0.74, side * 0.35});
+    c.strokePath(tick, stroke(gfx::Color::white(), side * 0.1));
+}
+
+constexpr double kCardW = 345;
+constexpr double kCardH = 132;
+constexpr double kCardSplit = 110;
+
+// An envelope card: a coloured stub on the left with notches on the cut, white on the right.
+void card(gfx::Canvas& c, gfx::Color stub, gfx::Color edge) {
+    c.fillRoundedRect({0.5, 0.5, kCardW - 1, kCardH - 1}, 6, gfx::Color::white());
+    c.save();
+    c.clipRounded({0.5, 0.5, kCardW - 1, kCardH - 1}, 6);
+    c.fillRect({0, 0, kCardSplit, kCardH}, stub);
+    c.restore();
+    c.strokeRoundedRect({0.5, 0.5, kCardW - 1, kCardH - 1}, 6, 1, edge);
+    gfx::StrokeStyle dash = stroke(edge, 1);
+    dash.cap = gfx::LineCap::Butt;
+    dash.dashes = {4, 3};
+    c.drawLine({kCardSplit, 10}, {kCardSplit, kCardH - 10}, dash);
+    c.fillEllipse({kCardSplit - 6, -6, 12, 12}, gfx::Color::grey(245));
+    c.fillEllipse({kCardSplit - 6, kCardH - 6, 12, 12}, gfx::Color::grey(245));
+}
+
+void cardUsable(gfx::Canvas& c) {
+    card(c, gfx::Color::rgb(255, 94, 77), gfx::Color::rgb(255, 200, 190));
+}
+
+// An unusable card: grey stub and a stamp with its word in the upper right.
+void cardStamped(gfx::Canvas& c, const std::string& word) {
+    card(c, gfx::Color::grey(236), gfx::Color::grey(215));
+    gfx::Color ink = gfx::Color::grey(190);
+    gfx::Rect stamp{kCardW - 78, 10, 64, 28};
+    c.strokeRoundedRect(stamp, 4, 1.5, ink);
+    gfx::TextStyle style;
+    style.font = gfx::Font::boldSystemFont(14);
+    style.color = ink;
+    style.alignment = gfx::TextAlignment::Center;
+    c.drawText(word, stamp, style);
+}
+
+// The badge of an envelope that can be shared: a small red envelope.
+void badge(gfx::Canvas& c) {
+    c.fillRoundedRect({3, 1, 18, 24}, 2.5, gfx::Color::rgb(235, 64, 52));
+    gfx::Path flap;
+    flap.moveTo({3, 6});
+    flap.lineTo({12, 12});
+    flap.lineTo({21, 6});
+    c.strokePath(flap, stroke(gfx::Color::rgb(255, 210, 100), 1.5));
+    c.fillEllipse({9.5, 9.5, 5, 5}, gfx::Color::rgb(255, 210, 100));
+}
+
+// The six-digit password box and the dot of one digit.
+void passwordBox(gfx::Canvas& c) {
+    c.fillRoundedRect({0.5, 0.5, 299, 49}, 4, gfx::Color::white());
+    c.strokeRoundedRect({0.5, 0.5, 299, 49}, 4, 1, gfx::Color::grey(204));
+    for (int i = 1; i < 6; ++i)
+        c.drawLine({i * 50.0, 0.5}, {i * 50.0, 49.5}, stroke(gfx::Color::grey(221), 1));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -397,5 +626,27 @@ int main(int argc, char** argv) {
     ok &= write(dir, "icon_close", 15, 15, closeIcon);
     ok &= write(dir, "emptyNoNetwork", 140, 120, emptyNoNetwork);
     ok &= write(dir, "emptyNoCustomer", 140, 120, emptyNoCustomer);
+    ok &= write(dir, "projSelect", 45, 25, [](gfx::Canvas& c) { toggle(c, true, true); });
+    ok &= write(dir, "projUnselect", 45, 25, [](gfx::Canvas& c) { toggle(c, true, false); });
+    ok &= write(dir, "TransfSelect", 45, 25, [](gfx::Canvas& c) { toggle(c, false, true); });
+    ok &= write(dir, "TransferUnselect", 45, 25, [](gfx::Canvas& c) { toggle(c, false, false); });
+    ok &= write(dir, "share", 20, 20, share);
+    ok &= write(dir, "Calculator", 15, 15, calculator);
+    ok &= write(dir, "jewwel", 105, 115, jewel);
+    ok &= write(dir, "Red", 60, 60, redEnvelope);
+    ok &= write(dir, "myAddAddress1", 143, 116.5, [](gfx::Canvas& c) { photoButton(c, true); });
+    ok &= write(dir, "myAddAddress2", 143, 116.5, [](gfx::Canvas& c) { photoButton(c, false); });
+    ok &= write(dir, "cameraPicture", 400, 300, cameraPicture);
+    ok &= write(dir, "balance", 24, 24, balance);
+    ok &= write(dir, "select_h", 20, 20, [](gfx::Canvas& c) { tickDisc(c, 20); });
+    ok &= write(dir, "luckySelect", 22, 22, [](gfx::Canvas& c) { tickDisc(c, 22); });
+    ok &= write(dir, "luckyMoneyBg", kCardW, kCardH, cardUsable);
+    ok &= write(dir, "used", kCardW, kCardH, [](gfx::Canvas& c) { cardStamped(c, "已使用"); });
+    ok &= write(dir, "outDate", kCardW, kCardH, [](gfx::Canvas& c) { cardStamped(c, "已过期"); });
+    ok &= write(dir, "luckyMoneyBadge", 24, 26, badge);
+    ok &= write(dir, "input_trade_background", 300, 50, passwordBox);
+    ok &= write(dir, "black_dot", 10, 10, [](gfx::Canvas& c) {
+        c.fillEllipse({0, 0, 10, 10}, gfx::Color::black());
+    });
     return ok ? 0 : 1;
 }

@@ -100,6 +100,7 @@ TestCertificates::TestCertificates() {
     caFile_ = folder_ + "/ca.pem";
     certFile_ = folder_ + "/server.pem";
     keyFile_ = folder_ + "/server.key";
+    strangerCaFile_ = folder_ + "/stranger-ca.pem";
 
     KeyPtr caKey = makeKey();
     CertPtr ca = makeCert(caKey.get(), "Brevanto Test CA", 1, nullptr, caKey.get(), true);
@@ -109,6 +110,11 @@ TestCertificates::TestCertificates() {
     writeCert(caFile_, ca.get());
     writeCert(certFile_, server.get());
     writeKey(keyFile_, serverKey.get());
+
+    KeyPtr strangerKey = makeKey();
+    CertPtr stranger =
+        makeCert(strangerKey.get(), "Brevanto Stranger CA", 3, nullptr, strangerKey.get(), true);
+    writeCert(strangerCaFile_, stranger.get());
 }
 
 TestCertificates::~TestCertificates() {

@@ -14,6 +14,9 @@ public:
     const std::string& caFile() const { return caFile_; }
     const std::string& certFile() const { return certFile_; }
     const std::string& keyFile() const { return keyFile_; }
+    // Another authority, which signed nothing the tests serve: trusting only it, a client must
+    // refuse every test server.
+    const std::string& strangerCaFile() const { return strangerCaFile_; }
     // The folder holding the three files.
     const std::string& folder() const { return folder_; }
 
@@ -27,6 +30,7 @@ private:
     std::string caFile_;
     std::string certFile_;
     std::string keyFile_;
+    std::string strangerCaFile_;
 };
 
 } // namespace testsupport

@@ -15,6 +15,7 @@
 
 #include "QXTools/QXUtils/QXUtils.h"
 #include "base/Crypto.h"
+#include "base/Formatters.h"
 #include "base/Random.h"
 #include "base/Utf16.h"
 
@@ -205,7 +206,7 @@ std::string stringToFormatCurrencyString(const std::string& receiver) {
     if (receiver.empty()) return {};
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::NumberFormat> formatter{
-        icu::NumberFormat::createInstance(icu::Locale::getDefault(), status)};
+        icu::NumberFormat::createInstance(icu::Locale(base::kAppLocale), status)};
     if (U_FAILURE(status) || !formatter) return {};
     formatter->setGroupingUsed(true);
     formatter->setMinimumFractionDigits(2);

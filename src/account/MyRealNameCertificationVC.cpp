@@ -1,0 +1,153 @@
+#include "MyRealNameCertificationVC.h"
+
+#include "AccountRequest.h"
+#include "CommonTools.h"
+#include "MyRealNameUpCardImageVC.h"
+#include "UserManager.h"
+#include "base/NotificationCenter.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/View.h"
+
+namespace {
+
+constexpr double kRowHeight = 44;
+constexpr double kSideMargin = 15;
+
+std::shared_ptr<ui::TextField> addFieldRow(ui::View& panel, double y, const std::string& title,
+                                           const std::string& placeholder) {
+    const double w = panel.width();
+    auto label = std::make_shared<ui::Label>(gfx::Rect{kSideMargin, y, 70, kRowHeight});
+    label->setText(title);
+    label->font = gfx::Font::systemFont(15);
+    label->textColor = gfx::Color::grey(51);
+    panel.addSubview(label);
+    auto field =
+        std::make_shared<ui::TextField>(gfx::Rect{kSideMargin + 75, y, w - kSideMargin * 2 - 75, kRowHeight});
+    field->placeholder = placeholder;
+    field->font = gfx::Font::systemFont(15);
+    field->textColor = gfx::Color::grey(51);
+    field->clearButtonMode = ui::ViewMode::WhileEditing;
+    panel.addSubview(field);
+    return field;
+}
+
+} // namespace
+
+void MyRealNameCertificationVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void MyRealNameCertificationVC::setUpView() {
+    setTitle("实名认证");
+    baseSetup(BackButtonPop);
+    const double w = ui::Screen::main().width;
+
+    auto top = std::make_shared<ui::View>(gfx::Rect{-1, 15, w + 2, kRowHeight * 2});
+    top->setBackgroundColor(gfx::Color::white());
+    view()->addSubview(top);
+    vTop = top;
+    auto name = addFieldRow(*top, 0, "真实姓名", "请输入您的真实姓名");
+    tfRealName = name;
+    auto sep =
+        std::make_shared<ui::View>(gfx::Rect{kSideMargin, kRowHeight, top->width() - kSideMargin, 0.5});
+    sep->setBackgroundColor(gfx::Color::grey(225));
+    top->addSubview(sep);
+    auto card = addFieldRow(*top, kRowHeight, "身份证号", "请输入您的身份证号");
+    card->keyboardType = ui::KeyboardType::ASCIICapable;
+    tfCardID = card;
+
+    auto commit = ui::Button::create({kSideMargin, top->frame().maxY() + 30, w - kSideMargin * 2, 44});
+    commit->setTitle("提交", ui::StateNormal);
+    commit->titleLabel()->font = gfx::Font::systemFont(17);
+    view()->addSubview(commit);
+    btnCommit = commit;
+
+    auto self = std::static_pointer_cast<MyRealNameCertificationVC>(sharedController());
+    std::weak_ptr<MyRealNameCertificationVC> weak = self;
+    name->delegate = std::static_pointer_cast<ui::TextFieldDelegate>(self);
+    card->delegate = std::static_pointer_cast<ui::TextFieldDelegate>(self);
+    commit->addAction(
+        [weak](ui::Control&) {
+            if (auto screen = weak.lock()) screen->btnClickCommit();
+        },
+        ui::TouchUpInside);
+
+    CommonTools::setBtnAppearanceWithBtn(commit);
+    auto changed = [weak](ui::Control&) {
+        if (auto screen = weak.lock()) screen->checkTfValuesWithChangeBtnStatus();
+    };
+    name->addAction(changed, ui::EditingChanged);
+    card->addAction(changed, ui::EditingChanged);
+    checkTfValuesWithChangeBtnStatus();
+    top->layer.borderWidth = 1.0;
+    top->layer.borderColor = gfx::Color::grey(225);
+}
+
+void MyRealNameCertificationVC::checkTfValuesWithChangeBtnStatus() {
+    auto name = tfRealName.lock();
+    auto card = tfCardID.lock();
+    auto commit = btnCommit.lock();
+    if (!name || !card || !commit) return;
+    const bool active = !name->text().empty() && !card->text().empty();
+    commit->userInteractionEnabled = active;
+    commit->setBackgroundColor(active ? enabledColor() : disabledColor());
+    commit->setTitleColor(gfx::Color::white(), ui::StateNormal);
+}
+
+bool MyRealNameCertificationVC::textFieldShouldChangeCharacters(ui::TextField& field,
+                                                                base::utf16::Range range,
+                                                                const std::string& replacement) {
+    if (&field == tfCardID.lock().get())
+        return CommonTools::textField(field, kCardIdLimit, range, replacement);
+    if (&field == tfRealName.lock().get())
+        return CommonTools::textField(field, kNameLimit, range, replacement);
+    return false;
+}
+
+void MyRealNameCertificationVC::btnClickCommit() {
+    view()->endEditing(true);
+    requestRealNameCheckData();
+}
+
+void MyRealNameCertificationVC::requestRealNameCheckData() {
+    auto name = tfRealName.lock();
+    auto card = tfCardID.lock();
+    if (!name || !card) return;
+    showLoading("正在提交申请");
+    // Both exactly as typed: the server checks them.
+    base::Value dict = base::Value::object();
+    dict["cardNumber"] = card->text();
+    dict["userRealname"] = name->text();
+    auto self = std::static_pointer_cast<MyRealNameCertificationVC>(sharedController());
+    AccountRequest request;
+    request.getRealNameCheckWithDict(
+        dict,
+        [self](const base::Value& envelope) {
+            self->hideLoading();
+            self->showMessage(base::text(envelope, "message"));
+            base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
+            self->afterDelay(2.0, [weak = self->weakSelf<MyRealNameCertificationVC>()] {
+                if (auto screen = weak.lock()) screen->backMyInformationVC();
+            });
+        },
+        [self](int64_t, const std::string& message) {
+            self->hideLoading();
+            self->showMessage(message);
+        });
+}
+
+void MyRealNameCertificationVC::backMyInformationVC() {
+    auto photos = std::make_shared<MyRealNameUpCardImageVC>();
+    photos->realNamePopRootVC = realNamePopRootVC;
+    qxPushViewController(photos, true);
+}
+
+bool MyRealNameCertificationVC::checkGetCodeCondition() {
+    auto card = tfCardID.lock();
+    if (card && CommonTools::checkIdentityCardNo(card->text())) return true;
+    showMessage("请输入合法的身份证号");
+    return false;
+}

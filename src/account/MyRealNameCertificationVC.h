@@ -1,0 +1,48 @@
+#pragma once
+// Real-name certification: the user's real name and resident identity number go to the server,
+// which decides; once it accepts, the identity-photo step follows 2.0 s later. The product
+// screens leave `realNamePopRootVC` NO (the flow ends on the screen at index 1 of the stack); the
+// My page sets it YES (the flow ends on the root).
+#include <memory>
+#include <string>
+
+#include "SecondLevelViewController.h"
+#include "ui/TextField.h"
+
+namespace ui {
+class Button;
+class View;
+} // namespace ui
+
+class MyRealNameCertificationVC : public SecondLevelViewController, public ui::TextFieldDelegate {
+public:
+    bool realNamePopRootVC{false};
+
+    std::weak_ptr<ui::TextField> tfRealName;
+    std::weak_ptr<ui::TextField> tfCardID;
+    std::weak_ptr<ui::Button> btnCommit;
+    std::weak_ptr<ui::View> vTop;
+
+    // Longest name and number a field takes.
+    static constexpr int64_t kNameLimit = 20;
+    static constexpr int64_t kCardIdLimit = 18;
+    static gfx::Color enabledColor() { return gfx::Color::rgb(19, 184, 245); }
+    static gfx::Color disabledColor() { return gfx::Color::rgb(181, 214, 236); }
+
+    void setUpView();
+    // Active (brand blue) while both fields hold text, else disabled blue and untouchable.
+    void checkTfValuesWithChangeBtnStatus();
+    void btnClickCommit();
+    void requestRealNameCheckData();
+    void backMyInformationVC();
+    // The identity-number rule, with the toast "请输入合法的身份证号" when it fails. The submit
+    // path does not ask it: the server decides.
+    bool checkGetCodeCondition();
+
+    bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
+                                         const std::string& replacement) override;
+    void textFieldDidEndEditing(ui::TextField&) override {}
+
+protected:
+    void viewDidLoad() override;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// The identity-photo step after real-name certification: the camera takes the front and the back
+// of the identity card, each kept as its own JPEG file (mode 0600) in the Documents folder, and
+// "提交" uploads the front, then the back. "跳过" leaves without uploading. The flow ends on the
+// root (`realNamePopRootVC`) or on the screen at index 1 of the stack. The photo files are deleted
+// once both are uploaded, or when the step closes.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "SecondLevelViewController.h"
+#include "gfx/Image.h"
+
+namespace ui {
+class Button;
+class Label;
+} // namespace ui
+
+class MyRealNameUpCardImageVC : public SecondLevelViewController {
+public:
+    ~MyRealNameUpCardImageVC() override;
+
+    static constexpr int kFrontTag = 10000;
+    static constexpr int kBackTag = 20000;
+    static constexpr int kSkipTag = 30000;
+    static constexpr int kCommitTag = 40000;
+
+    bool realNamePopRootVC{false};
+    std::shared_ptr<ui::Button> btnLeft;
+    std::shared_ptr<ui::Button> btnRight;
+    std::shared_ptr<ui::Label> lblTips;
+    std::shared_ptr<ui::Button> btnCommit;
+    std::shared_ptr<ui::Button> btnSkip;
+    // The side being photographed: 1 front, 2 back.
+    int64_t selectIndex{0};
+    std::shared_ptr<gfx::Image> imvLeft;
+    std::shared_ptr<gfx::Image> imvRight;
+    // Full paths of the stored photos; empty until that side was taken and written.
+    std::string strFilePathLeft;
+    std::string strFilePathRight;
+
+    // The file of a side (1 front, 2 back).
+    static std::filesystem::path photoPath(int64_t side);
+
+    void setUpView();
+    void btnClickUpLoadImage(const ui::Button& sender);
+    void openCamera();
+    void OPenPhotoLibrary();
+    bool isCameraAvailable() const;
+    // Stores a picture taken for `side`.
+    void imagePickerController(int64_t side, const std::shared_ptr<gfx::Image>& image);
+    void btnClickCommit(const ui::Button& sender);
+    void requestUpIndentificationPhotoData();
+    void popMyInformationVC();
+    void popVC() override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void deletePhotos();
+};

@@ -1,0 +1,244 @@
+#include "InputTradePwdVC.h"
+
+#include "AccountRecord.h"
+#include "BenRequest.h"
+#include "CommonTools.h"
+#include "MyModifyVerificationEmailVC.h"
+#include "QXTools/Category/Calculate.h"
+#include "QXTools/QXDesOperation/QXDesOperation.h"
+#include "QXUI/UIKitFactory.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+namespace {
+
+constexpr double kMargin = 15;
+constexpr size_t kFieldLimit = 16;
+
+// A full-width white password field with a 15-point left margin.
+std::shared_ptr<ui::TextField> makePasswordField(double y, const std::string& placeholder,
+                                                 const std::shared_ptr<ui::View>& superView) {
+    const double w = ui::Screen::main().bounds().width();
+    auto field = std::make_shared<ui::TextField>(gfx::Rect{0, y, w, 45});
+    field->backgroundColor = gfx::Color::white();
+    field->secureTextEntry = true;
+    field->keyboardType = ui::KeyboardType::ASCIICapable;
+    field->font = gfx::Font::systemFont(14);
+    field->leftView = std::make_shared<ui::View>(gfx::Rect{0, 0, kMargin, 45});
+    field->leftViewMode = ui::ViewMode::Always;
+    field->placeholder = placeholder;
+    superView->addSubview(field);
+    return field;
+}
+
+std::shared_ptr<ui::Label> makeCaption(double y, const std::string& text,
+                                       const std::shared_ptr<ui::View>& superView) {
+    const double w = ui::Screen::main().bounds().width();
+    return UIKitFactory::createLabelWithFrame({kMargin, y, w, 40}, text, gfx::Font::systemFont(12),
+                                              gfx::Color::grey(51), gfx::TextAlignment::Left, superView);
+}
+
+} // namespace
+
+InputTradePwdVC::InputTradePwdVC() = default;
+InputTradePwdVC::~InputTradePwdVC() = default;
+
+void InputTradePwdVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void InputTradePwdVC::setUpView() {
+    setTitle("输入支付密码");
+    baseSetup(BackButtonPop);
+    const double w = ui::Screen::main().bounds().width();
+    auto content = view();
+    auto weak = weakSelf<InputTradePwdVC>();
+    auto delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+    auto edited = [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->tfEditChange();
+    };
+
+    auto caption = makeCaption(15, "输入支付密码,以完成支付", content);
+    auto pwd = makePasswordField(caption->frame().maxY(), "请输入支付密码", content);
+    pwd->delegate = delegate;
+    pwd->addAction(edited, ui::EditingChanged);
+    inputPwd = pwd;
+
+    auto forget = UIKitFactory::createButtonWithFrame(
+        {w - kMargin - 70, pwd->frame().maxY() + 6, 70, 20}, "忘记密码", "", "", gfx::Font::systemFont(13),
+        gfx::Color::rgb(59, 91, 152), gfx::Color::clear(), content);
+    forget->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
+    forget->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnForgetClick();
+        },
+        ui::TouchUpInside);
+    double last = forget->frame().maxY();
+
+    // A transfer purchase has no tender dictionary and is never directed.
+    directed_ = !isTransfer && base::text(dict, "tenderPassword") == "1";
+    if (directed_) {
+        auto label = makeCaption(last + 15, "输入定向标密码", content);
+        lblFixBidPwd = label;
+        auto bidPwd = makePasswordField(label->frame().maxY(), "请输入定向标密码", content);
+        bidPwd->delegate = delegate;
+        bidPwd->addAction(edited, ui::EditingChanged);
+        tfFixBidPwd = bidPwd;
+        last = bidPwd->frame().maxY();
+    }
+
+    auto commit = UIKitFactory::createButtonWithFrame({kMargin, last + 20, w - kMargin * 2, 45}, "确定", "",
+                                                      "", gfx::Font::systemFont(15), gfx::Color::white(),
+                                                      disabledColor(), content);
+    commit->layer.cornerRadius = 5;
+    commit->setClipsToBounds(true);
+    bool transfer = isTransfer;
+    commit->addAction(
+        [weak, transfer](ui::Control&) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (transfer)
+                self->transferInputPwd();
+            else
+                self->doNextWithTradePwd();
+        },
+        ui::TouchUpInside);
+    btnCommit = commit;
+    configbtnStatus();
+}
+
+void InputTradePwdVC::configbtnStatus() {
+    auto commit = btnCommit.lock();
+    auto pwd = inputPwd.lock();
+    if (!commit || !pwd) return;
+    bool ready = !pwd->text().empty();
+    if (directed_) {
+        auto bidPwd = tfFixBidPwd.lock();
+        ready = ready && bidPwd && !bidPwd->text().empty();
+    }
+    ready = ready && !inFlight_ && !accepted_;
+    commit->userInteractionEnabled = ready;
+    commit->backgroundColor = ready ? enabledColor() : disabledColor();
+}
+
+void InputTradePwdVC::tfEditChange() {
+    configbtnStatus();
+}
+
+bool InputTradePwdVC::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
+                                                      const std::string& replacement) {
+    return CommonTools::textField(field, kFieldLimit, range, replacement);
+}
+
+std::string InputTradePwdVC::encipheredPayPassword() const {
+    auto pwd = inputPwd.lock();
+    std::string plain = Calculate::trimmingWhitespaceAndNewlines(pwd ? pwd->text() : "");
+    return QXDesOperation::encryptUseDES(plain, QXDesOperation::appKey(), false).value_or("");
+}
+
+void InputTradePwdVC::purchaseRefused() {
+    inFlight_ = false;
+    configbtnStatus();
+}
+
+void InputTradePwdVC::doNextWithTradePwd() {
+    if (inFlight_ || accepted_) return;
+    view()->endEditing(true);
+    inFlight_ = true;
+    configbtnStatus();
+    showLoading("正在投资");
+
+    if (!base::isDictionary(dict)) dict = base::Value::object();
+    dict["tenderFrom"] = "3";
+    dict["payPassword"] = encipheredPayPassword();
+    if (directed_) {
+        auto bidPwd = tfFixBidPwd.lock();
+        dict["tenderPassword"] = Calculate::trimmingWhitespaceAndNewlines(bidPwd ? bidPwd->text() : "");
+    }
+
+    // The blocks keep the screen until they ran.
+    auto self = std::static_pointer_cast<InputTradePwdVC>(sharedController());
+    BenRequest request;
+    request.getTenderWithDict(
+        dict,
+        [self](const base::Value& envelope) {
+            self->accepted_ = true;
+            self->inFlight_ = false;
+            self->configbtnStatus();
+            self->showMessage(base::text(envelope, "message"));
+            self->hideLoading();
+            self->afterDelay(1.0, [weak = self->weakSelf<InputTradePwdVC>()] {
+                if (auto screen = weak.lock()) screen->tradeSuccess();
+            });
+        },
+        [self](int64_t, const std::string& message) {
+            self->hideLoading();
+            self->purchaseRefused();
+            if (message.find("请设置支付密码") != std::string::npos) {
+                self->showMessage("请先设置支付密码");
+                self->afterDelay(1.0, [weak = self->weakSelf<InputTradePwdVC>()] {
+                    if (auto screen = weak.lock()) screen->jumpTradePwd();
+                });
+            } else {
+                self->showMessage(message);
+            }
+        });
+}
+
+void InputTradePwdVC::transferInputPwd() {
+    if (inFlight_ || accepted_) return;
+    view()->endEditing(true);
+    // The detail hands over the item and its price; without them there is nothing to buy.
+    if (borrowEid.empty() || actionMoney.empty()) {
+        showMessage("转让信息有误，请返回重试");
+        return;
+    }
+    inFlight_ = true;
+    configbtnStatus();
+
+    base::Value params = base::Value::object();
+    params["transferId"] = borrowEid;
+    params["auctionMoney"] = actionMoney;
+    params["payPassword"] = encipheredPayPassword();
+
+    auto self = std::static_pointer_cast<InputTradePwdVC>(sharedController());
+    BenRequest request;
+    request.TransferPriceDict(
+        params,
+        [self](const base::Value& envelope) {
+            self->accepted_ = true;
+            self->inFlight_ = false;
+            self->configbtnStatus();
+            self->showMessage(base::text(envelope, "message"));
+            self->afterDelay(2.0, [weak = self->weakSelf<InputTradePwdVC>()] {
+                if (auto screen = weak.lock()) screen->popToRoot();
+            });
+        },
+        [self](int64_t code, const std::string& message) {
+            self->purchaseRefused();
+            self->showMessage(message);
+            if (code == 303) {
+                self->afterDelay(1.0, [weak = self->weakSelf<InputTradePwdVC>()] {
+                    if (auto screen = weak.lock()) screen->jumpTradePwd();
+                });
+            }
+        });
+}
+
+void InputTradePwdVC::btnForgetClick() {
+    jumpTradePwd();
+}
+
+void InputTradePwdVC::jumpTradePwd() {
+    auto step = std::make_shared<MyModifyVerificationEmailVC>();
+    step->strTypeVC = "trade";
+    step->strPhone = AccountRecord::phone();
+    step->strNavtitle = "手机验证";
+    qxPushViewController(step, true);
+}
+
+void InputTradePwdVC::tradeSuccess() {
+    popToRoot();
+}

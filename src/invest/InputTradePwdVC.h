@@ -1,0 +1,73 @@
+#pragma once
+// The last step of the purchase road ("输入支付密码"): the pay password and, for a directed
+// product, its bid password; then a tender of a loan product (with the tender dictionary of the
+// purchase confirmation) or a transfer purchase of a debt-transfer item (`isTransfer`, `borrowEid`,
+// `actionMoney`). An accepted purchase returns to the root; a missing pay password leads to the
+// verification step that sets one. One purchase at a time: none while one is under way or after
+// one was accepted.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "SecondLevelViewController.h"
+#include "base/Value.h"
+#include "gfx/Color.h"
+#include "ui/TextField.h"
+
+namespace ui {
+class Button;
+class Label;
+} // namespace ui
+
+class InputTradePwdVC : public SecondLevelViewController, public ui::TextFieldDelegate {
+public:
+    InputTradePwdVC();
+    ~InputTradePwdVC() override;
+
+    // Set by the caller before the push. A tender: `dict`, the tender dictionary (this screen adds
+    // "tenderFrom", "payPassword" and a directed product's "tenderPassword"). A transfer purchase:
+    // `isTransfer`, `borrowEid` (the item's id) and `actionMoney` (its transfer price).
+    base::Value dict = base::Value::object();
+    bool isTransfer{false};
+    std::string borrowEid;
+    std::string actionMoney;
+    // Handed over by the purchase confirmation; no step of this screen runs it.
+    std::function<void()> successBlock;
+
+    std::weak_ptr<ui::TextField> inputPwd;
+    std::weak_ptr<ui::Label> lblFixBidPwd;
+    std::weak_ptr<ui::TextField> tfFixBidPwd;
+    std::weak_ptr<ui::Button> btnCommit;
+
+    // The commit actions of a tender and of a transfer purchase.
+    void doNextWithTradePwd();
+    void transferInputPwd();
+    void btnForgetClick();
+    // Pushes the verification step for a new pay password.
+    void jumpTradePwd();
+    void tradeSuccess();
+    // Blue and tappable while the needed fields hold text and no purchase is under way or done.
+    void configbtnStatus();
+    void tfEditChange();
+
+    // Whether the product was decided to be directed when the view was built.
+    bool isDirected() const { return directed_; }
+    static gfx::Color enabledColor() { return gfx::Color::rgb(15, 144, 226); }
+    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
+
+    // ui::TextFieldDelegate: at most 16 characters, or a change holding a line end.
+    bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
+                                         const std::string& replacement) override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void setUpView();
+    std::string encipheredPayPassword() const;
+    void purchaseRefused();
+
+    bool directed_{false};
+    bool inFlight_{false};
+    bool accepted_{false};
+};

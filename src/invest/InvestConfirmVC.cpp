@@ -1,0 +1,189 @@
+#include "InvestConfirmVC.h"
+
+#include "AccountRecord.h"
+#include "CommonWebVC.h"
+#include "InputTradePwdVC.h"
+#include "InvestConfirmView.h"
+#include "MyModifyVerificationEmailVC.h"
+#include "MyRechareVC.h"
+#include "SelectLuckyMoneyVC.h"
+#include "base/Amount.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/Screen.h"
+
+namespace {
+
+base::Value emptyChoice() {
+    return base::Value{
+        {"red_money", "0"}, {"shareRedIds", ""}, {"eCouponId", ""}, {"eRedId", ""}, {"string", ""}};
+}
+
+} // namespace
+
+InvestConfirmVC::InvestConfirmVC() = default;
+InvestConfirmVC::~InvestConfirmVC() = default;
+
+void InvestConfirmVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void InvestConfirmVC::setUpView() {
+    setTitle("确认投资");
+    baseSetup(BackButtonPop);
+    configNavigationRightItemAsShare();
+    dictInvest = emptyChoice();
+
+    vInvest = std::make_shared<InvestConfirmView>(view()->bounds());
+    vInvest->configViews();
+    vInvest->configViewWithDict(dictParm);
+    auto weak = weakSelf<InvestConfirmVC>();
+    vInvest->actionBlock = [weak](int tag, const base::Value& dict) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (tag == InvestConfirmView::kTagSubmit)
+            self->submitWithDict(dict);
+        else if (tag == 0)
+            self->luckyBag();
+        else {
+            auto web = std::make_shared<CommonWebVC>();
+            web->setStrTitle("快捷支付协议");
+            web->setStrWebUrl("/appcontent/config/quick_pay_pro.app");
+            self->qxPushViewController(web, true);
+        }
+    };
+    vInvest->jumpVCBlock = [weak] {
+        if (auto self = weak.lock())
+            self->afterDelay(0.3, [weak] {
+                if (auto screen = weak.lock()) screen->jumpRechargeVC();
+            });
+    };
+    vInvest->luckyClearedBlock = [weak] {
+        if (auto self = weak.lock()) self->clearEnvelopeChoice();
+    };
+    view()->addSubview(vInvest);
+}
+
+void InvestConfirmVC::configNavigationRightItemAsShare() {
+    const double W = ui::Screen::main().bounds().width();
+    auto button = ui::Button::create(gfx::Rect{0, 0, W * 60 / 320, W * 17 / 320});
+    button->setTitle("全投了 ", ui::StateNormal);
+    button->setTitleColor(gfx::Color::white(), ui::StateNormal);
+    button->titleLabel()->font = gfx::Font::systemFont(15);
+    auto weak = weakSelf<InvestConfirmVC>();
+    button->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->BtnClick();
+        },
+        ui::TouchUpInside);
+    navigationItem().setRightBarButtonItems(
+        {ui::BarButtonItem::fixedSpace(-5), ui::BarButtonItem::withCustomView(button)});
+}
+
+void InvestConfirmVC::BtnClick() {
+    if (vInvest) vInvest->investAll();
+}
+
+void InvestConfirmVC::luckyBag() {
+    if (base::text(base::entry(dictParm, "borrowInfo"), "bidKind") == "12") {
+        showMessage("新手标不能使用红包");
+        return;
+    }
+    auto chooser = std::make_shared<SelectLuckyMoneyVC>();
+    chooser->borrowEid = base::text(dictParm, "borrowEid");
+    chooser->minMoney = vInvest ? vInvest->tfMoney->text() : "";
+    // The chooser holds this screen until it hands its selection back or goes.
+    auto self = std::static_pointer_cast<InvestConfirmVC>(sharedController());
+    chooser->selectLuckyBlock = [self](const base::Value& arrSelect) {
+        self->envelopeSelectionApplied(arrSelect);
+    };
+    qxPushViewController(chooser, true);
+}
+
+void InvestConfirmVC::envelopeSelectionApplied(const base::Value& arrSelect) {
+    auto slot = [&](size_t i) -> const base::Value& {
+        static const base::Value none;
+        return base::isArray(arrSelect) && i < arrSelect.size() ? arrSelect[i] : none;
+    };
+    base::Amount total;
+    std::string summary = "可用红包详情:";
+    std::string shareIds, redId, couponId;
+    if (base::isDictionary(slot(0))) {
+        const base::Value& lucky = base::entry(slot(0), "lucky");
+        total = base::Amount::valueOr0(lucky, "red_money");
+        summary += " 满减红包:" + base::text(lucky, "red_money");
+        redId = base::text(lucky, "redEnvelopID");
+    }
+    if (base::isArray(slot(1)) && !slot(1).empty()) {
+        summary += " 分享红包:";
+        for (const auto& record : slot(1)) {
+            total += base::Amount::valueOr0(record, "red_money");
+            summary += base::text(record, "red_money") + "元 ";
+            shareIds += base::text(record, "redEnvelopID") + ",";
+        }
+    }
+    if (base::isDictionary(slot(2))) {
+        summary += "加息券:" + base::text(slot(2), "rise_rate") + "%";
+        couponId = base::text(slot(2), "redEnvelopID");
+    }
+    // The total keeps its fen ("10.5"), written without trailing zeros ("65").
+    dictInvest = base::Value{{"red_money", total.toPlainString()},
+                             {"shareRedIds", shareIds},
+                             {"eCouponId", couponId},
+                             {"eRedId", redId},
+                             {"string", summary}};
+    if (vInvest) vInvest->configLuckyMoney(dictInvest);
+}
+
+void InvestConfirmVC::clearEnvelopeChoice() {
+    dictInvest = emptyChoice();
+}
+
+void InvestConfirmVC::submitWithDict(const base::Value& dict) {
+    // A second tap while the trade-password step is already on its way pushes nothing.
+    if (auto nav = navigationController(); nav && nav->topViewController().get() != this) return;
+    if (!checkJumpSetPayPwd()) return;
+
+    base::Amount amount = base::Amount::parse(base::text(dict, "tenderAmount")).value_or(base::Amount());
+    base::Amount red = base::Amount::valueOr0(dictInvest, "red_money");
+    base::Amount tender = amount > red ? amount - red : base::Amount();
+    const base::Value& info = base::entry(dictParm, "borrowInfo");
+    dictTender = base::Value{{"borrowId", base::text(dictParm, "borrowEid")},
+                             {"tenderAmount", tender.toString()},
+                             {"tenderAmountShow", base::text(dict, "tenderAmount")},
+                             {"eRedId", base::text(dictInvest, "eRedId")},
+                             {"shareRedIds", base::text(dictInvest, "shareRedIds")},
+                             {"eCouponId", base::text(dictInvest, "eCouponId")},
+                             {"bidKind", base::text(info, "bidKind")},
+                             {"tenderPassword", base::text(info, "tenderPassword")}};
+
+    auto trade = std::make_shared<InputTradePwdVC>();
+    trade->dict = dictTender;
+    qxPushViewController(trade, true);
+}
+
+bool InvestConfirmVC::checkJumpSetPayPwd() {
+    if (AccountRecord::hasPayPassword()) return true;
+    showMessage("还没有设置支付密码，请先去设置支付密码");
+    afterDelay(2.0, [weak = weakSelf<InvestConfirmVC>()] {
+        if (auto self = weak.lock()) self->jumpSetPayPwd();
+    });
+    return false;
+}
+
+void InvestConfirmVC::jumpSetPayPwd() {
+    auto step = std::make_shared<MyModifyVerificationEmailVC>();
+    step->strTypeVC = "trade";
+    step->strPhone = AccountRecord::phone();
+    step->strNavtitle = "手机验证";
+    qxPushViewController(step, true);
+}
+
+void InvestConfirmVC::jumpRechargeVC() {
+    auto recharge = std::make_shared<MyRechareVC>();
+    recharge->isInvestJump = true;
+    qxPushViewController(recharge, true);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The purchase confirmation ("确认投资") of a loan product. The product detail pushes it with its
+// detail reply (`dictParm`). The user types a whole amount or takes "全投了 ", may attach red
+// envelopes or a rate coupon through the chooser, and confirms: with a pay password set, the
+// tender dictionary goes to the trade-password screen; without one, the user is sent to set it.
+// The form (`InvestConfirmView`) owns the input rules and the display; this screen owns the
+// envelope choice (`dictInvest`), the navigation and the tender dictionary (`dictTender`).
+#include <memory>
+
+#include "SecondLevelViewController.h"
+#include "base/Value.h"
+
+class InvestConfirmView;
+
+class InvestConfirmVC : public SecondLevelViewController {
+public:
+    InvestConfirmVC();
+    ~InvestConfirmVC() override;
+
+    // The product-detail reply, set by the caller before the push.
+    base::Value dictParm = base::Value::object();
+
+    std::shared_ptr<InvestConfirmView> vInvest;
+    // The envelope choice: "red_money" (total, yuan), "shareRedIds" ("id," each), "eCouponId",
+    // "eRedId" and the summary "string".
+    base::Value dictInvest;
+    // The last tender dictionary built.
+    base::Value dictTender;
+
+    // The bar item "全投了 ".
+    void configNavigationRightItemAsShare();
+    // Invest all.
+    void BtnClick();
+    // Opens the red-envelope chooser (not on a novice product).
+    void luckyBag();
+    // The chooser's three-slot selection becomes the envelope choice and is shown.
+    void envelopeSelectionApplied(const base::Value& arrSelect);
+    // Forgets the envelope choice (the amount changed under it).
+    void clearEnvelopeChoice();
+    // Builds the tender dictionary and opens the trade-password step.
+    void submitWithDict(const base::Value& dict);
+    // Whether a pay password is set; otherwise says so and opens the way to set one.
+    bool checkJumpSetPayPwd();
+    void jumpSetPayPwd();
+    void jumpRechargeVC();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void setUpView();
+};

@@ -1,0 +1,327 @@
+#include "InvestConfirmView.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "AppImages.h"
+#include "BaseViewController.h"
+#include "QXTools/Category/Calculate.h"
+#include "QXTools/QXUtils/QXUtils.h"
+#include "QXUI/UIKitFactory.h"
+#include "base/Utf16.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+namespace {
+
+// The whole amount a field text stands for; nullopt for a text too long to be an amount (more
+// than any limit).
+std::optional<base::Amount> amountOf(const std::string& text) {
+    if (text.empty()) return base::Amount();
+    return base::Amount::parse(text);
+}
+
+// Whether `text` stands for more than `limit` (an unreadable text is more than anything).
+bool above(const std::string& text, base::Amount limit) {
+    auto value = amountOf(text);
+    return !value || *value > limit;
+}
+
+const base::Value& borrowInfo(const base::Value& dict) {
+    return base::entry(dict, "borrowInfo");
+}
+
+} // namespace
+
+InvestConfirmView::InvestConfirmView(const gfx::Rect& frame) : ui::View(frame) {}
+
+InvestConfirmView::~InvestConfirmView() = default;
+
+void InvestConfirmView::configViews() {
+    const double W = ui::Screen::main().bounds().width();
+    const double s = W / 320;
+    const double rowH = 42 * s;
+    auto self = sharedAs<InvestConfirmView>();
+    std::weak_ptr<InvestConfirmView> weak = self;
+
+    // The top card: the amount row and the envelope row.
+    vTop_ = UIKitFactory::createViewWithFrame({-1, 15 * s, W + 2, 84 * s}, gfx::Color::white(), self);
+    vTop_->layer.borderWidth = 0.5;
+    vTop_->layer.borderColor = gfx::Color::grey(225);
+    UIKitFactory::createLabelWithFrame({16, 0, 100 * s, rowH}, "投资金额(元)", gfx::Font::systemFont(14),
+                                       gfx::Color::grey(51), gfx::TextAlignment::Left, vTop_);
+    tfMoney = std::make_shared<ui::TextField>(gfx::Rect{16 + 100 * s, 0, W - 31 - 100 * s, rowH});
+    tfMoney->placeholder = "100元起投";
+    tfMoney->keyboardType = ui::KeyboardType::NumberPad;
+    tfMoney->textAlignment = gfx::TextAlignment::Right;
+    tfMoney->font = gfx::Font::systemFont(12);
+    tfMoney->borderStyle = ui::BorderStyle::None;
+    vTop_->addSubview(tfMoney);
+    UIKitFactory::createViewWithFrame({16, rowH - 0.5, W - 15, 0.5}, gfx::Color::grey(225), vTop_);
+
+    auto luckyRow = UIKitFactory::createViewWithFrame({0, rowH, W + 2, vTop_->height() - rowH},
+                                                      gfx::Color::clear(), vTop_);
+    UIKitFactory::createLabelWithFrame({16, 0, 100 * s, luckyRow->height()}, "选择可用红包",
+                                       gfx::Font::systemFont(14), gfx::Color::grey(51),
+                                       gfx::TextAlignment::Left, luckyRow);
+    lblLucky = UIKitFactory::createLabelWithFrame({16 + 100 * s, 0, W - 40 - 100 * s, luckyRow->height()}, "",
+                                                  gfx::Font::systemFont(12), gfx::Color::grey(153),
+                                                  gfx::TextAlignment::Right, luckyRow);
+    UIKitFactory::createImageViewWithFrame({W - 15 - 7, (luckyRow->height() - 12) / 2, 7, 12}, "icon_more",
+                                           luckyRow);
+    luckyRow->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto form = weak.lock()) form->tapLucky();
+    }));
+
+    // The summary of the chosen envelopes, under the card while a choice is shown.
+    lblSummary = UIKitFactory::createLabelWithFrame({15, vTop_->frame().maxY() + 5 * s, W - 30, 20 * s}, "",
+                                                    gfx::Font::systemFont(12), gfx::Color::grey(153),
+                                                    gfx::TextAlignment::Left, self);
+    lblSummary->setHidden(true);
+
+    // The footer: pay method, submit button, agreement.
+    vFooter_ = UIKitFactory::createViewWithFrame({0, 0, W, 260 * s}, gfx::Color::clear(), self);
+    UIKitFactory::createLabelWithFrame({15, 0, W - 30, 30 * s}, "选择支付方式", gfx::Font::systemFont(12),
+                                       gfx::Color::grey(153), gfx::TextAlignment::Left, vFooter_);
+    auto balanceRow =
+        UIKitFactory::createViewWithFrame({-1, 30 * s, W + 2, 55 * s}, gfx::Color::white(), vFooter_);
+    balanceRow->layer.borderWidth = 0.5;
+    balanceRow->layer.borderColor = gfx::Color::grey(225);
+    const double rowMid = balanceRow->height() / 2;
+    UIKitFactory::createImageViewWithFrame({16, rowMid - 12, 24, 24}, "balance", balanceRow);
+    lblBalance = UIKitFactory::createLabelWithFrame({50, rowMid - 19, W - 100, 20}, "账户余额(剩余￥)",
+                                                    gfx::Font::systemFont(14), gfx::Color::grey(51),
+                                                    gfx::TextAlignment::Left, balanceRow);
+    UIKitFactory::createLabelWithFrame({50, rowMid + 3, W - 100, 14}, "快捷支付", gfx::Font::systemFont(9),
+                                       gfx::Color::grey(102), gfx::TextAlignment::Left, balanceRow);
+    btnBalance = UIKitFactory::createButtonWithFrame({W - 15 - 20, rowMid - 10, 20, 20}, "", "", "",
+                                                     gfx::Font::systemFont(12), gfx::Color::grey(102),
+                                                     gfx::Color::white(), balanceRow);
+    btnBalance->tag = kTagBalance;
+    btnBalance->layer.cornerRadius = 10;
+    btnBalance->layer.borderWidth = 0.5;
+    btnBalance->layer.borderColor = gfx::Color::grey(102);
+    btnBalance->setClipsToBounds(true);
+    btnBalance->setImage(AppImages::named("select_h"), ui::StateSelected);
+    btnBalance->setSelected(true);
+    balanceRow->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+            if (auto form = weak.lock()) form->tapAvail();
+        }));
+
+    btnSubmit = UIKitFactory::createButtonWithFrame({15, balanceRow->frame().maxY() + 25 * s, W - 30, 40 * s},
+                                                    "", "", "", gfx::Font::systemFont(15),
+                                                    gfx::Color::white(), enabledColor(), vFooter_);
+    btnSubmit->tag = kTagSubmit;
+    btnSubmit->layer.cornerRadius = 5;
+    btnSubmit->setClipsToBounds(true);
+    lblSubmit =
+        UIKitFactory::createLabelWithFrame(btnSubmit->frame(), "确认支付￥0.00", gfx::Font::systemFont(15),
+                                           gfx::Color::white(), gfx::TextAlignment::Center, vFooter_);
+
+    auto notice = UIKitFactory::createLabelWithFrame(
+        {15, btnSubmit->frame().maxY() + 12 * s, W - 30, 18}, "点击“确定支付”即表示同意并遵守",
+        gfx::Font::systemFont(12), gfx::Color::grey(102), gfx::TextAlignment::Center, vFooter_);
+    notice->numberOfLines = 0;
+    auto agreement = UIKitFactory::createButtonWithFrame(
+        {15, notice->frame().maxY() + 2, W - 30, 20}, "Tessavon快捷支付协议", "", "",
+        gfx::Font::systemFont(12), gfx::Color::grey(102), gfx::Color::clear(), vFooter_);
+    agreement->tag = kTagAgreement;
+    // "Tessavon" in grey, the agreement's name in link blue.
+    agreement->titleLabel()->addColor(gfx::Color::rgb(57, 90, 150), 8, 6);
+
+    for (const auto& button : {btnBalance, btnSubmit}) {
+        int tag = button->tag;
+        button->addAction(
+            [weak, tag](ui::Control&) {
+                if (auto form = weak.lock()) form->btnClick(tag);
+            },
+            ui::TouchUpInside);
+    }
+    agreement->addAction(
+        [weak](ui::Control&) {
+            if (auto form = weak.lock()) form->btnContentClick();
+        },
+        ui::TouchUpInside);
+
+    tfMoney->delegate = std::static_pointer_cast<ui::TextFieldDelegate>(self);
+    tfMoney->addAction(
+        [weak](ui::Control&) {
+            if (auto form = weak.lock()) form->configBtnStatus();
+        },
+        ui::EditingChanged | ui::ValueChanged);
+    tfMoney->addAction(
+        [weak](ui::Control&) {
+            if (auto form = weak.lock()) form->editEnd();
+        },
+        ui::EditingDidEndOnExit);
+
+    redMoney = "0";
+    layoutFooter();
+    configBtnStatus();
+}
+
+void InvestConfirmView::layoutFooter() {
+    const double s = ui::Screen::main().bounds().width() / 320;
+    gfx::Rect frame = vFooter_->frame();
+    frame.origin.y = isSuccess ? lblSummary->frame().maxY() + 10 * s : vTop_->frame().maxY() + 5 * s;
+    vFooter_->setFrame(frame);
+}
+
+void InvestConfirmView::configBtnStatus() {
+    bool filled = !tfMoney->text().empty();
+    btnSubmit->userInteractionEnabled = filled;
+    btnSubmit->backgroundColor = filled ? enabledColor() : disabledColor();
+}
+
+void InvestConfirmView::configViewWithDict(const base::Value& d) {
+    dict = d;
+    lblBalance->setText("账户余额(剩余￥" + base::text(d, "avalableMoney") + ")");
+    tfMoney->placeholder = base::text(borrowInfo(d), "minAmount") + "元起投,剩余" +
+                           base::text(borrowInfo(d), "balanceMoney") + "元可投";
+    lblLucky->setText("");
+}
+
+void InvestConfirmView::configLuckyMoney(const base::Value& choice) {
+    std::string red = base::text(choice, "red_money");
+    lblLucky->setText(red.empty() ? "" : red + "元红包");
+    redMoney = red;
+    lblSummary->setText(base::text(choice, "string"));
+    lblSummary->setHidden(false);
+    isSuccess = true;
+    layoutFooter();
+    base::Amount pay = fieldAmount() - base::Amount::parse(redMoney).value_or(base::Amount());
+    calculMoneyWithMoney(std::max(pay, base::Amount()));
+}
+
+void InvestConfirmView::calculMoneyWithMoney(base::Amount money) {
+    lblSubmit->setText("确认支付￥" + money.toString());
+    size_t figure = base::utf16::length(lblSubmit->text) - 5;
+    lblSubmit->addColor(figureColor(), 5, figure);
+}
+
+void InvestConfirmView::showMessage(const std::string& message) {
+    BaseViewController::showMessageOnView(sharedAs<ui::View>(), message);
+}
+
+bool InvestConfirmView::isValid(const std::string& text, const std::string& withRegex) {
+    return QXUtils::matchesPattern(withRegex, text);
+}
+
+base::Amount InvestConfirmView::fieldAmount() const {
+    return amountOf(tfMoney->text()).value_or(base::Amount());
+}
+
+void InvestConfirmView::clearLuckyMoney() {
+    isSuccess = false;
+    redMoney = "0";
+    lblLucky->setText("");
+    lblSummary->setText("");
+    lblSummary->setHidden(true);
+    layoutFooter();
+    if (luckyClearedBlock) luckyClearedBlock();
+}
+
+void InvestConfirmView::showAlert(const std::string& message, int tag) {
+    auto alert = ui::AlertView::create(
+        "提示", message, std::static_pointer_cast<ui::AlertViewDelegate>(sharedAs<InvestConfirmView>()),
+        "确定");
+    alert->tag = tag;
+    alert->show();
+}
+
+bool InvestConfirmView::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
+                                                        const std::string& replacement) {
+    std::string next;
+    if (!base::utf16::replace(field.text(), range, replacement, next)) return false;
+    if (!next.empty() && !isValid(next, "^[0-9]*[1-9][0-9]*$")) return false;
+
+    // Any other amount voids the envelope choice made for the old one.
+    clearLuckyMoney();
+
+    if (replacement.empty()) {
+        calculMoneyWithMoney(amountOf(next).value_or(base::Amount()));
+        return true;
+    }
+    const base::Value& info = borrowInfo(dict);
+    if (above(next, base::Amount::valueOr0(info, "balanceMoney"))) {
+        showAlert("投资金额大于标剩余可投金额", kAlertRemaining);
+        return false;
+    }
+    if (above(next, base::Amount::valueOr0(dict, "avalableMoney"))) {
+        showAlert("账户余额不足，请先充值", kAlertBalance);
+        return false;
+    }
+    // Too long a text is refused before it is shown as the amount to pay, so the figure shown is
+    // always the field's.
+    if (base::utf16::length(next) >= 14) return false;
+    calculMoneyWithMoney(amountOf(next).value_or(base::Amount()));
+    return true;
+}
+
+void InvestConfirmView::clickedButtonAtIndex(ui::AlertView& alert, int) {
+    if (alert.tag == kAlertBalance && jumpVCBlock) jumpVCBlock();
+}
+
+void InvestConfirmView::editEnd() {
+    if (above(tfMoney->text(), base::Amount::valueOr0(dict, "avalableMoney")))
+        showMessage("账户余额不足，请充值");
+}
+
+void InvestConfirmView::tapLucky() {
+    if (Calculate::trimmingWhitespaceAndNewlines(tfMoney->text()).empty()) {
+        showMessage("请输入投资金额");
+        return;
+    }
+    if (fieldAmount() < base::Amount::valueOr0(borrowInfo(dict), "minAmount")) {
+        showMessage("投资金额小于起投金额");
+        return;
+    }
+    if (actionBlock) actionBlock(0, base::Value::object());
+}
+
+void InvestConfirmView::tapAvail() {
+    btnBalance->setSelected(true);
+}
+
+void InvestConfirmView::btnClick(int tag) {
+    if (tag == kTagBalance) {
+        tapAvail();
+        return;
+    }
+    if (tag != kTagSubmit) return;
+    const base::Value& info = borrowInfo(dict);
+    base::Amount remaining = base::Amount::valueOr0(info, "balanceMoney");
+    base::Amount minimum = base::Amount::valueOr0(info, "minAmount");
+    // The last part of a product may be smaller than its minimum.
+    base::Amount threshold = remaining < minimum ? remaining : minimum;
+    if (fieldAmount() < threshold) {
+        showMessage("投资金额小于起投金额");
+        return;
+    }
+    base::Value sent = base::Value::object();
+    sent["tenderAmount"] = tfMoney->text();
+    if (actionBlock) actionBlock(kTagSubmit, sent);
+}
+
+void InvestConfirmView::btnContentClick() {
+    if (actionBlock) actionBlock(kTagAgreement, base::Value());
+}
+
+void InvestConfirmView::investAll() {
+    const base::Value& info = borrowInfo(dict);
+    base::Amount x =
+        std::min(base::Amount::valueOr0(dict, "avalableMoney"), base::Amount::valueOr0(info, "balanceMoney"));
+    base::Amount most = base::Amount::valueOr0(info, "maxAmount");
+    if (!most.isZero() && x > most) x = most;
+    // Whole yuan, rounded down; never below zero.
+    base::Amount whole = base::Amount::fromYuan(std::max<int64_t>(0, x.yuan()));
+    tfMoney->setText(std::to_string(whole.yuan()));
+    base::Amount pay = whole - base::Amount::parse(redMoney).value_or(base::Amount());
+    calculMoneyWithMoney(std::max(pay, base::Amount()));
+    btnSubmit->userInteractionEnabled = true;
+    btnSubmit->backgroundColor = investAllColor();
+}

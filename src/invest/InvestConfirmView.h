@@ -1,0 +1,90 @@
+#pragma once
+// The form of the purchase confirmation: the amount (whole yuan), the envelope row and the summary
+// of a chosen envelope set, the pay method (the balance, the only one), the submit button with the
+// amount to pay, and the quick-pay agreement link. It owns the typing rules and reports the user's
+// actions to its screen: `actionBlock` with tag 0 (the envelope row), 203 (confirm, with
+// "tenderAmount") or 204 (the agreement), `jumpVCBlock` for the recharge screen, and
+// `luckyClearedBlock` when a change of the amount voids the envelope choice.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/Amount.h"
+#include "base/Value.h"
+#include "ui/AlertView.h"
+#include "ui/TextField.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+} // namespace ui
+
+class InvestConfirmView : public ui::View, public ui::TextFieldDelegate, public ui::AlertViewDelegate {
+public:
+    // Tags of the pay-method check button, the submit button and the agreement link.
+    static constexpr int kTagBalance = 201;
+    static constexpr int kTagSubmit = 203;
+    static constexpr int kTagAgreement = 204;
+    // Tags of the two limit alerts.
+    static constexpr int kAlertBalance = 10000;
+    static constexpr int kAlertRemaining = 20000;
+
+    explicit InvestConfirmView(const gfx::Rect& frame);
+    ~InvestConfirmView() override;
+    // Builds the form; call once after construction (it hands itself to its fields as delegate).
+    void configViews();
+
+    // Shows the reply's balance and limits.
+    void configViewWithDict(const base::Value& dict);
+    // Shows an envelope choice ("red_money", "string").
+    void configLuckyMoney(const base::Value& choice);
+    // "确认支付￥%.2f" with the figure in orange.
+    void calculMoneyWithMoney(base::Amount money);
+    void showMessage(const std::string& message);
+    static bool isValid(const std::string& text, const std::string& withRegex);
+    // The largest possible whole amount, with the amount to pay less the red money shown.
+    void investAll();
+
+    base::Value dict = base::Value::object();
+    std::shared_ptr<ui::TextField> tfMoney;
+    std::shared_ptr<ui::Label> lblSubmit;
+    std::shared_ptr<ui::Button> btnSubmit;
+    std::shared_ptr<ui::Label> lblLucky;
+    std::shared_ptr<ui::Label> lblSummary;
+    std::shared_ptr<ui::Label> lblBalance;
+    std::shared_ptr<ui::Button> btnBalance;
+    std::string redMoney{"0"};
+    bool isSuccess{false};
+
+    std::function<void(int tag, const base::Value& dict)> actionBlock;
+    std::function<void()> jumpVCBlock;
+    std::function<void()> luckyClearedBlock;
+
+    static gfx::Color enabledColor() { return gfx::Color::rgb(19, 184, 245); }
+    static gfx::Color investAllColor() { return gfx::Color::rgb(15, 144, 226); }
+    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
+    static gfx::Color figureColor() { return gfx::Color::rgb(255, 155, 0); }
+
+    // ui::TextFieldDelegate: the typing rules.
+    bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
+                                         const std::string& replacement) override;
+    // ui::AlertViewDelegate: the balance alert leads to the recharge screen.
+    void clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+
+    void configBtnStatus();
+    void editEnd();
+    void tapLucky();
+    void tapAvail();
+    void btnClick(int tag);
+    void btnContentClick();
+
+private:
+    void clearLuckyMoney();
+    void layoutFooter();
+    void showAlert(const std::string& message, int tag);
+    base::Amount fieldAmount() const;
+
+    std::shared_ptr<ui::View> vTop_;
+    std::shared_ptr<ui::View> vFooter_;
+};

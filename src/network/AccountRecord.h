@@ -1,0 +1,39 @@
+#pragma once
+// The account record: the account index's result kept whole under "userInfo", the client's only
+// copy of the user's state. Readers look it up afresh at the moment of use; a value that is not a
+// dictionary (missing, or "" after logout) reads as an empty record. Flags count only as the exact
+// texts below; a field of another type than text counts as missing. Main thread only.
+//
+// Also the first-visit gesture prompt entry (GesturePromptByPhone): a defaults entry keyed by the
+// user's mobile number, "1" once the My page asked for a gesture pattern for that number.
+#include <string>
+
+#include "base/Value.h"
+
+namespace AccountRecord {
+
+// The stored record, or an empty dictionary when it is not one.
+base::Value stored();
+// Replaces the record with an account-index result; a missing result removes the key.
+void store(const base::Value& result);
+
+// A field of "userIndex", or "" when missing or not text.
+std::string userField(const std::string& key);
+// A top-level field, or "" when missing or not text.
+std::string topField(const std::string& key);
+
+// "userIndex"."userPhone", "" when missing.
+std::string phone();
+// "userIndex"."nameStatus" is "2".
+bool isCertified();
+// "userBank" is "1".
+bool hasBankCard();
+// "userIndex"."payPassword" is "1".
+bool hasPayPassword();
+
+// Whether the gesture prompt is due for `phone` (nothing or "" stored under it).
+bool gesturePromptDue(const std::string& phone);
+// Stores "1" under `phone`.
+void markGesturePrompted(const std::string& phone);
+
+} // namespace AccountRecord

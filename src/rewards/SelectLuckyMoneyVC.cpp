@@ -1,0 +1,370 @@
+#include "SelectLuckyMoneyVC.h"
+
+#include <algorithm>
+
+#include "BenRequest.h"
+#include "BrevantoUITool.h"
+#include "CommonWebVC.h"
+#include "LookUnuseLuckyBagCell.h"
+#include "LuckMoneyCell2.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/Screen.h"
+
+namespace {
+
+constexpr double kHeadHeight = 34;
+
+// The fixed texts of the three tabs.
+struct Tab {
+    const char* title;
+    const char* usable;   // "rel" of the usable list
+    const char* unusable; // "rel" of the unusable list
+    const char* rules;    // rules button and page title
+    const char* pageKey;  // rules page
+    const char* link;     // link row to the unusable list
+};
+
+const Tab kTabs[3] = {
+    {"满减红包", "useRed", "usedRed", "满减红包说明", "full_cut_red_desc", "查看不可用红包"},
+    {"分享红包", "useRed", "usedRed", "分享红包说明", "share_red_desc", "查看不可用红包"},
+    {"加息券", "useCoupon", "usedCoupon", "加息券说明", "raise_interest_desc", "查看不可用加息券"},
+};
+
+const Tab& tabOf(int64_t index) {
+    return kTabs[std::clamp<int64_t>(index, 0, 2)];
+}
+
+// Two records are the same envelope when their ids agree (or, lacking an id, when they are equal).
+bool sameEnvelope(const base::Value& a, const base::Value& b) {
+    std::string id = base::text(a, "redEnvelopID");
+    if (id.empty()) return a == b;
+    return id == base::text(b, "redEnvelopID");
+}
+
+} // namespace
+
+SelectLuckyMoneyVC::SelectLuckyMoneyVC() = default;
+SelectLuckyMoneyVC::~SelectLuckyMoneyVC() = default;
+
+void SelectLuckyMoneyVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void SelectLuckyMoneyVC::setUpView() {
+    setTitle("我的红包");
+    baseSetup(BackButtonPop);
+    arrTempShare.clear();
+    shareChoices_.clear();
+    arrSelect = base::Value::array({"", "", ""});
+    selectIndex = 0;
+    isUseable = true;
+    arrDataSource = base::Value::array();
+    configNavigationRightItem();
+
+    const double W = ui::Screen::main().bounds().width();
+    auto self = std::static_pointer_cast<SelectLuckyMoneyVC>(sharedController());
+    std::weak_ptr<SelectLuckyMoneyVC> weak = self;
+
+    vHead = std::make_shared<ui::View>(gfx::Rect{0, 0, W, kHeadHeight});
+    vHead->backgroundColor = gfx::Color::white();
+    view()->addSubview(vHead);
+    segment = CustomSegment::initWithBtnTitles(
+        std::vector<std::string>{kTabs[0].title, kTabs[1].title, kTabs[2].title},
+        gfx::Color::rgb(19, 184, 245), gfx::Color::grey(102), "progressSelectIndex",
+        gfx::Rect{0, 0, W, kHeadHeight});
+    segment->setDelegate(std::static_pointer_cast<CustomSegmentDelegate>(self));
+    vHead->addSubview(segment);
+    BrevantoUITool::createSeparatorLineWithPosition({0, kHeadHeight - 0.5}, W, vHead);
+
+    tbvMain = std::make_shared<ui::TableView>(
+        gfx::Rect{0, kHeadHeight, W, view()->bounds().height() - kHeadHeight}, ui::TableViewStyle::Grouped);
+    tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvMain->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    tbvMain->dataSource = std::static_pointer_cast<ui::TableViewDataSource>(self);
+    tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    view()->addSubview(tbvMain);
+    ui::RefreshHeader::attach(tbvMain, [weak] {
+        if (auto screen = weak.lock()) screen->setUpDataSource();
+    });
+    ui::RefreshFooter::attach(tbvMain, [weak] {
+        if (auto screen = weak.lock()) screen->getMoreData();
+    });
+    for (unsigned direction : {unsigned(ui::SwipeLeft), unsigned(ui::SwipeRight)}) {
+        auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([weak, direction](ui::GestureRecognizer&) {
+            if (auto screen = weak.lock()) screen->swipeGesture(direction == ui::SwipeLeft);
+        });
+        swipe->direction = direction;
+        tbvMain->addGestureRecognizer(swipe);
+    }
+    interactivePopDisabled = true;
+
+    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->beginRefreshing();
+}
+
+void SelectLuckyMoneyVC::configNavigationRightItem() {
+    const double W = ui::Screen::main().bounds().width();
+    auto button = ui::Button::create(gfx::Rect{0, 0, W * 50 / 320, W * 17 / 320});
+    button->setTitle("确定", ui::StateNormal);
+    button->setTitleColor(gfx::Color::white(), ui::StateNormal);
+    button->titleLabel()->font = gfx::Font::systemFont(15);
+    button->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
+    auto weak = weakSelf<SelectLuckyMoneyVC>();
+    button->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->BtnClick();
+        },
+        ui::TouchUpInside);
+    navigationItem().setRightBarButtonItems(
+        {ui::BarButtonItem::fixedSpace(-5), ui::BarButtonItem::withCustomView(button)});
+}
+
+// ---- loading ------------------------------------------------------------------------------------
+
+void SelectLuckyMoneyVC::reloadFromFirstPage() {
+    ++generation_;
+    pageNum = 1;
+    arrDataSource = base::Value::array();
+    if (tbvMain) tbvMain->reloadData();
+    getDataSource();
+}
+
+void SelectLuckyMoneyVC::setUpDataSource() {
+    isUseable = true;
+    pageSize = 10;
+    reloadFromFirstPage();
+}
+
+void SelectLuckyMoneyVC::customSegment(CustomSegment&, int64_t selectChanged) {
+    isUseable = true;
+    selectIndex = selectChanged;
+    reloadFromFirstPage();
+}
+
+void SelectLuckyMoneyVC::getMoreData() {
+    // The full-cut list comes whole in one page.
+    if (selectIndex == 0 || pageNum >= totalPage) {
+        showMessage("没有更多红包信息");
+        endRefreshing();
+        return;
+    }
+    ++pageNum;
+    getDataSource();
+}
+
+void SelectLuckyMoneyVC::getDataSource() {
+    const Tab& tab = tabOf(selectIndex);
+    base::Value params = base::Value::object();
+    params["rel"] = isUseable ? tab.usable : tab.unusable;
+    if (selectIndex != 0) {
+        params["numPerPage"] = std::to_string(pageSize);
+        params["pageNum"] = std::to_string(pageNum);
+    }
+    if (selectIndex != 2) {
+        params["borrowEid"] = borrowEid;
+        params["minMoney"] = minMoney;
+    }
+    if (selectIndex == 1) params["redType"] = "8";
+
+    // The blocks keep the screen until they ran; a reply of a replaced load is dropped.
+    auto self = std::static_pointer_cast<SelectLuckyMoneyVC>(sharedController());
+    uint64_t generation = generation_;
+    int64_t page = pageNum;
+    auto onSuccess = [self, generation](const base::Value& result) {
+        if (generation == self->generation_) self->pageLoaded(result);
+    };
+    auto onFailure = [self, generation, page](int64_t, const std::string& message) {
+        if (generation == self->generation_) self->pageFailed(page, message);
+    };
+    BenRequest request;
+    if (selectIndex == 2)
+        request.getCouponUserPageWithDict(params, onSuccess, onFailure);
+    else
+        request.getRedListDict(params, onSuccess, onFailure);
+}
+
+void SelectLuckyMoneyVC::pageLoaded(const base::Value& result) {
+    totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
+    size_t first = arrDataSource.size();
+    const base::Value& list = base::entry(result, "detailList");
+    if (base::isArray(list))
+        for (const auto& record : list)
+            if (base::isDictionary(record)) arrDataSource.push_back(record);
+    if (selectIndex == 1 && isUseable) {
+        if (arrTempShare.size() < arrDataSource.size()) arrTempShare.resize(arrDataSource.size());
+        for (size_t i = first; i < arrDataSource.size(); ++i)
+            arrTempShare[i] = arrDataSource[i];
+    }
+    if (selectIndex == 1 && arrDataSource.empty()) showMessage("暂无数据");
+    endRefreshing();
+    tbvMain->reloadData();
+}
+
+void SelectLuckyMoneyVC::pageFailed(int64_t page, const std::string& message) {
+    showMessage(message);
+    // A failed next page is asked for again by the next pull-up.
+    if (page > 1 && pageNum == page) --pageNum;
+    endRefreshing();
+}
+
+void SelectLuckyMoneyVC::endRefreshing() {
+    if (!tbvMain) return;
+    if (auto footer = ui::RefreshFooter::of(*tbvMain)) footer->endRefreshing();
+    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->endRefreshing();
+}
+
+// ---- choosing -----------------------------------------------------------------------------------
+
+bool SelectLuckyMoneyVC::isChosen(const base::Value& record, int64_t tab) const {
+    switch (tab) {
+    case 0:
+        return base::isDictionary(arrSelect[0]) && sameEnvelope(base::entry(arrSelect[0], "lucky"), record);
+    case 1:
+        return std::any_of(shareChoices_.begin(), shareChoices_.end(),
+                           [&](const base::Value& chosen) { return sameEnvelope(chosen, record); });
+    case 2:
+        return base::isDictionary(arrSelect[2]) && sameEnvelope(arrSelect[2], record);
+    default:
+        return false;
+    }
+}
+
+void SelectLuckyMoneyVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+    if (!isUseable || indexPath.row < 0 || size_t(indexPath.row) >= arrDataSource.size()) return;
+    const base::Value record = arrDataSource[size_t(indexPath.row)];
+    switch (selectIndex) {
+    case 0:
+        arrSelect[0] = isChosen(record, 0) ? base::Value("") : base::Value{{"type", "0"}, {"lucky", record}};
+        arrSelect[2] = "";
+        break;
+    case 1:
+        if (isChosen(record, 1))
+            std::erase_if(shareChoices_,
+                          [&](const base::Value& chosen) { return sameEnvelope(chosen, record); });
+        else
+            shareChoices_.push_back(record);
+        arrSelect[2] = "";
+        break;
+    case 2:
+        arrSelect[2] = isChosen(record, 2) ? base::Value("") : record;
+        arrSelect[0] = "";
+        arrSelect[1] = "";
+        shareChoices_.clear();
+        break;
+    default:
+        return;
+    }
+    table.reloadData();
+}
+
+void SelectLuckyMoneyVC::BtnClick() {
+    if (!selectLuckyBlock) return;
+    // A second tap while the screen is already going hands nothing over again.
+    if (auto nav = navigationController(); nav && nav->topViewController().get() != this) return;
+    // The chosen share envelopes in the order of the list, then any no longer listed.
+    base::Value shares = base::Value::array();
+    std::vector<base::Value> left = shareChoices_;
+    for (const auto& record : arrTempShare) {
+        auto it = std::find_if(left.begin(), left.end(),
+                               [&](const base::Value& chosen) { return sameEnvelope(chosen, record); });
+        if (it == left.end()) continue;
+        shares.push_back(record);
+        left.erase(it);
+    }
+    for (const auto& record : left)
+        shares.push_back(record);
+    arrSelect[1] = shares;
+    selectLuckyBlock(arrSelect);
+    popVC();
+}
+
+// ---- the table ----------------------------------------------------------------------------------
+
+int SelectLuckyMoneyVC::numberOfRowsInSection(ui::TableView&, int) {
+    return int(arrDataSource.size()) + (isUseable ? 1 : 0);
+}
+
+double SelectLuckyMoneyVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (size_t(indexPath.row) >= arrDataSource.size()) return 30;
+    return ui::Screen::main().bounds().width() * 120 / 320;
+}
+
+double SelectLuckyMoneyVC::heightForHeaderInSection(ui::TableView&, int) {
+    return isUseable ? 45 : 0.01;
+}
+
+double SelectLuckyMoneyVC::heightForFooterInSection(ui::TableView&, int) {
+    return 0.01;
+}
+
+std::shared_ptr<ui::View> SelectLuckyMoneyVC::viewForHeaderInSection(ui::TableView&, int) {
+    const double W = ui::Screen::main().bounds().width();
+    auto header = std::make_shared<ui::View>(gfx::Rect{0, 0, W, isUseable ? 45.0 : 0.01});
+    auto button = ui::Button::create(gfx::Rect{15, 8, W - 30, 36});
+    button->setTitle(tabOf(selectIndex).rules, ui::StateNormal);
+    button->setTitleColor(gfx::Color::rgb(19, 184, 245), ui::StateNormal);
+    button->titleLabel()->font = gfx::Font::systemFont(14);
+    button->backgroundColor = gfx::Color::white();
+    button->layer.cornerRadius = 4;
+    button->tag = int(selectIndex);
+    button->setHidden(!isUseable);
+    auto weak = weakSelf<SelectLuckyMoneyVC>();
+    button->addAction(
+        [weak](ui::Control& sender) {
+            if (auto self = weak.lock()) self->btnInfoClick(sender.tag);
+        },
+        ui::TouchUpInside);
+    header->addSubview(button);
+    return header;
+}
+
+std::shared_ptr<ui::TableViewCell> SelectLuckyMoneyVC::cellForRowAtIndexPath(ui::TableView& table,
+                                                                             const ui::IndexPath& indexPath) {
+    size_t row = size_t(indexPath.row);
+    if (isUseable && row >= arrDataSource.size()) {
+        auto cell = LookUnuseLuckyBagCell::lookUnuseLuckyBagCellWithTableView(table);
+        cell->configCellWithTitle(tabOf(selectIndex).link);
+        auto weak = weakSelf<SelectLuckyMoneyVC>();
+        cell->actionBlock = [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->isUseable = false;
+            self->pageSize = 10;
+            self->reloadFromFirstPage();
+        };
+        return cell;
+    }
+    auto cell = LuckMoneyCell2::luckyMoneyCellWithTableView(table);
+    const base::Value& record = arrDataSource[row];
+    if (!isUseable) {
+        cell->configRedMoneyCellWithDict(record, false, selectIndex, -1, indexPath);
+        return cell;
+    }
+    bool chosen = isChosen(record, selectIndex);
+    int64_t checkout = selectIndex == 1 ? (chosen ? 1 : 0) : (chosen ? indexPath.row : -1);
+    cell->configRedMoneyCellWithDict(record, true, selectIndex, checkout, indexPath);
+    return cell;
+}
+
+// ---- rules page and swipes ----------------------------------------------------------------------
+
+void SelectLuckyMoneyVC::btnInfoClick(int64_t tag) {
+    const Tab& tab = tabOf(tag);
+    auto web = std::make_shared<CommonWebVC>();
+    web->setStrTitle(tab.rules);
+    web->setStrWebUrl(std::string("/appcontent/config/") + tab.pageKey + ".app");
+    qxPushViewController(web, true);
+}
+
+void SelectLuckyMoneyVC::swipeGesture(bool left) {
+    int64_t next = left ? selectIndex + 1 : selectIndex - 1;
+    if (next < 0 || next > 2 || !segment) return;
+    segment->setSelectIndex(next);
+    tbvMain->layer.addTransition({"push", left ? "fromRight" : "fromLeft", 0.5});
+}
