@@ -9,6 +9,7 @@
 #include "MyModifyNewEmailVC.h"
 #include "MyModifyPhoneVC.h"
 #include "MyModifyUserNameVC.h"
+#include "MyRealNameCertificationVC.h"
 #include "UserManager.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
@@ -165,6 +166,10 @@ void MyInformationVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPat
         }
     } else if (jump == "address") {
         qxPushViewController(std::make_shared<MyAddressVC>(), true);
+    } else if (jump == "realName") {
+        // Certification ends back here (the screen at index 1 of the stack).
+        if (base::text(index, "nameStatus") != "2")
+            qxPushViewController(std::make_shared<MyRealNameCertificationVC>(), true);
     }
 }
 

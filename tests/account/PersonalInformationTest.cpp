@@ -16,6 +16,8 @@
 #include "MyModifyEmailVC.h"
 #include "MyModifyNewEmailVC.h"
 #include "MyModifyPhoneVC.h"
+#include "MyRealNameCertificationVC.h"
+#include "MyRealNameUpCardImageVC.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
 #include "services/ImagePicker.h"
@@ -212,6 +214,33 @@ TEST_F(PersonalInformationTest, RowsFollowTheRecordAsTheServerSendsIt) {
     EXPECT_FALSE(driver.hasText("下一步"));
     EXPECT_EQ(driver.type(email->tfInput, "z"), 0);
     shot("email-bound");
+}
+
+TEST_F(PersonalInformationTest, AnUncertifiedUserCertifiesFromTheRowAndComesBackToTheMaskedName) {
+    auto profile = openProfile(TestService::kNewUserPhone);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(rowContent("实名认证"), "未认证");
+    EXPECT_TRUE(rowHasArrow("实名认证"));
+    tapRow("未认证");
+    auto certification = waitForTop<MyRealNameCertificationVC>();
+    ASSERT_TRUE(certification);
+    EXPECT_FALSE(certification->realNamePopRootVC);
+    driver.type(certification->tfRealName.lock(), "李雷");
+    driver.type(certification->tfCardID.lock(), "440524188001010014");
+    ASSERT_TRUE(driver.tap(certification->btnCommit.lock()));
+    ASSERT_TRUE(waitFor([&] { return driver.hasText("实名认证成功"); }));
+    ASSERT_TRUE(waitForTop<MyRealNameUpCardImageVC>(2.5));
+    driver.advance(0.6);
+
+    // Leaving the photo step ends the road on the personal information, loaded again.
+    ASSERT_TRUE(driver.tapText("跳过"));
+    ASSERT_TRUE(waitForTop<MyInformationVC>());
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(topAs<MyInformationVC>(), profile);
+    EXPECT_EQ(rowContent("实名认证"), "李**");
+    EXPECT_FALSE(rowHasArrow("实名认证"));
+    tapRow("李**");
+    EXPECT_EQ(topAs<MyInformationVC>(), profile);
 }
 
 TEST_F(PersonalInformationTest, AFailedLoadSaysSoInTheOverlayAndKeepsTheRows) {
