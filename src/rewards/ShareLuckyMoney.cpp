@@ -36,6 +36,7 @@ void ShareLuckyMoney::initViews() {
 
     lblContent = std::make_shared<ui::Label>(gfx::Rect{15, lblTitle->frame().maxY() + 20, C - 30, 15});
     lblContent->setText("请在下次投资的时候使用");
+    lblContent->textAlignment = gfx::TextAlignment::Center;
     lblContent->textColor = gfx::Color::grey(102);
     lblContent->font = gfx::Font::systemFont(10);
     whiteView->addSubview(lblContent);
