@@ -17,10 +17,13 @@
 #include "MyEditAddressVC.h"
 #include "MyGestureManageVC.h"
 #include "MyInformationVC.h"
+#include "MyLuckyMoneyVC.h"
 #include "MyModifyNewEmailVC.h"
 #include "MyRealNameCertificationVC.h"
 #include "MyRealNameUpCardImageVC.h"
 #include "MySecuritySettingVC.h"
+#include "MyShareInviteListVC.h"
+#include "MyShareVC.h"
 #include "RegisterVC.h"
 #include "ResetPwdVC.h"
 #include "SetVC.h"
@@ -51,6 +54,9 @@ const std::map<std::string, Maker>& catalog() {
         {"MyRealNameCertificationVC", maker<MyRealNameCertificationVC>()},
         {"MyRealNameUpCardImageVC", maker<MyRealNameUpCardImageVC>()},
         {"MySecuritySettingVC", maker<MySecuritySettingVC>()},
+        {"MyLuckyMoneyVC", maker<MyLuckyMoneyVC>()},
+        {"MyShareInviteListVC", maker<MyShareInviteListVC>()},
+        {"MyShareVC", maker<MyShareVC>()},
         {"RegisterVC", maker<RegisterVC>()},
         {"ResetPwdVC", maker<ResetPwdVC>()},
         {"SetVC", maker<SetVC>()},

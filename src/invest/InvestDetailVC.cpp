@@ -14,6 +14,7 @@
 #include "MyRealNameCertificationVC.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "ShareLuckyMoneyToWeChat.h"
 #include "UserManager.h"
 #include "base/Log.h"
 #include "gfx/Image.h"
@@ -234,7 +235,12 @@ void InvestDetailVC::moreInfo() {
 }
 
 void InvestDetailVC::answerBtnClick() {
-    // The share sheet joins here; until then the button does nothing.
+    auto sheet = ShareLuckyMoneyToWeChat::create(view()->bounds());
+    auto weak = weakSelf<InvestDetailVC>();
+    sheet->setShareToWechat([weak](int64_t index) {
+        if (auto self = weak.lock()) self->configShareWithIndex(index);
+    });
+    sheet->show();
 }
 
 void InvestDetailVC::configShareWithIndex(int64_t index) {

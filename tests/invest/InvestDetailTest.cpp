@@ -338,7 +338,8 @@ TEST_F(InvestDetailTest, CalculatorPageWithTheIdentifierEncodedAndShareTargets) 
     EXPECT_EQ(web->strTitle(), "收益计算器");
     tapBack();
 
-    // The share button shows nothing yet; a chosen target shares to WeChat moments (2) or friends.
+    // The share button opens the share sheet and shares nothing by itself; a chosen target shares
+    // to WeChat moments (2) or friends.
     ASSERT_TRUE(driver.tap(detail->btnShare));
     driver.advance(0.5);
     EXPECT_TRUE(share->shares.empty());

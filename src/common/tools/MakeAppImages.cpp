@@ -591,6 +591,80 @@ void passwordBox(gfx::Canvas& c) {
         c.drawLine({i * 50.0, 0.5}, {i * 50.0, 49.5}, stroke(gfx::Color::grey(221), 1));
 }
 
+// ---- sharing: the targets of the share sheet and the invite page, the offer's envelope ----------
+
+// A round target icon of 52 points in its brand colour.
+void targetDisc(gfx::Canvas& c, gfx::Color color) {
+    c.fillEllipse({1, 1, 50, 50}, color);
+}
+
+void targetWechat(gfx::Canvas& c) {
+    targetDisc(c, gfx::Color::rgb(7, 193, 96));
+    gfx::Color ink = gfx::Color::rgb(7, 193, 96);
+    c.fillEllipse({10, 13, 22, 18}, gfx::Color::white());
+    c.fillEllipse({14.5, 19, 3, 3}, ink);
+    c.fillEllipse({23.5, 19, 3, 3}, ink);
+    c.fillEllipse({21, 23, 21, 17}, gfx::Color::white());
+    c.strokeEllipse({21, 23, 21, 17}, 1.6, ink);
+    c.fillEllipse({26.5, 29, 2.6, 2.6}, ink);
+    c.fillEllipse({34, 29, 2.6, 2.6}, ink);
+}
+
+void targetMoments(gfx::Canvas& c) {
+    targetDisc(c, gfx::Color::white());
+    c.strokeEllipse({1.5, 1.5, 49, 49}, 1, gfx::Color::grey(225));
+    const gfx::Color petals[6] = {gfx::Color::rgb(255, 87, 34),  gfx::Color::rgb(255, 193, 7),
+                                  gfx::Color::rgb(139, 195, 74), gfx::Color::rgb(0, 188, 212),
+                                  gfx::Color::rgb(63, 81, 181),  gfx::Color::rgb(233, 30, 99)};
+    for (int i = 0; i < 6; ++i) {
+        double a = kPi / 3 * i;
+        c.strokePath(gfx::Path::arc({26, 26}, 11, a, a + kPi / 3, true), stroke(petals[i], 7));
+    }
+    c.fillEllipse({20, 20, 12, 12}, gfx::Color::white());
+}
+
+void targetLetters(gfx::Canvas& c, gfx::Color color, const std::string& letters, double size) {
+    targetDisc(c, color);
+    gfx::TextStyle style;
+    style.font = gfx::Font::boldSystemFont(size);
+    style.color = gfx::Color::white();
+    style.alignment = gfx::TextAlignment::Center;
+    c.drawText(letters, {1, 26 - size * 0.75, 50, size * 1.5}, style);
+}
+
+// The picture that goes with a shared invitation or envelope: the envelope on the brand blue.
+void shareImage(gfx::Canvas& c) {
+    c.fillRoundedRect({0, 0, 60, 60}, 12, gfx::Color::rgb(19, 184, 245));
+    c.fillRoundedRect({17, 10, 26, 38}, 3, gfx::Color::rgb(229, 57, 53));
+    gfx::Path flap;
+    flap.moveTo({17, 13});
+    flap.curveTo({23, 24}, {37, 24}, {43, 13});
+    c.fillPath(flap, gfx::Color::rgb(198, 40, 40));
+    c.fillEllipse({25, 19, 10, 10}, gfx::Color::rgb(255, 202, 40));
+}
+
+// The offer's envelope, 79 × 80 points.
+void offerEnvelope(gfx::Canvas& c) {
+    c.fillRoundedRect({14, 4, 51, 72}, 5, gfx::Color::rgb(229, 57, 53));
+    gfx::Path flap;
+    flap.moveTo({14, 9});
+    flap.curveTo({24, 32}, {55, 32}, {65, 9});
+    c.fillPath(flap, gfx::Color::rgb(198, 40, 40));
+    c.fillEllipse({30, 24, 19, 19}, gfx::Color::rgb(255, 202, 40));
+    gfx::TextStyle style;
+    style.font = gfx::Font::boldSystemFont(11);
+    style.color = gfx::Color::rgb(198, 40, 40);
+    style.alignment = gfx::TextAlignment::Center;
+    c.drawText("￥", {30, 25, 19, 17}, style);
+}
+
+// The popups' close button, 13 points.
+void popupClose(gfx::Canvas& c) {
+    const gfx::Color k = gfx::Color::grey(153);
+    c.drawLine({1.5, 1.5}, {11.5, 11.5}, stroke(k, 1.5));
+    c.drawLine({11.5, 1.5}, {1.5, 11.5}, stroke(k, 1.5));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -648,5 +722,14 @@ int main(int argc, char** argv) {
     ok &= write(dir, "black_dot", 10, 10, [](gfx::Canvas& c) {
         c.fillEllipse({0, 0, 10, 10}, gfx::Color::black());
     });
+    ok &= write(dir, "shareIcon2", 52, 52, targetWechat);
+    ok &= write(dir, "shareIcon1", 52, 52, targetMoments);
+    ok &= write(dir, "shareWeibo", 52, 52,
+                [](gfx::Canvas& c) { targetLetters(c, gfx::Color::rgb(230, 22, 45), "微博", 15); });
+    ok &= write(dir, "shareQQ", 52, 52,
+                [](gfx::Canvas& c) { targetLetters(c, gfx::Color::rgb(18, 150, 219), "QQ", 17); });
+    ok &= write(dir, "shareIcon", 60, 60, shareImage);
+    ok &= write(dir, "moeney", 79, 80, offerEnvelope);
+    ok &= write(dir, "x", 13, 13, popupClose);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,393 @@
+#include "MyLuckyMoneyVC.h"
+
+#include <algorithm>
+
+#include "AppImages.h"
+#include "BenRequest.h"
+#include "BrevantoUITool.h"
+#include "CommonWebVC.h"
+#include "LookUnuseLuckyBagCell.h"
+#include "LuckMoneyCell.h"
+#include "ProfileCalculView.h"
+#include "RedEnvelopeRecord.h"
+#include "ShareLink.h"
+#include "ShareLuckyMoneyToWeChat.h"
+#include "services/ShareService.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/NavigationItem.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/Screen.h"
+
+namespace {
+
+constexpr double kHeadHeight = 34;
+
+} // namespace
+
+MyLuckyMoneyVC::MyLuckyMoneyVC() = default;
+
+MyLuckyMoneyVC::~MyLuckyMoneyVC() = default;
+
+void MyLuckyMoneyVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void MyLuckyMoneyVC::setUpView() {
+    setTitle("我的红包");
+    baseSetup(BackButtonPop);
+    couponStatus = "useCoupon";
+    arrTitle = {"满减红包说明", "分享红包说明", "体验金说明", "加息券说明"};
+    arrBtnTitle = arrTitle;
+    arrDesc = {"full_cut_red_desc", "share_red_desc", "experience_red_desc", "raise_interest_desc"};
+    arrContentTitle = {"查看不可用红包", "查看不可用红包", "查看不可用体验金", "查看使用中加息券",
+                       "查看不可用加息券"};
+    selectIndex = 0;
+    isUseable = true;
+    arrDataSource = base::Value::array();
+    request = std::make_shared<BenRequest>();
+
+    const double W = ui::Screen::main().bounds().width();
+    auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
+    std::weak_ptr<MyLuckyMoneyVC> weak = self;
+
+    auto giveOut = ui::Button::create(gfx::Rect{0, 0, W * 60 / 320, W * 17 / 320});
+    giveOut->setTitle("发红包", ui::StateNormal);
+    giveOut->setTitleColor(gfx::Color::white(), ui::StateNormal);
+    giveOut->titleLabel()->font = gfx::Font::systemFont(15);
+    giveOut->addAction(
+        [weak](ui::Control&) {
+            if (auto screen = weak.lock()) screen->BtnClick();
+        },
+        ui::TouchUpInside);
+    navigationItem().setRightBarButtonItems(
+        {ui::BarButtonItem::fixedSpace(-5), ui::BarButtonItem::withCustomView(giveOut)});
+
+    vHead = std::make_shared<ui::View>(gfx::Rect{0, 0, W, kHeadHeight});
+    vHead->backgroundColor = gfx::Color::white();
+    view()->addSubview(vHead);
+    segment = CustomSegment::initWithBtnTitles(
+        std::vector<std::string>{"满减红包", "分享红包", "体验金", "加息券"}, gfx::Color::rgb(19, 184, 245),
+        gfx::Color::grey(102), "progressSelectIndex", gfx::Rect{0, 0, W, kHeadHeight});
+    segment->setDelegate(std::static_pointer_cast<CustomSegmentDelegate>(self));
+    vHead->addSubview(segment);
+    BrevantoUITool::createSeparatorLineWithPosition({0, kHeadHeight - 0.5}, W, vHead);
+
+    tbvMain = std::make_shared<ui::TableView>(
+        gfx::Rect{0, kHeadHeight, W, view()->bounds().height() - kHeadHeight}, ui::TableViewStyle::Grouped);
+    tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvMain->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    tbvMain->dataSource = std::static_pointer_cast<ui::TableViewDataSource>(self);
+    tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    view()->addSubview(tbvMain);
+    ui::RefreshHeader::attach(tbvMain, [weak] {
+        if (auto screen = weak.lock()) screen->setUpDataSource();
+    });
+    ui::RefreshFooter::attach(tbvMain, [weak] {
+        if (auto screen = weak.lock()) screen->getMoreData();
+    });
+    for (unsigned direction : {unsigned(ui::SwipeLeft), unsigned(ui::SwipeRight)}) {
+        auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([weak, direction](ui::GestureRecognizer&) {
+            if (auto screen = weak.lock()) screen->swipeGesture(direction == ui::SwipeLeft);
+        });
+        swipe->direction = direction;
+        tbvMain->addGestureRecognizer(swipe);
+    }
+    interactivePopDisabled = true;
+
+    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->beginRefreshing();
+}
+
+// ---- loading ------------------------------------------------------------------------------------
+
+void MyLuckyMoneyVC::reloadFromFirstPage() {
+    ++generation_;
+    pageNum = 1;
+    arrDataSource = base::Value::array();
+    if (tbvMain) tbvMain->reloadData();
+    getDataSource();
+}
+
+void MyLuckyMoneyVC::setUpDataSource() {
+    couponStatus = "useCoupon";
+    isUseable = true;
+    pageSize = 10;
+    reloadFromFirstPage();
+}
+
+void MyLuckyMoneyVC::customSegment(CustomSegment&, int64_t selectChanged) {
+    isUseable = true;
+    couponStatus = "useCoupon";
+    selectIndex = selectChanged;
+    reloadFromFirstPage();
+}
+
+void MyLuckyMoneyVC::getMoreData() {
+    if (pageNum >= totalPage) {
+        showMessage("没有更多红包信息");
+        endRefreshing();
+        return;
+    }
+    ++pageNum;
+    getDataSource();
+}
+
+void MyLuckyMoneyVC::getDataSource() {
+    if (selectIndex < 0 || selectIndex > 3) return;
+    base::Value params = {{"numPerPage", std::to_string(pageSize)}, {"pageNum", std::to_string(pageNum)}};
+    switch (selectIndex) {
+    case 0:
+        params["rel"] = isUseable ? "useRed" : "usedRed";
+        break;
+    case 1:
+        params["redType"] = "8";
+        params["rel"] = isUseable ? "useRed" : "usedRed";
+        break;
+    case 2:
+        params["rel"] = isUseable ? "useE" : "usedE";
+        break;
+    default:
+        params["rel"] = couponStatus;
+        break;
+    }
+
+    // The blocks keep the screen until they ran; a reply of a replaced load is dropped.
+    auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
+    const uint64_t generation = generation_;
+    const int64_t page = pageNum;
+    const int64_t tab = selectIndex;
+    auto onSuccess = [self, generation, tab](const base::Value& result) {
+        if (generation != self->generation_) return;
+        self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
+        const base::Value& list = base::entry(result, tab == 2 ? "List" : "detailList");
+        if (base::isArray(list))
+            for (const auto& record : list)
+                if (base::isDictionary(record)) self->arrDataSource.push_back(record);
+        if (tab == 1 && self->arrDataSource.empty()) self->showMessage("暂无数据");
+        self->endRefreshing();
+        self->tbvMain->reloadData();
+    };
+    auto onFailure = [self, generation, page](int64_t, const std::string& message) {
+        if (generation != self->generation_) return;
+        self->showMessage(message);
+        // The failed page is asked for again by the next pull-up.
+        if (page > 1 && self->pageNum == page) --self->pageNum;
+        self->endRefreshing();
+    };
+    switch (selectIndex) {
+    case 0:
+        request->getRedListWithDict(params, onSuccess, onFailure);
+        break;
+    case 1:
+        request->getShareListWithDict(params, onSuccess, onFailure);
+        break;
+    case 2:
+        request->getExperienceMoneyPageWithDict(params, onSuccess, onFailure);
+        break;
+    default:
+        request->getCouponUserPageWithDict(params, onSuccess, onFailure);
+        break;
+    }
+}
+
+void MyLuckyMoneyVC::endRefreshing() {
+    if (!tbvMain) return;
+    if (auto footer = ui::RefreshFooter::of(*tbvMain)) footer->endRefreshing();
+    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->endRefreshing();
+}
+
+// ---- the table ----------------------------------------------------------------------------------
+
+int MyLuckyMoneyVC::linkRows() const {
+    if (!isUseable) return 0;
+    return selectIndex == 3 ? 2 : 1;
+}
+
+int MyLuckyMoneyVC::numberOfRowsInSection(ui::TableView&, int) {
+    return int(arrDataSource.size()) + linkRows();
+}
+
+double MyLuckyMoneyVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (size_t(indexPath.row) >= arrDataSource.size()) return 30;
+    return ui::Screen::main().bounds().width() * 120 / 320;
+}
+
+double MyLuckyMoneyVC::heightForHeaderInSection(ui::TableView&, int) {
+    return isUseable ? 45 : 0.01;
+}
+
+double MyLuckyMoneyVC::heightForFooterInSection(ui::TableView&, int) {
+    return 0.01;
+}
+
+std::shared_ptr<ui::View> MyLuckyMoneyVC::viewForHeaderInSection(ui::TableView&, int) {
+    const double W = ui::Screen::main().bounds().width();
+    auto header = std::make_shared<ui::View>(gfx::Rect{0, 0, W, isUseable ? 45.0 : 0.01});
+    auto button = ui::Button::create(gfx::Rect{15, 8, W - 30, 36});
+    const size_t tab = size_t(std::clamp<int64_t>(selectIndex, 0, 3));
+    button->setTitle(arrBtnTitle[tab], ui::StateNormal);
+    button->setTitleColor(gfx::Color::rgb(19, 184, 245), ui::StateNormal);
+    button->titleLabel()->font = gfx::Font::systemFont(14);
+    button->backgroundColor = gfx::Color::white();
+    button->layer.cornerRadius = 4;
+    button->tag = int(selectIndex);
+    button->setHidden(!isUseable);
+    auto weak = weakSelf<MyLuckyMoneyVC>();
+    button->addAction(
+        [weak](ui::Control& sender) {
+            if (auto self = weak.lock()) self->btnInfoClick(sender.tag);
+        },
+        ui::TouchUpInside);
+    header->addSubview(button);
+    return header;
+}
+
+std::shared_ptr<ui::TableViewCell> MyLuckyMoneyVC::cellForRowAtIndexPath(ui::TableView& table,
+                                                                         const ui::IndexPath& indexPath) {
+    const size_t row = size_t(indexPath.row);
+    if (row < arrDataSource.size()) {
+        auto cell = LuckMoneyCell::luckyMoneyCellWithTableView(table);
+        cell->configRedMoneyCellWithDict(arrDataSource[row], isUseable, selectIndex);
+        return cell;
+    }
+    // A link row to an unusable list; the coupon tab has the in-use one first.
+    const size_t link = row - arrDataSource.size();
+    auto cell = LookUnuseLuckyBagCell::lookUnuseLuckyBagCellWithTableView(table);
+    const size_t title =
+        selectIndex == 3 ? 3 + std::min<size_t>(link, 1) : size_t(std::clamp<int64_t>(selectIndex, 0, 2));
+    cell->configCellWithTitle(arrContentTitle[title]);
+    auto weak = weakSelf<MyLuckyMoneyVC>();
+    cell->actionBlock = [weak, link] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->selectIndex == 3) self->couponStatus = link == 0 ? "inCoupon" : "usedCoupon";
+        self->isUseable = false;
+        self->pageSize = 10;
+        self->reloadFromFirstPage();
+    };
+    return cell;
+}
+
+void MyLuckyMoneyVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (selectIndex != RedEnvelopeRecord::Experience || !isUseable || indexPath.row < 0 ||
+        size_t(indexPath.row) >= arrDataSource.size())
+        return;
+    showExperiencePopup(arrDataSource[size_t(indexPath.row)]);
+}
+
+// ---- help page and swipes -----------------------------------------------------------------------
+
+void MyLuckyMoneyVC::btnInfoClick(int64_t tag) {
+    if (tag < 0 || tag > 3) return;
+    auto web = std::make_shared<CommonWebVC>();
+    web->setStrTitle(arrTitle[size_t(tag)]);
+    web->setStrWebUrl("/appcontent/config/" + arrDesc[size_t(tag)] + ".app");
+    qxPushViewController(web, true);
+}
+
+void MyLuckyMoneyVC::swipeGesture(bool left) {
+    const int64_t next = left ? selectIndex + 1 : selectIndex - 1;
+    if (next < 0 || next > 3 || !segment) return;
+    segment->setSelectIndex(next);
+    tbvMain->layer.addTransition({"push", left ? "fromRight" : "fromLeft", 0.5});
+}
+
+// ---- giving share envelopes out -----------------------------------------------------------------
+
+void MyLuckyMoneyVC::BtnClick() {
+    // One check at a time: a second tap while one is on its way sends nothing.
+    if (giveOutInFlight_) return;
+    giveOutInFlight_ = true;
+    auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
+    request->shareRedBtnWithDict(
+        base::Value::object(),
+        [self](const base::Value& result) {
+            self->giveOutInFlight_ = false;
+            const base::Value& list = base::entry(result, "shareList");
+            self->dictShareList = base::isDictionary(list) ? list : base::Value::object();
+            if (base::integerValue(self->dictShareList, "ShareCount") == 0)
+                self->showMessage("移动端投资将获取分享资格");
+            else if (base::integerValue(self->dictShareList, "numShare") == 0)
+                self->showMessage("已分享完或已过期");
+            else
+                self->btnGiveLuckyBagClick();
+        },
+        [self](int64_t, const std::string& message) {
+            self->giveOutInFlight_ = false;
+            self->showMessage(message);
+        });
+}
+
+void MyLuckyMoneyVC::btnGiveLuckyBagClick() {
+    if (base::integerValue(dictShareList, "ShareCount") < 1 ||
+        base::integerValue(dictShareList, "numShare") < 1)
+        return;
+    services::ShareContent content;
+    content.text = "一大波红包来袭，赶紧抢来去赚钱";
+    content.image = AppImages::named("shareIcon");
+    content.url =
+        ShareLink::linkWithBasePath(base::text(dictShareList, "basePath"), base::text(dictShareList, "u"));
+    content.title = "红包来袭";
+    content.type = 0;
+
+    if (!shareLucyMoney) shareLucyMoney = ShareLuckyMoneyToWeChat::create();
+    // The block keeps its own copy of the content; the screen it holds weakly.
+    auto weak = weakSelf<MyLuckyMoneyVC>();
+    shareLucyMoney->setShareToWechat([weak, content](int64_t index) {
+        const int platform = index == 1 ? services::WechatSession : services::WechatTimeline;
+        services::ShareService::shared()->share(platform, content, [weak](int state) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (state == services::ShareSuccess)
+                self->showMessage("红包已发出");
+            else if (state == services::ShareFail)
+                self->showMessage("发红包出错");
+            else
+                self->dismissShareView();
+        });
+    });
+    shareLucyMoney->show();
+}
+
+void MyLuckyMoneyVC::dismissShareView() {
+    if (shareLucyMoney) shareLucyMoney->dismiss();
+}
+
+// ---- experience money ---------------------------------------------------------------------------
+
+void MyLuckyMoneyVC::showExperiencePopup(const base::Value& record) {
+    vEx = ProfileCalculView::create();
+    auto weak = weakSelf<MyLuckyMoneyVC>();
+    vEx->setUseExperienceBlock([weak] {
+        if (auto self = weak.lock()) self->useExperience();
+    });
+    vEx->showWithDict(record, false);
+}
+
+void MyLuckyMoneyVC::useExperience() {
+    // One use at a time: a second "确定" while one is on its way could spend another voucher.
+    if (useInFlight_) return;
+    useInFlight_ = true;
+    auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
+    request->useExperienceMoneyWithDict(
+        base::Value::object(),
+        [self](const base::Value&) {
+            self->useInFlight_ = false;
+            if (self->vEx) self->vEx->dismiss();
+            self->afterDelay(1.0, [weak = self->weakSelf<MyLuckyMoneyVC>()] {
+                if (auto screen = weak.lock()) screen->showMsg();
+            });
+        },
+        [self](int64_t, const std::string& message) {
+            self->useInFlight_ = false;
+            self->showMessage(message);
+        });
+}
+
+void MyLuckyMoneyVC::showMsg() {
+    showMessage("体验金使用成功!");
+    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->beginRefreshing();
+}

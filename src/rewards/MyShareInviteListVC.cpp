@@ -1,0 +1,125 @@
+#include "MyShareInviteListVC.h"
+
+#include "AccountRequest.h"
+#include "BrevantoUITool.h"
+#include "InviteRecordCell.h"
+#include "ui/Label.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/Screen.h"
+
+MyShareInviteListVC::MyShareInviteListVC() = default;
+MyShareInviteListVC::~MyShareInviteListVC() = default;
+
+void MyShareInviteListVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpDataSource();
+    setUpView();
+}
+
+void MyShareInviteListVC::setUpDataSource() {
+    arrDataSource = base::Value::array();
+}
+
+void MyShareInviteListVC::setUpView() {
+    setTitle("邀请记录");
+    baseSetup(BackButtonPop);
+    const double W = ui::Screen::main().bounds().width();
+    auto self = std::static_pointer_cast<MyShareInviteListVC>(sharedController());
+    std::weak_ptr<MyShareInviteListVC> weak = self;
+
+    tbvMain = std::make_shared<ui::TableView>(gfx::Rect{0, 15, W, view()->bounds().height() - 15},
+                                              ui::TableViewStyle::Plain);
+    tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvMain->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    tbvMain->dataSource = std::static_pointer_cast<ui::TableViewDataSource>(self);
+    tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    tbvMain->setTableHeaderView(creatHeadView());
+    view()->addSubview(tbvMain);
+    ui::RefreshHeader::attach(tbvMain, [weak] {
+        if (auto screen = weak.lock()) screen->requestHeaderData();
+    });
+    ui::RefreshFooter::attach(tbvMain, [weak] {
+        if (auto screen = weak.lock()) screen->requestMoreData();
+    });
+    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->beginRefreshing();
+}
+
+std::shared_ptr<ui::View> MyShareInviteListVC::creatHeadView() {
+    const double W = ui::Screen::main().bounds().width();
+    auto head = std::make_shared<ui::View>(gfx::Rect{0, 0, W, 42});
+    head->backgroundColor = gfx::Color::white();
+    const double column = (W - 30) / 4;
+    int i = 0;
+    for (const char* title : {"邀请用户", "注册时间", "用户状态", "奖励金额"}) {
+        auto label = std::make_shared<ui::Label>(gfx::Rect{15 + i++ * column, 10, column, 21});
+        label->setText(title);
+        label->textColor = gfx::Color::grey(51);
+        label->textAlignment = gfx::TextAlignment::Center;
+        label->font = gfx::Font::systemFont(15);
+        head->addSubview(label);
+    }
+    BrevantoUITool::createSeparatorLineWithPosition({15, 41}, W - 30, head);
+    return head;
+}
+
+void MyShareInviteListVC::requestHeaderData() {
+    ++generation_;
+    conditoionCurrentPage = 1;
+    conditoionTotalPage = 0;
+    arrDataSource = base::Value::array();
+    tbvMain->reloadData();
+    requestInvestFriendListData();
+}
+
+void MyShareInviteListVC::requestMoreData() {
+    if (conditoionCurrentPage >= conditoionTotalPage) {
+        endRefreshing();
+        showMessage("没有更多了");
+        return;
+    }
+    ++conditoionCurrentPage;
+    requestInvestFriendListData();
+}
+
+void MyShareInviteListVC::requestInvestFriendListData() {
+    base::Value params = {{"pageNum", std::to_string(conditoionCurrentPage)}, {"numPerPage", "1"}};
+    auto self = std::static_pointer_cast<MyShareInviteListVC>(sharedController());
+    const uint64_t generation = generation_;
+    const int64_t page = conditoionCurrentPage;
+    AccountRequest().getInviteFriendWithDict(
+        params,
+        [self, generation](const base::Value& result) {
+            if (generation != self->generation_) return;
+            const base::Value& list = base::entry(result, "firendList");
+            if (base::isArray(list))
+                for (const auto& record : list)
+                    if (base::isDictionary(record)) self->arrDataSource.push_back(record);
+            self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
+            self->endRefreshing();
+            self->tbvMain->reloadData();
+        },
+        [self, generation, page](int64_t, const std::string& message) {
+            if (generation != self->generation_) return;
+            self->showMessage(message);
+            // The failed page is asked for again by the next pull-up.
+            if (page > 1 && self->conditoionCurrentPage == page) --self->conditoionCurrentPage;
+            self->endRefreshing();
+        });
+}
+
+void MyShareInviteListVC::endRefreshing() {
+    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->endRefreshing();
+    if (auto footer = ui::RefreshFooter::of(*tbvMain)) footer->endRefreshing();
+}
+
+int MyShareInviteListVC::numberOfRowsInSection(ui::TableView&, int) {
+    return int(arrDataSource.size());
+}
+
+std::shared_ptr<ui::TableViewCell>
+MyShareInviteListVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+    auto cell = InviteRecordCell::inviteRecordCellWithTableView(table);
+    cell->setConfigInviteCell(arrDataSource[size_t(indexPath.row)]);
+    return cell;
+}

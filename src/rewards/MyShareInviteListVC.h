@@ -1,0 +1,45 @@
+#pragma once
+// "邀请记录": the users the user invited, one record a page ("numPerPage" "1"), under a column
+// header "邀请用户 / 注册时间 / 用户状态 / 奖励金额". A pull-down loads page 1 afresh, a pull-up the
+// next page or "没有更多了". A reply of a load that a pull-down replaced is dropped; a failed next
+// page is asked for again by the next pull-up.
+#include <cstdint>
+#include <memory>
+
+#include "SecondLevelViewController.h"
+#include "base/Value.h"
+#include "ui/TableView.h"
+
+class MyShareInviteListVC : public SecondLevelViewController,
+                            public ui::TableViewDataSource,
+                            public ui::TableViewDelegate {
+public:
+    MyShareInviteListVC();
+    ~MyShareInviteListVC() override;
+
+    base::Value arrDataSource = base::Value::array();
+    int64_t conditoionCurrentPage{1};
+    int64_t conditoionTotalPage{0};
+    std::shared_ptr<ui::TableView> tbvMain;
+
+    void setUpDataSource();
+    void setUpView();
+    std::shared_ptr<ui::View> creatHeadView();
+    // Page 1 afresh (the pull-down and the first load).
+    void requestHeaderData();
+    // The next page (the pull-up).
+    void requestMoreData();
+    void requestInvestFriendListData();
+
+    int numberOfRowsInSection(ui::TableView& table, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
+                                                             const ui::IndexPath& indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void endRefreshing();
+    // Counts the loads from page 1; a reply of an earlier one is dropped.
+    uint64_t generation_{0};
+};

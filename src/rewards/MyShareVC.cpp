@@ -1,0 +1,191 @@
+#include "MyShareVC.h"
+
+#include "AccountRequest.h"
+#include "AppImages.h"
+#include "CommonWebVC.h"
+#include "MyShareInviteListVC.h"
+#include "QXTools/Category/Calculate.h"
+#include "ShareLink.h"
+#include "base/Utf16.h"
+#include "services/ShareService.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+namespace {
+
+struct Target {
+    int tag;
+    const char* image;
+    const char* name;
+};
+
+const Target kTargets[4] = {
+    {MyShareVC::kTagMoments, "shareIcon1", "朋友圈"},
+    {MyShareVC::kTagFriends, "shareIcon2", "微信好友"},
+    {MyShareVC::kTagWeibo, "shareWeibo", "新浪微博"},
+    {MyShareVC::kTagQQ, "shareQQ", "QQ好友"},
+};
+
+} // namespace
+
+MyShareVC::MyShareVC() = default;
+MyShareVC::~MyShareVC() = default;
+
+void MyShareVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void MyShareVC::setUpView() {
+    setTitle("分享给好友");
+    baseSetup(BackButtonPop);
+    auto weak = weakSelf<MyShareVC>();
+    auto records = createRightUIBarButtonItemWithImage("", gfx::Rect{0, 0, 60, 30}, "邀请记录");
+    records->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickInviteList();
+        },
+        ui::TouchUpInside);
+
+    const double W = ui::Screen::main().bounds().width();
+
+    // The reward: an envelope and the sum earned so far.
+    auto rewardPanel = std::make_shared<ui::View>(gfx::Rect{0, 0, W, 170});
+    rewardPanel->backgroundColor = gfx::Color::white();
+    view()->addSubview(rewardPanel);
+    auto envelope = std::make_shared<ui::ImageView>(gfx::Rect{W / 2 - 30, 25, 60, 60});
+    envelope->image = AppImages::named("Red");
+    rewardPanel->addSubview(envelope);
+    lblGetReward = std::make_shared<ui::Label>(gfx::Rect{15, 100, W - 30, 40});
+    lblGetReward->textAlignment = gfx::TextAlignment::Center;
+    lblGetReward->textColor = gfx::Color::grey(51);
+    lblGetReward->font = gfx::Font::systemFont(15);
+    rewardPanel->addSubview(lblGetReward);
+    showReward("0.00");
+
+    // The four targets in a row, each an icon over its name.
+    auto sharePanel = std::make_shared<ui::View>(gfx::Rect{0, rewardPanel->frame().maxY() + 10, W, 110});
+    sharePanel->backgroundColor = gfx::Color::white();
+    view()->addSubview(sharePanel);
+    const double column = W / 4;
+    for (int i = 0; i < 4; ++i) {
+        const Target& target = kTargets[i];
+        auto button = ui::Button::create(gfx::Rect{column * i + (column - 52) / 2, 18, 52, 52});
+        button->setBackgroundImage(AppImages::named(target.image), ui::StateNormal);
+        button->tag = target.tag;
+        button->addAction(
+            [weak](ui::Control& sender) {
+                if (auto self = weak.lock()) self->btnClickInvite(sender.tag);
+            },
+            ui::TouchUpInside);
+        sharePanel->addSubview(button);
+        auto name = std::make_shared<ui::Label>(gfx::Rect{column * i, 76, column, 18});
+        name->setText(target.name);
+        name->textAlignment = gfx::TextAlignment::Center;
+        name->textColor = gfx::Color::grey(51);
+        name->font = gfx::Font::systemFont(13);
+        sharePanel->addSubview(name);
+    }
+
+    btnLookAtDetail = ui::Button::create(gfx::Rect{15, sharePanel->frame().maxY() + 20, W - 30, 40});
+    btnLookAtDetail->backgroundColor = gfx::Color::white();
+    btnLookAtDetail->setTitle("查看邀请规则 >", ui::StateNormal);
+    btnLookAtDetail->setTitleColor(gfx::Color::rgb(19, 184, 245), ui::StateNormal);
+    btnLookAtDetail->titleLabel()->font = gfx::Font::systemFont(15);
+    btnLookAtDetail->layer.cornerRadius = 5;
+    btnLookAtDetail->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickLookAtDetail();
+        },
+        ui::TouchUpInside);
+    view()->addSubview(btnLookAtDetail);
+
+    requestGetRedPacketData();
+}
+
+void MyShareVC::showReward(const std::string& figure) {
+    const std::string text = "你已获取" + figure + "元奖励";
+    lblGetReward->setText(text);
+    const size_t length = base::utf16::length(text);
+    lblGetReward->addColor(gfx::Color::rgb(255, 11, 78), 4, length - 7);
+    lblGetReward->addFont(gfx::Font::systemFont(22), 4, length - 7);
+}
+
+void MyShareVC::requestGetRedPacketData() {
+    if (summaryInFlight_) return;
+    summaryInFlight_ = true;
+    auto self = std::static_pointer_cast<MyShareVC>(sharedController());
+    AccountRequest().getInviteAwardWithDict(
+        base::Value::object(),
+        [self](const base::Value& result) {
+            self->summaryInFlight_ = false;
+            const base::Value& summary = base::entry(result, "paramsMap");
+            self->dicInvite = base::isDictionary(summary) ? summary : base::Value::object();
+            // The total is written from its decimal text; a figure that is no number shows nothing.
+            std::string total =
+                Calculate::stringToFormatCurrencyString(base::text(self->dicInvite, "totleInviteMoney"));
+            if (total.find_first_of("0123456789") == std::string::npos) total.clear();
+            self->showReward(total);
+        },
+        [self](int64_t, const std::string& message) {
+            self->summaryInFlight_ = false;
+            self->showMessage(message);
+        });
+}
+
+void MyShareVC::btnClickInvite(int64_t tag) {
+    const std::string code = base::text(dicInvite, "signUserId");
+    if (code.empty()) {
+        // Shared without the code, the invitation would credit nobody.
+        showMessage("分享失败");
+        requestGetRedPacketData();
+        return;
+    }
+    services::ShareContent content;
+    content.text = base::text(dicInvite, "open_share_text") + "\n" + "您的邀请码为" + code;
+    content.image = AppImages::named("shareIcon");
+    content.url = ShareLink::linkWithBasePath(base::text(dicInvite, "basePath"), code);
+    content.title = base::text(dicInvite, "open_share_title");
+    content.type = 0;
+
+    auto self = std::static_pointer_cast<MyShareVC>(sharedController());
+    auto onState = [self](int state) {
+        if (state == services::ShareSuccess)
+            self->showMessage("分享成功!");
+        else if (state == services::ShareFail)
+            self->showMessage("分享失败");
+        else if (state == services::ShareCancel)
+            self->showMessage("分享已取消");
+    };
+    auto service = services::ShareService::shared();
+    switch (tag) {
+    case kTagMoments:
+        service->share(services::WechatTimeline, content, onState);
+        break;
+    case kTagFriends:
+        service->share(services::WechatSession, content, onState);
+        break;
+    case kTagWeibo:
+        service->showShareEditor(services::SinaWeibo, content, onState);
+        break;
+    case kTagQQ:
+        service->share(services::QQFriend, content, onState);
+        break;
+    default:
+        service->share(0, content, onState);
+        break;
+    }
+}
+
+void MyShareVC::btnClickLookAtDetail() {
+    auto web = std::make_shared<CommonWebVC>();
+    web->setStrWebUrl("/appUserCorrelation/toInviteUserFriendInvite1.app");
+    web->setStrTitle("邀请好友");
+    qxPushViewController(web, true);
+}
+
+void MyShareVC::btnClickInviteList() {
+    qxPushViewController(std::make_shared<MyShareInviteListVC>(), true);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// "分享给好友": the reward the user's invitations have earned ("你已获取…元奖励"), four buttons that
+// share the invitation (the service's text, the user's code and the landing-page link) to WeChat
+// moments, WeChat friends, Sina Weibo (through the sharing service's editor) or QQ friends, the
+// rules page and, from the bar, the invitation records. An invitation is never shared without the
+// user's code: until the summary has brought it, a share button says "分享失败" and asks again.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "SecondLevelViewController.h"
+#include "base/Value.h"
+
+namespace ui {
+class Button;
+class Label;
+} // namespace ui
+
+class MyShareVC : public SecondLevelViewController {
+public:
+    MyShareVC();
+    ~MyShareVC() override;
+
+    // The share buttons' tags.
+    static constexpr int kTagMoments = 10000;
+    static constexpr int kTagFriends = 20000;
+    static constexpr int kTagWeibo = 30000;
+    static constexpr int kTagQQ = 40000;
+
+    // The invitation summary ("paramsMap"): an empty dictionary until it has arrived.
+    base::Value dicInvite = base::Value::object();
+
+    std::shared_ptr<ui::Label> lblGetReward;
+    std::shared_ptr<ui::Button> btnLookAtDetail;
+
+    void setUpView();
+    void requestGetRedPacketData();
+    // Shares the invitation to the target of the button tagged `tag`.
+    void btnClickInvite(int64_t tag);
+    // The rules page.
+    void btnClickLookAtDetail();
+    // The invitation records.
+    void btnClickInviteList();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    // "你已获取%@元奖励" with the figure in red 22-point type.
+    void showReward(const std::string& figure);
+    bool summaryInFlight_{false};
+};
