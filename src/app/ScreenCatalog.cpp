@@ -14,13 +14,17 @@
 #include "MessageListVC.h"
 #include "MyAddAddressVC.h"
 #include "MyAddressVC.h"
+#include "MyBankListVC.h"
+#include "MyBindBankVC.h"
 #include "MyEditAddressVC.h"
 #include "MyGestureManageVC.h"
 #include "MyInformationVC.h"
 #include "MyModifyNewEmailVC.h"
 #include "MyRealNameCertificationVC.h"
 #include "MyRealNameUpCardImageVC.h"
+#include "MyRechareVC.h"
 #include "MySecuritySettingVC.h"
+#include "MyWithdrawVC.h"
 #include "RegisterVC.h"
 #include "ResetPwdVC.h"
 #include "SetVC.h"
@@ -44,13 +48,17 @@ const std::map<std::string, Maker>& catalog() {
         {"MessageListVC", maker<MessageListVC>()},
         {"MyAddAddressVC", maker<MyAddAddressVC>()},
         {"MyAddressVC", maker<MyAddressVC>()},
+        {"MyBankListVC", maker<MyBankListVC>()},
+        {"MyBindBankVC", maker<MyBindBankVC>()},
         {"MyEditAddressVC", maker<MyEditAddressVC>()},
         {"MyGestureManageVC", maker<MyGestureManageVC>()},
         {"MyInformationVC", maker<MyInformationVC>()},
         {"MyModifyNewEmailVC", maker<MyModifyNewEmailVC>()},
+        {"MyRechareVC", maker<MyRechareVC>()},
         {"MyRealNameCertificationVC", maker<MyRealNameCertificationVC>()},
         {"MyRealNameUpCardImageVC", maker<MyRealNameUpCardImageVC>()},
         {"MySecuritySettingVC", maker<MySecuritySettingVC>()},
+        {"MyWithdrawVC", maker<MyWithdrawVC>()},
         {"RegisterVC", maker<RegisterVC>()},
         {"ResetPwdVC", maker<ResetPwdVC>()},
         {"SetVC", maker<SetVC>()},
