@@ -14,6 +14,8 @@
 #include "MessageListVC.h"
 #include "MyAddAddressVC.h"
 #include "MyAddressVC.h"
+#include "MyBankListVC.h"
+#include "MyBindBankVC.h"
 #include "MyEditAddressVC.h"
 #include "MyGestureManageVC.h"
 #include "MyInformationVC.h"
@@ -21,9 +23,11 @@
 #include "MyModifyNewEmailVC.h"
 #include "MyRealNameCertificationVC.h"
 #include "MyRealNameUpCardImageVC.h"
+#include "MyRechareVC.h"
 #include "MySecuritySettingVC.h"
 #include "MyShareInviteListVC.h"
 #include "MyShareVC.h"
+#include "MyWithdrawVC.h"
 #include "RegisterVC.h"
 #include "ResetPwdVC.h"
 #include "SetVC.h"
@@ -47,16 +51,20 @@ const std::map<std::string, Maker>& catalog() {
         {"MessageListVC", maker<MessageListVC>()},
         {"MyAddAddressVC", maker<MyAddAddressVC>()},
         {"MyAddressVC", maker<MyAddressVC>()},
+        {"MyBankListVC", maker<MyBankListVC>()},
+        {"MyBindBankVC", maker<MyBindBankVC>()},
         {"MyEditAddressVC", maker<MyEditAddressVC>()},
         {"MyGestureManageVC", maker<MyGestureManageVC>()},
         {"MyInformationVC", maker<MyInformationVC>()},
+        {"MyLuckyMoneyVC", maker<MyLuckyMoneyVC>()},
         {"MyModifyNewEmailVC", maker<MyModifyNewEmailVC>()},
         {"MyRealNameCertificationVC", maker<MyRealNameCertificationVC>()},
         {"MyRealNameUpCardImageVC", maker<MyRealNameUpCardImageVC>()},
+        {"MyRechareVC", maker<MyRechareVC>()},
         {"MySecuritySettingVC", maker<MySecuritySettingVC>()},
-        {"MyLuckyMoneyVC", maker<MyLuckyMoneyVC>()},
         {"MyShareInviteListVC", maker<MyShareInviteListVC>()},
         {"MyShareVC", maker<MyShareVC>()},
+        {"MyWithdrawVC", maker<MyWithdrawVC>()},
         {"RegisterVC", maker<RegisterVC>()},
         {"ResetPwdVC", maker<ResetPwdVC>()},
         {"SetVC", maker<SetVC>()},

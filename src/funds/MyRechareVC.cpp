@@ -1,7 +1,358 @@
 #include "MyRechareVC.h"
 
+#include "AccountRecord.h"
+#include "AccountRequest.h"
+#include "AmountInput.h"
+#include "BrevantoUITool.h"
+#include "CommonTools.h"
+#include "CommonWebVC.h"
+#include "QXTools/Category/Calculate.h"
+#include "QXUI/UIKitFactory.h"
+#include "base/NotificationCenter.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+namespace {
+
+constexpr double kRowHeight = 44;
+constexpr int64_t kAmountLimit = 9;
+constexpr int64_t kCodeLimit = 10;
+
+// A rate in percent as a decimal factor: "0.2" → "0.002", "12" → "00.12"; nullopt when the
+// rate is not plain decimal text.
+std::optional<std::string> percentFactor(const std::string& rate) {
+    std::string digits = rate;
+    bool negative = !digits.empty() && digits[0] == '-';
+    if (negative) digits.erase(0, 1);
+    size_t point = digits.find('.');
+    std::string integer = digits.substr(0, point);
+    std::string decimals = point == std::string::npos ? "" : digits.substr(point + 1);
+    if (integer.empty() && decimals.empty()) return std::nullopt;
+    for (char c : integer + decimals)
+        if (c < '0' || c > '9') return std::nullopt;
+    integer = "00" + integer;
+    size_t split = integer.size() - 2;
+    return (negative ? "-" : "") + integer.substr(0, split) + "." + integer.substr(split) + decimals;
+}
+
+std::shared_ptr<ui::Label> rowTitle(const std::string& text, double y, const std::shared_ptr<ui::View>& row) {
+    return UIKitFactory::createLabelWithFrame(gfx::Rect{16, y, 100, kRowHeight}, text,
+                                              gfx::Font::systemFont(14), gfx::Color::grey(51),
+                                              gfx::TextAlignment::Left, row);
+}
+
+} // namespace
+
+MyRechareVC::MyRechareVC() = default;
+MyRechareVC::~MyRechareVC() = default;
+
 void MyRechareVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();
+    setUpView();
+    requestRechargeInfo();
+}
+
+void MyRechareVC::setUpView() {
     setTitle("充值");
     baseSetup(BackButtonPop);
+    const double w = ui::Screen::main().width;
+    auto root = view();
+    auto weak = weakSelf<MyRechareVC>();
+    auto on = [weak](void (MyRechareVC::*method)()) {
+        return [weak, method](ui::Control&) {
+            if (auto self = weak.lock()) ((*self).*method)();
+        };
+    };
+
+    createRightUIBarButtonItemWithImage("", gfx::Rect{0, 0, 60, 30}, "充值说明")
+        ->addAction(on(&MyRechareVC::btnClickRechare), ui::TouchUpInside);
+
+    // The amount box: balance, amount, fee.
+    auto top = UIKitFactory::createViewWithFrame(gfx::Rect{-1, 15, w + 2, kRowHeight * 3},
+                                                 gfx::Color::white(), root);
+    top->layer.borderWidth = 1;
+    top->layer.borderColor = gfx::Color::grey(225);
+    vTop = top;
+    rowTitle("账户余额(元)", 0, top);
+    lblMoneyRest = UIKitFactory::createLabelWithFrame(
+        gfx::Rect{116, 0, w - 131, kRowHeight}, AccountRecord::userField("accountMoney"),
+        gfx::Font::systemFont(14), gfx::Color::rgb(19, 184, 245), gfx::TextAlignment::Right, top);
+    BrevantoUITool::createSeparatorLineWithPosition(gfx::Point{16, kRowHeight}, w - 15, top);
+    rowTitle("充值金额(元)", kRowHeight, top);
+    auto input = std::make_shared<ui::TextField>(gfx::Rect{116, kRowHeight, w - 131, kRowHeight});
+    input->placeholder = "请输入充值金额";
+    input->font = gfx::Font::systemFont(14);
+    input->textColor = gfx::Color::grey(51);
+    input->textAlignment = gfx::TextAlignment::Right;
+    input->keyboardType = ui::KeyboardType::DecimalPad;
+    input->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+    input->addAction(on(&MyRechareVC::tfValueChanged), ui::EditingChanged);
+    top->addSubview(input);
+    tfInput = input;
+    BrevantoUITool::createSeparatorLineWithPosition(gfx::Point{16, kRowHeight * 2}, w - 15, top);
+    rowTitle("手续费", kRowHeight * 2, top);
+    lblFee = UIKitFactory::createLabelWithFrame(gfx::Rect{116, kRowHeight * 2, w - 131, kRowHeight}, "0.00元",
+                                                gfx::Font::systemFont(14), gfx::Color::grey(51),
+                                                gfx::TextAlignment::Right, top);
+
+    auto minimum = UIKitFactory::createLabelWithFrame(gfx::Rect{15, top->frame().maxY() + 8, w - 30, 16},
+                                                      "本次最小充值金额--元", gfx::Font::systemFont(12),
+                                                      gfx::Color::grey(153), gfx::TextAlignment::Left, root);
+    lblMinRechargeMoney = minimum;
+    auto after = UIKitFactory::createLabelWithFrame(gfx::Rect{15, minimum->frame().maxY() + 4, w - 30, 16},
+                                                    "", gfx::Font::systemFont(12), gfx::Color::grey(102),
+                                                    gfx::TextAlignment::Left, root);
+    lblAfterBalance = after;
+
+    // The code box: the SMS code and its button.
+    auto bottom = UIKitFactory::createViewWithFrame(
+        gfx::Rect{-1, after->frame().maxY() + 12, w + 2, kRowHeight}, gfx::Color::white(), root);
+    bottom->layer.borderWidth = 1;
+    bottom->layer.borderColor = gfx::Color::grey(225);
+    vBottom = bottom;
+    auto code = std::make_shared<ui::TextField>(gfx::Rect{16, 0, w - 131, kRowHeight});
+    code->placeholder = "请输入短信验证码";
+    code->font = gfx::Font::systemFont(14);
+    code->textColor = gfx::Color::grey(51);
+    code->keyboardType = ui::KeyboardType::NumberPad;
+    code->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+    bottom->addSubview(code);
+    tfCode = code;
+    auto codeButton = UIKitFactory::createButtonWithFrame(gfx::Rect{w - 105, 7, 90, 30}, "", "", "",
+                                                          gfx::Font::systemFont(14), gfx::Color::white(),
+                                                          codeColor(), bottom);
+    codeButton->layer.cornerRadius = 5;
+    codeButton->setClipsToBounds(true);
+    codeButton->addAction(on(&MyRechareVC::btnGetCode), ui::TouchUpInside);
+    btnCode = codeButton;
+    lblCode =
+        UIKitFactory::createLabelWithFrame(gfx::Rect{0, 0, 90, 30}, "获取验证码", gfx::Font::systemFont(14),
+                                           gfx::Color::white(), gfx::TextAlignment::Center, codeButton);
+    auto mark = UIKitFactory::createLabelWithFrame(gfx::Rect{15, bottom->frame().maxY() + 8, w - 30, 16}, "",
+                                                   gfx::Font::systemFont(12), gfx::Color::grey(153),
+                                                   gfx::TextAlignment::Left, root);
+    lblSendCodeMark = mark;
+
+    auto commit = UIKitFactory::createButtonWithFrame(gfx::Rect{15, mark->frame().maxY() + 20, w - 30, 40},
+                                                      "确认充值", "", "", gfx::Font::systemFont(15),
+                                                      gfx::Color::white(), gfx::Color::clear(), root);
+    CommonTools::setBtnAppearanceWithBtn(commit);
+    commit->addAction(on(&MyRechareVC::btnRecharge), ui::TouchUpInside);
+    btnRechare = commit;
+
+    auto agreement = UIKitFactory::createButtonWithFrame(
+        gfx::Rect{15, commit->frame().maxY() + 10, w - 30, 20}, "Tessavon快捷支付协议", "", "",
+        gfx::Font::systemFont(12), gfx::Color::grey(102), gfx::Color::clear(), root);
+    // "Tessavon" in grey, the agreement's name in link blue.
+    agreement->titleLabel()->addColor(gfx::Color::rgb(57, 90, 150), 8, 6);
+    agreement->addAction(on(&MyRechareVC::btnClickAgreement), ui::TouchUpInside);
+    btnAgreement = agreement;
+
+    countdown_.onChange = [weak](const std::string& text, bool touchable) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto label = self->lblCode.lock()) label->setText(text);
+        if (auto button = self->btnCode.lock()) {
+            button->userInteractionEnabled = touchable;
+            // Green when it starts and once it has ended, grey while it counts down.
+            bool starting = self->countdown_.count() == CodeCountdown::kSeconds;
+            button->setBackgroundColor(touchable || starting ? codeColor() : countingColor());
+        }
+    };
+    changeLblAfterBanlanceMoney();
+}
+
+void MyRechareVC::requestRechargeInfo() {
+    showLoading("");
+    auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
+    AccountRequest request;
+    request.applyRechargeWithDict(
+        base::Value::object(),
+        [self](const base::Value& result) {
+            self->hideLoading();
+            self->dicResult = base::isDictionary(result) ? result : base::Value::object();
+            if (auto label = self->lblMinRechargeMoney.lock())
+                label->setText("本次最小充值金额" +
+                               base::text(base::entry(self->dicResult, "account"), "recharge_ys_min_money") +
+                               "元");
+            // An amount typed before the reply gets its fee now.
+            self->changeLblAfterBanlanceMoney();
+        },
+        [self](int64_t, const std::string& message) {
+            self->hideLoading();
+            self->showMessage(message);
+        });
+}
+
+void MyRechareVC::btnClickRechare() {
+    auto web = std::make_shared<CommonWebVC>();
+    web->setStrTitle("充值说明");
+    web->setStrWebUrl("/appcontent/config/recharge_desc.app");
+    qxPushViewController(web, true);
+}
+
+void MyRechareVC::btnClickAgreement() {
+    auto web = std::make_shared<CommonWebVC>();
+    web->setStrTitle("快捷支付协议");
+    web->setStrWebUrl("/appcontent/config/quick_pay_pro.app");
+    qxPushViewController(web, true);
+}
+
+base::Amount MyRechareVC::minimumAmount() const {
+    return base::Amount::valueOr0(base::entry(dicResult, "account"), "recharge_ys_min_money");
+}
+
+bool MyRechareVC::checkAmount() {
+    auto input = tfInput.lock();
+    std::string text = input ? input->text() : "";
+    if (text.empty()) {
+        showMessage("充值金额不能为空");
+        return false;
+    }
+    auto amount = base::Amount::parse(text);
+    if (!amount || *amount < minimumAmount()) {
+        showMessage("充值金额不能小于最小充值金额" +
+                    base::text(base::entry(dicResult, "account"), "recharge_ys_min_money") + "元");
+        return false;
+    }
+    return true;
+}
+
+void MyRechareVC::btnGetCode() {
+    if (codeInFlight_ || countdown_.isRunning()) return;
+    if (!checkAmount()) return;
+    sendRechargeCode();
+}
+
+void MyRechareVC::sendRechargeCode() {
+    auto input = tfInput.lock();
+    base::Value dict = base::Value::object();
+    dict["rechargeMoney"] = input ? input->text() : "";
+    dict["rechargeFee"] = strMoneyFee.value_or("");
+    codeInFlight_ = true;
+    const uint64_t edits = amountEdits_;
+    showLoading("");
+    auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
+    AccountRequest request;
+    request.getRechargeCodeWithDict(
+        dict,
+        [self, edits](const base::Value& result) {
+            self->hideLoading();
+            self->codeInFlight_ = false;
+            auto mark = self->lblSendCodeMark.lock();
+            // The amount changed while the order was being opened: that order is not the one shown.
+            if (edits != self->amountEdits_) {
+                if (mark) mark->setText("请点击按钮再次获取验证码");
+                return;
+            }
+            if (mark) mark->setText("短信验证码已发送至 " + maskedPhone(AccountRecord::phone()));
+            const base::Value& order = base::entry(result, "result");
+            self->dicRechargeParama = base::isDictionary(order) ? order : base::Value::object();
+            self->countdown_.start();
+        },
+        [self](int64_t, const std::string& message) {
+            self->hideLoading();
+            self->codeInFlight_ = false;
+            if (auto mark = self->lblSendCodeMark.lock()) mark->setText("请点击按钮再次获取验证码");
+            self->showMessage(message);
+        });
+}
+
+void MyRechareVC::btnRecharge() {
+    if (commitInFlight_ || committed_) return;
+    view()->endEditing(true);
+    if (!checkAmount()) return;
+    auto code = tfCode.lock();
+    base::Value dict = base::Value::object();
+    dict["smsCode"] = code ? code->text() : "";
+    dict["signpay"] = base::text(dicRechargeParama, "signpay");
+    dict["rechargeSerialNo"] = base::text(dicRechargeParama, "orderId");
+    commitInFlight_ = true;
+    showLoading("");
+    auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
+    AccountRequest request;
+    request.CommitRechargeCodeWithDict(
+        dict,
+        [self](const base::Value& envelope) {
+            self->hideLoading();
+            self->commitInFlight_ = false;
+            self->committed_ = true;
+            self->showMessage(base::text(envelope, "message"));
+            base::NotificationCenter::defaultCenter().post("rechargeSuccess");
+            self->afterDelay(2.0, [weak = self->weakSelf<MyRechareVC>()] {
+                auto screen = weak.lock();
+                if (!screen) return;
+                if (screen->isInvestJump)
+                    screen->popInvestVC();
+                else
+                    screen->popVC();
+            });
+        },
+        [self](int64_t, const std::string& message) {
+            self->hideLoading();
+            self->commitInFlight_ = false;
+            self->showMessage(message);
+        });
+}
+
+void MyRechareVC::popInvestVC() {
+    popToViewControllerAtIndex(1);
+}
+
+void MyRechareVC::tfValueChanged() {
+    ++amountEdits_;
+    dropOrder();
+    changeLblAfterBanlanceMoney();
+}
+
+void MyRechareVC::dropOrder() {
+    if (dicRechargeParama.empty() && !countdown_.isRunning()) return;
+    // The open order was for the amount before this change: a new code opens one for the new amount.
+    dicRechargeParama = base::Value::object();
+    countdown_.stop();
+    if (auto mark = lblSendCodeMark.lock()) mark->setText("请点击按钮再次获取验证码");
+}
+
+std::optional<base::Amount> MyRechareVC::feeFor(const std::string& amountText) const {
+    std::string userType = base::text(dicResult, "userType");
+    if (userType == "1") return base::Amount();
+    if (userType != "0") return std::nullopt;
+    if (amountText.empty()) return base::Amount();
+    base::Amount amount = base::Amount::parse(amountText).value_or(base::Amount());
+    const base::Value& table = base::entry(dicResult, "account");
+    const char* rateKey =
+        amount < base::Amount::valueOr0(table, "recharge_fee_19_1_money")   ? "recharge_fee_19_1_fee"
+        : amount < base::Amount::valueOr0(table, "recharge_fee_19_2_money") ? "recharge_fee_19_2_fee"
+                                                                            : "recharge_fee_19_3_fee";
+    auto factor = percentFactor(base::text(table, rateKey));
+    if (!factor) return base::Amount();
+    return amount.times(*factor).value_or(base::Amount());
+}
+
+void MyRechareVC::changeLblAfterBanlanceMoney() {
+    auto input = tfInput.lock();
+    std::string text = input ? input->text() : "";
+    if (auto fee = feeFor(text)) strMoneyFee = fee->toString();
+
+    base::Amount balance =
+        base::Amount::parse(AccountRecord::userField("accountMoney")).value_or(base::Amount());
+    base::Amount amount = base::Amount::parse(text).value_or(base::Amount());
+    base::Amount fee = base::Amount::parse(strMoneyFee.value_or("0")).value_or(base::Amount());
+    base::Amount after = balance + amount - fee;
+    if (auto label = lblAfterBalance.lock())
+        label->setText("充值到账金额" + Calculate::stringToFormatCurrencyString(after.toString()) + "元");
+    if (auto label = lblFee.lock()) label->setText(strMoneyFee.value_or("0.00") + "元");
+}
+
+std::string MyRechareVC::maskedPhone(const std::string& phone) {
+    if (base::utf16::length(phone) < 8) return phone;
+    return "****" + base::utf16::substringFrom(phone, 7);
+}
+
+bool MyRechareVC::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
+                                                  const std::string& replacement) {
+    if (&field == tfInput.lock().get())
+        return AmountInput::acceptsChange(field.text(), range, replacement, kAmountLimit);
+    return CommonTools::textField(field, kCodeLimit, range, replacement);
 }

@@ -667,6 +667,33 @@ void popupClose(gfx::Canvas& c) {
 
 } // namespace
 
+// A bank in general (placeholder of a card's logo): a pillared building under a roof on a disc.
+void bankLogo(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(19, 184, 245);
+    c.fillEllipse({0, 0, 40, 40}, gfx::Color::rgb(232, 246, 254));
+    gfx::Path roof;
+    roof.moveTo({9, 16});
+    roof.lineTo({20, 9});
+    roof.lineTo({31, 16});
+    roof.close();
+    c.fillPath(roof, k);
+    for (double x : {11.5, 18.5, 25.5})
+        c.fillRect({x, 18, 3, 10}, k);
+    c.fillRect({9, 29, 22, 2.5}, k);
+}
+
+// The empty card list's picture: a blue bank card with its chip and a "+" badge.
+void bigBankCard(gfx::Canvas& c) {
+    c.fillRoundedRect({40, 30, 400, 240}, 18, gfx::Color::rgb(19, 184, 245));
+    c.fillRect({40, 80, 400, 36}, gfx::Color::rgb(12, 140, 196));
+    c.fillRoundedRect({76, 150, 62, 46}, 8, gfx::Color::rgb(255, 214, 102));
+    for (double x : {76.0, 170.0, 264.0})
+        c.fillRoundedRect({x, 220, 70, 12}, 6, gfx::Color::rgb(140, 220, 250));
+    c.fillEllipse({370, 190, 64, 64}, gfx::Color::white());
+    c.fillRect({399, 204, 6, 36}, gfx::Color::rgb(19, 184, 245));
+    c.fillRect({384, 219, 36, 6}, gfx::Color::rgb(19, 184, 245));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_app_images OUTPUT_FOLDER\n");
@@ -719,6 +746,8 @@ int main(int argc, char** argv) {
     ok &= write(dir, "outDate", kCardW, kCardH, [](gfx::Canvas& c) { cardStamped(c, "已过期"); });
     ok &= write(dir, "luckyMoneyBadge", 24, 26, badge);
     ok &= write(dir, "input_trade_background", 300, 50, passwordBox);
+    ok &= write(dir, "bank", 40, 40, bankLogo);
+    ok &= write(dir, "myBank", 480, 300, bigBankCard);
     ok &= write(dir, "black_dot", 10, 10, [](gfx::Canvas& c) {
         c.fillEllipse({0, 0, 10, 10}, gfx::Color::black());
     });

@@ -1,0 +1,132 @@
+#include "MyBankListVC.h"
+
+#include "AccountRequest.h"
+#include "CommonWebVC.h"
+#include "MyBankListCell.h"
+#include "MyBindBankVC.h"
+#include "QXUI/UIKitFactory.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+MyBankListVC::MyBankListVC() = default;
+MyBankListVC::~MyBankListVC() = default;
+
+void MyBankListVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+    setUpDataSource();
+}
+
+void MyBankListVC::viewWillAppear(bool animated) {
+    SecondLevelViewController::viewWillAppear(animated);
+    // One observation for the screen, however often it is shown.
+    if (observing_) return;
+    observing_ = true;
+    std::weak_ptr<MyBankListVC> weak = weakSelf<MyBankListVC>();
+    bindObservation_ = base::NotificationCenter::defaultCenter().addObserver(
+        "bindBankSuccess", [weak](const base::Notification&) {
+            if (auto self = weak.lock()) self->addBankSucess();
+        });
+}
+
+void MyBankListVC::setUpView() {
+    setTitle("银行卡");
+    baseSetup(BackButtonPop);
+    std::weak_ptr<MyBankListVC> weak = weakSelf<MyBankListVC>();
+    createRightUIBarButtonItemWithImage("", gfx::Rect{0, 0, 80, 30}, "提现卡说明")
+        ->addAction(
+            [weak](ui::Control&) {
+                if (auto self = weak.lock()) self->btnClickWithdrawInstruction();
+            },
+            ui::TouchUpInside);
+
+    auto& screen = ui::Screen::main();
+    const double w = screen.width;
+    tbvBank =
+        std::make_shared<ui::TableView>(gfx::Rect{0, 0, w, screen.height - 64}, ui::TableViewStyle::Plain);
+    tbvBank->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvBank->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    tbvBank->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
+    tbvBank->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    view()->addSubview(tbvBank);
+
+    vBg = UIKitFactory::createViewWithFrame(view()->bounds(), gfx::Color::clear(), view());
+    imvBigBank = UIKitFactory::createImageViewWithFrame(gfx::Rect{40, 15, w - 80, (w - 80) * 300 / 480},
+                                                        "myBank", vBg);
+    lblTips = UIKitFactory::createLabelWithFrame(
+        gfx::Rect{0, imvBigBank->frame().maxY(), w, 52}, "添加银行卡\n即可享受安全便捷的移动支付体验",
+        gfx::Font::systemFont(10), gfx::Color::grey(143), gfx::TextAlignment::Center, vBg);
+    lblTips->numberOfLines = 2;
+    btnAdd = UIKitFactory::createButtonWithFrame(gfx::Rect{15, lblTips->frame().maxY() + 15, w - 30, 35},
+                                                 "新增银行卡", "", "", gfx::Font::systemFont(14),
+                                                 gfx::Color::white(), gfx::Color::rgb(19, 184, 245), vBg);
+    btnAdd->layer.cornerRadius = 5;
+    btnAdd->setClipsToBounds(true);
+    btnAdd->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickAddBank();
+        },
+        ui::TouchUpInside);
+    showState();
+}
+
+void MyBankListVC::showState() {
+    tbvBank->setHidden(!isBind);
+    vBg->setHidden(isBind);
+}
+
+void MyBankListVC::setUpDataSource() {
+    arrBankList = base::Value::array();
+    tbvBank->reloadData();
+    if (!isBind) return;
+    showLoading("");
+    auto self = std::static_pointer_cast<MyBankListVC>(sharedController());
+    AccountRequest request;
+    request.getBankListWithDict(
+        base::Value::object(),
+        [self](const base::Value& result) {
+            self->hideLoading();
+            const base::Value& card = base::entry(result, "userBank");
+            // A reply for an older load may still arrive: the list holds one card at most.
+            self->arrBankList = base::Value::array();
+            if (base::isDictionary(card)) self->arrBankList.push_back(card);
+            self->tbvBank->reloadData();
+        },
+        [self](int64_t, const std::string& message) {
+            self->hideLoading();
+            self->showMessage(message);
+        });
+}
+
+void MyBankListVC::addBankSucess() {
+    isBind = true;
+    showState();
+    setUpDataSource();
+}
+
+void MyBankListVC::btnClickAddBank() {
+    auto form = std::make_shared<MyBindBankVC>();
+    form->isTL = isTL;
+    qxPushViewController(form, true);
+}
+
+void MyBankListVC::btnClickWithdrawInstruction() {
+    auto web = std::make_shared<CommonWebVC>();
+    web->setStrTitle("提现卡说明");
+    web->setStrWebUrl("/appcontent/config/withdraw_desc.app");
+    qxPushViewController(web, true);
+}
+
+std::shared_ptr<ui::TableViewCell> MyBankListVC::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                       const ui::IndexPath& indexPath) {
+    auto cell = MyBankListCell::getMyBankListCellWithTable(tableView);
+    if (indexPath.row >= 0 && size_t(indexPath.row) < arrBankList.size())
+        cell->setConfigMyBankListCellWith(arrBankList[size_t(indexPath.row)], indexPath);
+    return cell;
+}
+
+double MyBankListVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+    return MyBankListCell::kRowHeight;
+}

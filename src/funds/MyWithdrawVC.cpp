@@ -1,0 +1,232 @@
+#include "MyWithdrawVC.h"
+
+#include "AccountRecord.h"
+#include "AccountRequest.h"
+#include "AmountInput.h"
+#include "AppImages.h"
+#include "BrevantoUITool.h"
+#include "CommonTools.h"
+#include "CommonWebVC.h"
+#include "MyModifyVerificationEmailVC.h"
+#include "QXUI/UIKitFactory.h"
+#include "UserAvatar.h"
+#include "WithDrawPhoneIndentifyVC.h"
+#include "base/Amount.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace {
+
+constexpr double kRowHeight = 44;
+constexpr int64_t kAmountLimit = 13;
+constexpr int64_t kPasswordLimit = 16;
+
+std::shared_ptr<ui::View> framedBox(const gfx::Rect& frame, const std::shared_ptr<ui::View>& superView) {
+    auto box = UIKitFactory::createViewWithFrame(frame, gfx::Color::white(), superView);
+    box->layer.borderWidth = 1;
+    box->layer.borderColor = gfx::Color::grey(225);
+    return box;
+}
+
+void rowTitle(const std::string& text, double y, const std::shared_ptr<ui::View>& row) {
+    UIKitFactory::createLabelWithFrame(gfx::Rect{16, y, 100, kRowHeight}, text, gfx::Font::systemFont(14),
+                                       gfx::Color::grey(51), gfx::TextAlignment::Left, row);
+}
+
+std::shared_ptr<ui::TextField> rowField(const gfx::Rect& frame, const std::string& placeholder,
+                                        const std::shared_ptr<ui::View>& row) {
+    auto field = std::make_shared<ui::TextField>(frame);
+    field->placeholder = placeholder;
+    field->font = gfx::Font::systemFont(14);
+    field->textColor = gfx::Color::grey(51);
+    row->addSubview(field);
+    return field;
+}
+
+} // namespace
+
+MyWithdrawVC::MyWithdrawVC() = default;
+MyWithdrawVC::~MyWithdrawVC() = default;
+
+void MyWithdrawVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+    requestCashInfo();
+}
+
+void MyWithdrawVC::setUpView() {
+    setTitle("提现");
+    baseSetup(BackButtonPop);
+    const double w = ui::Screen::main().width;
+    auto root = view();
+    auto weak = weakSelf<MyWithdrawVC>();
+    auto on = [weak](void (MyWithdrawVC::*method)()) {
+        return [weak, method](ui::Control&) {
+            if (auto self = weak.lock()) ((*self).*method)();
+        };
+    };
+    createRightUIBarButtonItemWithImage("", gfx::Rect{0, 0, 60, 30}, "提现说明")
+        ->addAction(on(&MyWithdrawVC::btnClickWithdraw), ui::TouchUpInside);
+
+    // The card: logo, bank, number, kind.
+    auto top = framedBox(gfx::Rect{-1, 15, w + 2, 70}, root);
+    vTop = top;
+    auto logo = UIKitFactory::createImageViewWithFrame(gfx::Rect{16, 15, 40, 40}, "bank", top);
+    logo->contentMode = ui::ContentMode::ScaleAspectFit;
+    imvBank = logo;
+    lblBankTitle =
+        UIKitFactory::createLabelWithFrame(gfx::Rect{68, 14, w - 160, 20}, "", gfx::Font::systemFont(15),
+                                           gfx::Color::grey(51), gfx::TextAlignment::Left, top);
+    lblBankNum =
+        UIKitFactory::createLabelWithFrame(gfx::Rect{68, 38, w - 160, 18}, "", gfx::Font::systemFont(13),
+                                           gfx::Color::grey(102), gfx::TextAlignment::Left, top);
+    lblBankType =
+        UIKitFactory::createLabelWithFrame(gfx::Rect{w - 95, 25, 80, 20}, "储蓄卡", gfx::Font::systemFont(13),
+                                           gfx::Color::grey(153), gfx::TextAlignment::Right, top);
+
+    // Balance and amount.
+    auto middle = framedBox(gfx::Rect{-1, top->frame().maxY() + 10, w + 2, kRowHeight * 2}, root);
+    vMiddle = middle;
+    rowTitle("可用余额(元)", 0, middle);
+    lblAccountBalance = UIKitFactory::createLabelWithFrame(
+        gfx::Rect{116, 0, w - 131, kRowHeight}, "", gfx::Font::systemFont(14), gfx::Color::rgb(19, 184, 245),
+        gfx::TextAlignment::Right, middle);
+    BrevantoUITool::createSeparatorLineWithPosition(gfx::Point{16, kRowHeight}, w - 15, middle);
+    rowTitle("提现金额(元)", kRowHeight, middle);
+    auto money = rowField(gfx::Rect{116, kRowHeight, w - 201, kRowHeight}, "请输入提现金额", middle);
+    money->keyboardType = ui::KeyboardType::DecimalPad;
+    money->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+    tfInputMoney = money;
+    auto total = UIKitFactory::createButtonWithFrame(
+        gfx::Rect{w - 80, kRowHeight + 7, 65, 30}, "全部提现", "", "", gfx::Font::systemFont(13),
+        gfx::Color::rgb(19, 184, 245), gfx::Color::white(), middle);
+    total->layer.borderWidth = 1;
+    total->layer.borderColor = gfx::Color::rgb(19, 184, 245);
+    total->layer.cornerRadius = 5;
+    total->setClipsToBounds(true);
+    total->addAction(on(&MyWithdrawVC::btnRechargeTotal), ui::TouchUpInside);
+    btnTotal = total;
+
+    // Trade password.
+    auto bottom = framedBox(gfx::Rect{-1, middle->frame().maxY() + 10, w + 2, kRowHeight}, root);
+    vBottom = bottom;
+    rowTitle("交易密码", 0, bottom);
+    auto pwd = rowField(gfx::Rect{116, 0, w - 131, kRowHeight}, "请输入交易密码", bottom);
+    pwd->secureTextEntry = true;
+    pwd->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+    tfInputTradePwd = pwd;
+
+    auto find = UIKitFactory::createButtonWithFrame(gfx::Rect{w - 115, bottom->frame().maxY() + 6, 100, 24},
+                                                    "忘记交易密码?", "", "", gfx::Font::systemFont(12),
+                                                    gfx::Color::rgb(57, 90, 150), gfx::Color::clear(), root);
+    find->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
+    find->addAction(on(&MyWithdrawVC::btnClickFindTradePwd), ui::TouchUpInside);
+    btnFindTradePwd = find;
+
+    auto next = UIKitFactory::createButtonWithFrame(gfx::Rect{15, find->frame().maxY() + 16, w - 30, 40},
+                                                    "下一步", "", "", gfx::Font::systemFont(15),
+                                                    gfx::Color::white(), gfx::Color::clear(), root);
+    CommonTools::setBtnAppearanceWithBtn(next);
+    next->addAction(on(&MyWithdrawVC::btnCash), ui::TouchUpInside);
+    btnWithDraw = next;
+}
+
+void MyWithdrawVC::requestCashInfo() {
+    showLoading("");
+    auto self = std::static_pointer_cast<MyWithdrawVC>(sharedController());
+    AccountRequest request;
+    request.getCashInfoWithDict(
+        base::Value::object(),
+        [self](const base::Value& reply) {
+            self->hideLoading();
+            const base::Value& card = base::entry(reply, "result");
+            const base::Value& limits = base::entry(reply, "withdraw");
+            if (auto label = self->lblBankNum.lock())
+                label->setText(maskedCardNumber(base::text(card, "bankAccount")));
+            if (auto label = self->lblBankTitle.lock()) label->setText(base::text(card, "bankName"));
+            if (auto label = self->lblAccountBalance.lock())
+                label->setText(base::text(card, "availableMoney"));
+            self->strMoneyTotal = base::text(card, "availableMoney");
+            self->strMinWithDrawMoney = base::text(limits, "minWithdrawal");
+            self->strMaxWithDrawMoney = base::text(limits, "maxWithdrawal");
+            if (auto logo = self->imvBank.lock()) {
+                std::string url = UserAvatar::address(base::text(card, "bankPicture"));
+                if (!url.empty()) logo->setImageWithURL(url, AppImages::named("bank"));
+            }
+        },
+        [self](int64_t, const std::string& message) {
+            self->hideLoading();
+            self->showMessage(message);
+        });
+}
+
+std::string MyWithdrawVC::maskedCardNumber(const std::string& number) {
+    size_t length = base::utf16::length(number);
+    if (length < 13) return number;
+    return "**** **** **** " + base::utf16::substringFrom(number, length - 4);
+}
+
+void MyWithdrawVC::btnClickWithdraw() {
+    auto web = std::make_shared<CommonWebVC>();
+    web->setStrTitle("提现说明");
+    web->setStrWebUrl("/appcontent/config/withdraw_desc.app");
+    qxPushViewController(web, true);
+}
+
+void MyWithdrawVC::btnRechargeTotal() {
+    if (auto money = tfInputMoney.lock()) money->setText(strMoneyTotal);
+}
+
+void MyWithdrawVC::btnCash() {
+    // A second tap while the verification step is already on its way pushes nothing.
+    if (auto nav = navigationController(); nav && nav->topViewController().get() != this) return;
+    auto moneyField = tfInputMoney.lock();
+    auto pwdField = tfInputTradePwd.lock();
+    if (!moneyField || !pwdField) return;
+    const std::string text = moneyField->text();
+    const std::string password = pwdField->text();
+    base::Amount amount = base::Amount::parse(text).value_or(base::Amount());
+    auto limit = [](const std::string& value) { return base::Amount::parse(value).value_or(base::Amount()); };
+    const char* refusal = nullptr;
+    if (text.empty())
+        refusal = "请输入提现金额";
+    else if (amount > limit(strMoneyTotal))
+        refusal = "提现金额不能超过账户余额";
+    else if (amount.isZero())
+        refusal = "提现金额必须大于0";
+    else if (amount < limit(strMinWithDrawMoney))
+        refusal = "提现金额必须大于最小提现金额";
+    else if (amount > limit(strMaxWithDrawMoney))
+        refusal = "提现金额必须小于最大提现金额";
+    else if (password.empty())
+        refusal = "请输入交易密码";
+    else if (size_t n = base::utf16::length(password); n < 6 || n > 16)
+        refusal = "请输入6~16位的密码";
+    if (refusal) {
+        showMessage(refusal);
+        return;
+    }
+    auto step = std::make_shared<WithDrawPhoneIndentifyVC>();
+    step->strTfInputMoney = text;
+    step->strTfPwd = password;
+    step->strPhone = AccountRecord::phone();
+    qxPushViewController(step, true);
+}
+
+void MyWithdrawVC::btnClickFindTradePwd() {
+    auto step = std::make_shared<MyModifyVerificationEmailVC>();
+    step->strTypeVC = "trade";
+    step->strPhone = AccountRecord::phone();
+    step->strNavtitle = "手机验证";
+    qxPushViewController(step, true);
+}
+
+bool MyWithdrawVC::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
+                                                   const std::string& replacement) {
+    if (&field == tfInputMoney.lock().get())
+        return AmountInput::acceptsChange(field.text(), range, replacement, kAmountLimit);
+    return CommonTools::textField(field, kPasswordLimit, range, replacement);
+}

@@ -1,0 +1,179 @@
+#include "WithDrawPhoneIndentifyVC.h"
+
+#include "AccountRecord.h"
+#include "AccountRequest.h"
+#include "BenRequest.h"
+#include "CommonTools.h"
+#include "QXTools/Category/Calculate.h"
+#include "QXTools/QXDesOperation/QXDesOperation.h"
+#include "QXUI/UIKitFactory.h"
+#include "base/NotificationCenter.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+namespace {
+
+constexpr int64_t kCodeLimit = 16;
+constexpr const char* kAskTips = "请点击按钮获取验证码";
+
+} // namespace
+
+WithDrawPhoneIndentifyVC::WithDrawPhoneIndentifyVC() = default;
+WithDrawPhoneIndentifyVC::~WithDrawPhoneIndentifyVC() = default;
+
+void WithDrawPhoneIndentifyVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void WithDrawPhoneIndentifyVC::setUpView() {
+    setTitle("手机验证");
+    baseSetup(BackButtonPop);
+    const double w = ui::Screen::main().width;
+    auto root = view();
+    auto weak = weakSelf<WithDrawPhoneIndentifyVC>();
+
+    auto tips =
+        UIKitFactory::createLabelWithFrame(gfx::Rect{15, 10, w - 30, 21}, kAskTips, gfx::Font::systemFont(11),
+                                           gfx::Color::grey(143), gfx::TextAlignment::Left, root);
+    lblTips = tips;
+    auto band = UIKitFactory::createViewWithFrame(gfx::Rect{0, tips->frame().maxY() + 5, w, 42},
+                                                  gfx::Color::white(), root);
+    vBgWhite = band;
+    auto code = std::make_shared<ui::TextField>(gfx::Rect{15, 0, w - 95, 42});
+    code->placeholder = "请输入验证码";
+    code->textColor = gfx::Color::grey(143);
+    code->font = gfx::Font::systemFont(14);
+    code->keyboardType = ui::KeyboardType::NumbersAndPunctuation;
+    code->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+    code->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->checkTfValuesWithChangeBtnStatus();
+        },
+        ui::EditingChanged);
+    band->addSubview(code);
+    tfInput = code;
+
+    auto send = UIKitFactory::createButtonWithFrame(gfx::Rect{w - 80, 11, 65, 20}, "发送", "", "",
+                                                    gfx::Font::systemFont(14), brandColor(),
+                                                    gfx::Color::white(), band);
+    send->layer.borderWidth = 1;
+    send->layer.borderColor = brandColor();
+    send->layer.cornerRadius = 5;
+    send->setClipsToBounds(true);
+    send->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->getVerificationCodeNum();
+        },
+        ui::TouchUpInside);
+    btnCode = send;
+
+    auto commit = UIKitFactory::createButtonWithFrame(gfx::Rect{15, band->frame().maxY() + 20, w - 30, 35},
+                                                      "完成", "", "", gfx::Font::systemFont(14),
+                                                      gfx::Color::white(), brandColor(), root);
+    commit->layer.cornerRadius = 5;
+    commit->setClipsToBounds(true);
+    commit->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickCommit();
+        },
+        ui::TouchUpInside);
+    btnCommit = commit;
+
+    countdown_.onChange = [weak](const std::string& text, bool touchable) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto button = self->btnCode.lock();
+        auto label = self->lblTips.lock();
+        if (!button || !label) return;
+        button->userInteractionEnabled = touchable;
+        if (touchable) {
+            // Ended: "发送" after a full countdown, "重发" when the code request failed.
+            button->setTitle(self->codeFailed_ ? CodeCountdown::kResend : "发送");
+            button->setBackgroundColor(gfx::Color::white());
+            label->setText(kAskTips);
+        } else {
+            button->setTitle(text);
+            label->setText(self->sentTips());
+        }
+    };
+}
+
+std::string WithDrawPhoneIndentifyVC::sentTips() const {
+    return "验证码已发送至" + strPhone + "，请注意查收";
+}
+
+void WithDrawPhoneIndentifyVC::getVerificationCodeNum() {
+    if (countdown_.isRunning()) return;
+    codeFailed_ = false;
+    countdown_.start();
+    getCodeFromServer();
+}
+
+void WithDrawPhoneIndentifyVC::getCodeFromServer() {
+    base::Value dict = base::Value::object();
+    dict["userPhone"] = AccountRecord::phone();
+    auto self = std::static_pointer_cast<WithDrawPhoneIndentifyVC>(sharedController());
+    BenRequest request;
+    request.resetPwdGetCodeDict(
+        dict, [self](const base::Value& envelope) { self->showMessage(base::text(envelope, "message")); },
+        [self](int64_t, const std::string& message) {
+            self->showMessage(message);
+            self->codeFailed_ = true;
+            self->countdown_.stop();
+        });
+}
+
+void WithDrawPhoneIndentifyVC::checkTfValuesWithChangeBtnStatus() {
+    auto code = tfInput.lock();
+    auto commit = btnCommit.lock();
+    if (!code || !commit) return;
+    bool filled = !code->text().empty();
+    commit->userInteractionEnabled = filled;
+    commit->setBackgroundColor(filled ? brandColor() : disabledColor());
+}
+
+bool WithDrawPhoneIndentifyVC::checkGetCodeCondition() {
+    auto code = tfInput.lock();
+    if (code && !Calculate::isEmptyOrWhitespace(code->text())) return true;
+    showMessage("请输入验证码");
+    return false;
+}
+
+void WithDrawPhoneIndentifyVC::btnClickCommit() {
+    if (inFlight_ || accepted_) return;
+    view()->endEditing(true);
+    if (!checkGetCodeCondition()) return;
+    auto code = tfInput.lock();
+    base::Value dict = base::Value::object();
+    dict["cashTotal"] = strTfInputMoney;
+    dict["payPassword"] = QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(strTfPwd),
+                                                        QXDesOperation::appKey(), false)
+                              .value_or("");
+    dict["verify"] = code ? code->text() : "";
+    dict["mobile"] = AccountRecord::phone();
+    inFlight_ = true;
+    auto self = std::static_pointer_cast<WithDrawPhoneIndentifyVC>(sharedController());
+    AccountRequest request;
+    request.getCashCommitWithDict(
+        dict,
+        [self](const base::Value& envelope) {
+            self->inFlight_ = false;
+            self->accepted_ = true;
+            self->showMessage(base::text(envelope, "message"));
+            base::NotificationCenter::defaultCenter().post("cashSuccess");
+            self->afterDelay(2.0, [weak = self->weakSelf<WithDrawPhoneIndentifyVC>()] {
+                if (auto screen = weak.lock()) screen->popToRoot();
+            });
+        },
+        [self](int64_t, const std::string& message) {
+            self->inFlight_ = false;
+            self->showMessage(message);
+        });
+}
+
+bool WithDrawPhoneIndentifyVC::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
+                                                               const std::string& replacement) {
+    return CommonTools::textField(field, kCodeLimit, range, replacement);
+}

@@ -1,0 +1,193 @@
+// The bank-card list and the binding form against the stand-in: a certified user without a card
+// binds one from the empty list and sees it masked, loaded once; the form's read-only rows and
+// limits; refusals that keep the form; one binding per intent; the endpoint chosen by `isTL`.
+#include "FundsTestSupport.h"
+
+#include "CommonWebVC.h"
+#include "MyBankListCell.h"
+#include "MyBankListVC.h"
+#include "MyBindBankCell.h"
+#include "MyBindBankVC.h"
+#include "MyRechareVC.h"
+#include "UserManager.h"
+#include "base/NotificationCenter.h"
+#include "ui/Button.h"
+
+namespace fundstest {
+namespace {
+
+using testsupport::TestService;
+
+constexpr const char* kListPath = "/appUserAccount/bankCard.app";
+constexpr const char* kBindPath = "/appUserAccount/addBankCard.app";
+constexpr const char* kBindFyPath = "/appUserAccount/addBankCardFy.app";
+
+class BankCardTest : public FundsTest {
+protected:
+    void SetUp() override {
+        FundsTest::SetUp();
+        auto& center = base::NotificationCenter::defaultCenter();
+        observations_.push_back(center.addObserver(
+            kNotificationModifySuccess, [this](const base::Notification&) { posts.push_back("modify"); }));
+        observations_.push_back(center.addObserver(
+            "bindBankSuccess", [this](const base::Notification&) { posts.push_back("bind"); }));
+    }
+    void TearDown() override {
+        observations_.clear();
+        FundsTest::TearDown();
+    }
+    // The new user, certified at the stand-in, with the account record reloaded.
+    void startAsCertifiedNewUser() {
+        startOnMyTab(TestService::kNewUserPhone);
+        certifyAtTheService(TestService::kNewUserPhone);
+        reloadAccountRecord();
+    }
+    std::shared_ptr<MyBindBankCell> formCell(const std::shared_ptr<MyBindBankVC>& form, int section,
+                                             int row) {
+        return std::dynamic_pointer_cast<MyBindBankCell>(
+            form->tbvInformation->cellForRowAtIndexPath(ui::IndexPath{section, row}));
+    }
+    std::vector<std::string> shownCards(const std::shared_ptr<MyBankListVC>& list) {
+        std::vector<std::string> out;
+        for (const auto& cell : list->tbvBank->visibleCells())
+            if (auto card = std::dynamic_pointer_cast<MyBankListCell>(cell))
+                out.push_back(card->lblBankName->text + " " + card->lblBankNum->text);
+        return out;
+    }
+
+    std::vector<std::string> posts;
+
+private:
+    std::vector<base::NotificationCenter::Token> observations_;
+};
+
+TEST_F(BankCardTest, CertifiedUserBindsACardFromTheEmptyListAndSeesItMaskedLoadedOnce) {
+    startAsCertifiedNewUser();
+    auto list = std::make_shared<MyBankListVC>();
+    push(list);
+    EXPECT_EQ(list->title(), "银行卡");
+    EXPECT_TRUE(driver.hasText("新增银行卡"));
+    EXPECT_TRUE(list->tbvBank->isHidden());
+    EXPECT_EQ(sent(kListPath), 0u);
+    shot("bank-list-empty");
+
+    // Shown several times before the binding: still one load after it.
+    ASSERT_TRUE(driver.tapText("提现卡说明"));
+    ASSERT_TRUE(waitForTop<CommonWebVC>(1.0));
+    topAs<CommonWebVC>()->popVC();
+    driver.advance(1.0);
+    ASSERT_EQ(topAs<MyBankListVC>(), list);
+
+    ASSERT_TRUE(driver.tapText("新增银行卡"));
+    auto form = waitForTop<MyBindBankVC>(1.0);
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->isTL);
+    EXPECT_EQ(form->title(), "银行卡");
+    auto name = formCell(form, 1, 0);
+    auto identity = formCell(form, 1, 1);
+    ASSERT_TRUE(name && identity);
+    EXPECT_EQ(name->tfInput->text(), "李明");
+    EXPECT_EQ(identity->tfInput->text(), "110105********002X");
+    EXPECT_FALSE(name->tfInput->userInteractionEnabled);
+    EXPECT_FALSE(identity->tfInput->userInteractionEnabled);
+    EXPECT_TRUE(
+        driver.hasText("为了您的资金安全，每个账户限绑定1张本人名下银行卡作为提现使用，绑定后不可修改"));
+
+    driver.type(formCell(form, 0, 0)->tfInput, "6225880112345678");
+    // The phone is still being edited when "保存" is tapped.
+    auto phone = formCell(form, 1, 2)->tfInput;
+    driver.type(phone, "13900139000");
+    ASSERT_TRUE(phone->isEditing());
+    shot("bank-bind-form");
+    ASSERT_TRUE(driver.tap(form->btnSave));
+    ASSERT_TRUE(waitForToast("银行卡绑定成功"));
+    auto bind = lastSent(kBindFyPath);
+    EXPECT_EQ(bind.field("bankAccount"), "6225880112345678");
+    EXPECT_EQ(bind.field("bankPhone"), "13900139000");
+    EXPECT_EQ(sent(kBindPath), 0u);
+    EXPECT_EQ(posts, (std::vector<std::string>{"modify", "bind"}));
+
+    ASSERT_TRUE(waitFor([&] { return sent(kListPath) == 1 && !anyLoading(); }));
+    driver.advance(2.1);
+    driver.advance(0.5);
+    ASSERT_EQ(topAs<MyBankListVC>(), list);
+    EXPECT_FALSE(list->tbvBank->isHidden());
+    EXPECT_EQ(shownCards(list), (std::vector<std::string>{"招商银行 622588********78"}));
+    EXPECT_EQ(sent(kListPath), 1u);
+    shot("bank-list-bound");
+
+    // With the card bound the recharge screen opens with its information.
+    reloadAccountRecord();
+    EXPECT_TRUE(AccountRecord::hasBankCard());
+    auto recharge = open(std::make_shared<MyRechareVC>(), "/appUserAccount/toRecharge.app");
+    EXPECT_EQ(textOf(recharge->lblMinRechargeMoney), "本次最小充值金额100元");
+}
+
+TEST_F(BankCardTest, RefusedSavesKeepTheFormAndADoubleTapSendsOneBinding) {
+    startAsCertifiedNewUser();
+    auto form = std::make_shared<MyBindBankVC>();
+    form->isTL = true;
+    push(form);
+    // Empty fields go out empty; the server's refusal shows.
+    ASSERT_TRUE(driver.tap(form->btnSave));
+    ASSERT_TRUE(waitForToast("请输入正确的银行卡号"));
+    EXPECT_EQ(lastSent(kBindPath).field("bankAccount"), "");
+    EXPECT_EQ(lastSent(kBindPath).field("bankPhone"), "");
+    EXPECT_TRUE(posts.empty());
+
+    driver.advance(2.0);
+    driver.type(formCell(form, 0, 0)->tfInput, "9999880112345678");
+    driver.type(formCell(form, 1, 2)->tfInput, "13900139000");
+    ASSERT_TRUE(driver.tap(form->btnSave));
+    ASSERT_TRUE(waitForToast("暂不支持该银行的银行卡"));
+    driver.advance(2.5);
+    EXPECT_EQ(topAs<MyBindBankVC>(), form);
+    EXPECT_EQ(formCell(form, 0, 0)->tfInput->text(), "9999880112345678");
+
+    auto card = formCell(form, 0, 0)->tfInput;
+    card->setText("");
+    driver.type(card, "6217000112345678901");
+    driver.advance(2.0);
+    // The second touch arrives while the first binding is under way, a third after it succeeded.
+    ASSERT_TRUE(driver.tap(form->btnSave));
+    form->btnClickSave();
+    ASSERT_TRUE(waitForToast("银行卡绑定成功"));
+    form->btnClickSave();
+    driver.advance(0.5);
+    EXPECT_EQ(sent(kBindPath), 3u);
+    EXPECT_EQ(sent(kBindFyPath), 0u);
+}
+
+TEST_F(BankCardTest, FormFieldsKeepTheirLimits) {
+    startAsCertifiedNewUser();
+    auto form = std::make_shared<MyBindBankVC>();
+    push(form);
+    EXPECT_EQ(driver.type(formCell(form, 1, 2)->tfInput, "139001390001"), 11);
+    EXPECT_EQ(driver.type(formCell(form, 0, 0)->tfInput, std::string(31, '6')), 30);
+}
+
+TEST_F(BankCardTest, BoundUserSeesTheCardMaskedAndAListFailureShowsTheMessage) {
+    startAsDemoUserOnMyTab();
+    auto list = std::make_shared<MyBankListVC>();
+    list->isBind = true;
+    open(list, kListPath);
+    EXPECT_TRUE(list->vBg->isHidden());
+    EXPECT_EQ(shownCards(list), (std::vector<std::string>{"招商银行 622588********78"}));
+
+    service->setFault(kListPath, service::Fault::withStatus(500));
+    auto again = std::make_shared<MyBankListVC>();
+    again->isBind = true;
+    open(again, kListPath);
+    ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }));
+    EXPECT_TRUE(shownCards(again).empty());
+}
+
+TEST_F(BankCardTest, CardNumbersOfFourteenCharactersOrMoreHideTheirMiddle) {
+    EXPECT_EQ(MyBankListCell::maskedCardNumber("1234567890123"), "1234567890123");
+    EXPECT_EQ(MyBankListCell::maskedCardNumber("12345678901234"), "123456********");
+    EXPECT_EQ(MyBankListCell::maskedCardNumber("6225880212345678"), "622588********78");
+    EXPECT_EQ(MyBankListCell::maskedCardNumber("6217000112345678901"), "621700********78901");
+}
+
+} // namespace
+} // namespace fundstest
