@@ -1,109 +1,187 @@
 #include "HomeVC.h"
 
+#include <string>
+#include <vector>
+
 #include "CommonWebVC.h"
+#include "HomeBidDetailCell.h"
 #include "HomeRequest.h"
+#include "InvestDetailVC.h"
 #include "QXUI/UIKitFactory.h"
 #include "UserManager.h"
-#include "ui/GestureRecognizer.h"
-#include "ui/ImageView.h"
+#include "ZLImageViewDisplayView.h"
+#include "base/NotificationCenter.h"
+#include "ui/Button.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
-#include "ui/TableViewCell.h"
-#include "ui/View.h"
+#include "ui/TabBarController.h"
+#include "ui/TabBarItem.h"
+
+namespace {
+
+// The sections with "更多 >>", and the loan type each selects on the invest tab.
+constexpr int kBillSection = 3;
+constexpr int kFactoringSection = 4;
+
+} // namespace
 
 void HomeVC::viewDidLoad() {
     FirstLevelViewController::viewDidLoad();
-    setTitle("首页");
+    setUpView();
+}
+
+void HomeVC::setUpView() {
+    setTitle("Tessavon");
+    // The tab keeps its own title.
+    tabBarItem().setTitle("首页");
     baseSetup(BackButtonNone);
-    tbvHome = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
-    tbvHome->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
-    tbvHome->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
-    view()->addSubview(tbvHome);
+    arrDataSource = base::Value::array();
+    requestHome = std::make_shared<HomeRequest>();
 
-    double width = ui::Screen::main().width;
-    banner_ = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, width, width * 0.4});
-    banner_->contentMode = ui::ContentMode::ScaleAspectFill;
-    banner_->setClipsToBounds(true);
-    banner_->setBackgroundColor(gfx::Color::rgb(19, 184, 245));
-    banner_->userInteractionEnabled = true;
+    const double w = ui::Screen::main().width;
+    tbvMain = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
+    tbvMain->setBackgroundColor(gfx::Color::clear());
+    tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvMain->dataSource = weakSelf<HomeVC>();
+    tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<HomeVC>().lock()));
+    view()->addSubview(tbvMain);
+
+    vHeader = std::make_shared<ui::View>(gfx::Rect{0, 0, w, w * 160 / 320});
+    tbvMain->setTableHeaderView(vHeader);
+
     std::weak_ptr<HomeVC> weak = weakSelf<HomeVC>();
-    banner_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        auto self = weak.lock();
-        if (self && self->arrBanners.is_array() && !self->arrBanners.empty())
-            self->openBanner(self->arrBanners[0]);
-    }));
-    tbvHome->setTableHeaderView(banner_);
-
-    refreshHeader = ui::RefreshHeader::attach(tbvHome, [weak] {
-        if (auto self = weak.lock()) self->requestHomeData();
+    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
+        if (auto self = weak.lock()) self->refreshDataSource();
     });
+    // The first load; appearing again does not reload, only a pull-down does.
     refreshHeader->beginRefreshing();
 }
 
-void HomeVC::requestHomeData() {
+void HomeVC::refreshDataSource() {
+    // One load at a time: the running one ends the refreshing.
+    if (loading_) return;
+    loading_ = true;
+    // The table keeps showing the old rows until the reply; their taps find no record now.
+    arrDataSource = base::Value::array();
     auto self = std::static_pointer_cast<HomeVC>(sharedController());
-    HomeRequest request;
-    request.obtainHomePageWithDict(
-        base::Value::object(),
+    requestHome->obtainHomePageWithDict(
+        base::Value(),
         [self](const base::Value& banners, const base::Value& sections) {
-            self->arrBanners = banners.is_array() ? banners : base::Value::array();
-            self->arrSections = base::Value::array();
-            if (sections.is_array())
-                for (const auto& s : sections)
-                    if (s.is_array() && !s.empty()) self->arrSections.push_back(s);
-            self->showBanner();
-            self->tbvHome->reloadData();
+            self->loading_ = false;
+            self->arrDataSource = base::Value::array();
+            if (base::isArray(sections))
+                for (const auto& section : sections)
+                    self->arrDataSource.push_back(base::isArray(section) ? section : base::Value::array());
+            self->createImg(banners);
+            self->tbvMain->reloadData();
             self->refreshHeader->endRefreshing();
         },
         [self](int64_t, const std::string& message) {
+            self->loading_ = false;
+            self->arrDataSource = base::Value::array();
+            self->createImg(base::Value::array());
             self->showMessage(message);
+            self->tbvMain->reloadData();
             self->refreshHeader->endRefreshing();
         });
 }
 
-void HomeVC::showBanner() {
-    if (!arrBanners.is_array() || arrBanners.empty()) return;
-    banner_->setImageWithURL(base::text(arrBanners[0], "bannerUrl"), nullptr);
+void HomeVC::createImg(const base::Value& banners) {
+    if (imageViewDisplay) {
+        // A replaced carousel stops for good.
+        imageViewDisplay->stop();
+        imageViewDisplay->removeFromSuperview();
+    }
+    const base::Value list = base::isArray(banners) ? banners : base::Value::array();
+    std::vector<std::string> addresses;
+    for (const auto& banner : list)
+        addresses.push_back(base::text(banner, "bannerUrl"));
+    // "1" loads nothing: the carousel shows its placeholder.
+    if (addresses.empty()) addresses.push_back("1");
+
+    const gfx::Rect frame{0, 0, vHeader->width(), vHeader->height()};
+    imageViewDisplay = ZLImageViewDisplayView::zlImageViewDisplayViewWithFrame(frame, addresses);
+    imageViewDisplay->scrollInterval = 2.0;
+    imageViewDisplay->animationInterVale = 0.6;
+    std::weak_ptr<HomeVC> weak = weakSelf<HomeVC>();
+    imageViewDisplay->addTapEventForImageWithBlock([weak, list](int64_t index) {
+        auto self = weak.lock();
+        if (!self || index < 1 || size_t(index) > list.size()) return;
+        auto web = std::make_shared<CommonWebVC>();
+        web->setStrTitle("首页");
+        web->setStrAbsoluteUrl(base::text(list[size_t(index - 1)], "linkUrl"));
+        self->qxPushViewController(web, true);
+    });
+    vHeader->addSubview(imageViewDisplay);
 }
 
-void HomeVC::openBanner(const base::Value& banner) {
-    auto web = std::make_shared<CommonWebVC>();
-    web->setStrAbsoluteUrl(base::text(banner, "linkUrl"));
-    web->setStrTitle("首页");
-    qxPushViewController(web, true);
+void HomeVC::btnSectionClick(const ui::Button& sender) {
+    if (auto tabs = tabBarController()) tabs->setSelectedIndex(1);
+    base::NotificationCenter::defaultCenter().post(
+        sender.tag == kMoreTagBase + kFactoringSection ? "selectBillFirst" : "selectBillSecond");
 }
 
-void HomeVC::openProduct(const base::Value& /*record*/) {
-    if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
-    // The product detail screen joins here.
+size_t HomeVC::rowsIn(int section) const {
+    if (section < 0 || size_t(section) >= arrDataSource.size()) return 0;
+    const base::Value& records = arrDataSource[size_t(section)];
+    return base::isArray(records) ? records.size() : 0;
+}
+
+const base::Value* HomeVC::recordAt(const ui::IndexPath& indexPath) const {
+    if (indexPath.row < 0 || size_t(indexPath.row) >= rowsIn(indexPath.section)) return nullptr;
+    return &arrDataSource[size_t(indexPath.section)][size_t(indexPath.row)];
 }
 
 int HomeVC::numberOfSectionsInTableView(ui::TableView&) {
-    return int(arrSections.size());
+    return int(arrDataSource.size());
 }
 
 int HomeVC::numberOfRowsInSection(ui::TableView&, int section) {
-    if (section < 0 || size_t(section) >= arrSections.size()) return 0;
-    return int(arrSections[size_t(section)].size());
+    return int(rowsIn(section));
+}
+
+double HomeVC::heightForHeaderInSection(ui::TableView&, int section) {
+    return rowsIn(section) > 0 ? 20 : 0.01;
+}
+
+std::shared_ptr<ui::View> HomeVC::viewForHeaderInSection(ui::TableView&, int section) {
+    const double w = ui::Screen::main().width;
+    auto header = std::make_shared<ui::View>(gfx::Rect{0, 0, w, 20});
+    header->setBackgroundColor(gfx::Color::clear());
+    UIKitFactory::createImageViewWithFrame({15, 1, 52, 18}, "tip" + std::to_string(section), header);
+    if (section == kBillSection || section == kFactoringSection) {
+        auto more = UIKitFactory::createButtonWithFrame({w - 65, 0, 50, 20}, "更多 >>", "", "",
+                                                        gfx::Font::systemFont(12), gfx::Color::grey(102),
+                                                        gfx::Color::clear(), header);
+        more->tag = kMoreTagBase + section;
+        std::weak_ptr<HomeVC> weak = weakSelf<HomeVC>();
+        more->addAction(
+            [weak](ui::Control& sender) {
+                auto self = weak.lock();
+                if (auto b = dynamic_cast<ui::Button*>(&sender); self && b) self->btnSectionClick(*b);
+            },
+            ui::TouchUpInside);
+    }
+    header->setHidden(rowsIn(section) == 0);
+    return header;
 }
 
 std::shared_ptr<ui::TableViewCell> HomeVC::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                  const ui::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier("homeCell");
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "homeCell");
-    const base::Value& record = arrSections[size_t(indexPath.section)][size_t(indexPath.row)];
-    cell->textLabel()->setText(base::text(record, "borrowTitle"));
-    cell->textLabel()->font = gfx::Font::systemFont(15);
-    cell->textLabel()->textColor = gfx::Color::grey(51);
-    std::string unit = base::text(record, "isday") == "2" ? "个月" : "天";
-    cell->detailTextLabel()->setText("年化 " + base::text(record, "rate") + "%    期限 " +
-                                     base::text(record, "borrowTimeLimit") + unit);
-    cell->detailTextLabel()->font = gfx::Font::systemFont(13);
-    cell->detailTextLabel()->textColor = gfx::Color::rgb(255, 102, 0);
-    cell->accessoryType = ui::TableViewCellAccessory::DisclosureIndicator;
+    auto cell = HomeBidDetailCell::getHomeBidListCellWithTable(tableView);
+    if (const base::Value* record = recordAt(indexPath))
+        cell->setConfigHomeBidListCellWith(*record, indexPath);
     return cell;
 }
 
-void HomeVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    openProduct(arrSections[size_t(indexPath.section)][size_t(indexPath.row)]);
+void HomeVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const base::Value* record = recordAt(indexPath);
+    if (!record) return;
+    if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
+    auto detail = std::make_shared<InvestDetailVC>();
+    detail->navTitle = base::text(*record, "borrowTitle");
+    detail->borrowEid = base::text(*record, "borrowEid");
+    detail->isProject = true;
+    qxPushViewController(detail, true);
 }

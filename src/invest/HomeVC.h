@@ -1,44 +1,64 @@
 #pragma once
-// The first tab ("首页"): the banners and the product sections of the home page, loaded when the
-// screen first shows and on every pull-down. A banner opens its page in the web screen; a product
-// asks for a login first.
+// The first tab ("首页", titled "Tessavon"): the banner carousel over up to five product sections
+// as the operator composes them (latest, two novice sections, bills, factoring), loaded when the
+// screen is built and on every pull-down. A banner opens its page in the web screen; a product
+// asks for a login first, then opens its detail; "更多 >>" of the bill and factoring sections
+// switches to the invest tab on "票据" or "全部".
+//
+// A section keeps its place when it is empty or not a list (no heading, no "更多 >>"), since a
+// section's position is its meaning. A reload empties the sections before the reply comes, and
+// every row index is checked against them, so a tap on a row of the old page then does nothing.
+// A pull-down while a load is running does nothing. A failed load leaves no sections and the
+// placeholder banner.
+#include <cstdint>
 #include <memory>
 
 #include "FirstLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
+class HomeRequest;
+class ZLImageViewDisplayView;
 namespace ui {
-class ImageView;
+class Button;
 class RefreshHeader;
 } // namespace ui
 
 class HomeVC : public FirstLevelViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    std::shared_ptr<ui::TableView> tbvHome;
-    std::shared_ptr<ui::RefreshHeader> refreshHeader;
-    base::Value arrBanners{base::Value::array()};
-    base::Value arrSections{base::Value::array()};
+    static constexpr int kMoreTagBase = 200;
 
-    void requestHomeData();
-    // Opens a banner's "linkUrl" in the web screen titled "首页".
-    void openBanner(const base::Value& banner);
-    // Opens a product once a user is logged in.
-    void openProduct(const base::Value& record);
+    // The sections in order; each a list of product records.
+    base::Value arrDataSource{base::Value::array()};
+    std::shared_ptr<HomeRequest> requestHome;
+    std::shared_ptr<ui::TableView> tbvMain;
+    std::shared_ptr<ui::View> vHeader;
+    std::shared_ptr<ZLImageViewDisplayView> imageViewDisplay;
+    std::shared_ptr<ui::RefreshHeader> refreshHeader;
+
+    void setUpView();
+    void refreshDataSource();
+    // Replaces the carousel with one of `banners` (the placeholder when there are none).
+    void createImg(const base::Value& banners);
+    void btnSectionClick(const ui::Button& sender);
+    bool isLoading() const { return loading_; }
 
     int numberOfSectionsInTableView(ui::TableView&) override;
     int numberOfRowsInSection(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                              const ui::IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 64; }
-    double heightForHeaderInSection(ui::TableView&, int) override { return 10; }
-    double heightForFooterInSection(ui::TableView&, int) override { return 0.5; }
-    void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 128; }
+    double heightForHeaderInSection(ui::TableView&, int section) override;
+    double heightForFooterInSection(ui::TableView&, int) override { return 0.1; }
+    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView&, int section) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 protected:
     void viewDidLoad() override;
 
 private:
-    void showBanner();
-    std::shared_ptr<ui::ImageView> banner_;
+    // The record at `indexPath`, or nullptr when the index is not in the list.
+    const base::Value* recordAt(const ui::IndexPath& indexPath) const;
+    size_t rowsIn(int section) const;
+    bool loading_{false};
 };

@@ -1,6 +1,7 @@
 // Draws the app's icons and pictures (tab bar, back arrow, More-tab rows, bar buttons, row arrows,
-// the logo, the about banner, picture slots, the popup's close button, empty tables) as PNG files at
-// scale 2 into the folder given as the only argument: `make_app_images resources/images/app`.
+// the logo, the about banner, picture slots, the popup's close button, empty tables, the home page's
+// banner placeholder and section headings) as PNG files at scale 2 into the folder given as the
+// only argument: `make_app_images resources/images/app`.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -663,6 +664,33 @@ void popupClose(gfx::Canvas& c) {
     const gfx::Color k = gfx::Color::grey(153);
     c.drawLine({1.5, 1.5}, {11.5, 11.5}, stroke(k, 1.5));
     c.drawLine({11.5, 1.5}, {1.5, 11.5}, stroke(k, 1.5));
+// The home page's section headings: a small coloured tag with the section's name, 52 × 18 points.
+void sectionTip(gfx::Canvas& c, const std::string& text, gfx::Color color) {
+    c.fillRoundedRect({0, 0, 52, 18}, 3, color);
+    gfx::TextStyle style;
+    style.font = gfx::Font::systemFont(11);
+    style.color = gfx::Color::white();
+    style.alignment = gfx::TextAlignment::Center;
+    c.drawText(text, {0, 1.5, 52, 16}, style);
+}
+
+// The banner shown until a banner image has loaded (or when none loads): the platform's name on
+// brand blue, 375 × 187.5 points.
+void bannerPlaceholder(gfx::Canvas& c) {
+    const gfx::Color blue = gfx::Color::rgb(19, 184, 245);
+    c.fillRect({0, 0, 375, 187.5}, blue);
+    c.fillEllipse({260, -70, 220, 220}, gfx::Color::white(1, 0.12));
+    c.fillEllipse({-60, 90, 170, 170}, gfx::Color::white(1, 0.1));
+    gfx::TextStyle name;
+    name.font = gfx::Font::boldSystemFont(30);
+    name.color = gfx::Color::white();
+    name.alignment = gfx::TextAlignment::Center;
+    c.drawText("Tessavon", {0, 58, 375, 40}, name);
+    gfx::TextStyle motto;
+    motto.font = gfx::Font::systemFont(14);
+    motto.color = gfx::Color::white(1, 0.9);
+    motto.alignment = gfx::TextAlignment::Center;
+    c.drawText("稳健 · 透明 · 专业", {0, 102, 375, 22}, motto);
 }
 
 } // namespace
@@ -760,5 +788,16 @@ int main(int argc, char** argv) {
     ok &= write(dir, "shareIcon", 60, 60, shareImage);
     ok &= write(dir, "moeney", 79, 80, offerEnvelope);
     ok &= write(dir, "x", 13, 13, popupClose);
+    ok &= write(dir, "banner", 375, 187.5, bannerPlaceholder);
+    ok &= write(dir, "tip0", 52, 18,
+                [](gfx::Canvas& c) { sectionTip(c, "最新推荐", gfx::Color::rgb(255, 68, 62)); });
+    ok &= write(dir, "tip1", 52, 18,
+                [](gfx::Canvas& c) { sectionTip(c, "新手专享", gfx::Color::rgb(255, 150, 40)); });
+    ok &= write(dir, "tip2", 52, 18,
+                [](gfx::Canvas& c) { sectionTip(c, "新手体验", gfx::Color::rgb(250, 120, 60)); });
+    ok &= write(dir, "tip3", 52, 18,
+                [](gfx::Canvas& c) { sectionTip(c, "票据专区", gfx::Color::rgb(19, 184, 245)); });
+    ok &= write(dir, "tip4", 52, 18,
+                [](gfx::Canvas& c) { sectionTip(c, "保理专区", gfx::Color::rgb(60, 150, 230)); });
     return ok ? 0 : 1;
 }

@@ -1,0 +1,74 @@
+#pragma once
+// The auto-scrolling banner strip of the home page: a paged row of images loaded from addresses,
+// dots under it, a repeating timer that moves on by one image, and an endless loop from the last
+// image back to the first without a visible jump.
+//
+// The strip holds n + 1 positions: position 0 shows the last image, positions 1 to n the images in
+// order, so after the last image the strip jumps unseen to position 0 and the next tick scrolls on
+// to the first. The timer runs from creation with the period `scrollInterval` had then (3.0 s);
+// a later `scrollInterval` only enters the delay after a drag. The timer holds the carousel
+// weakly, and stop() (or the carousel going away) ends it, so a carousel its owner replaced
+// never keeps running. An empty address list gives one placeholder position and no timer.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/ScrollView.h"
+#include "ui/View.h"
+
+namespace base {
+class Timer;
+} // namespace base
+namespace ui {
+class Button;
+class ImageView;
+class PageControl;
+} // namespace ui
+
+class ZLImageViewDisplayView : public ui::View, public ui::ScrollViewDelegate {
+public:
+    static constexpr const char* kPlaceholderImage = "banner";
+
+    // A new carousel over `frame` showing `images` (addresses), built and running.
+    static std::shared_ptr<ZLImageViewDisplayView>
+    zlImageViewDisplayViewWithFrame(const gfx::Rect& frame, const std::vector<std::string>& WithImages);
+    explicit ZLImageViewDisplayView(const gfx::Rect& frame);
+    ~ZLImageViewDisplayView() override;
+
+    double widthOfView{0};
+    double heightView{0};
+    std::vector<std::string> imageViewArray;
+    std::shared_ptr<ui::ScrollView> mainScrollView;
+    std::shared_ptr<ui::PageControl> imageViewPageControl;
+    // The strip position shown, from 1 to n (position k shows image k − 1).
+    int64_t currentPage{1};
+    std::shared_ptr<base::Timer> timer;
+    double scrollInterval{3.0};
+    double animationInterVale{0.7};
+    std::vector<std::shared_ptr<ui::ImageView>> imageViews;
+
+    // `block` receives the 1-based index of the tapped image. Ignored when empty or when a block
+    // was set before; otherwise lays a tap area over every position.
+    void addTapEventForImageWithBlock(std::function<void(int64_t)> block);
+
+    // Ends the timer for good: the strip stays where it is.
+    void stop();
+    bool isRunning() const;
+
+    // One timer tick: on to the next position, animated over `animationInterVale`.
+    void changeOffset();
+    // The next tick comes `scrollInterval` − `animationInterVale` from now; the period stays.
+    void resumeTimer();
+
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+
+private:
+    void initWithImages(const std::vector<std::string>& images);
+    void initImageViewButton();
+    void tapImageButton(const ui::Button& sender);
+    int64_t count() const { return int64_t(imageViewArray.size()); }
+
+    std::function<void(int64_t)> block_;
+};

@@ -1,0 +1,293 @@
+// The banner carousel on its own, on the manual clock: the loop over three images with its dots,
+// one image, taps on every position, drags forward and back, an empty list, a zero width, and a
+// carousel that is stopped or let go. Then the two home rows with their figures.
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <vector>
+
+#include "AppImages.h"
+#include "HomeBidDetailCell.h"
+#include "HomeBidListCell.h"
+#include "WCRedCicle.h"
+#include "ZLImageViewDisplayView.h"
+#include "base/RunLoop.h"
+#include "base/Utf16.h"
+#include "ui/ImageView.h"
+#include "ui/PageControl.h"
+#include "ui/UiDriver.h"
+
+namespace {
+
+constexpr double kWidth = 320;
+constexpr double kHeight = 160;
+
+class CarouselTest : public ::testing::Test {
+protected:
+    testsupport::ManualClockScope clock;
+    std::shared_ptr<ui::View> root = std::make_shared<ui::View>(gfx::Rect{0, 0, kWidth, 400});
+    testsupport::UiDriver driver{root};
+    std::shared_ptr<ZLImageViewDisplayView> carousel;
+    std::vector<int64_t> taps;
+
+    void make(const std::vector<std::string>& images, double width = kWidth) {
+        carousel = ZLImageViewDisplayView::zlImageViewDisplayViewWithFrame({0, 0, width, kHeight}, images);
+        root->addSubview(carousel);
+    }
+    static double now() { return base::RunLoop::main().now(); }
+    // Moves the clock on to `t` seconds after the start.
+    void at(double t) { driver.advance(t - now()); }
+    int dot() const { return carousel->imageViewPageControl->currentPage(); }
+    // The strip position shown (its offset in image widths).
+    double position() const { return carousel->mainScrollView->contentOffset().x / kWidth; }
+    // A finger dragging the strip by `dx` (negative: on to the next image) and lifting it; returns
+    // when the strip has come to rest at `position` (the time it did).
+    double drag(double dx, double restsAt) {
+        carousel->mainScrollView->drag({dx, 0});
+        for (int i = 0; i < 100 && position() != restsAt; ++i)
+            driver.advance(0.005);
+        // The end of the drag is told on the frame that puts the strip in place, or the next one.
+        driver.advance(1.0 / 60);
+        EXPECT_EQ(position(), restsAt);
+        return now();
+    }
+    void tapInCarousel() { driver.tapAt({kWidth / 2, kHeight / 2}); }
+};
+
+TEST_F(CarouselTest, ThreeImagesLoopForwardOneTickApart) {
+    make({"a", "b", "c"});
+    EXPECT_EQ(carousel->imageViewPageControl->numberOfPages(), 3);
+    EXPECT_EQ(carousel->imageViews.size(), 4u);
+    EXPECT_EQ(dot(), 0);
+    EXPECT_EQ(position(), 1);
+    // Dots 1, 2, 0, 1 one tick (3.0 s) apart. After the last image the strip stands on its copy
+    // at position 0, so the tick after it scrolls forward to position 1, never backwards.
+    struct Tick {
+        int dot;
+        double positionAfter;
+    };
+    const std::vector<Tick> ticks = {{1, 2}, {2, 0}, {0, 1}, {1, 2}};
+    double t = 0;
+    for (const auto& tick : ticks) {
+        t += 3.0;
+        at(t - 0.05);
+        const int before = dot();
+        at(t + 0.01);
+        EXPECT_NE(dot(), before) << "at " << t;
+        EXPECT_EQ(dot(), tick.dot) << "at " << t;
+        at(t + 0.3);
+        EXPECT_TRUE(carousel->mainScrollView->isAnimating());
+        at(t + 0.8);
+        EXPECT_EQ(position(), tick.positionAfter) << "at " << t;
+    }
+    // Position 0 and position 3 both show the last address.
+    EXPECT_EQ(carousel->imageViews[0]->imageURL(), "c");
+    EXPECT_EQ(carousel->imageViews[3]->imageURL(), "c");
+}
+
+TEST_F(CarouselTest, OneImageMovesNothingVisibleAndTapsReportIndexes) {
+    make({"only"});
+    carousel->addTapEventForImageWithBlock([this](int64_t i) { taps.push_back(i); });
+    // A second block is ignored.
+    carousel->addTapEventForImageWithBlock([this](int64_t) { taps.push_back(-1); });
+    at(3.8);
+    EXPECT_EQ(dot(), 0);
+    EXPECT_EQ(position(), 0); // the copy at position 0: the same image
+    tapInCarousel();
+    at(6.8);
+    EXPECT_EQ(position(), 0);
+    tapInCarousel();
+    EXPECT_EQ(taps, (std::vector<int64_t>{1, 1}));
+
+    // Three images: the copy of the last one at position 0 reports 3.
+    taps.clear();
+    carousel->stop();
+    carousel->removeFromSuperview();
+    make({"a", "b", "c"});
+    carousel->addTapEventForImageWithBlock([this](int64_t i) { taps.push_back(i); });
+    const double start = now();
+    tapInCarousel();
+    at(start + 3.8);
+    tapInCarousel();
+    at(start + 6.8);
+    ASSERT_EQ(position(), 0);
+    tapInCarousel();
+    EXPECT_EQ(taps, (std::vector<int64_t>{1, 2, 3}));
+}
+
+TEST_F(CarouselTest, DragsForwardAndBack) {
+    make({"a", "b", "c"});
+    carousel->scrollInterval = 2.0;
+    carousel->animationInterVale = 0.6;
+    // A drag from the first image back onto position 0 shows the last image and its dot at once.
+    at(1.0);
+    drag(kWidth * 0.6, 3);
+    EXPECT_EQ(dot(), 2);
+    // A drag back to an image but the first leaves the count and the dot as they were.
+    drag(kWidth * 0.6, 2);
+    EXPECT_EQ(dot(), 2);
+    // The timer kept its schedule: at 3.0 the strip goes on from the last image to the first.
+    at(2.95);
+    EXPECT_EQ(dot(), 2);
+    at(3.0 + 0.7);
+    EXPECT_EQ(dot(), 0);
+    EXPECT_EQ(position(), 1);
+
+    // A forward drag by one image: the next tick comes 1.4 s (2.0 − 0.6) after it, not at 6.0,
+    // and moves on from the image reached.
+    at(4.0);
+    const double dragEnd = drag(-kWidth * 0.6, 2);
+    EXPECT_EQ(dot(), 1);
+    at(dragEnd + 1.35);
+    EXPECT_EQ(dot(), 1);
+    at(dragEnd + 1.45);
+    EXPECT_EQ(dot(), 2);
+    // From then on the period is the one fixed at creation, 3.0 s.
+    at(dragEnd + 1.4 + 2.95);
+    EXPECT_EQ(dot(), 2);
+    at(dragEnd + 1.4 + 3.05);
+    EXPECT_EQ(dot(), 0);
+}
+
+TEST_F(CarouselTest, EmptyListZeroWidthAndStoppedOrReleasedCarousels) {
+    // No address: one placeholder position, no dots, no timer.
+    make({});
+    EXPECT_EQ(carousel->imageViews.size(), 1u);
+    EXPECT_EQ(carousel->imageViews[0]->image, AppImages::named(ZLImageViewDisplayView::kPlaceholderImage));
+    EXPECT_EQ(carousel->imageViewPageControl->numberOfPages(), 0);
+    EXPECT_FALSE(carousel->isRunning());
+    carousel->addTapEventForImageWithBlock([this](int64_t i) { taps.push_back(i); });
+    tapInCarousel();
+    carousel->scrollViewDidEndDecelerating(*carousel->mainScrollView);
+    EXPECT_TRUE(taps.empty());
+
+    // A zero width never divides: the end of a drag changes nothing.
+    make({"a", "b"}, 0);
+    carousel->scrollViewDidEndDecelerating(*carousel->mainScrollView);
+    EXPECT_EQ(carousel->currentPage, 1);
+
+    // An address that loads nothing keeps the placeholder.
+    make({"1"});
+    EXPECT_EQ(carousel->imageViews[1]->image, AppImages::named(ZLImageViewDisplayView::kPlaceholderImage));
+
+    // Stopped: it stays where it is.
+    make({"a", "b", "c"});
+    carousel->stop();
+    EXPECT_FALSE(carousel->isRunning());
+    driver.advance(10);
+    EXPECT_EQ(dot(), 0);
+    EXPECT_EQ(position(), 1);
+
+    // Let go by its owner: the timer does not keep it alive.
+    make({"a", "b", "c"});
+    std::weak_ptr<ZLImageViewDisplayView> weak = carousel;
+    carousel->removeFromSuperview();
+    carousel.reset();
+    EXPECT_TRUE(weak.expired());
+    driver.advance(10);
+}
+
+// The home rows on their own.
+class HomeRowTest : public ::testing::Test {
+protected:
+    testsupport::ManualClockScope clock;
+
+    static double arc(const WCRedCicle& ring) {
+        const auto& elements = ring.redPath.elements();
+        if (elements.empty()) return 0;
+        return (elements.back().end - elements.back().start) / (2 * std::numbers::pi);
+    }
+};
+
+TEST_F(HomeRowTest, FiguresOfAProductRow) {
+    struct Case {
+        base::Value record;
+        const char* rate;
+        const char* term;
+        const char* scale;
+        const char* centre;
+    };
+    const std::vector<Case> cases = {
+        {{{"rate", "10"},
+          {"borrowTimeLimit", "6"},
+          {"isday", "2"},
+          {"borrowSum", "8000"},
+          {"tenderProgressRate", "45.5"}},
+         "10.0%",
+         "6个月",
+         "0.80万",
+         "45.5%"},
+        {{{"rate", "9.5"},
+          {"borrowTimeLimit", "30"},
+          {"isday", "1"},
+          {"borrowSum", "10050"},
+          {"tenderProgressRate", "100"},
+          {"borrowStatus", "已满标"}},
+         "9.50%",
+         "30天",
+         "1.01万",
+         "已满标"},
+        {{{"rate", "9.99"},
+          {"borrowTimeLimit", "15"},
+          {"isDay", "2"},
+          {"borrowSum", "1234567.89"},
+          {"tenderProgressRate", "99.999"},
+          {"borrowStatus", "已满标"}},
+         "9.99%",
+         "15天",
+         "123.46万",
+         "99.999%"},
+        {{{"rate", "12"},
+          {"borrowTimeLimit", "3"},
+          {"isday", "2"},
+          {"borrowSum", "300000.00"},
+          {"tenderProgressRate", "0"}},
+         "12.0%",
+         "3个月",
+         "30.00万",
+         "0%"},
+    };
+    auto cell = std::make_shared<HomeBidDetailCell>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        cell->setConfigHomeBidListCellWith(c.record, {0, 0});
+        EXPECT_EQ(cell->lblRateValues->text, c.rate);
+        EXPECT_EQ(cell->lblTermValue->text, c.term);
+        EXPECT_EQ(cell->lblScaleValue->text, c.scale);
+        EXPECT_EQ(cell->vCircle->centerLabel->text, c.centre);
+        EXPECT_NEAR(arc(*cell->vCircle), base::floatValue(c.record, "tenderProgressRate") / 100.0, 1e-6);
+        // Only the "%" is grey and small; the number keeps the red 30 points.
+        ASSERT_EQ(cell->lblRateValues->runs.size(), 2u);
+        const size_t last = base::utf16::length(c.rate) - 1;
+        for (const auto& run : cell->lblRateValues->runs) {
+            EXPECT_EQ(run.location, last);
+            EXPECT_EQ(run.length, 1u);
+        }
+        EXPECT_EQ(cell->lblRateValues->font.pointSize, 30);
+    }
+    EXPECT_EQ(cell->lblRateTitle->text, "约定年化收益率");
+    EXPECT_EQ(cell->lblTermTitle->text, "项目期限");
+    EXPECT_EQ(cell->lblScaleTitle->text, "项目规模");
+}
+
+TEST_F(HomeRowTest, TheSecondHomeRowFollowsTheSameRules) {
+    auto cell = std::make_shared<HomeBidListCell>();
+    cell->setConfigHomeBidListCellWith({{"rate", "4.5"},
+                                        {"borrowTimeLimit", "7"},
+                                        {"isday", "1"},
+                                        {"tenderProgressRate", "100"},
+                                        {"borrowStatus", "已满标"}},
+                                       {0, 0});
+    EXPECT_EQ(cell->lblRateValues->text, "4.50%");
+    EXPECT_EQ(cell->lblRateTitle->text, "七日年化收益率");
+    EXPECT_EQ(cell->lblBidTitle->text, "7天");
+    EXPECT_EQ(cell->lblStyle->text, "到期转出");
+    EXPECT_EQ(cell->vCircle->centerLabel->text, "已满标");
+    cell->setConfigHomeBidListCellWith(
+        {{"rate", "10"}, {"borrowTimeLimit", "2"}, {"isday", "2"}, {"tenderProgressRate", "12.5"}}, {0, 0});
+    EXPECT_EQ(cell->lblRateValues->text, "10.0%");
+    EXPECT_EQ(cell->lblBidTitle->text, "2个月");
+    EXPECT_EQ(cell->vCircle->centerLabel->text, "12.5%");
+}
+
+} // namespace
