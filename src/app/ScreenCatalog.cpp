@@ -17,6 +17,7 @@
 #include "MyEditAddressVC.h"
 #include "MyGestureManageVC.h"
 #include "MyInformationVC.h"
+#include "MyInvestmentVC.h"
 #include "MyModifyNewEmailVC.h"
 #include "MyRealNameCertificationVC.h"
 #include "MyRealNameUpCardImageVC.h"
@@ -47,6 +48,7 @@ const std::map<std::string, Maker>& catalog() {
         {"MyEditAddressVC", maker<MyEditAddressVC>()},
         {"MyGestureManageVC", maker<MyGestureManageVC>()},
         {"MyInformationVC", maker<MyInformationVC>()},
+        {"MyInvestmentVC", maker<MyInvestmentVC>()},
         {"MyModifyNewEmailVC", maker<MyModifyNewEmailVC>()},
         {"MyRealNameCertificationVC", maker<MyRealNameCertificationVC>()},
         {"MyRealNameUpCardImageVC", maker<MyRealNameUpCardImageVC>()},
