@@ -99,6 +99,13 @@ bool Store::load(const std::string& dir, std::time_t now, std::string& error) {
             prepareProduct(products_.back(), products_.size());
         }
     }
+    demand_ = Value();
+    const Value& demand = base::entry(site_, "demandProduct");
+    if (base::isDictionary(demand) && !base::text(demand, "borrowEid").empty()) {
+        demand_ = demand;
+        demand_["sold"] = base::doubleValue(demand, "borrowSum");
+        prepareProduct(demand_, products_.size() + 1);
+    }
     if (base::isArray(base::entry(transfers, "transfers"))) {
         for (const auto& t : transfers["transfers"]) {
             if (!t.is_object() || base::text(t, "borrowTransId").empty()) continue;
@@ -225,6 +232,7 @@ Value* Store::product(const std::string& borrowEid) {
     for (auto& p : products_) {
         if (base::text(p, "borrowEid") == borrowEid) return &p;
     }
+    if (demand_.is_object() && base::text(demand_, "borrowEid") == borrowEid) return &demand_;
     return nullptr;
 }
 

@@ -35,6 +35,7 @@ public:
     Value* userByAccount(const std::string& name);
     std::vector<Value*> users();
     bool userAccountTaken(const std::string& name) const;
+    // A loan product, or the demand product (the site's "demandProduct") by its identifier.
     Value* product(const std::string& borrowEid);
     Value* transfer(const std::string& borrowTransId);
     Value* investment(Value& user, const std::string& tenderId);
@@ -86,6 +87,9 @@ private:
     std::time_t loadedAt_ = 0;
     Value site_ = Value::object();
     std::vector<Value> products_;
+    // The demand product as a product record (sold out, closed); null when the site has none. It
+    // is in no product list: only its detail and records are asked for.
+    Value demand_;
     std::vector<Value> transfers_;
     std::map<std::string, Value> users_;
     long nextId_ = 1000;

@@ -19,6 +19,7 @@
 #include "MyEditAddressVC.h"
 #include "MyGestureManageVC.h"
 #include "MyInformationVC.h"
+#include "MyInvestmentVC.h"
 #include "MyLuckyMoneyVC.h"
 #include "MyModifyNewEmailVC.h"
 #include "MyRealNameCertificationVC.h"
@@ -56,6 +57,7 @@ const std::map<std::string, Maker>& catalog() {
         {"MyEditAddressVC", maker<MyEditAddressVC>()},
         {"MyGestureManageVC", maker<MyGestureManageVC>()},
         {"MyInformationVC", maker<MyInformationVC>()},
+        {"MyInvestmentVC", maker<MyInvestmentVC>()},
         {"MyLuckyMoneyVC", maker<MyLuckyMoneyVC>()},
         {"MyModifyNewEmailVC", maker<MyModifyNewEmailVC>()},
         {"MyRealNameCertificationVC", maker<MyRealNameCertificationVC>()},

@@ -411,6 +411,8 @@ std::vector<Case> cases() {
         {"products unknown type", "/appBorrowTender/getTenderBorrows.app", "",
          just({{"loanType", "GU_PIAO"}, {"pageNum", "1"}}), "1", "项目类型不正确"},
         {"product", "/appBorrowTender/getBorrowDetail.app", "", just({{"borrowEid", "BV2612011"}}), "0", ""},
+        {"demand product", "/appBorrowTender/getBorrowDetail.app", "", just({{"borrowEid", "HQ000001"}}), "0",
+         ""},
         {"product unknown", "/appBorrowTender/getBorrowDetail.app", "", just({{"borrowEid", "BV0"}}), "1",
          "项目不存在"},
         {"product (index)", "/appIndex/borrowDetail.app", "", just({{"borrowEid", "BV2612011"}}), "0", ""},

@@ -1,0 +1,40 @@
+#pragma once
+// "筛选": the product kinds the user's investments can be narrowed to, as the server lists them
+// (only enabled ones), four buttons to a row. A tap hands the kind's code back and closes the
+// screen.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "BenRequest.h"
+#include "SecondLevelViewController.h"
+#include "base/Value.h"
+
+namespace ui {
+class Button;
+}
+
+class FilterInvestmentVC : public SecondLevelViewController {
+public:
+    static constexpr double kButtonHeight = 36;
+
+    // The enabled conditions, in reply order.
+    base::Value arrtitle = base::Value::array();
+    // Receives the chosen code.
+    std::function<void(const std::string&)> actionBlock;
+    void setActionBlock(std::function<void(const std::string&)> block) { actionBlock = std::move(block); }
+    std::shared_ptr<BenRequest> request;
+    // The white panel of the buttons; nullptr until the conditions came.
+    std::shared_ptr<ui::View> panel;
+
+    void setUpDataSource();
+    void configViewWithDict(const base::Value& dict);
+    void btnClick(const ui::Button& sender);
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void borrowConditionsLoaded(const base::Value& result);
+    void borrowConditionsFailed(const std::string& message);
+};

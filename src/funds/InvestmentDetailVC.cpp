@@ -1,0 +1,124 @@
+#include "InvestmentDetailVC.h"
+
+#include "InvestmentDetailCell.h"
+#include "QXUI/UIKitFactory.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/Screen.h"
+
+void InvestmentDetailVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void InvestmentDetailVC::setUpView() {
+    setTitle("回款明细");
+    baseSetup(BackButtonPop);
+    request = std::make_shared<BenRequest>();
+    arrDataSource = base::Value::array();
+    const double w = ui::Screen::main().width;
+    const double h = ui::Screen::main().height;
+
+    tbvMain = std::make_shared<ui::TableView>(gfx::Rect{0, 15, w, h - 64 - 15}, ui::TableViewStyle::Plain);
+    tbvMain->setBackgroundColor(gfx::Color::grey(245));
+    tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvMain->dataSource = weakSelf<InvestmentDetailVC>();
+    tbvMain->setDelegate(
+        std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<InvestmentDetailVC>().lock()));
+    tbvMain->setTableHeaderView(creatHeadView());
+    view()->addSubview(tbvMain);
+
+    std::weak_ptr<InvestmentDetailVC> weak = weakSelf<InvestmentDetailVC>();
+    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
+        if (auto self = weak.lock()) self->setUpDataSource();
+    });
+    refreshFooter = ui::RefreshFooter::attach(tbvMain, [weak] {
+        if (auto self = weak.lock()) self->getMoreData();
+    });
+    refreshHeader->beginRefreshing();
+}
+
+std::shared_ptr<ui::View> InvestmentDetailVC::creatHeadView() {
+    const double w = ui::Screen::main().width;
+    auto head = std::make_shared<ui::View>(gfx::Rect{0, 0, w, 42});
+    head->setBackgroundColor(gfx::Color::white());
+    const double column = (w - 30) / 4;
+    int i = 0;
+    for (const char* title : {"第几期", "应收金额", "应收时间", "状态"}) {
+        UIKitFactory::createLabelWithFrame({15 + i * column, 10, column, 21}, title,
+                                           gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                           gfx::TextAlignment::Center, head);
+        ++i;
+    }
+    UIKitFactory::createViewWithFrame({15, 41, w - 30, 0.5}, gfx::Color::grey(225), head);
+    return head;
+}
+
+void InvestmentDetailVC::setUpDataSource() {
+    pageNum = 1;
+    pageSize = 10;
+    arrDataSource = base::Value::array();
+    tbvMain->reloadData();
+    ++loadGeneration_;
+    getDataSource();
+}
+
+void InvestmentDetailVC::getDataSource() {
+    if (tenderId.empty()) {
+        // Nothing to ask for: the plan stays empty.
+        totalPage = 0;
+        endRefreshing();
+        return;
+    }
+    base::Value dict = base::Value::object();
+    dict["numPerPage"] = std::to_string(pageSize);
+    dict["pageNum"] = std::to_string(pageNum);
+    dict["tenderId"] = tenderId;
+    const uint64_t generation = loadGeneration_;
+    const int64_t page = pageNum;
+    auto self = std::static_pointer_cast<InvestmentDetailVC>(sharedController());
+    request->getRepayingDetailWithDict(
+        dict,
+        [self, generation](const base::Value& result) {
+            if (generation != self->loadGeneration_) return;
+            self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
+            // A page replaces the rows shown.
+            self->arrDataSource = base::Value::array();
+            const base::Value& rows = base::entry(result, "detailList");
+            if (base::isArray(rows))
+                for (const auto& row : rows)
+                    if (base::isDictionary(row)) self->arrDataSource.push_back(row);
+            self->endRefreshing();
+            self->tbvMain->reloadData();
+            self->tbvMain->setContentOffset(self->tbvMain->minContentOffset());
+        },
+        [self, generation, page](int64_t, const std::string& message) {
+            if (generation != self->loadGeneration_) return;
+            self->showMessage(message);
+            if (page > 1 && self->pageNum == page) self->pageNum = page - 1;
+            self->endRefreshing();
+        });
+}
+
+void InvestmentDetailVC::getMoreData() {
+    if (pageNum >= totalPage) {
+        showMessage("没有更多投资");
+        endRefreshing();
+        return;
+    }
+    ++pageNum;
+    getDataSource();
+}
+
+void InvestmentDetailVC::endRefreshing() {
+    refreshFooter->endRefreshing();
+    refreshHeader->endRefreshing();
+}
+
+std::shared_ptr<ui::TableViewCell> InvestmentDetailVC::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                             const ui::IndexPath& indexPath) {
+    auto cell = InvestmentDetailCell::investmentDetailCellWithTableView(tableView);
+    if (size_t(indexPath.row) < arrDataSource.size())
+        cell->configCellWithDict(arrDataSource[size_t(indexPath.row)]);
+    return cell;
+}

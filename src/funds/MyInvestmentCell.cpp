@@ -1,0 +1,204 @@
+#include "MyInvestmentCell.h"
+
+#include <cstdio>
+
+#include "BrevantoUITool.h"
+#include "QXTools/Category/Calculate.h"
+#include "QXUI/UIKitFactory.h"
+#include "WCRedCicle.h"
+#include "base/Utf16.h"
+#include "ui/Screen.h"
+
+namespace {
+
+const gfx::Color kFigureRed = gfx::Color::rgb(255, 68, 62);
+const gfx::Color kTextDark = gfx::Color::grey(51);
+const gfx::Color kTextGrey = gfx::Color::grey(153);
+const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
+
+// Every character of the label's text but the last `tail` ones in `font` (and `color` when given).
+void styleHead(ui::Label& label, size_t tail, const gfx::Font& font, const gfx::Color* color = nullptr) {
+    const size_t length = base::utf16::length(label.text);
+    if (length <= tail) return;
+    label.addFont(font, 0, length - tail);
+    if (color) label.addColor(*color, 0, length - tail);
+}
+
+// "%@%%" of a rate, its number red and in 18 points.
+void showRate(ui::Label& label, const std::string& rate) {
+    label.setText(rate + "%");
+    styleHead(label, 1, gfx::Font::systemFont(18), &kFigureRed);
+}
+
+std::string wan(const base::Value& dict, const char* key) {
+    return BrevantoUITool::stringToWanString(base::text(dict, key));
+}
+
+std::string percentText(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f%%", value);
+    return buffer;
+}
+
+} // namespace
+
+MyInvestmentCell::MyInvestmentCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
+    awakeFromNib();
+}
+
+std::shared_ptr<MyInvestmentCell> MyInvestmentCell::myInvestmentCellWithTableView(ui::TableView& tableView) {
+    auto cell = tableView.dequeueReusableCellAs<MyInvestmentCell>(kReuseIdentifier);
+    if (!cell) {
+        cell = std::make_shared<MyInvestmentCell>();
+        std::weak_ptr<MyInvestmentCell> weak = cell;
+        if (auto button = cell->btnDetail.lock())
+            button->addAction(
+                [weak](ui::Control&) {
+                    if (auto self = weak.lock()) self->btnClick();
+                },
+                ui::TouchUpInside);
+    }
+    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+    return cell;
+}
+
+void MyInvestmentCell::awakeFromNib() {
+    // A white card: title and company, a line, four figures over their captions with the ring on
+    // the right, the investment time, and (repaying and finished tabs) the link to the plan.
+    const double w = ui::Screen::main().width;
+    setBackgroundColor(gfx::Color::clear());
+    auto content = contentView();
+    content->setBackgroundColor(gfx::Color::white());
+    auto label = [&](const gfx::Rect& frame, double size, gfx::Color color,
+                     gfx::TextAlignment alignment = gfx::TextAlignment::Left) {
+        return UIKitFactory::createLabelWithFrame(frame, "", gfx::Font::systemFont(size), color, alignment,
+                                                  content);
+    };
+    lblTitle = label({15, 8, w - 30, 20}, 13, kTextDark);
+    lblCompany = label({15, 28, w - 30, 16}, 11, kTextGrey);
+    BrevantoUITool::createSeparatorLineWithPosition({15, 48}, w - 30, content);
+
+    const double side = 45 * w / 375;
+    const double column = (w - 30 - side - 10) / 4;
+    const gfx::Rect values[4] = {{15, 54, column, 24},
+                                 {15 + column, 54, column, 24},
+                                 {15 + 2 * column, 54, column, 24},
+                                 {15 + 3 * column, 54, column, 24}};
+    lblPercent = label(values[0], 12, kFigureRed);
+    lblMoney = label(values[1], 12, kTextDark);
+    lblLimitTime = label(values[2], 12, kTextDark);
+    lblInvestMoney = label(values[3], 12, kTextDark);
+    auto caption = [&](const gfx::Rect& r) { return label({r.x(), 78, r.width(), 14}, 11, kTextGrey); };
+    lblPercentContent = caption(values[0]);
+    lblMoneyContent = caption(values[1]);
+    lblLimitMoneyContent = caption(values[2]);
+    lblInvestMoneyContent = caption(values[3]);
+    lblTime = label({15, 94, w - 30, 14}, 11, kTextGrey);
+
+    auto ringHost =
+        UIKitFactory::createViewWithFrame({w - 15 - side, 52, side, side}, gfx::Color::clear(), content);
+    vCircle = ringHost;
+    circle = std::make_shared<WCRedCicle>(gfx::Rect{0, 0, side, side});
+    ringHost->addSubview(circle);
+
+    lblSep = BrevantoUITool::createSeparatorLineWithPosition({15, 111}, w - 30, content);
+    lblDetail = label({15, 112, w - 60, 25}, 13, kBrandBlue);
+    imvJump = UIKitFactory::createImageViewWithFrame({w - 15 - 8, 119, 8, 12}, "arrowRight", content);
+    auto button = UIKitFactory::createButtonWithFrame({0, 111, w, 26}, "", "", "", gfx::Font::systemFont(13),
+                                                      kTextDark, gfx::Color::clear(), content);
+    button->tag = kDetailButtonTag;
+    btnDetail = button;
+}
+
+void MyInvestmentCell::setFrame(const gfx::Rect& frame) {
+    ui::TableViewCell::setFrame(gfx::Rect{frame.x(), frame.y() + 8, frame.width(), frame.height() - 8});
+}
+
+void MyInvestmentCell::btnClick() {
+    if (detailBlock) detailBlock();
+}
+
+void MyInvestmentCell::configCellWithDict(const base::Value& dict, int64_t withIsInvest) {
+    auto title = lblTitle.lock();
+    auto company = lblCompany.lock();
+    auto time = lblTime.lock();
+    auto v1 = lblPercent.lock();
+    auto v2 = lblMoney.lock();
+    auto v3 = lblLimitTime.lock();
+    auto v4 = lblInvestMoney.lock();
+    auto c1 = lblPercentContent.lock();
+    auto c2 = lblMoneyContent.lock();
+    auto c3 = lblLimitMoneyContent.lock();
+    auto c4 = lblInvestMoneyContent.lock();
+    auto detail = lblDetail.lock();
+    auto jump = imvJump.lock();
+    auto sep = lblSep.lock();
+    auto button = btnDetail.lock();
+    if (!title || !company || !time || !v1 || !v2 || !v3 || !v4 || !c1 || !c2 || !c3 || !c4 || !detail ||
+        !jump || !sep || !button)
+        return;
+    const double w = ui::Screen::main().width;
+
+    title->setText(base::text(dict, "borrowTitle"));
+    const gfx::Size measured = Calculate::sizeWithFontCustom(title->text, gfx::Font::systemFont(13),
+                                                             gfx::Size{w - 30, 20 * w / 320});
+    lblTitleWidth = measured.width + 5;
+    title->setFrame({15, 8, std::min(lblTitleWidth, w - 30), 20});
+    company->setText(base::text(dict, "company"));
+    time->setText("投标时间:" + base::text(dict, "tenderAddtime"));
+
+    v1->setText("");
+    v1->textColor = kTextDark;
+    const bool repaying = withIsInvest == 1 || withIsInvest == 2;
+    if (withIsInvest == 0) {
+        c1->setText(kRateCaption);
+        c2->setText(kSumCaption);
+        c3->setText(kTermCaption);
+        c4->setText(kAmountCaption);
+        showRate(*v1, base::text(dict, "annualInterestRate"));
+        v2->setText(wan(dict, "borrowSum"));
+        const std::string unit = base::text(dict, "isDay") == "1" ? "天" : "个月";
+        v3->setText(base::text(dict, "borrowTimeLimit") + unit);
+        styleHead(*v3, base::utf16::length(unit), gfx::Font::systemFont(14));
+        v4->setText(wan(dict, "tenderAmount"));
+    } else if (repaying) {
+        c1->setText("代收本金");
+        c2->setText("利息总额");
+        c3->setText("已收金额");
+        c4->setText("已收利息");
+        v1->setText(base::text(dict, "stayingAmount"));
+        v2->setText(wan(dict, "interestAmount"));
+        v3->setText(wan(dict, "paidAmount"));
+        v4->setText(wan(dict, "interestPaid"));
+    } else {
+        c1->setText("转让率");
+        c2->setText("原项目金额");
+        c3->setText("到期债权价值");
+        c4->setText("投标金额");
+        showRate(*v1, base::text(dict, "rate"));
+        v2->setText(wan(dict, "borrowSum"));
+        v3->setText(wan(dict, "money"));
+        v4->setText(wan(dict, "effectiveAmount"));
+    }
+
+    detail->setText(repaying ? kDetailText : "");
+    detail->setHidden(!repaying);
+    jump->setHidden(!repaying);
+    sep->setHidden(!repaying);
+    button->setHidden(!repaying);
+
+    auto& centre = *circle->centerLabel;
+    if (withIsInvest == 0) {
+        // The sold share is display only: a float fraction, and exactly 100 reads "100%".
+        const float rate = base::floatValue(dict, "tenderProgressRate");
+        circle->showRedCircleWithPercent(double(rate / 100.0f), "%");
+        centre.setText(rate == 100.0f ? "100%" : percentText(double(rate)));
+        centre.font = gfx::Font::systemFont(11);
+    } else {
+        circle->showRedCircleWithPercent(1.0, "");
+        if (repaying)
+            centre.setText(withIsInvest == 1 ? "回款中" : "已结束");
+        else
+            centre.setText(base::text(dict, "transferStatus") == "2" ? "成功" : "失败");
+    }
+}

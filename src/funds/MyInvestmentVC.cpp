@@ -1,0 +1,231 @@
+#include "MyInvestmentVC.h"
+
+#include "BrevantoUITool.h"
+#include "FilterInvestmentVC.h"
+#include "InvestDetailVC.h"
+#include "InvestmentDetailVC.h"
+#include "MyInvestmentCell.h"
+#include "QXUI/UIKitFactory.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/Screen.h"
+
+namespace {
+const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
+constexpr double kBarHeight = 34;
+} // namespace
+
+void MyInvestmentVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void MyInvestmentVC::setUpView() {
+    setTitle("我的投资");
+    baseSetup(BackButtonPop);
+    const double w = ui::Screen::main().width;
+    const double h = ui::Screen::main().height;
+    std::weak_ptr<MyInvestmentVC> weak = weakSelf<MyInvestmentVC>();
+
+    btnFilter = createRightUIBarButtonItemWithImage("", {0, 0, 30 * w / 320, 20 * w / 320}, "筛选");
+    btnFilter->titleLabel()->font = gfx::Font::systemFont(15);
+    btnFilter->setTitleColor(gfx::Color::white(), ui::StateNormal);
+    btnFilter->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->BtnClick();
+        },
+        ui::TouchUpInside);
+
+    request = std::make_shared<BenRequest>();
+    bidKind = "";
+    selectIndex = 0;
+    arrDataSource = base::Value::array();
+
+    vHead = UIKitFactory::createViewWithFrame({0, 0, w, kBarHeight}, gfx::Color::white(), view());
+    segmentItems = CustomSegment::initWithBtnTitles({"投资中", "回款中", "已结束", "已转让"}, kBrandBlue,
+                                                    gfx::Color::rgb(102, 102, 102), "progressSelectIndex",
+                                                    {0, 0, w, kBarHeight});
+    vHead->addSubview(segmentItems);
+    // Index 0 is selected while the bar is built, before this screen listens: that loads nothing.
+    segmentItems->setDelegate(weakSelf<MyInvestmentVC>());
+    BrevantoUITool::createSeparatorLineWithPosition({0, kBarHeight - 0.5}, w, vHead);
+
+    tbvMain = std::make_shared<ui::TableView>(gfx::Rect{0, kBarHeight, w, h - 64 - kBarHeight},
+                                              ui::TableViewStyle::Plain);
+    tbvMain->setBackgroundColor(gfx::Color::clear());
+    tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvMain->dataSource = weakSelf<MyInvestmentVC>();
+    tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<MyInvestmentVC>().lock()));
+    view()->addSubview(tbvMain);
+    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
+        if (auto self = weak.lock()) self->setUpDataSource();
+    });
+    refreshFooter = ui::RefreshFooter::attach(tbvMain, [weak] {
+        if (auto self = weak.lock()) self->getMoreData();
+    });
+
+    for (unsigned direction : {ui::SwipeLeft, ui::SwipeRight}) {
+        auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+            if (auto self = weak.lock()) self->swipeGesture(g);
+        });
+        swipe->direction = direction;
+        tbvMain->addGestureRecognizer(swipe);
+    }
+    interactivePopDisabled = true;
+
+    refreshHeader->beginRefreshing();
+}
+
+void MyInvestmentVC::setUpDataSource() {
+    pageNum = 1;
+    pageSize = 10;
+    arrDataSource = base::Value::array();
+    tbvMain->reloadData();
+    ++loadGeneration_;
+    getDataSource();
+}
+
+void MyInvestmentVC::getDataSource() {
+    base::Value dict = base::Value::object();
+    dict["numPerPage"] = std::to_string(pageSize);
+    dict["pageNum"] = std::to_string(pageNum);
+    const uint64_t generation = loadGeneration_;
+    const int64_t page = pageNum;
+    auto self = std::static_pointer_cast<MyInvestmentVC>(sharedController());
+    auto onSuccess = [self, generation](const base::Value& result) {
+        if (generation != self->loadGeneration_) return;
+        self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
+        const base::Value& rows = base::entry(result, "borrowList");
+        if (base::isArray(rows))
+            for (const auto& row : rows)
+                if (base::isDictionary(row)) self->arrDataSource.push_back(row);
+        self->endRefreshing();
+        self->tbvMain->reloadData();
+    };
+    auto onFailure = [self, generation, page](int64_t, const std::string& message) {
+        if (generation != self->loadGeneration_) return;
+        self->showMessage(message);
+        // The next pull-up asks for the page that failed.
+        if (page > 1 && self->pageNum == page) self->pageNum = page - 1;
+        self->endRefreshing();
+    };
+    switch (selectIndex) {
+    case 0:
+        if (bidKind == kDemandKind) {
+            request->getqueryInvestRedeemWithDict(dict, onSuccess, onFailure);
+        } else {
+            dict["bidkind"] = bidKind;
+            request->getInvestingWithDict(dict, onSuccess, onFailure);
+        }
+        break;
+    case 1:
+    case 2:
+        dict["tenderStatus"] = std::to_string(selectIndex + 2);
+        dict["bidkind"] = bidKind;
+        request->getRepayingWithDict(dict, onSuccess, onFailure);
+        break;
+    default:
+        dict["tenderStatus"] = "7";
+        dict["bidkind"] = bidKind;
+        request->getTransferedWithDict(dict, onSuccess, onFailure);
+        break;
+    }
+}
+
+void MyInvestmentVC::getMoreData() {
+    if (pageNum >= totalPage) {
+        showMessage("没有更多投资");
+        endRefreshing();
+        return;
+    }
+    ++pageNum;
+    getDataSource();
+}
+
+void MyInvestmentVC::endRefreshing() {
+    refreshFooter->endRefreshing();
+    refreshHeader->endRefreshing();
+}
+
+void MyInvestmentVC::customSegment(CustomSegment&, int64_t selectChanged) {
+    pageNum = 1;
+    bidKind = "";
+    selectIndex = selectChanged;
+    // Another list starts at its top, not where the last one was scrolled to.
+    if (!refreshHeader->isRefreshing()) tbvMain->setContentOffset(tbvMain->minContentOffset());
+    setUpDataSource();
+}
+
+void MyInvestmentVC::swipeGesture(const ui::GestureRecognizer& recognizer) {
+    const auto* swipe = dynamic_cast<const ui::SwipeGestureRecognizer*>(&recognizer);
+    if (!swipe) return;
+    std::string from;
+    if (swipe->direction == ui::SwipeLeft && selectIndex <= 2) {
+        segmentItems->setSelectIndex(segmentItems->selectIndex() + 1);
+        from = "fromRight";
+    } else if (swipe->direction == ui::SwipeRight && selectIndex >= 1) {
+        segmentItems->setSelectIndex(segmentItems->selectIndex() - 1);
+        from = "fromLeft";
+    } else {
+        return;
+    }
+    tbvMain->layer.addTransition(ui::Transition{"push", from, 0.5});
+}
+
+void MyInvestmentVC::BtnClick() {
+    auto filter = std::make_shared<FilterInvestmentVC>();
+    std::weak_ptr<MyInvestmentVC> weak = weakSelf<MyInvestmentVC>();
+    filter->setActionBlock([weak](const std::string& code) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->bidKind = code;
+        self->setUpDataSource();
+    });
+    qxPushViewController(filter, true);
+}
+
+std::shared_ptr<ui::TableViewCell> MyInvestmentVC::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                         const ui::IndexPath& indexPath) {
+    auto cell = MyInvestmentCell::myInvestmentCellWithTableView(tableView);
+    const size_t row = size_t(indexPath.row);
+    if (row < arrDataSource.size()) cell->configCellWithDict(arrDataSource[row], selectIndex);
+    std::weak_ptr<MyInvestmentVC> weak = weakSelf<MyInvestmentVC>();
+    cell->detailBlock = [weak, row] {
+        if (auto self = weak.lock()) self->detailClicked(row);
+    };
+    return cell;
+}
+
+double MyInvestmentVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+    return selectIndex == 1 || selectIndex == 2 ? 145 : 120;
+}
+
+void MyInvestmentVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    const size_t row = size_t(indexPath.row);
+    if (row >= arrDataSource.size()) return;
+    const base::Value& record = arrDataSource[row];
+    if (selectIndex == 3) {
+        pushPlan(base::text(record, "borrowUserId"));
+        return;
+    }
+    auto detail = std::make_shared<InvestDetailVC>();
+    detail->borrowEid = base::text(record, selectIndex == 0 ? "EborrowId" : "borrowId");
+    detail->navTitle = base::text(record, "borrowTitle");
+    detail->isProject = true;
+    qxPushViewController(detail, true);
+}
+
+void MyInvestmentVC::detailClicked(size_t row) {
+    // Between emptying the list and the reply an old row's link does nothing.
+    if (row >= arrDataSource.size() || selectIndex == 0) return;
+    const base::Value& record = arrDataSource[row];
+    pushPlan(base::text(record, selectIndex == 3 ? "borrowUserId" : "tenderId"));
+}
+
+void MyInvestmentVC::pushPlan(const std::string& tenderId) {
+    auto plan = std::make_shared<InvestmentDetailVC>();
+    plan->setTenderId(tenderId);
+    qxPushViewController(plan, true);
+}

@@ -1,0 +1,48 @@
+#include "MyTradeRecordCell.h"
+
+#include "QXUI/UIKitFactory.h"
+#include "ui/Screen.h"
+
+MyTradeRecordCell::MyTradeRecordCell()
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
+    awakeFromNib();
+}
+
+std::shared_ptr<MyTradeRecordCell>
+MyTradeRecordCell::getMyTradeRecordCellWithTable(ui::TableView& tableView) {
+    auto cell = tableView.dequeueReusableCellAs<MyTradeRecordCell>(kReuseIdentifier);
+    if (!cell) cell = std::make_shared<MyTradeRecordCell>();
+    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+    return cell;
+}
+
+void MyTradeRecordCell::awakeFromNib() {
+    const double w = ui::Screen::main().width;
+    setBackgroundColor(gfx::Color::white());
+    auto content = contentView();
+    content->setBackgroundColor(gfx::Color::white());
+    auto label = [&](const gfx::Rect& frame, double size, gfx::Color color, gfx::TextAlignment alignment) {
+        return UIKitFactory::createLabelWithFrame(frame, "", gfx::Font::systemFont(size), color, alignment,
+                                                  content);
+    };
+    const double half = (w - 30) / 2;
+    lblTitle = label({15, 10, half, 20}, 15, gfx::Color::grey(51), gfx::TextAlignment::Left);
+    lblMoney = label({15 + half, 10, half, 20}, 15, gfx::Color::rgb(255, 68, 62), gfx::TextAlignment::Right);
+    lblTime = label({15, 34, half + 20, 16}, 12, gfx::Color::grey(153), gfx::TextAlignment::Left);
+    lblTotalMoney =
+        label({35 + half, 34, half - 20, 16}, 12, gfx::Color::grey(153), gfx::TextAlignment::Right);
+    vSep = UIKitFactory::createViewWithFrame({15, 59.5, w - 15, 0.5}, gfx::Color::grey(225), content);
+}
+
+void MyTradeRecordCell::setConfigMyTradeRecordCellWith(const base::Value& record, const ui::IndexPath&,
+                                                       const base::Value& withLogDict) {
+    auto title = lblTitle.lock();
+    auto money = lblMoney.lock();
+    auto time = lblTime.lock();
+    auto total = lblTotalMoney.lock();
+    if (!title || !money || !time || !total) return;
+    title->setText(base::text(withLogDict, base::text(record, "tradeCodes")));
+    money->setText(base::text(record, "dealMoney"));
+    time->setText(base::text(record, "alLogAddTime"));
+    total->setText(base::text(record, "availableMoney"));
+}

@@ -1,0 +1,145 @@
+#include "MyTradeRecordListVC.h"
+
+#include "AccountRequest.h"
+#include "MyTradeRecordCell.h"
+#include "XLPopMenuViewSingleton.h"
+#include "base/Log.h"
+#include "ui/Button.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/Screen.h"
+
+void MyTradeRecordListVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+    setUpDataSource();
+}
+
+void MyTradeRecordListVC::setUpView() {
+    setTitle("交易记录");
+    baseSetup(BackButtonPop);
+    selectIndex = "";
+    dictLog = base::Value::object();
+    const double w = ui::Screen::main().width;
+    const double h = ui::Screen::main().height;
+    std::weak_ptr<MyTradeRecordListVC> weak = weakSelf<MyTradeRecordListVC>();
+
+    btnFilter = createRightUIBarButtonItemWithImage("", {0, 0, 30, 30}, "筛选");
+    btnFilter->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickFilter();
+        },
+        ui::TouchUpInside);
+
+    tbvRecord = std::make_shared<ui::TableView>(gfx::Rect{0, 0, w, h - 64}, ui::TableViewStyle::Plain);
+    tbvRecord->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvRecord->setBackgroundColor(gfx::Color::rgb(245, 245, 249));
+    tbvRecord->dataSource = weakSelf<MyTradeRecordListVC>();
+    tbvRecord->setDelegate(
+        std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<MyTradeRecordListVC>().lock()));
+    view()->addSubview(tbvRecord);
+    refreshHeader = ui::RefreshHeader::attach(tbvRecord, [weak] {
+        if (auto self = weak.lock()) self->requestHeaderData();
+    });
+    refreshFooter = ui::RefreshFooter::attach(tbvRecord, [weak] {
+        if (auto self = weak.lock()) self->requestMoreData();
+    });
+    refreshHeader->beginRefreshing();
+}
+
+void MyTradeRecordListVC::setUpDataSource() {
+    conditoionCurrentPage = 1;
+    conditoionTotalPage = 0;
+    arrDataList = base::Value::array();
+}
+
+void MyTradeRecordListVC::requestHeaderData() {
+    conditoionCurrentPage = 1;
+    conditoionTotalPage = 0;
+    arrDataList = base::Value::array();
+    tbvRecord->reloadData();
+    ++loadGeneration_;
+    requestTradeData();
+}
+
+void MyTradeRecordListVC::requestTradeData() {
+    base::Value dict = base::Value::object();
+    dict["numPerPage"] = "15";
+    dict["pageNum"] = std::to_string(conditoionCurrentPage);
+    dict["tradeCode"] = selectIndex;
+    const uint64_t generation = loadGeneration_;
+    const int64_t page = conditoionCurrentPage;
+    auto self = std::static_pointer_cast<MyTradeRecordListVC>(sharedController());
+    auto request = std::make_shared<AccountRequest>();
+    request->getRecordListWithDict(
+        dict,
+        [self, generation](const base::Value& result) {
+            if (generation != self->loadGeneration_) return;
+            self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
+            const base::Value& rows = base::entry(result, "accountList");
+            if (base::isArray(rows))
+                for (const auto& row : rows)
+                    if (base::isDictionary(row)) self->arrDataList.push_back(row);
+            const base::Value& names = base::entry(result, "accountLog");
+            self->dictLog = base::isDictionary(names) ? names : base::Value::object();
+            self->endRefreshing();
+            self->tbvRecord->reloadData();
+        },
+        [self, generation, page](int64_t, const std::string& message) {
+            if (generation != self->loadGeneration_) return;
+            self->showMessage(message);
+            if (page > 1 && self->conditoionCurrentPage == page) self->conditoionCurrentPage = page - 1;
+            self->endRefreshing();
+        });
+}
+
+void MyTradeRecordListVC::requestMoreData() {
+    if (conditoionCurrentPage >= conditoionTotalPage) {
+        endRefreshing();
+        showMessage("没有更多了");
+        return;
+    }
+    ++conditoionCurrentPage;
+    requestTradeData();
+}
+
+void MyTradeRecordListVC::endRefreshing() {
+    refreshHeader->endRefreshing();
+    refreshFooter->endRefreshing();
+}
+
+void MyTradeRecordListVC::btnClickFilter() {
+    const double w = ui::Screen::main().width;
+    std::weak_ptr<MyTradeRecordListVC> weak = weakSelf<MyTradeRecordListVC>();
+    XLPopMenuViewSingleton::shareManager().creatPopMenuWithFrame(
+        {w - kMenuWidth, kMenuTop}, kMenuWidth, base::isArray(arrFilter) ? arrFilter : base::Value::array(),
+        [weak](int64_t index) {
+            if (auto self = weak.lock()) self->filterChosen(index);
+        });
+}
+
+void MyTradeRecordListVC::filterChosen(int64_t index) {
+    if (index < 0 || size_t(index) >= arrFilter.size()) return;
+    const base::Value& entry = arrFilter[size_t(index)];
+    base::Log::format("index= %ld　筛选的条件%s", long(index), entry.dump().c_str());
+    // An entry without "values" narrows nothing: it sends "".
+    selectIndex = base::text(entry, "values");
+    if (refreshHeader->isRefreshing())
+        requestHeaderData();
+    else
+        refreshHeader->beginRefreshing();
+}
+
+std::shared_ptr<ui::TableViewCell>
+MyTradeRecordListVC::cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    auto cell = MyTradeRecordCell::getMyTradeRecordCellWithTable(tableView);
+    if (size_t(indexPath.row) < arrDataList.size())
+        cell->setConfigMyTradeRecordCellWith(arrDataList[size_t(indexPath.row)], indexPath, dictLog);
+    return cell;
+}
+
+std::shared_ptr<ui::View> MyTradeRecordListVC::viewForHeaderInSection(ui::TableView&, int) {
+    auto band = std::make_shared<ui::View>(gfx::Rect{0, 0, ui::Screen::main().width, 15});
+    band->setBackgroundColor(gfx::Color::clear());
+    return band;
+}

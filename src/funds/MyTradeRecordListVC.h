@@ -1,0 +1,66 @@
+#pragma once
+// "交易记录": the account log, fifteen records to a page, narrowed to one trade type chosen in the
+// pop-up menu of "筛选" (the conditions the My page fetched and handed in as `arrFilter`). A choice
+// reloads from page 1 with its code, and paging keeps it.
+//
+// A reply of an earlier load is dropped once a newer one began; a failed next page steps the page
+// number back so that the next pull-up asks for it again.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "SecondLevelViewController.h"
+#include "base/Value.h"
+#include "ui/TableView.h"
+
+namespace ui {
+class Button;
+class RefreshFooter;
+class RefreshHeader;
+} // namespace ui
+
+class MyTradeRecordListVC : public SecondLevelViewController,
+                            public ui::TableViewDataSource,
+                            public ui::TableViewDelegate {
+public:
+    static constexpr double kMenuWidth = 200;
+    static constexpr double kMenuTop = 64;
+
+    // The trade-type conditions ({"title", "values"}); set before the push.
+    base::Value arrFilter = base::Value::array();
+    void setArrFilter(const base::Value& filter) { arrFilter = filter; }
+
+    // The trade code in force, sent as "tradeCode"; "" for every type.
+    std::string selectIndex;
+    int64_t conditoionCurrentPage{1};
+    int64_t conditoionTotalPage{0};
+    base::Value arrDataList = base::Value::array();
+    base::Value dictLog = base::Value::object();
+    std::shared_ptr<ui::TableView> tbvRecord;
+    std::shared_ptr<ui::Button> btnFilter;
+    std::shared_ptr<ui::RefreshHeader> refreshHeader;
+    std::shared_ptr<ui::RefreshFooter> refreshFooter;
+
+    void setUpView();
+    void setUpDataSource();
+    void requestHeaderData();
+    void requestMoreData();
+    void requestTradeData();
+    void btnClickFilter();
+    // The menu's choice of row `index`.
+    void filterChosen(int64_t index);
+
+    int numberOfRowsInSection(ui::TableView&, int) override { return int(arrDataList.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
+                                                             const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 60; }
+    double heightForHeaderInSection(ui::TableView&, int) override { return 15; }
+    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int section) override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void endRefreshing();
+    uint64_t loadGeneration_{0};
+};
