@@ -101,6 +101,23 @@ void sendJson(httplib::Response& res, int status, const Value& body) {
 
 } // namespace
 
+RequestFields requestFields(const httplib::Request& req) {
+    RequestFields fields;
+    if (lower(req.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
+        fields.form = parseForm(req.body);
+    }
+    for (const auto& [k, v] : req.params)
+        fields.form.emplace(k, v);
+    for (const auto& [name, part] : req.files) {
+        if (part.filename.empty()) {
+            fields.form.emplace(name, part.content);
+        } else {
+            fields.files.push_back({part.name, part.filename, part.content_type, part.content});
+        }
+    }
+    return fields;
+}
+
 std::string ReceivedRequest::header(const std::string& name) const {
     for (const auto& [k, v] : headers) {
         if (lower(k) == lower(name)) return v;
@@ -222,20 +239,7 @@ struct Service::Impl {
     }
 
     void handle(const httplib::Request& req, httplib::Response& res) {
-        std::map<std::string, std::string> form;
-        if (lower(req.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
-            form = parseForm(req.body);
-        }
-        for (const auto& [k, v] : req.params)
-            form.emplace(k, v);
-        std::vector<UploadedFile> files;
-        for (const auto& [name, part] : req.files) {
-            if (part.filename.empty()) {
-                form.emplace(name, part.content);
-            } else {
-                files.push_back({part.name, part.filename, part.content_type, part.content});
-            }
-        }
+        auto [form, files] = requestFields(req);
         record(req, form, files);
 
         if (auto fault = takeFault(req.path)) {

@@ -10,6 +10,10 @@
 
 #include "Api.h"
 
+namespace httplib {
+struct Request;
+}
+
 namespace service {
 
 struct Options {
@@ -17,9 +21,9 @@ struct Options {
     int port = 0; // 0 = any free port
     std::string certFile;
     std::string keyFile;
-    std::string dataDir; // demo data (users.json, products.json, transfers.json, site.json)
-    std::string webDir;  // pages.json, pages/, images/
-    std::string desKey; // the "desKey" setting when empty
+    std::string dataDir;   // demo data (users.json, products.json, transfers.json, site.json)
+    std::string webDir;    // pages.json, pages/, images/
+    std::string desKey;    // the "desKey" setting when empty
     std::string fixedCode; // "" = a new random code per request
     // Where SMS and e-mail codes are shown; unset = standard output.
     std::function<void(const std::string&)> console;
@@ -45,6 +49,15 @@ struct ReceivedRequest {
     bool hasHeader(const std::string& name) const;
     std::string field(const std::string& name) const;
 };
+
+// The fields a request brings: a form-encoded body's fields (a later repeat of a key wins), then
+// the query's and the multipart parts without a file name (an earlier field of the same name
+// wins); the parts with a file name are the uploaded files.
+struct RequestFields {
+    std::map<std::string, std::string> form;
+    std::vector<UploadedFile> files;
+};
+RequestFields requestFields(const httplib::Request& req);
 
 // A fault injected for one path; applied instead of the normal answer.
 struct Fault {

@@ -77,16 +77,9 @@ void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<
         base::RunLoop::main().post([h = std::move(handlers), status, error] { h->onFailure(status, error); });
         return;
     }
-    std::optional<ErrorKind> failure;
     base::Value answer;
-    bool blank = t.body.empty() || t.body == " ";
-    if (status < 200 || status > 299) {
-        failure = ErrorKind::BadStatus;
-    } else if (!isJsonType(t.contentType) && !(t.contentType.empty() && blank)) {
-        failure = ErrorKind::UnacceptableContentType;
-    } else if (!blank && !base::parseJson(t.body, answer, allowFragments)) {
-        failure = ErrorKind::NotJson;
-    }
+    std::optional<ErrorKind> failure =
+        detail::decodeAnswer(t.status, t.contentType, t.body, allowFragments, answer);
     if (failure) {
         Error error = Error::of(*failure);
         base::RunLoop::main().post([h = std::move(handlers), status, error] { h->onFailure(status, error); });
@@ -223,6 +216,18 @@ std::optional<fs::path> folderInsideData(const fs::path& folder) {
 }
 
 } // namespace
+
+std::optional<ErrorKind> detail::decodeAnswer(long status, const std::string& contentType,
+                                              const std::string& body, bool allowFragments,
+                                              base::Value& answer) {
+    answer = base::Value();
+    const bool blank = body.empty() || body == " ";
+    if (status < 200 || status > 299) return ErrorKind::BadStatus;
+    if (!isJsonType(contentType) && !(contentType.empty() && blank))
+        return ErrorKind::UnacceptableContentType;
+    if (!blank && !base::parseJson(body, answer, allowFragments)) return ErrorKind::NotJson;
+    return std::nullopt;
+}
 
 // Plain literals: the network thread may still describe a failure while the process exits, after
 // function-local strings would have been destroyed.

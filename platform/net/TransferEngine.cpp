@@ -321,4 +321,14 @@ void TransferEngine::stop() {
     s.multi = nullptr;
 }
 
+void readHeaderLine(Transfer& t, std::string_view line) {
+    std::string copy(line);
+    onHeader(copy.data(), 1, copy.size(), &t);
+}
+
+void readBody(Transfer& t, std::string_view data) {
+    std::string copy(data);
+    onBody(copy.data(), 1, copy.size(), &t);
+}
+
 } // namespace net::detail

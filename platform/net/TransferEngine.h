@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <curl/curl.h>
+
+#include "HttpClient.h"
 
 namespace net::detail {
 
@@ -49,6 +53,18 @@ struct Transfer {
     // Called once on the network thread when the transfer ended (not when the engine stops).
     std::function<void(Transfer&, CURLcode)> onDone;
 };
+
+// What the network thread does with the bytes of a response, callable without a connection
+// (tests and the fuzzing harnesses feed them): one header line as curl hands it over ("HTTP/1.1 200
+// OK", "Content-Type: ...", with or without its line end), and one piece of the body.
+void readHeaderLine(Transfer& t, std::string_view line);
+void readBody(Transfer& t, std::string_view data);
+
+// The form and transfer clients' success rule (see HttpClient.h) applied to a received response:
+// nothing when it is a success, with `answer` the parsed body (null for a blank one), else the kind
+// of failure.
+std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentType, const std::string& body,
+                                      bool allowFragments, base::Value& answer);
 
 class TransferEngine {
 public:

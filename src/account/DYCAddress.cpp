@@ -19,7 +19,7 @@ std::string DYCAddress::tablePath() {
     return (base::Paths::resourcesDir() / "SYS_AREA.xml").string();
 }
 
-bool DYCAddress::handlerAddress() {
+void DYCAddress::reset() {
     array.clear();
     address.reset();
     citiesById_.clear();
@@ -28,13 +28,28 @@ bool DYCAddress::handlerAddress() {
         flag(f) = false;
         text_[f].clear();
     }
+}
 
+// White-space-only text is kept: a name is taken as the table writes it.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
+
+bool DYCAddress::handlerAddress() {
+    reset();
     pugi::xml_document doc;
-    // White-space-only text is kept: a name is taken as the table writes it.
-    pugi::xml_parse_result parsed =
-        doc.load_file(tablePath().c_str(), pugi::parse_default | pugi::parse_ws_pcdata);
-    if (!parsed) return false;
+    if (!doc.load_file(tablePath().c_str(), kParseOptions)) return false;
+    walk(doc);
+    return true;
+}
 
+bool DYCAddress::handlerAddressFromText(std::string_view xml) {
+    reset();
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml.data(), xml.size(), kParseOptions)) return false;
+    walk(doc);
+    return true;
+}
+
+void DYCAddress::walk(const pugi::xml_document& doc) {
     parserDidStartDocument();
     // The document in order, as a stream of element starts, texts and element ends.
     std::vector<std::pair<pugi::xml_node, bool>> stack; // node, children already entered
@@ -65,7 +80,6 @@ bool DYCAddress::handlerAddress() {
         }
     }
     parserDidEndDocument();
-    return true;
 }
 
 void DYCAddress::parserDidStartDocument() {

@@ -14,6 +14,10 @@
 
 #include "Address.h"
 
+namespace pugi {
+class xml_document;
+}
+
 class DYCAddressDelegate {
 public:
     virtual ~DYCAddressDelegate() = default;
@@ -38,6 +42,8 @@ public:
     // Reads the whole table on the calling thread. True when the document was read to its end;
     // the delegate has then been handed the province list.
     bool handlerAddress();
+    // The same reading of a table given as text.
+    bool handlerAddressFromText(std::string_view xml);
 
     // The reading steps, in document order. A field's value is the whole text of its element
     // (every piece of text inside it, CDATA sections left out).
@@ -68,6 +74,10 @@ private:
     static int fieldOf(std::string_view elementName);
     bool& flag(int field) { return *flags_[field]; }
     void place(const std::shared_ptr<Address>& record);
+    // Forgets every earlier reading.
+    void reset();
+    // Runs the reading steps over a loaded document.
+    void walk(const pugi::xml_document& doc);
 
     // The text each field's element has shown so far, and how many field elements are open.
     std::string text_[kFields];

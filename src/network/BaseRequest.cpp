@@ -170,21 +170,26 @@ void BaseRequest::postForm(const std::string& path, const base::Value& dict, Pay
     doHttpWithUrl(
         serviceHost() + path, kHttpMethodPost, dict, base::Value(),
         [payload, variant, onSuccess, onFailure](const base::Value& answer, int64_t status) {
-            if (variant == Variant::LogMessage) {
-                const base::Value& message = base::entry(answer, "message");
-                base::Log::line(message.is_null() ? "(null)" : base::text(message));
-            }
-            int64_t code = 0;
-            std::string message;
-            if (!acceptedEnvelope(answer, status, variant, code, message)) {
-                if (onFailure) onFailure(code, message);
-                return;
-            }
-            if (onSuccess) onSuccess(payload == Payload::Result ? base::entry(answer, "result") : answer);
+            readEnvelope(answer, status, payload, variant, onSuccess, onFailure);
         },
         [onFailure](const std::optional<net::Error>&, int64_t code, const std::string& message) {
             if (onFailure) onFailure(code, message);
         });
+}
+
+void BaseRequest::readEnvelope(const base::Value& answer, int64_t status, Payload payload, Variant variant,
+                               const SuccessBlock& onSuccess, const FailureBlock& onFailure) {
+    if (variant == Variant::LogMessage) {
+        const base::Value& message = base::entry(answer, "message");
+        base::Log::line(message.is_null() ? "(null)" : base::text(message));
+    }
+    int64_t code = 0;
+    std::string message;
+    if (!acceptedEnvelope(answer, status, variant, code, message)) {
+        if (onFailure) onFailure(code, message);
+        return;
+    }
+    if (onSuccess) onSuccess(payload == Payload::Result ? base::entry(answer, "result") : answer);
 }
 
 void BaseRequest::upLoadFileWithUrl(const std::string& url, const std::vector<std::string>& fileArr,

@@ -86,6 +86,11 @@ protected:
     static bool acceptedEnvelope(const base::Value& answer, int64_t status, Variant variant,
                                  int64_t& failureCode, std::string& failureMessage);
 
+    // Reads an answer of postForm's request (already parsed; `status` its HTTP status) the way
+    // `variant` asks, and runs exactly one of the blocks.
+    static void readEnvelope(const base::Value& answer, int64_t status, Payload payload, Variant variant,
+                             const SuccessBlock& onSuccess, const FailureBlock& onFailure);
+
     // The photo wrappers' upload: the envelope read with the form rules; refusals, a missing network
     // and a failed transfer all reach `onFailure` with a message.
     void uploadPhoto(const std::string& path, const std::vector<std::string>& filePaths,

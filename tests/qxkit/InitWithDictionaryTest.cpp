@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,87 @@ public:
     }
     const ClassDescription& classDescription() const override { return description(); }
 };
+
+// A model that holds models of its own class as the elements of its array (a model property of its
+// own class cannot be described: the description would need itself).
+class Node : public Mappable {
+public:
+    std::optional<std::string> name;
+    std::optional<Array> Node_;
+    base::Value info;
+    static const ClassDescription& description() {
+        static const ClassDescription d{"Node", [] { return std::make_shared<Node>(); },
+                                        [](ClassDescription& c) {
+                                            c.property("name", &Node::name)
+                                                .property("Node", &Node::Node_)
+                                                .property("info", &Node::info, "id");
+                                        }};
+        return d;
+    }
+    const ClassDescription& classDescription() const override { return description(); }
+};
+
+// `levels` dictionaries nested under `key` (as a dictionary, or as the only element of an array),
+// the innermost named "bottom". Built without recursion, however deep.
+base::Value nested(int levels, const std::string& key, bool inArray) {
+    base::Value v = {{"name", "bottom"}};
+    for (int i = 1; i < levels; ++i) {
+        base::Value outer = base::Value::object();
+        if (inArray)
+            outer[key] = base::Value::array({std::move(v)});
+        else
+            outer[key] = std::move(v);
+        v = std::move(outer);
+    }
+    return v;
+}
+
+// Levels of a plain value's nesting, counted without recursion (every path).
+int depthOf(const base::Value& v) {
+    int deepest = 0;
+    std::vector<std::pair<const base::Value*, int>> open{{&v, 1}};
+    while (!open.empty()) {
+        auto [value, depth] = open.back();
+        open.pop_back();
+        if (!value->is_array() && !value->is_object()) continue;
+        deepest = std::max(deepest, depth);
+        for (const auto& element : *value)
+            open.emplace_back(&element, depth + 1);
+    }
+    return deepest;
+}
+
+TEST(InitWithDictionaryTest, NestingIsBoundLikeTheJsonReaderAndNeverOverflowsTheStack) {
+    Node::description();
+    constexpr int kDeep = 100000; // far past what any stack holds, one frame set per level
+    const int limit = base::kMaxJsonDepth;
+
+    // Models inside models: filled down to the limit, the rest left out.
+    Node top;
+    InitWithDictionary::initWithDict(top, nested(kDeep, "Node", true), "Node");
+    int models = 1;
+    const Node* at = &top;
+    while (at->Node_ && !at->Node_->empty()) {
+        at = static_cast<const Node*>(std::get<std::shared_ptr<Mappable>>(at->Node_->front()).get());
+        ++models;
+    }
+    EXPECT_GE(models, limit);
+    EXPECT_LE(models, limit + 1);
+    EXPECT_FALSE(at->name.has_value()); // the bottom was never reached
+    // Read back within the same bound (a dictionary and an array per model).
+    EXPECT_LE(depthOf(InitWithDictionary::getDictionaryData(top)), 2 * limit);
+
+    // A value property takes an entry as deep as the reader accepts, and keeps what it had when
+    // the entry nests deeper.
+    Node n;
+    InitWithDictionary::initWithDict(n, {{"info", nested(limit, "k", false)}}, "Node");
+    EXPECT_EQ(depthOf(n.info), limit);
+    InitWithDictionary::initWithDict(n, {{"info", nested(kDeep, "k", false)}}, "Node");
+    EXPECT_EQ(depthOf(n.info), limit);
+
+    // The plain form of a value built deeper than any answer could be is cut at the limit.
+    EXPECT_EQ(depthOf(InitWithDictionary::getObjectInternal(nested(kDeep, "k", true))), limit);
+}
 
 TEST(InitWithDictionaryTest, PropertiesAreDescribedInDeclarationOrderWithTheirTypeCodes) {
     std::vector<std::pair<std::string, std::string>> got;

@@ -1,6 +1,8 @@
 #include "InitWithDictionary.h"
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace InitWithDictionary {
 namespace {
@@ -14,6 +16,18 @@ std::map<std::string, const ClassDescription*>& registry() {
     static std::map<std::string, const ClassDescription*> r;
     return r;
 }
+
+// Levels of models and values the mapping is inside on this thread. A Level past the limit is not
+// entered: what lies below it is left out.
+thread_local int nesting = 0;
+
+struct Level {
+    Level() : within{++nesting <= base::kMaxJsonDepth} {}
+    ~Level() { --nesting; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+    const bool within;
+};
 
 } // namespace
 
@@ -36,6 +50,8 @@ Mappable& initWithDict(Mappable& receiver, const base::Value& dict, const std::s
     const ClassDescription& own = receiver.classDescription();
     // Only the receiver's own class can be filled into it; another name finds nothing to fill.
     if (className != own.className()) return receiver;
+    Level level;
+    if (!level.within) return receiver;
     for (const auto& property : own.properties()) {
         auto it = dict.find(property.name);
         if (it == dict.end()) continue;
@@ -45,6 +61,8 @@ Mappable& initWithDict(Mappable& receiver, const base::Value& dict, const std::s
 }
 
 base::Value getDictionaryData(const Mappable& object) {
+    Level level;
+    if (!level.within) return base::Value();
     base::Value out = base::Value::object();
     for (const auto& property : object.classDescription().properties())
         out[property.name] = property.get(object);
@@ -52,6 +70,9 @@ base::Value getDictionaryData(const Mappable& object) {
 }
 
 base::Value getObjectInternal(const base::Value& value) {
+    if (!value.is_array() && !value.is_object()) return value;
+    Level level;
+    if (!level.within) return base::Value();
     if (value.is_array()) {
         base::Value out = base::Value::array();
         for (const auto& element : value)
@@ -110,6 +131,20 @@ base::Value arrayToPlain(const Array& a) {
             out.push_back(nullptr);
     }
     return out;
+}
+
+bool withinDepth(const base::Value& v) {
+    // Every array and dictionary still to look into, with its depth (1 for `v` itself).
+    std::vector<std::pair<const base::Value*, int>> open;
+    if (v.is_array() || v.is_object()) open.emplace_back(&v, 1);
+    while (!open.empty()) {
+        auto [value, depth] = open.back();
+        open.pop_back();
+        if (depth > base::kMaxJsonDepth) return false;
+        for (const auto& element : *value)
+            if (element.is_array() || element.is_object()) open.emplace_back(&element, depth + 1);
+    }
+    return true;
 }
 
 } // namespace detail

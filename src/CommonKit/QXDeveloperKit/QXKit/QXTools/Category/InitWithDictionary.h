@@ -17,6 +17,10 @@
 // Entries that cannot be stored sensibly (null, a dictionary under a text, a text under a model or a
 // char, an array under a scalar) leave the property as it was. Unset text, value and model
 // properties read back as null.
+//
+// Mapping and reading back recurse once per level of nested models and values, so they go no deeper
+// than the JSON reader does (base::kMaxJsonDepth): a model nested deeper is left unfilled, a value
+// property whose entry nests deeper keeps what it had, and the plain form reads null there.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,6 +106,9 @@ namespace detail {
 std::optional<std::string> toText(const base::Value& v);
 std::optional<Array> toArray(const base::Value& v, const std::string& propertyName);
 base::Value arrayToPlain(const Array& a);
+// Whether `v` nests no more than base::kMaxJsonDepth arrays and dictionaries (checked without
+// recursion).
+bool withinDepth(const base::Value& v);
 template <class T> constexpr const char* scalarCode() {
     if constexpr (std::is_same_v<T, bool>)
         return "B";
@@ -149,7 +156,7 @@ template <class M>
 ClassDescription& ClassDescription::property(const char* name, base::Value M::*member, const char* typeCode) {
     add({name, typeCode,
          [member](Mappable& m, const base::Value& v) {
-             if (!v.is_null()) cast<M>(m).*member = v;
+             if (!v.is_null() && detail::withinDepth(v)) cast<M>(m).*member = v;
          },
          [member](const Mappable& m) { return getObjectInternal(cast<M>(m).*member); }});
     return *this;
