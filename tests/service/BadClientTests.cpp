@@ -249,6 +249,9 @@ TEST(BadClients, SlowClientsAreCutOffAndDoNotHoldUpOthers) {
     HttpsClient c(svc.port());
     EXPECT_EQ(c.post("/appIndex/getBanner.app").code(), "0");
     EXPECT_EQ(cut.load(), 0); // served while all sixteen still hold their connections
+    // An answer that takes longer than a request may take to arrive is not cut off.
+    svc.setFault("/appUserCorrelation/showPhone.app", service::Fault::delay(3.5));
+    EXPECT_EQ(c.post("/appUserCorrelation/showPhone.app").status, 200);
     for (auto& t : threads)
         t.join();
     EXPECT_TRUE(allCut.load());
