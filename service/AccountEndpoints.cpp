@@ -250,13 +250,14 @@ void addAccountEndpoints(Api& api) {
         if (length < 2 || length > 20) return Reply::refuse("请输入正确的真实姓名");
         if (!validIdentityNumber(number)) return Reply::refuse("身份证号码格式不正确");
         std::string masked = number.substr(0, 6) + "********" + number.substr(14);
-        std::string fingerprint = base::crypto::sha256Hex(number);
+        // The hidden digits are mostly a birth date: the number is kept only as a salted, slow
+        // hash, which still tells whether another account was certified with it.
         for (Value* other : api.store.users()) {
-            if (other != &user && base::text(*other, "cardFingerprint") == fingerprint) {
+            if (other != &user && Api::checkSecret(*other, "cardFingerprint", number)) {
                 return Reply::refuse("该身份证号已被其他账户认证");
             }
         }
-        user["cardFingerprint"] = fingerprint;
+        Api::setSecret(user, "cardFingerprint", number);
         user["userRealname"] = name;
         user["cardNumber"] = masked;
         user["nameStatus"] = "2";

@@ -36,10 +36,25 @@ void Api::add(const std::string& path, bool needsSession, std::function<Reply(Ca
     endpoints[path] = Endpoint{needsSession, std::move(handle)};
 }
 
+std::chrono::steady_clock::time_point Api::now() const {
+    return options_.clock ? options_.clock() : std::chrono::steady_clock::now();
+}
+
+bool Api::expired(const Session& s, std::chrono::steady_clock::time_point now) const {
+    return now - s.lastUsed >= std::chrono::duration<double>(options_.sessionIdleSeconds);
+}
+
+void Api::dropExpiredSessions() {
+    const auto t = now();
+    std::erase_if(sessions_, [&](const auto& entry) { return expired(entry.second, t); });
+}
+
 std::pair<std::string, std::string> Api::openSession(const std::string& phone) {
+    // Every login opens a session: those left idle go here, so the table does not only grow.
+    dropExpiredSessions();
     std::string id = base::crypto::randomHex(16);
     std::string token = base::crypto::randomHex(24);
-    sessions_[id] = Session{phone, token, ""};
+    sessions_[id] = Session{phone, token, "", now()};
     return {id, token};
 }
 
@@ -48,19 +63,25 @@ void Api::closeSession(const std::string& sessionId) {
 }
 
 Api::Session* Api::session(const std::string& sessionId, const std::string& token, std::string* idOut) {
+    const auto t = now();
+    auto live = [&](std::map<std::string, Session>::iterator it) -> Session* {
+        if (expired(it->second, t)) {
+            sessions_.erase(it);
+            return nullptr;
+        }
+        it->second.lastUsed = t;
+        if (idOut) *idOut = it->first;
+        return &it->second;
+    };
     if (!sessionId.empty()) {
         auto it = sessions_.find(sessionId);
         if (it != sessions_.end()) {
-            if (idOut) *idOut = it->first;
-            return &it->second;
+            if (Session* s = live(it)) return s;
         }
     }
     if (!token.empty()) {
-        for (auto& [id, s] : sessions_) {
-            if (base::crypto::equalConstantTime(s.token, token)) {
-                if (idOut) *idOut = id;
-                return &s;
-            }
+        for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
+            if (base::crypto::equalConstantTime(it->second.token, token)) return live(it);
         }
     }
     return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The endpoint table of the stand-in and what every endpoint shares: the store, the sessions,
 // the SMS and e-mail codes, password checks and the envelope.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -57,6 +58,10 @@ public:
         std::function<void(const std::string&)> console;
         // Address of the service itself ("https://127.0.0.1:8443"), for absolute image links.
         std::function<std::string()> baseUrl;
+        // A session unused for this long ends; its cookie and token then answer 401.
+        double sessionIdleSeconds = 1800;
+        // The clock sessions age by; unset = std::chrono::steady_clock.
+        std::function<std::chrono::steady_clock::time_point()> clock;
     };
 
     explicit Api(Options options);
@@ -76,10 +81,13 @@ public:
         std::string token;
         // The phone whose SMS code was checked for a password change in this session.
         std::string verifiedPhone;
+        std::chrono::steady_clock::time_point lastUsed;
     };
     std::pair<std::string, std::string> openSession(const std::string& phone);
     void closeSession(const std::string& sessionId);
+    // The live session of a cookie or a token (its idle time starts again); nullptr when none.
     Session* session(const std::string& sessionId, const std::string& token, std::string* idOut = nullptr);
+    size_t sessionCount() const { return sessions_.size(); }
 
     // Deciphers a DES (ECB, PKCS#7, Base64) password field; nullopt when it does not decipher.
     std::optional<std::string> decipher(const std::string& field) const;
@@ -107,6 +115,10 @@ public:
     std::string baseUrl() const { return options_.baseUrl ? options_.baseUrl() : ""; }
 
 private:
+    std::chrono::steady_clock::time_point now() const;
+    bool expired(const Session& s, std::chrono::steady_clock::time_point now) const;
+    void dropExpiredSessions();
+
     Options options_;
     std::map<std::string, Session> sessions_;
     std::map<std::string, std::string> codes_;

@@ -11,11 +11,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
 
+#include <openssl/ssl.h>
+
+#include "ConnectionDeadlines.h"
 #include "Pages.h"
 
 #ifndef BREVANTO_SERVICE_DIR
@@ -92,6 +96,56 @@ std::string cookie(const httplib::Request& req, const std::string& name) {
         pos = end + 1;
     }
     return "";
+}
+
+// Strict UTF-8: no stray continuation bytes, overlong forms, surrogates or code points past
+// U+10FFFF. Text that is not UTF-8 cannot be written into a JSON answer.
+bool validUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        uint32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > s.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(s[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// The byte size a kept request counts for against the record's limit.
+size_t recordedSize(const ReceivedRequest& r) {
+    size_t n = r.path.size();
+    for (const auto& [k, v] : r.headers)
+        n += k.size() + v.size();
+    for (const auto& [k, v] : r.form)
+        n += k.size() + v.size();
+    for (const auto& f : r.files)
+        n += f.name.size() + f.filename.size() + f.contentType.size() + f.content.size();
+    return n;
 }
 
 void sendJson(httplib::Response& res, int status, const Value& body) {
@@ -179,6 +233,9 @@ Fault Fault::redirectTo(std::string url, int status) {
     return f;
 }
 
+// Connections served at once.
+constexpr size_t kWorkers = 32;
+
 struct Service::Impl {
     Options options;
     std::unique_ptr<Api> api;
@@ -188,12 +245,16 @@ struct Service::Impl {
     std::atomic<bool> listenEnded{false};
     int port = 0;
 
+    std::unique_ptr<ConnectionDeadlines> deadlines;
+
     mutable std::mutex logMutex;
-    std::vector<ReceivedRequest> received;
+    std::deque<ReceivedRequest> received;
+    size_t receivedBytes = 0;
     std::map<std::string, Fault> faults;
 
     void record(const httplib::Request& req, const std::map<std::string, std::string>& form,
                 const std::vector<UploadedFile>& files) {
+        if (!options.recordRequests) return;
         ReceivedRequest r;
         r.method = req.method;
         r.path = req.path;
@@ -201,8 +262,14 @@ struct Service::Impl {
             r.headers.emplace(k, v);
         r.form = form;
         r.files = files;
+        const size_t size = recordedSize(r);
         std::lock_guard<std::mutex> lock(logMutex);
         received.push_back(std::move(r));
+        receivedBytes += size;
+        while (receivedBytes > options.recordLimitBytes && received.size() > 1) {
+            receivedBytes -= recordedSize(received.front());
+            received.pop_front();
+        }
     }
 
     std::optional<Fault> takeFault(const std::string& path) {
@@ -252,6 +319,14 @@ struct Service::Impl {
             if (req.method != "POST") {
                 sendJson(res, 405, {{"code", "405"}, {"message", "请求方式不正确"}});
                 return;
+            }
+            // Whatever an endpoint stores is written into later answers: text that is not UTF-8
+            // would break every one of them, so it is refused here, before any endpoint sees it.
+            for (const auto& [k, v] : form) {
+                if (!validUtf8(k) || !validUtf8(v)) {
+                    sendJson(res, 200, Reply::refuse("提交的内容含有无法识别的字符，请修改后重试").body);
+                    return;
+                }
             }
             std::lock_guard<std::recursive_mutex> lock(api->mutex);
             Call call;
@@ -319,6 +394,8 @@ bool Service::start(std::string& error) {
     apiOptions.console = d.options.console ? d.options.console
                                            : [](const std::string& line) { std::cout << line << std::endl; };
     apiOptions.baseUrl = [this] { return baseUrl(); };
+    apiOptions.sessionIdleSeconds = d.options.sessionIdleSeconds;
+    apiOptions.clock = d.options.clock;
     d.api = std::make_unique<Api>(apiOptions);
     if (!d.api->store.load(d.options.dataDir, std::time(nullptr), error)) return false;
     d.pages = std::make_unique<Pages>(d.options.webDir);
@@ -332,6 +409,30 @@ bool Service::start(std::string& error) {
     }
     d.server->set_payload_max_length(8 * 1024 * 1024);
     if (!d.options.keepAlive) d.server->set_keep_alive_max_count(1);
+    // More workers than the library's default eight, and a deadline for each request: slow
+    // clients neither hold all workers nor hold one for long.
+    d.server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    constexpr int kKeepAliveSeconds = 5;
+    d.server->set_keep_alive_timeout(kKeepAliveSeconds);
+    d.deadlines = std::make_unique<ConnectionDeadlines>(
+        std::chrono::duration_cast<ConnectionDeadlines::Clock::duration>(
+            std::chrono::duration<double>(d.options.requestTimeoutSeconds)),
+        std::chrono::seconds(kKeepAliveSeconds));
+    SSL_CTX* ctx = d.server->ssl_context();
+    SSL_CTX_set_app_data(ctx, d.deadlines.get());
+    SSL_CTX_set_info_callback(ctx, [](const SSL* ssl, int where, int) {
+        if (!(where & SSL_CB_HANDSHAKE_START)) return;
+        auto* deadlines = static_cast<ConnectionDeadlines*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+        if (deadlines) deadlines->opened(SSL_get_fd(ssl));
+    });
+    d.server->set_pre_routing_handler([&d](const httplib::Request& req, httplib::Response&) {
+        d.deadlines->arrived(req.remote_addr, req.remote_port);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    d.server->set_post_routing_handler([&d](const httplib::Request& req, httplib::Response&) {
+        d.deadlines->answered(req.remote_addr, req.remote_port);
+    });
+    d.deadlines->start();
     auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.handle(req, res); };
     d.server->Get(".*", handler);
     d.server->Post(".*", handler);
@@ -365,6 +466,8 @@ void Service::stop() {
     d.server->stop();
     if (d.thread.joinable()) d.thread.join();
     d.server.reset();
+    // Only now: the deadlines cut the slow connections that the server's workers still wait on.
+    d.deadlines.reset();
 }
 
 int Service::port() const {
@@ -377,7 +480,7 @@ std::string Service::baseUrl() const {
 
 std::vector<ReceivedRequest> Service::requests() const {
     std::lock_guard<std::mutex> lock(impl_->logMutex);
-    return impl_->received;
+    return {impl_->received.begin(), impl_->received.end()};
 }
 
 std::vector<ReceivedRequest> Service::requests(const std::string& path) const {
@@ -391,6 +494,7 @@ std::vector<ReceivedRequest> Service::requests(const std::string& path) const {
 void Service::clearRequests() {
     std::lock_guard<std::mutex> lock(impl_->logMutex);
     impl_->received.clear();
+    impl_->receivedBytes = 0;
 }
 
 void Service::setFault(const std::string& path, Fault fault) {

@@ -2,6 +2,8 @@
 // The local stand-in of the operator's HTTPS service: every endpoint the client calls, its web
 // pages and images, with state in memory seeded from demo data. Runs on its own threads; tests
 // start it in-process on port 0, read the requests it received and inject faults per path.
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +32,17 @@ struct Options {
     // Off: every answer closes its connection, so stop() never waits for idle kept-alive
     // connections to time out (tests start and stop a service per case).
     bool keepAlive = true;
+    // Whether requests() keeps what arrived (tests read it; the running service keeps nothing).
+    // The oldest requests go once those kept hold more than `recordLimitBytes` of forms and files.
+    bool recordRequests = false;
+    size_t recordLimitBytes = 64u << 20;
+    // A request must arrive in full within this many seconds of its connection opening (or of
+    // the previous answer on a kept-alive connection); a slower client is cut off, so that a few
+    // clients sending a byte now and then cannot hold every worker.
+    double requestTimeoutSeconds = 10;
+    // A session unused this long ends. `clock` is what sessions age by (unset: the steady clock).
+    double sessionIdleSeconds = 1800;
+    std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 // The folders of the project's own demo data and web pages.
@@ -93,6 +106,7 @@ public:
     // "https://127.0.0.1:PORT".
     std::string baseUrl() const;
 
+    // The requests kept (Options::recordRequests), oldest first.
     std::vector<ReceivedRequest> requests() const;
     std::vector<ReceivedRequest> requests(const std::string& path) const;
     void clearRequests();

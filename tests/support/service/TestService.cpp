@@ -18,12 +18,21 @@ service::Options testOptions() {
     o.fixedCode = TestService::kCode;
     o.console = [](const std::string&) {};
     o.keepAlive = false;
+    o.recordRequests = true;
+    return o;
+}
+
+service::Options adjusted(const std::function<void(service::Options&)>& adjust) {
+    service::Options o = testOptions();
+    if (adjust) adjust(o);
     return o;
 }
 
 } // namespace
 
-TestService::TestService() : service_(testOptions()) {
+TestService::TestService() : TestService(nullptr) {}
+
+TestService::TestService(const std::function<void(service::Options&)>& adjust) : service_(adjusted(adjust)) {
     std::string error;
     if (!service_.start(error)) throw std::runtime_error("stand-in service did not start: " + error);
     baseUrl_ = service_.baseUrl();

@@ -3,6 +3,7 @@
 // 127.0.0.1 at a free port over HTTPS with the test certificate (trust caFile()). SMS and e-mail
 // codes are fixed to kCode and not printed. Exposes the requests it received and fault injection
 // per path. Each instance has its own state, so tests never see each other's writes.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@ public:
     // A second user with the same password: not certified, no card, no pay password, no money.
     static constexpr const char* kNewUserPhone = "13900139000";
 
-    // Starts the service; a failure to start throws std::runtime_error with the reason.
+    // Starts the service; a failure to start throws std::runtime_error with the reason. The
+    // requests received are kept for requests(); `adjust` may change the options first.
     TestService();
+    explicit TestService(const std::function<void(service::Options&)>& adjust);
     ~TestService();
 
     const std::string& baseUrl() const { return baseUrl_; }

@@ -44,14 +44,21 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509_EXTENSION_free(ext);
 }
 
+// A server certificate's names and validity (seconds from now).
+struct ServerNames {
+    const char* altNames = "IP:127.0.0.1,DNS:localhost";
+    long notBefore = -3600;
+    long notAfter = 60L * 60 * 24 * 30;
+};
+
 CertPtr makeCert(EVP_PKEY* key, const char* commonName, long serial, X509* issuer, EVP_PKEY* issuerKey,
-                 bool isCa) {
+                 bool isCa, const ServerNames& names = {}) {
     CertPtr cert{X509_new()};
     check(cert != nullptr, "X509_new failed");
     X509_set_version(cert.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 60L * 60 * 24 * 30);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), names.notBefore);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), names.notAfter);
     X509_set_pubkey(cert.get(), key);
     X509_NAME* name = X509_get_subject_name(cert.get());
     X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
@@ -68,7 +75,7 @@ CertPtr makeCert(EVP_PKEY* key, const char* commonName, long serial, X509* issue
         addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
         addExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature,keyEncipherment");
         addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-        addExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        addExtension(cert.get(), signer, NID_subject_alt_name, names.altNames);
         addExtension(cert.get(), signer, NID_authority_key_identifier, "keyid");
     }
     check(X509_sign(cert.get(), issuerKey, EVP_sha256()) > 0, "signing failed");
@@ -101,6 +108,8 @@ TestCertificates::TestCertificates() {
     certFile_ = folder_ + "/server.pem";
     keyFile_ = folder_ + "/server.key";
     strangerCaFile_ = folder_ + "/stranger-ca.pem";
+    expiredCertFile_ = folder_ + "/expired.pem";
+    otherHostCertFile_ = folder_ + "/other-host.pem";
 
     KeyPtr caKey = makeKey();
     CertPtr ca = makeCert(caKey.get(), "Brevanto Test CA", 1, nullptr, caKey.get(), true);
@@ -110,6 +119,18 @@ TestCertificates::TestCertificates() {
     writeCert(caFile_, ca.get());
     writeCert(certFile_, server.get());
     writeKey(keyFile_, serverKey.get());
+
+    // Signed by the trusted CA with the server's key, but expired yesterday, or for another host.
+    ServerNames expired;
+    expired.notBefore = -60L * 60 * 24 * 30;
+    expired.notAfter = -60L * 60 * 24;
+    writeCert(expiredCertFile_,
+              makeCert(serverKey.get(), "127.0.0.1", 4, ca.get(), caKey.get(), false, expired).get());
+    ServerNames elsewhere;
+    elsewhere.altNames = "DNS:service.example.com";
+    writeCert(
+        otherHostCertFile_,
+        makeCert(serverKey.get(), "service.example.com", 5, ca.get(), caKey.get(), false, elsewhere).get());
 
     KeyPtr strangerKey = makeKey();
     CertPtr stranger =

@@ -17,7 +17,11 @@ public:
     // Another authority, which signed nothing the tests serve: trusting only it, a client must
     // refuse every test server.
     const std::string& strangerCaFile() const { return strangerCaFile_; }
-    // The folder holding the three files.
+    // Certificates the trusted CA signed for the same key (keyFile()) that a client must refuse
+    // all the same: one that expired yesterday, one for another host name (service.example.com).
+    const std::string& expiredCertFile() const { return expiredCertFile_; }
+    const std::string& otherHostCertFile() const { return otherHostCertFile_; }
+    // The folder holding the files.
     const std::string& folder() const { return folder_; }
 
     ~TestCertificates();
@@ -31,6 +35,8 @@ private:
     std::string certFile_;
     std::string keyFile_;
     std::string strangerCaFile_;
+    std::string expiredCertFile_;
+    std::string otherHostCertFile_;
 };
 
 } // namespace testsupport
