@@ -664,6 +664,8 @@ void popupClose(gfx::Canvas& c) {
     const gfx::Color k = gfx::Color::grey(153);
     c.drawLine({1.5, 1.5}, {11.5, 11.5}, stroke(k, 1.5));
     c.drawLine({11.5, 1.5}, {1.5, 11.5}, stroke(k, 1.5));
+}
+
 // The home page's section headings: a small coloured tag with the section's name, 52 × 18 points.
 void sectionTip(gfx::Canvas& c, const std::string& text, gfx::Color color) {
     c.fillRoundedRect({0, 0, 52, 18}, 3, color);
