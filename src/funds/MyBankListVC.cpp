@@ -1,0 +1,7 @@
+#include "MyBankListVC.h"
+
+void MyBankListVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setTitle("银行卡");
+    baseSetup(BackButtonPop);
+}
