@@ -14,6 +14,7 @@
 #include "MessageListVC.h"
 #include "MyAddAddressVC.h"
 #include "MyAddressVC.h"
+#include "MyAssetsDetailVC.h"
 #include "MyBankListVC.h"
 #include "MyBindBankVC.h"
 #include "MyEditAddressVC.h"
@@ -52,6 +53,7 @@ const std::map<std::string, Maker>& catalog() {
         {"MessageListVC", maker<MessageListVC>()},
         {"MyAddAddressVC", maker<MyAddAddressVC>()},
         {"MyAddressVC", maker<MyAddressVC>()},
+        {"MyAssetsDetailVC", maker<MyAssetsDetailVC>()},
         {"MyBankListVC", maker<MyBankListVC>()},
         {"MyBindBankVC", maker<MyBindBankVC>()},
         {"MyEditAddressVC", maker<MyEditAddressVC>()},

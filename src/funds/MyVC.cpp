@@ -1,132 +1,199 @@
 #include "MyVC.h"
 
+#include <array>
+
 #include "AccountRecord.h"
 #include "AccountRequest.h"
+#include "LLLockPassword.h"
 #include "LLLockViewController.h"
 #include "MessageListVC.h"
+#include "MyAssetsDetailVC.h"
+#include "MyBankListVC.h"
+#include "MyHeadCell.h"
 #include "MyInformationVC.h"
+#include "MyListCell.h"
+#include "MyRealNameCertificationVC.h"
+#include "MyRechareVC.h"
+#include "MyRechargeCashCell.h"
 #include "MySecuritySettingVC.h"
-#include "QXUI/UIKitFactory.h"
+#include "MyUnLoginHeadCell.h"
+#include "MyWithdrawVC.h"
 #include "SetVC.h"
 #include "UserManager.h"
+#include "base/Log.h"
+#include "base/UserDefaults.h"
+#include "gfx/Image.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
-#include "ui/Label.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
-#include "ui/TableViewCell.h"
-#include "ui/View.h"
 #include "ui/Window.h"
 
 namespace {
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
+
+// A text of the reply; a value of another type counts as missing.
+std::string textOnly(const base::Value& v, const std::string& key) {
+    const base::Value& field = base::entry(v, key);
+    return field.is_string() ? field.get<std::string>() : std::string();
 }
+
+base::Value row(const char* icon, const char* title, const char* line) {
+    return base::Value{{"icon", icon}, {"title", title}, {"line", line}};
+}
+
+// The app's own defaults keys: a phone text equal to one of them never becomes a prompt key.
+bool isOwnDefaultsKey(const std::string& key) {
+    static const std::array<const char*, 10> keys{
+        kDefaultsSessionId, kDefaultsUserToken, kDefaultsUserManager, kDefaultsUserAccount, kDefaultsUserInfo,
+        kDefaultsGesture,   kDefaultsCreate,    kDefaultsLock,        kDefaultsAlreadyAsk,  "tel"};
+    for (const char* k : keys)
+        if (key == k) return true;
+    return false;
+}
+
+} // namespace
 
 void MyVC::viewDidLoad() {
     FirstLevelViewController::viewDidLoad();
+    setUpDataSource();
+    setUpView();
+}
+
+void MyVC::setUpDataSource() {
+    arrList = {
+        {row("myListIcon1", "我的投资", "short"), row("myListIcon2", "我的红包", "long")},
+        {row("myListIcon3", "银行卡", "short"), row("myListIcon4", "交易记录", "long")},
+        {row("myListIcon5", "安全设置", "short"), row("myListIcon6", "分享有好礼", "long")},
+    };
+}
+
+void MyVC::setUpView() {
     setTitle("我的");
     baseSetup(BackButtonNone);
-    tbvMy = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
+    const auto& screen = ui::Screen::main();
+    tbvMy = std::make_shared<ui::TableView>(gfx::Rect{0, 0, screen.width, screen.height - 64 - 49},
+                                            ui::TableViewStyle::Plain);
+    tbvMy->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvMy->setBackgroundColor(gfx::Color::rgb(245, 245, 249));
     tbvMy->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
     tbvMy->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->addSubview(tbvMy);
-    buildHeader();
 
     std::weak_ptr<MyVC> weak = weakSelf<MyVC>();
+    btnLeft = createLeftUIBarButtonItemWithImage("myNavSet", gfx::Rect{0, 0, 20.5, 20});
+    btnLeft->tag = kSettingButtonTag;
+    btnLeft->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickSet();
+        },
+        ui::TouchUpInside);
+    btnRight = createRightUIBarButtonItemWithImage("myNavBell", gfx::Rect{0, 0, 20, 20});
+    btnRight->tag = kMessageButtonTag;
+    btnRight->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickMessage();
+        },
+        ui::TouchUpInside);
+
     refreshHeader = ui::RefreshHeader::attach(tbvMy, [weak] {
         if (auto self = weak.lock()) self->requestMyInformationData();
     });
+    refreshHeader->beginRefreshing();
 
     auto& center = base::NotificationCenter::defaultCenter();
     observations_.push_back(
         center.addObserver(kNotificationLoginSuccessQX, [weak](const base::Notification&) {
-            if (auto self = weak.lock()) self->refreshHeader->beginRefreshing();
+            if (auto self = weak.lock()) self->reloadTableView();
         }));
     observations_.push_back(center.addObserver(kNotificationModifySuccess, [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->requestMyInformationData();
     }));
-    reloadHeader();
-}
-
-void MyVC::buildHeader() {
-    double width = ui::Screen::main().width;
-    auto header = UIKitFactory::createViewWithFrame(gfx::Rect{0, 0, width, 130}, kBrandBlue, nullptr);
-    btnPersonalInfo = UIKitFactory::createButtonWithFrame(gfx::Rect{0, 0, width, 130}, "", "", "",
-                                                          gfx::Font::systemFont(15), gfx::Color::white(),
-                                                          gfx::Color::clear(), header);
-    btnPersonalInfo->tag = kPersonalInfoButtonTag;
-    lblPhone =
-        UIKitFactory::createLabelWithFrame(gfx::Rect{15, 50, width - 30, 30}, "", gfx::Font::systemFont(17),
-                                           gfx::Color::white(), gfx::TextAlignment::Center, header);
-    btnSetting = UIKitFactory::createButtonWithFrame(gfx::Rect{width - 60, 10, 50, 28}, "设置", "", "",
-                                                     gfx::Font::systemFont(15), gfx::Color::white(),
-                                                     gfx::Color::clear(), header);
-    btnMessage = UIKitFactory::createButtonWithFrame(gfx::Rect{10, 10, 50, 28}, "消息", "", "",
-                                                     gfx::Font::systemFont(15), gfx::Color::white(),
-                                                     gfx::Color::clear(), header);
-    std::weak_ptr<MyVC> weak = weakSelf<MyVC>();
-    auto on = [weak](void (MyVC::*method)()) {
-        return [weak, method](ui::Control&) {
-            if (auto self = weak.lock()) ((*self).*method)();
-        };
-    };
-    btnSetting->addAction(on(&MyVC::btnSettingClick), ui::TouchUpInside);
-    btnMessage->addAction(on(&MyVC::btnMessageClick), ui::TouchUpInside);
-    btnPersonalInfo->addAction(on(&MyVC::btnPersonalInfoClick), ui::TouchUpInside);
-    tbvMy->setTableHeaderView(header);
-}
-
-void MyVC::reloadHeader() {
-    std::string phone = AccountRecord::phone();
-    bool loggedIn = UserManager::sharedUserManager().isLogin();
-    lblPhone->setText(loggedIn && !phone.empty() ? phone : "未登录");
-    tbvMy->reloadData();
 }
 
 void MyVC::viewWillAppear(bool animated) {
     FirstLevelViewController::viewWillAppear(animated);
-    // Registered anew at each appearance; they live as long as the screen.
-    std::weak_ptr<MyVC> weak = weakSelf<MyVC>();
-    auto& center = base::NotificationCenter::defaultCenter();
-    for (const char* name : {"rechargeSuccess", "cashSuccess", "readMsg"})
-        appearanceObservations_.push_back(center.addObserver(name, [weak](const base::Notification&) {
-            if (auto self = weak.lock()) self->refreshHeader->beginRefreshing();
-        }));
-    reloadHeader();
+    // Registered at the first appearance only: a post gives one refresh however often the page
+    // was shown.
+    if (!appearanceObserved_) {
+        appearanceObserved_ = true;
+        std::weak_ptr<MyVC> weak = weakSelf<MyVC>();
+        auto& center = base::NotificationCenter::defaultCenter();
+        for (const char* name : {"rechargeSuccess", "cashSuccess", "readMsg"})
+            observations_.push_back(center.addObserver(name, [weak](const base::Notification&) {
+                if (auto self = weak.lock()) self->refreshUserData();
+            }));
+    }
+    tbvMy->reloadData();
 }
 
 void MyVC::viewDidAppear(bool animated) {
     FirstLevelViewController::viewDidAppear(animated);
-    promptGestureIfPending();
+    pushGestureVC();
+}
+
+void MyVC::refreshUserData() {
+    refreshHeader->beginRefreshing();
+}
+
+void MyVC::reloadTableView() {
+    refreshHeader->beginRefreshing();
 }
 
 void MyVC::requestMyInformationData() {
     auto self = std::static_pointer_cast<MyVC>(sharedController());
+    // A reply is the account of the session it was asked under; one that arrives after a logout or
+    // another login is dropped.
+    const std::string session = base::UserDefaults::standard().stringForKey(kDefaultsSessionId);
     AccountRequest request;
     request.getAccountDataWithDict(
         base::Value::object(),
-        [self](const base::Value& result) {
-            AccountRecord::store(result);
-            std::string phone = AccountRecord::phone();
-            if (AccountRecord::gesturePromptDue(phone)) {
-                self->gesturePromptPending_ = true;
-                self->pendingPhone_ = phone;
-                self->promptGestureIfPending();
+        [self, session](const base::Value& result) {
+            if (base::UserDefaults::standard().stringForKey(kDefaultsSessionId) != session) {
+                self->refreshHeader->endRefreshing();
+                return;
             }
-            self->refreshHeader->endRefreshing();
-            self->reloadHeader();
+            self->accountDataLoaded(result);
         },
         [self](int64_t, const std::string& message) {
-            self->showMessage(message);
+            self->showMessage(message.find("401") != std::string::npos ? "请先登录" : message);
             self->refreshHeader->endRefreshing();
         });
 }
 
-void MyVC::promptGestureIfPending() {
+void MyVC::accountDataLoaded(const base::Value& result) {
+    AccountRecord::store(result);
+    const std::string phone = AccountRecord::phone();
+    if (!isOwnDefaultsKey(phone)) {
+        if (AccountRecord::gesturePromptDue(phone)) {
+            gesturePromptPending_ = true;
+            pushGestureVC();
+        }
+        AccountRecord::markGesturePrompted(phone);
+    }
+    setBell(base::integerValue(base::entry(base::entry(result, "userIndex"), "messageNotread")) != 0);
+    dicResult = base::isDictionary(result) ? result : base::Value::object();
+    resultSession_ = base::UserDefaults::standard().stringForKey(kDefaultsSessionId);
+    tbvMy->reloadData();
+    refreshHeader->endRefreshing();
+}
+
+void MyVC::setBell(bool unread) {
+    btnRight->setImage(gfx::Image::named(unread ? "havemsg" : "myNavBell"), ui::StateNormal);
+}
+
+void MyVC::dropResultOfAnotherSession() {
+    const std::string session = base::UserDefaults::standard().stringForKey(kDefaultsSessionId);
+    if (!session.empty() && session == resultSession_) return;
+    dicResult = base::Value::object();
+    resultSession_.clear();
+    setBell(false);
+}
+
+void MyVC::pushGestureVC() {
     if (!gesturePromptPending_) return;
-    auto window = ui::Application::shared().windows();
-    if (window.empty() || !window.front()->rootViewController()) return;
-    auto root = window.front()->rootViewController();
+    auto windows = ui::Application::shared().windows();
+    if (windows.empty() || !windows.front()->rootViewController()) return;
+    auto root = windows.front()->rootViewController();
     // Wait while another screen (the login screen on its way out, or a lock screen) covers the app.
     if (root->presentedViewController() || LLLockViewController::presentedLock()) return;
     gesturePromptPending_ = false;
@@ -134,41 +201,147 @@ void MyVC::promptGestureIfPending() {
     lockVc->setNLockViewType(LockViewTypeCreate);
     lockVc->modalTransitionStyle = ui::ModalTransitionStyle::CrossDissolve;
     root->presentViewController(lockVc, false, [] {});
-    AccountRecord::markGesturePrompted(pendingPhone_);
+}
+
+int MyVC::numberOfRowsInSection(ui::TableView&, int section) {
+    if (section == 0) return 2;
+    return section > 0 && size_t(section) <= arrList.size() ? int(arrList[size_t(section - 1)].size()) : 0;
+}
+
+double MyVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    return indexPath.section == 0 && indexPath.row == 0 ? MyHeadCell::kHeight : MyListCell::kHeight;
 }
 
 std::shared_ptr<ui::TableViewCell> MyVC::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                               const ui::IndexPath&) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier("myCell");
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "myCell");
-    cell->textLabel()->font = gfx::Font::systemFont(15);
-    cell->textLabel()->textColor = gfx::Color::grey(51);
-    cell->textLabel()->setText(UserManager::sharedUserManager().isLogin() ? "安全设置" : "登录");
-    cell->accessoryType = ui::TableViewCellAccessory::DisclosureIndicator;
+                                                               const ui::IndexPath& indexPath) {
+    std::weak_ptr<MyVC> weak = weakSelf<MyVC>();
+    if (indexPath.section == 0 && indexPath.row == 0) {
+        // Nothing of an earlier user stays to be shown or to open a gate.
+        dropResultOfAnotherSession();
+        if (UserManager::sharedUserManager().checkLogin(sharedController())) {
+            auto cell = MyHeadCell::getMyHeadCellWithTable(tableView);
+            cell->setMyHeadCellWith(dicResult, indexPath);
+            cell->actionBlock = [weak](int tag) {
+                if (auto self = weak.lock()) self->headTapped(tag);
+            };
+            return cell;
+        }
+        auto cell = MyUnLoginHeadCell::getMyUnLoginHeadCellWithTable(tableView);
+        cell->setMyUnLoginHeadCellWith(dicResult, indexPath);
+        cell->actionBlock = [weak] {
+            base::Log::line("登录");
+            if (auto self = weak.lock())
+                UserManager::sharedUserManager().showLoginPage(self->sharedController());
+        };
+        return cell;
+    }
+    if (indexPath.section == 0) {
+        auto cell = MyRechargeCashCell::getMyRechargeCashCellWithTable(tableView);
+        cell->setConfigMyRechargeCashCellWith(dicResult, indexPath);
+        cell->actionBlock = [weak](int tag) {
+            if (auto self = weak.lock()) self->rechargeCashTapped(tag);
+        };
+        return cell;
+    }
+    auto cell = MyListCell::getMyListCellWithTable(tableView);
+    const auto& rows = arrList[size_t(indexPath.section - 1)];
+    cell->setConfigMyListCellWith(rows[size_t(indexPath.row)], indexPath);
     return cell;
 }
 
-void MyVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-    auto& users = UserManager::sharedUserManager();
-    if (!users.isLogin()) {
-        users.showLoginPage(sharedController());
-        return;
-    }
-    if (!users.checkLogin(sharedController())) return;
-    qxPushViewController(std::make_shared<MySecuritySettingVC>(), true);
+void MyVC::headTapped(int tag) {
+    if (tag == kPersonalInfoButtonTag)
+        qxPushViewController(std::make_shared<MyInformationVC>(), true);
+    else
+        qxPushViewController(std::make_shared<MyAssetsDetailVC>(), true);
 }
 
-void MyVC::btnSettingClick() {
+void MyVC::showAlert(const char* message, const char* other, int tag) {
+    std::weak_ptr<ui::AlertViewDelegate> delegate = weakSelf<MyVC>();
+    auto alert = ui::AlertView::create("提示", message, delegate, "取消", {other});
+    alert->tag = tag;
+    alert->show();
+}
+
+void MyVC::rechargeCashTapped(int tag) {
+    if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
+    dropResultOfAnotherSession();
+    const base::Value& index = base::entry(dicResult, "userIndex");
+    if (textOnly(index, "nameStatus") != "2") {
+        showAlert(kRealNameAlertMessage, "去认证", kRealNameAlertTag);
+        return;
+    }
+    if (textOnly(dicResult, "userBank") != "1") {
+        showAlert(kBankCardAlertMessage, "去绑定", kBankCardAlertTag);
+        return;
+    }
+    if (tag == MyRechargeCashCell::kRechargeTag)
+        qxPushViewController(std::make_shared<MyRechareVC>(), true);
+    else
+        qxPushViewController(std::make_shared<MyWithdrawVC>(), true);
+}
+
+void MyVC::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    if (buttonIndex == 0) return;
+    if (alert.tag == kBankCardAlertTag) {
+        auto list = std::make_shared<MyBankListVC>();
+        list->isBind = false;
+        qxPushViewController(list, true);
+    } else if (alert.tag == kRealNameAlertTag) {
+        auto certification = std::make_shared<MyRealNameCertificationVC>();
+        certification->realNamePopRootVC = true;
+        qxPushViewController(certification, true);
+    }
+}
+
+void MyVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (indexPath.section == 0) return;
+    if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
+    dropResultOfAnotherSession();
+    if (indexPath.section < 0 || size_t(indexPath.section) > arrList.size()) return;
+    const auto& rows = arrList[size_t(indexPath.section - 1)];
+    if (indexPath.row < 0 || size_t(indexPath.row) >= rows.size()) return;
+    menuTapped(base::text(rows[size_t(indexPath.row)], "title"));
+}
+
+void MyVC::menuTapped(const std::string& title) {
+    // "我的投资", "我的红包", "交易记录" (through getArraccountLogConditions) and "分享有好礼" open
+    // screens not built yet: they pass the login check and do nothing.
+    if (title == "我的投资") {
+    } else if (title == "我的红包") {
+    } else if (title == "银行卡") {
+        if (textOnly(base::entry(dicResult, "userIndex"), "nameStatus") != "2") {
+            showAlert(kRealNameAlertMessage, "去认证", kRealNameAlertTag);
+            return;
+        }
+        auto list = std::make_shared<MyBankListVC>();
+        list->isTL = textOnly(dicResult, "checkBankCompanyType") == "tl";
+        list->isBind = textOnly(dicResult, "userBank") == "1";
+        qxPushViewController(list, true);
+    } else if (title == "交易记录") {
+    } else if (title == "安全设置") {
+        qxPushViewController(std::make_shared<MySecuritySettingVC>(), true);
+    } else if (title == "分享有好礼") {
+    }
+}
+
+void MyVC::getArraccountLogConditions() {
+    auto self = std::static_pointer_cast<MyVC>(sharedController());
+    AccountRequest request;
+    request.getRecordConditionsWithDict(
+        base::Value::object(),
+        [](const base::Value&) {
+            // The trade records open here with the result's "tradeCode" as their filter.
+        },
+        [self](int64_t, const std::string& message) { self->showMessage(message); });
+}
+
+void MyVC::btnClickSet() {
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
     qxPushViewController(std::make_shared<SetVC>(), true);
 }
 
-void MyVC::btnMessageClick() {
+void MyVC::btnClickMessage() {
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
     qxPushViewController(std::make_shared<MessageListVC>(), true);
-}
-
-void MyVC::btnPersonalInfoClick() {
-    if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
-    qxPushViewController(std::make_shared<MyInformationVC>(), true);
 }

@@ -1,45 +1,81 @@
 #pragma once
-// The third tab ("我的"): the user's header, the message and settings buttons, and the rows that
-// open the account screens. It loads the account data on every pull-down and keeps it under
-// "userInfo"; on a phone number's first visit it asks for a gesture pattern.
+// The third tab ("我的"): the account header (avatar, name, masked phone, the four figures), the
+// "充值"/"提现" row and three sections of menu rows, with the settings button and the message bell
+// on the bar. Every pull-down loads the account index, keeps it as the account record and as the
+// page's own copy (`dicResult`), asks a new phone number once for a gesture pattern, sets the bell
+// and redraws. Everything is behind the login check; the money rows also behind real-name
+// certification and a bound card.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FirstLevelViewController.h"
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
+#include "ui/AlertView.h"
 #include "ui/TableView.h"
 
 namespace ui {
 class Button;
-class Label;
 class RefreshHeader;
 } // namespace ui
 class LLLockViewController;
 
-class MyVC : public FirstLevelViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class MyVC : public FirstLevelViewController,
+             public ui::TableViewDataSource,
+             public ui::TableViewDelegate,
+             public ui::AlertViewDelegate {
 public:
+    // The header's upper area (personal information) and its figures (assets detail).
     static constexpr int kPersonalInfoButtonTag = 10000;
+    static constexpr int kAssetButtonTag = 20000;
+    // The bar's image buttons, so that a script can find them.
+    static constexpr int kSettingButtonTag = 30001;
+    static constexpr int kMessageButtonTag = 30002;
+    // The alerts: no certification, no bank card.
+    static constexpr int kRealNameAlertTag = 20000;
+    static constexpr int kBankCardAlertTag = 10000;
+    static constexpr const char* kRealNameAlertMessage = "还没有实名认证，请先去实名认证";
+    static constexpr const char* kBankCardAlertMessage = "还没有绑定银行卡，请先绑定银行卡";
 
     std::shared_ptr<ui::TableView> tbvMy;
     std::shared_ptr<ui::RefreshHeader> refreshHeader;
+    // The menu sections, rows of "icon", "title", "line".
+    std::vector<std::vector<base::Value>> arrList;
+    // The last successful account-index reply; emptied when the header finds no session.
+    base::Value dicResult = base::Value::object();
+    // The message bell.
+    std::shared_ptr<ui::Button> btnRight;
+    std::shared_ptr<ui::Button> btnLeft;
+    // The lock screen of the last first-visit prompt.
     std::shared_ptr<LLLockViewController> lockVc;
-    std::shared_ptr<ui::Button> btnSetting;
-    std::shared_ptr<ui::Button> btnMessage;
-    std::shared_ptr<ui::Button> btnPersonalInfo;
-    std::shared_ptr<ui::Label> lblPhone;
 
+    void setUpDataSource();
     void requestMyInformationData();
-    void btnSettingClick();
-    void btnMessageClick();
-    void btnPersonalInfoClick();
+    void accountDataLoaded(const base::Value& result);
+    void refreshUserData();
+    void reloadTableView();
+    void getArraccountLogConditions();
+    void btnClickSet();
+    void btnClickMessage();
+    // The header's buttons: 10000 personal information, any other the assets detail.
+    void headTapped(int tag);
+    // The "充值" (10000) and "提现" (20000) buttons.
+    void rechargeCashTapped(int tag);
+    // A menu row by its title.
+    void menuTapped(const std::string& title);
 
-    int numberOfRowsInSection(ui::TableView&, int) override { return 1; }
-    int numberOfSectionsInTableView(ui::TableView&) override { return 1; }
+    // ui::TableViewDataSource / ui::TableViewDelegate.
+    int numberOfSectionsInTableView(ui::TableView&) override { return int(arrList.size()) + 1; }
+    int numberOfRowsInSection(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                              const ui::IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 48; }
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override;
+    double heightForHeaderInSection(ui::TableView&, int section) override { return section == 0 ? 0 : 5; }
+    double heightForFooterInSection(ui::TableView&, int) override { return 0; }
     void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override;
+    // ui::AlertViewDelegate.
+    void clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
 
 protected:
     void viewDidLoad() override;
@@ -47,12 +83,17 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
-    void buildHeader();
-    void reloadHeader();
+    void setUpView();
+    void showAlert(const char* message, const char* other, int tag);
+    void setBell(bool unread);
+    // Empties `dicResult` and the bell when they came under another session than the current one
+    // (or when nobody is logged in).
+    void dropResultOfAnotherSession();
+    // The session `dicResult` was loaded under.
+    std::string resultSession_;
     // The first-visit gesture prompt: presented once the screen is not covered by another one.
-    void promptGestureIfPending();
+    void pushGestureVC();
     bool gesturePromptPending_{false};
-    std::string pendingPhone_;
     std::vector<base::NotificationCenter::Token> observations_;
-    std::vector<base::NotificationCenter::Token> appearanceObservations_;
+    bool appearanceObserved_{false};
 };

@@ -215,7 +215,10 @@ TEST_F(GestureSettingTest, FourWrongOldPatternsLogOutAndLeadBackToTheMyPage) {
     driver.advance(0.5);
     shot("gesture-lockout");
     ASSERT_TRUE(driver.tapText("确定"));
-    ASSERT_TRUE(advanceUntil(1.0, [&] { return topAs<MyVC>() != nullptr; }));
+    // Back on the My page, which asks for a login.
+    ASSERT_TRUE(advanceUntil(1.0, [&] {
+        return std::dynamic_pointer_cast<MyVC>(selectedStack()->topViewController()) != nullptr;
+    }));
     EXPECT_EQ(selectedStack()->viewControllers().size(), 1u);
 }
 

@@ -16,9 +16,7 @@ class PasswordResetTest : public AccountAppTest {
 protected:
     std::shared_ptr<ResetPwdVC> openReset() {
         launch();
-        EXPECT_TRUE(driver.tapText("我的"));
-        driver.advance(0.5);
-        EXPECT_TRUE(driver.tapText("登录"));
+        openMyTabLoggedOut();
         EXPECT_TRUE(advanceUntil(1.0, [&] { return topAs<LoginVC>() != nullptr; }));
         return tapAndWaitFor<ResetPwdVC>("忘记密码？");
     }

@@ -107,10 +107,15 @@ private:
 TEST_F(PersonalInformationTest, TheHeaderAsksForALoginFirst) {
     launch();
     ASSERT_TRUE(driver.tapText("我的"));
-    driver.advance(0.5);
-    ASSERT_TRUE(driver.tap(driver.findTag(MyVC::kPersonalInfoButtonTag)));
+    // Logged out, the My tab asks for a login at once, and its header offers nothing but a login.
+    auto login = waitForTop<LoginVC>();
+    ASSERT_TRUE(login);
+    login->dismissVC();
+    driver.advance(1.0);
+    EXPECT_FALSE(driver.find<MyHeadCell>());
+    ASSERT_TRUE(driver.tapText("点击登录"));
     EXPECT_TRUE(waitForTop<LoginVC>());
-    EXPECT_TRUE(service->requests(kAccountIndex).empty());
+    EXPECT_FALSE(driver.find<MyInformationVC>());
 }
 
 TEST_F(PersonalInformationTest, TheDemoUsersRowsAndWhereTheyLead) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "MyHeadCell.h"
 #include "MyInformationVC.h"
 #include "MyVC.h"
 #include "UserManager.h"
@@ -27,7 +28,8 @@ protected:
         launch();
         loginAndSkipPrompt(phone);
         driver.advance(2.0); // the login's toasts are gone
-        EXPECT_TRUE(driver.tap(driver.findTag(MyVC::kPersonalInfoButtonTag)));
+        auto header = driver.find<MyHeadCell>();
+        EXPECT_TRUE(header && driver.tap(header->btnInformation));
         auto profile = waitForTop<MyInformationVC>();
         EXPECT_TRUE(profile);
         if (profile) {

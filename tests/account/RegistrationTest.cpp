@@ -21,9 +21,7 @@ class RegistrationTest : public AccountAppTest {
 protected:
     std::shared_ptr<RegisterVC> openRegistration() {
         launch();
-        EXPECT_TRUE(driver.tapText("我的"));
-        driver.advance(0.5);
-        EXPECT_TRUE(driver.tapText("登录"));
+        openMyTabLoggedOut();
         EXPECT_TRUE(advanceUntil(1.0, [&] { return topAs<LoginVC>() != nullptr; }));
         return tapAndWaitFor<RegisterVC>("快速注册");
     }

@@ -10,6 +10,7 @@
 #include "LLLockViewController.h"
 #include "LoginVC.h"
 #include "MoreVC.h"
+#include "MyVC.h"
 #include "SetVC.h"
 #include "UserManager.h"
 #include "base/NotificationCenter.h"
@@ -61,11 +62,15 @@ TEST_F(AppTest, LaunchBuildsTheFourTabsStartsTheServicesAndLoadsTheHomePage) {
     driver.advance(1.0);
     shot("home");
 
-    // Every tab can be chosen, logged in or not.
+    // Every tab can be chosen, logged in or not (the My tab then asks for a login, closed here).
     for (const char* tab : {"投资", "我的", "更多", "首页"}) {
         ASSERT_TRUE(driver.tapText(tab)) << tab;
         driver.advance(0.5);
         EXPECT_EQ(tabBar->selectedViewController()->tabBarItem().title(), tab);
+        if (auto login = top<LoginVC>(topScreen())) {
+            login->dismissVC();
+            driver.advance(1.0);
+        }
     }
 }
 
@@ -324,7 +329,7 @@ TEST_F(AppTest, LogoutFromTheSettingsClearsTheSessionAndReturnsToTheMyPage) {
     ASSERT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
     ASSERT_TRUE(driver.tapText("跳过>"));
     driver.advance(1.0);
-    ASSERT_TRUE(driver.tapText("设置"));
+    ASSERT_TRUE(driver.tap(driver.findTag(MyVC::kSettingButtonTag)));
     driver.advance(1.0);
     ASSERT_TRUE(top<SetVC>(topScreen()));
     EXPECT_TRUE(driver.findTextContaining("M"));
@@ -351,5 +356,5 @@ TEST_F(AppTest, LogoutFromTheSettingsClearsTheSessionAndReturnsToTheMyPage) {
         login->dismissVC();
         driver.advance(1.0);
     }
-    EXPECT_TRUE(driver.hasText("未登录"));
+    EXPECT_TRUE(driver.hasText("点击登录"));
 }

@@ -49,7 +49,7 @@ protected:
         EXPECT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
         EXPECT_TRUE(driver.tapText("跳过>"));
         driver.advance(1.0);
-        EXPECT_TRUE(driver.tapText("消息"));
+        EXPECT_TRUE(driver.tap(driver.findTag(MyVC::kMessageButtonTag)));
         auto list = waitForTop<MessageListVC>();
         EXPECT_TRUE(list);
         if (list) {

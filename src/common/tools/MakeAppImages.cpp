@@ -695,6 +695,116 @@ void bannerPlaceholder(gfx::Canvas& c) {
     c.drawText("稳健 · 透明 · 专业", {0, 102, 375, 22}, motto);
 }
 
+// The My page: the bar's settings gear and message bell (white on the blue bar, the bell with a red
+// dot when messages are unread), the menu rows' icons (22.5 × 23) and the recharge and withdraw
+// buttons' icons.
+void gear(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::white();
+    const double cx = 10.25, cy = 10;
+    for (int i = 0; i < 8; ++i) {
+        double a = i * kPi / 4;
+        c.drawLine({cx + std::cos(a) * 6, cy + std::sin(a) * 6},
+                   {cx + std::cos(a) * 8.8, cy + std::sin(a) * 8.8}, stroke(k, 2.6));
+    }
+    c.strokeEllipse({cx - 6, cy - 6, 12, 12}, 2, k);
+    c.strokeEllipse({cx - 2.5, cy - 2.5, 5, 5}, 1.6, k);
+}
+
+void bell(gfx::Canvas& c, bool unread) {
+    gfx::Color k = gfx::Color::white();
+    gfx::Path body;
+    body.moveTo({3, 15.5});
+    body.lineTo({5, 13});
+    body.lineTo({5, 8.5});
+    body.curveTo({5, 5}, {7.5, 3}, {10, 3});
+    body.curveTo({12.5, 3}, {15, 5}, {15, 8.5});
+    body.lineTo({15, 13});
+    body.lineTo({17, 15.5});
+    body.close();
+    c.strokePath(body, stroke(k, 1.7));
+    c.fillEllipse({8, 16.5, 4, 3}, k);
+    c.fillEllipse({9, 0.8, 2, 2}, k);
+    if (unread) {
+        c.fillEllipse({13.5, 0.5, 6.5, 6.5}, gfx::Color::rgb(255, 68, 62));
+        c.strokeEllipse({13.5, 0.5, 6.5, 6.5}, 1, k);
+    }
+}
+
+void listIcon(gfx::Canvas& c, int which) {
+    static const gfx::Color colors[] = {gfx::Color::rgb(19, 184, 245), gfx::Color::rgb(255, 98, 82),
+                                        gfx::Color::rgb(255, 166, 0),  gfx::Color::rgb(102, 187, 106),
+                                        gfx::Color::rgb(92, 124, 250), gfx::Color::rgb(255, 112, 67)};
+    gfx::Color k = colors[which];
+    gfx::Color w = gfx::Color::white();
+    c.fillRoundedRect({0.5, 1, 21.5, 21.5}, 5, k);
+    switch (which) {
+    case 0: // investments: rising bars
+        c.fillRect({5, 13, 3, 5}, w);
+        c.fillRect({9.75, 10, 3, 8}, w);
+        c.fillRect({14.5, 6.5, 3, 11.5}, w);
+        break;
+    case 1: { // red envelopes
+        c.fillRoundedRect({6, 5, 10.5, 13.5}, 1.5, w);
+        gfx::Path flap;
+        flap.moveTo({6, 7});
+        flap.lineTo({11.25, 10.5});
+        flap.lineTo({16.5, 7});
+        c.strokePath(flap, stroke(k, 1.4));
+        c.fillEllipse({9.75, 9, 3, 3}, k);
+        break;
+    }
+    case 2: // bank card
+        c.fillRoundedRect({4, 6.5, 14.5, 10.5}, 1.8, w);
+        c.fillRect({4, 9, 14.5, 2}, k);
+        c.fillRect({6, 13.5, 5, 1.4}, k);
+        break;
+    case 3: // trade records: a list
+        c.fillRoundedRect({5.5, 4.5, 11.5, 14.5}, 1.5, w);
+        for (int i = 0; i < 3; ++i)
+            c.fillRect({7.5, 8 + i * 3.5, 7.5, 1.3}, k);
+        break;
+    case 4: { // security: a shield
+        gfx::Path shield;
+        shield.moveTo({11.25, 4});
+        shield.lineTo({17, 6.5});
+        shield.curveTo({17, 13}, {14.5, 16.5}, {11.25, 18.5});
+        shield.curveTo({8, 16.5}, {5.5, 13}, {5.5, 6.5});
+        shield.close();
+        c.fillPath(shield, w);
+        gfx::Path tick;
+        tick.moveTo({8.5, 11});
+        tick.lineTo({10.5, 13});
+        tick.lineTo({14, 9});
+        c.strokePath(tick, stroke(k, 1.5));
+        break;
+    }
+    default: { // share: a gift
+        c.fillRect({5.5, 10, 11.5, 8}, w);
+        c.fillRect({4.5, 7, 13.5, 3}, w);
+        c.fillRect({10.5, 7, 1.5, 11}, k);
+        c.strokeEllipse({7.5, 3.5, 3.5, 3.5}, 1.3, w);
+        c.strokeEllipse({11.5, 3.5, 3.5, 3.5}, 1.3, w);
+        break;
+    }
+    }
+}
+
+void rechargeIcon(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(255, 152, 0);
+    c.strokeEllipse({1, 1, 18, 18}, 1.8, k);
+    c.drawLine({10, 5}, {10, 15}, stroke(k, 1.8));
+    c.drawLine({6, 9}, {10, 5}, stroke(k, 1.8));
+    c.drawLine({14, 9}, {10, 5}, stroke(k, 1.8));
+}
+
+void cashIcon(gfx::Canvas& c) {
+    gfx::Color k = gfx::Color::rgb(19, 184, 245);
+    c.strokeEllipse({1, 1, 18, 18}, 1.8, k);
+    c.drawLine({10, 5}, {10, 15}, stroke(k, 1.8));
+    c.drawLine({6, 11}, {10, 15}, stroke(k, 1.8));
+    c.drawLine({14, 11}, {10, 15}, stroke(k, 1.8));
+}
+
 } // namespace
 
 // A bank in general (placeholder of a card's logo): a pillared building under a roof on a disc.
@@ -801,5 +911,13 @@ int main(int argc, char** argv) {
                 [](gfx::Canvas& c) { sectionTip(c, "票据专区", gfx::Color::rgb(19, 184, 245)); });
     ok &= write(dir, "tip4", 52, 18,
                 [](gfx::Canvas& c) { sectionTip(c, "保理专区", gfx::Color::rgb(60, 150, 230)); });
+    ok &= write(dir, "myNavSet", 20.5, 20, gear);
+    ok &= write(dir, "myNavBell", 20, 20, [](gfx::Canvas& c) { bell(c, false); });
+    ok &= write(dir, "havemsg", 20, 20, [](gfx::Canvas& c) { bell(c, true); });
+    for (int i = 0; i < 6; ++i)
+        ok &= write(dir, "myListIcon" + std::to_string(i + 1), 22.5, 23,
+                    [i](gfx::Canvas& c) { listIcon(c, i); });
+    ok &= write(dir, "myListRecharge", 20, 20, rechargeIcon);
+    ok &= write(dir, "myListCash", 20, 20, cashIcon);
     return ok ? 0 : 1;
 }

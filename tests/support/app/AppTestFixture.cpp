@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "AppMain.h"
 #include "LoginVC.h"
+#include "MyVC.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
@@ -13,6 +14,7 @@
 #include "services/FakeShareService.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
+#include "ui/RefreshHeader.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -121,10 +123,23 @@ std::string AppTest::defaultsText(const std::string& key) {
     return base::UserDefaults::standard().stringForKey(key);
 }
 
+void AppTest::openMyTabLoggedOut() {
+    ASSERT_TRUE(driver.tapText("我的"));
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return topAs<LoginVC>() != nullptr; }));
+    auto stack = selectedStack();
+    ASSERT_TRUE(stack && !stack->viewControllers().empty());
+    auto my = std::dynamic_pointer_cast<MyVC>(stack->viewControllers().front());
+    ASSERT_TRUE(my);
+    ASSERT_TRUE(waitFor([&] { return !my->refreshHeader->isRefreshing(); }));
+}
+
 void AppTest::loginAs(const std::string& phone, const std::string& password) {
     ASSERT_TRUE(driver.tapText("我的"));
     driver.advance(0.5);
-    ASSERT_TRUE(driver.tapText("登录"));
+    // Logged out, the My tab asks for a login at once; else its header's button does.
+    if (!topAs<LoginVC>()) {
+        ASSERT_TRUE(driver.tapText("点击登录"));
+    }
     ASSERT_TRUE(advanceUntil(1.0, [&] { return topAs<LoginVC>() != nullptr; }));
     auto fields = driver.findAll<ui::TextField>();
     ASSERT_GE(fields.size(), 2u);

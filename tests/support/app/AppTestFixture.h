@@ -41,6 +41,9 @@ protected:
     std::shared_ptr<ui::TabBarController> tabs() const;
     std::shared_ptr<ui::NavigationController> selectedStack() const;
 
+    // Shows the My tab while logged out: the login screen comes up at once, and the page's first
+    // load has been refused before this returns (so its late refusal opens no second login screen).
+    void openMyTabLoggedOut();
     // Logs a user in through the login screen opened from the My tab, as a person would, and
     // waits for the session; the gesture prompt of a first visit is left on screen.
     void loginAs(const std::string& phone, const std::string& password);

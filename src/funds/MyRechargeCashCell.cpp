@@ -1,0 +1,40 @@
+#include "MyRechargeCashCell.h"
+
+#include "MyListCell.h"
+#include "QXUI/UIKitFactory.h"
+#include "ui/Button.h"
+#include "ui/Screen.h"
+#include "ui/TableView.h"
+
+MyRechargeCashCell::MyRechargeCashCell()
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
+    const double w = ui::Screen::main().width;
+    const double h = MyListCell::kHeight;
+    auto content = contentView();
+    backgroundColor = gfx::Color::white();
+    auto make = [&](double x, const char* title, const char* image, int tag) {
+        auto button = UIKitFactory::createButtonWithFrame(gfx::Rect{x, 0, w / 2, h}, title, image, "",
+                                                          gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                                          gfx::Color::white(), content);
+        button->titleEdgeInsets = gfx::EdgeInsets{0, 10, 0, 0};
+        button->tag = tag;
+        button->addAction([this, tag](ui::Control&) { btnClickCash(tag); }, ui::TouchUpInside);
+        return button;
+    };
+    btnLeft = make(0, "充值", "myListRecharge", kRechargeTag);
+    btnRight = make(w / 2, "提现", "myListCash", kCashTag);
+    vLine = UIKitFactory::createViewWithFrame(gfx::Rect{w / 2 - 0.25, 10, 0.5, h - 20}, gfx::Color::grey(225),
+                                              content);
+}
+
+std::shared_ptr<MyRechargeCashCell>
+MyRechargeCashCell::getMyRechargeCashCellWithTable(ui::TableView& tableView) {
+    auto cell = tableView.dequeueReusableCellAs<MyRechargeCashCell>(kReuseIdentifier);
+    if (!cell) cell = std::make_shared<MyRechargeCashCell>();
+    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+    return cell;
+}
+
+void MyRechargeCashCell::btnClickCash(int tag) {
+    if (actionBlock) actionBlock(tag);
+}

@@ -1,0 +1,333 @@
+// The My page as a person meets it: logged out it asks for a login; logged in it shows the masked
+// phone, the grouped figures and the bell, and its buttons and rows open the account screens behind
+// the login, certification and bank-card gates. A logout leaves nothing of the user behind, the
+// refresh notifications give one load each, and a failed load keeps what was shown.
+#include "MyPageTestSupport.h"
+
+#include <regex>
+
+#include "LoginVC.h"
+#include "MessageListVC.h"
+#include "MyAssetsDetailVC.h"
+#include "MyBankListVC.h"
+#include "MyInformationVC.h"
+#include "MyRealNameCertificationVC.h"
+#include "MyRechareVC.h"
+#include "MySecuritySettingVC.h"
+#include "MyUnLoginHeadCell.h"
+#include "MyWithdrawVC.h"
+#include "SetVC.h"
+#include "UserManager.h"
+#include "base/NotificationCenter.h"
+#include "base/UserDefaults.h"
+#include "gfx/Image.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+
+namespace fundstest {
+namespace {
+
+bool isGroupedMoney(const std::string& text) {
+    static const std::regex grouped{"[0-9]{1,3}(,[0-9]{3})*\\.[0-9]{2}"};
+    return std::regex_match(text, grouped);
+}
+
+class MyPageTest : public MyPageFixture {
+protected:
+    bool bellShowsUnread() const {
+        auto my = myPage();
+        return my && my->btnRight->imageForState(ui::StateNormal) == gfx::Image::named("havemsg");
+    }
+    // Taps the alert's button titled `title`.
+    void tapAlertButton(const std::string& title) {
+        auto alert = ui::AlertView::current();
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(driver.tapText(title)) << title;
+        driver.advance(0.5);
+    }
+    std::string alertMessage() const {
+        auto alert = ui::AlertView::current();
+        return alert && alert->isVisible() ? alert->message : "";
+    }
+};
+
+TEST_F(MyPageTest, LoggedOutTheTabAsksForALoginEachTimeItIsShown) {
+    launch();
+    ASSERT_TRUE(driver.tapText("我的"));
+    auto login = waitForTop<LoginVC>(1.0);
+    ASSERT_TRUE(login);
+    // The page's first load is refused for want of a session.
+    auto my = std::dynamic_pointer_cast<MyVC>(selectedStack()->viewControllers().front());
+    ASSERT_TRUE(my);
+    ASSERT_TRUE(advanceUntil(0.3, [&] { return !my->refreshHeader->isRefreshing(); }));
+    EXPECT_EQ(topScreen(), login);
+    login->dismissVC();
+    driver.advance(2.0);
+    ASSERT_TRUE(myPage());
+    EXPECT_TRUE(driver.find<MyUnLoginHeadCell>());
+    EXPECT_TRUE(driver.hasText("点击登录"));
+    EXPECT_FALSE(driver.find<MyHeadCell>());
+    shot("my-page-logged-out");
+
+    // The header's button asks again, and so does the next visit of the tab.
+    ASSERT_TRUE(driver.tapText("点击登录"));
+    login = waitForTop<LoginVC>(1.0);
+    ASSERT_TRUE(login);
+    login->dismissVC();
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tapText("首页"));
+    driver.advance(0.5);
+    ASSERT_TRUE(driver.tapText("我的"));
+    EXPECT_TRUE(waitForTop<LoginVC>(1.0));
+}
+
+TEST_F(MyPageTest, TheDemoUserSeesTheMaskedPhoneGroupedFiguresAndTheBell) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    auto head = header();
+    ASSERT_TRUE(head);
+    EXPECT_TRUE(driver.hasText("138****8000"));
+    EXPECT_EQ(head->lblAccount->text, "zhangwei88个人信息");
+    EXPECT_EQ(head->lblBalanceValues->text, "52,360.85");
+    for (const auto& label : {head->lblTotalValues, head->lblProfitValues, head->lblExistingAssetsValues})
+        EXPECT_TRUE(isGroupedMoney(label->text)) << label->text;
+    EXPECT_TRUE(bellShowsUnread());
+    for (const char* text : {"账户总额(元)", "账户余额(元)", "累计收益(元)", "红包总额(元)", "充值", "提现",
+                             "我的投资", "我的红包", "银行卡", "交易记录", "安全设置", "分享有好礼"})
+        EXPECT_TRUE(driver.hasText(text)) << text;
+    shot("my-page-logged-in");
+
+    // The figures open the assets detail; the upper area the personal information.
+    ASSERT_TRUE(driver.tapText("账户总额(元)"));
+    ASSERT_TRUE(waitForTop<MyAssetsDetailVC>());
+    EXPECT_TRUE(driver.hasText("资产明细"));
+    topAs<MyAssetsDetailVC>()->popVC();
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tapText("138****8000"));
+    EXPECT_TRUE(waitForTop<MyInformationVC>());
+}
+
+TEST_F(MyPageTest, TheBellAndTheFiguresFollowTheRecord) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    struct Case {
+        base::Value index;
+        bool unread;
+        std::string phone, total, balance;
+    } cases[] = {
+        {{{"userPhone", "13712345678"}, {"messageNotread", 0}, {"allMoney", "1234.5"}, {"accountMoney", "0"}},
+         false,
+         "137****5678",
+         "1,234.50",
+         "0.00"},
+        {{{"userPhone", "12345678"}, {"messageNotread", "0"}, {"accountMoney", ""}},
+         false,
+         "12345678",
+         "",
+         ""},
+        {{{"userPhone", 13712345678LL}, {"messageNotread", "3"}, {"allMoney", 99}}, true, "", "", ""},
+        {{{"messageNotread", "abc"}, {"allMoney", "1234567.891"}}, false, "", "1,234,567.89", ""},
+    };
+    // Numbers already asked for a gesture pattern (a non-text phone keys the prompt by "").
+    for (const char* phone : {"13712345678", "12345678", ""})
+        base::UserDefaults::standard().setObject(phone, "1");
+    for (const auto& c : cases) {
+        answerRecordOnce({{"userIndex", c.index}});
+        ASSERT_TRUE(pullToReload());
+        auto head = header();
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->lblPhone->text, c.phone) << c.index.dump();
+        EXPECT_EQ(head->lblTotalValues->text, c.total) << c.index.dump();
+        EXPECT_EQ(head->lblBalanceValues->text, c.balance) << c.index.dump();
+        EXPECT_EQ(bellShowsUnread(), c.unread) << c.index.dump();
+    }
+}
+
+TEST_F(MyPageTest, AFailedLoadKeepsWhatIsShownAndTellsWhy) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    const base::Value record = base::UserDefaults::standard().objectForKey("userInfo");
+    struct Case {
+        std::string message, toast;
+    } cases[] = {{"错误401", "请先登录"}, {"请去登录", "请去登录"}, {"服务器繁忙", "服务器繁忙"}};
+    for (const auto& c : cases) {
+        refuseRecordOnce(c.message);
+        ASSERT_TRUE(pullToReload());
+        EXPECT_TRUE(driver.hasText(c.toast)) << c.message;
+        EXPECT_TRUE(driver.hasText("138****8000"));
+        EXPECT_TRUE(driver.hasText("52,360.85"));
+        EXPECT_EQ(base::UserDefaults::standard().objectForKey("userInfo"), record);
+        driver.advance(2.0);
+    }
+    service->setFault(kAccountIndex, service::Fault::droppedConnection());
+    ASSERT_TRUE(pullToReload());
+    EXPECT_TRUE(driver.hasText("52,360.85"));
+    EXPECT_TRUE(bellShowsUnread());
+}
+
+TEST_F(MyPageTest, RechargeAndWithdrawOpenTheirScreensForACertifiedUserWithACard) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    ASSERT_TRUE(driver.tapText("充值"));
+    auto recharge = waitForTop<MyRechareVC>();
+    ASSERT_TRUE(recharge);
+    EXPECT_FALSE(recharge->isInvestJump);
+    recharge->popVC();
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tapText("提现"));
+    auto withdraw = waitForTop<MyWithdrawVC>();
+    ASSERT_TRUE(withdraw);
+    withdraw->popVC();
+    driver.advance(1.0);
+    // The stand-in's demo card is handled by "tl".
+    ASSERT_TRUE(driver.tapText("银行卡"));
+    auto cards = waitForTop<MyBankListVC>();
+    ASSERT_TRUE(cards);
+    EXPECT_TRUE(cards->isBind);
+    EXPECT_TRUE(cards->isTL);
+}
+
+TEST_F(MyPageTest, TheGatesAskForCertificationFirstThenForACard) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    struct Case {
+        std::string nameStatus, userBank, tap, message;
+    } cases[] = {
+        {"1", "1", "充值", MyVC::kRealNameAlertMessage},    {"-1", "1", "提现", MyVC::kRealNameAlertMessage},
+        {"-1", "1", "银行卡", MyVC::kRealNameAlertMessage}, {"2", "0", "充值", MyVC::kBankCardAlertMessage},
+        {"2", "", "提现", MyVC::kBankCardAlertMessage},
+    };
+    for (const auto& c : cases) {
+        answerRecordOnce({{"userIndex", {{"userPhone", "13800138000"}, {"nameStatus", c.nameStatus}}},
+                          {"userBank", c.userBank},
+                          {"checkBankCompanyType", "tl"}});
+        ASSERT_TRUE(pullToReload());
+        ASSERT_TRUE(driver.tapText(c.tap)) << c.tap;
+        driver.advance(0.5);
+        EXPECT_EQ(alertMessage(), c.message) << c.tap << " " << c.nameStatus << " " << c.userBank;
+        // Cancel leaves the page as it was.
+        tapAlertButton("取消");
+        EXPECT_TRUE(myPage());
+    }
+
+    // "去绑定" opens the card list in its no-card state, whatever the card company.
+    ASSERT_TRUE(driver.tapText("充值"));
+    driver.advance(0.5);
+    tapAlertButton("去绑定");
+    auto cards = waitForTop<MyBankListVC>();
+    ASSERT_TRUE(cards);
+    EXPECT_FALSE(cards->isBind);
+    EXPECT_FALSE(cards->isTL);
+}
+
+TEST_F(MyPageTest, AnUncertifiedUserMeetsTheRealNameAlertAndCertificationEndsAtTheRoot) {
+    launch();
+    loginToMyPage(testsupport::TestService::kNewUserPhone);
+    ASSERT_TRUE(driver.tapText("充值"));
+    driver.advance(0.5);
+    EXPECT_EQ(alertMessage(), MyVC::kRealNameAlertMessage);
+    EXPECT_TRUE(driver.hasText("去认证"));
+    tapAlertButton("去认证");
+    auto certification = waitForTop<MyRealNameCertificationVC>();
+    ASSERT_TRUE(certification);
+    EXPECT_TRUE(certification->realNamePopRootVC);
+}
+
+TEST_F(MyPageTest, AfterALogoutAnotherUsersFailedLoadShowsNothingOfTheFirst) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    ASSERT_TRUE(driver.hasText("52,360.85"));
+    ASSERT_TRUE(bellShowsUnread());
+
+    ASSERT_TRUE(driver.tap(driver.findTag(MyVC::kSettingButtonTag)));
+    ASSERT_TRUE(waitForTop<SetVC>());
+    driver.advance(0.5);
+    ASSERT_TRUE(driver.tapText("退出登录"));
+    ASSERT_TRUE(waitFor([&] { return defaultsText("JSESSIONID").empty(); }));
+    // Without a session the page asks for a login at once.
+    ASSERT_TRUE(waitForTop<LoginVC>(3.0));
+    driver.advance(2.0);
+    EXPECT_FALSE(bellShowsUnread());
+
+    // The next user's account cannot be loaded.
+    service->setFault(kAccountIndex, service::Fault::withStatus(500));
+    typeLogin(testsupport::TestService::kNewUserPhone);
+    driver.advance(3.0);
+    if (LLLockViewController::presentedLock()) {
+        ASSERT_TRUE(driver.tapText("跳过>"));
+        driver.advance(1.0);
+    }
+    ASSERT_TRUE(myPage());
+    ASSERT_TRUE(waitForLoad());
+    auto head = header();
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->lblPhone->text, "");
+    EXPECT_EQ(head->lblBalanceValues->text, "");
+    EXPECT_FALSE(driver.findTextContaining("8000"));
+    EXPECT_FALSE(driver.hasText("52,360.85"));
+    EXPECT_FALSE(bellShowsUnread());
+    // The first user's certification and card open no gate.
+    driver.advance(2.0); // the failure's toast is gone
+    ASSERT_TRUE(driver.tapText("充值"));
+    driver.advance(0.5);
+    EXPECT_EQ(alertMessage(), MyVC::kRealNameAlertMessage);
+}
+
+TEST_F(MyPageTest, EachRefreshNotificationGivesOneLoadHoweverOftenThePageWasShown) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(driver.tapText("首页"));
+        driver.advance(0.5);
+        ASSERT_TRUE(driver.tapText("我的"));
+        driver.advance(0.5);
+    }
+    ASSERT_TRUE(waitForLoad());
+    for (const char* name : {"rechargeSuccess", "cashSuccess", "readMsg"}) {
+        service->clearRequests();
+        base::NotificationCenter::defaultCenter().post(name);
+        ASSERT_TRUE(waitForLoad());
+        waitFor([] { return false; }, 0.3);
+        EXPECT_EQ(service->requests(kAccountIndex).size(), 1u) << name;
+    }
+}
+
+TEST_F(MyPageTest, APhoneEqualToOneOfTheAppsOwnKeysIsNeverWrittenAsAPromptKey) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    const std::string session = defaultsText("JSESSIONID");
+    const std::string gesture = defaultsText("gesture");
+    for (const char* phone : {"JSESSIONID", "gesture", "userInfo"}) {
+        answerRecordOnce({{"userIndex", {{"userPhone", phone}, {"nameStatus", "2"}}}});
+        ASSERT_TRUE(pullToReload());
+        EXPECT_FALSE(LLLockViewController::presentedLock()) << phone;
+    }
+    EXPECT_EQ(defaultsText("JSESSIONID"), session);
+    EXPECT_EQ(defaultsText("gesture"), gesture);
+    EXPECT_TRUE(base::isDictionary(base::UserDefaults::standard().objectForKey("userInfo")));
+}
+
+TEST_F(MyPageTest, TheBarButtonsAndTheRowsOpenTheirScreens) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    ASSERT_TRUE(driver.tap(driver.findTag(MyVC::kMessageButtonTag)));
+    auto messages = waitForTop<MessageListVC>();
+    ASSERT_TRUE(messages);
+    messages->popVC();
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tapText("安全设置"));
+    auto security = waitForTop<MySecuritySettingVC>();
+    ASSERT_TRUE(security);
+    security->popVC();
+    driver.advance(1.0);
+    // Rows whose screens come later stay on the page.
+    for (const char* row : {"我的投资", "我的红包", "交易记录", "分享有好礼"}) {
+        ASSERT_TRUE(driver.tapText(row));
+        driver.advance(1.0);
+        EXPECT_TRUE(myPage()) << row;
+    }
+}
+
+} // namespace
+} // namespace fundstest
