@@ -11,11 +11,15 @@
 #include "MyBankListVC.h"
 #include "MyHeadCell.h"
 #include "MyInformationVC.h"
+#include "MyInvestmentVC.h"
 #include "MyListCell.h"
+#include "MyLuckyMoneyVC.h"
 #include "MyRealNameCertificationVC.h"
 #include "MyRechareVC.h"
 #include "MyRechargeCashCell.h"
 #include "MySecuritySettingVC.h"
+#include "MyShareVC.h"
+#include "MyTradeRecordListVC.h"
 #include "MyUnLoginHeadCell.h"
 #include "MyWithdrawVC.h"
 #include "SetVC.h"
@@ -305,10 +309,10 @@ void MyVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPat
 }
 
 void MyVC::menuTapped(const std::string& title) {
-    // "我的投资", "我的红包", "交易记录" (through getArraccountLogConditions) and "分享有好礼" open
-    // screens not built yet: they pass the login check and do nothing.
     if (title == "我的投资") {
+        qxPushViewController(std::make_shared<MyInvestmentVC>(), true);
     } else if (title == "我的红包") {
+        qxPushViewController(std::make_shared<MyLuckyMoneyVC>(), true);
     } else if (title == "银行卡") {
         if (textOnly(base::entry(dicResult, "userIndex"), "nameStatus") != "2") {
             showAlert(kRealNameAlertMessage, "去认证", kRealNameAlertTag);
@@ -319,9 +323,11 @@ void MyVC::menuTapped(const std::string& title) {
         list->isBind = textOnly(dicResult, "userBank") == "1";
         qxPushViewController(list, true);
     } else if (title == "交易记录") {
+        getArraccountLogConditions();
     } else if (title == "安全设置") {
         qxPushViewController(std::make_shared<MySecuritySettingVC>(), true);
     } else if (title == "分享有好礼") {
+        qxPushViewController(std::make_shared<MyShareVC>(), true);
     }
 }
 
@@ -330,8 +336,10 @@ void MyVC::getArraccountLogConditions() {
     AccountRequest request;
     request.getRecordConditionsWithDict(
         base::Value::object(),
-        [](const base::Value&) {
-            // The trade records open here with the result's "tradeCode" as their filter.
+        [self](const base::Value& result) {
+            auto records = std::make_shared<MyTradeRecordListVC>();
+            records->setArrFilter(base::entry(result, "tradeCode"));
+            self->qxPushViewController(records, true);
         },
         [self](int64_t, const std::string& message) { self->showMessage(message); });
 }
