@@ -11,9 +11,13 @@
 #include "MyAssetsDetailVC.h"
 #include "MyBankListVC.h"
 #include "MyInformationVC.h"
+#include "MyInvestmentVC.h"
+#include "MyLuckyMoneyVC.h"
 #include "MyRealNameCertificationVC.h"
 #include "MyRechareVC.h"
 #include "MySecuritySettingVC.h"
+#include "MyShareVC.h"
+#include "MyTradeRecordListVC.h"
 #include "MyUnLoginHeadCell.h"
 #include "MyWithdrawVC.h"
 #include "SetVC.h"
@@ -321,12 +325,30 @@ TEST_F(MyPageTest, TheBarButtonsAndTheRowsOpenTheirScreens) {
     ASSERT_TRUE(security);
     security->popVC();
     driver.advance(1.0);
-    // Rows whose screens come later stay on the page.
-    for (const char* row : {"我的投资", "我的红包", "交易记录", "分享有好礼"}) {
-        ASSERT_TRUE(driver.tapText(row));
-        driver.advance(1.0);
-        EXPECT_TRUE(myPage()) << row;
-    }
+    ASSERT_TRUE(driver.tapText("我的投资"));
+    auto investments = waitForTop<MyInvestmentVC>();
+    ASSERT_TRUE(investments);
+    investments->popVC();
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tapText("我的红包"));
+    auto envelopes = waitForTop<MyLuckyMoneyVC>();
+    ASSERT_TRUE(envelopes);
+    envelopes->popVC();
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tapText("分享有好礼"));
+    auto share = waitForTop<MyShareVC>();
+    ASSERT_TRUE(share);
+    share->popVC();
+    driver.advance(1.0);
+
+    // The trade records open with the conditions the page fetched on each tap as their filter.
+    size_t asked = service->requests("/appUserAccount/conditions.app").size();
+    ASSERT_TRUE(driver.tapText("交易记录"));
+    auto records = waitForTop<MyTradeRecordListVC>();
+    ASSERT_TRUE(records);
+    EXPECT_EQ(service->requests("/appUserAccount/conditions.app").size(), asked + 1);
+    EXPECT_TRUE(base::isArray(records->arrFilter));
+    EXPECT_FALSE(records->arrFilter.empty());
 }
 
 } // namespace
