@@ -28,6 +28,7 @@ void ZLImageViewDisplayView::initWithImages(const std::vector<std::string>& imag
     scrollInterval = 3.0;
     animationInterVale = 0.7;
     currentPage = 1;
+    imageViewcontentModel = 0;
     imageViewArray = images;
     setClipsToBounds(true);
     const double w = widthOfView;
@@ -49,7 +50,7 @@ void ZLImageViewDisplayView::initWithImages(const std::vector<std::string>& imag
     for (int64_t k = 0; k < positions; ++k) {
         auto imageView = std::make_shared<ui::ImageView>(gfx::Rect{double(k) * w, 0, w, h});
         imageView->setClipsToBounds(true);
-        imageView->contentMode = ui::ContentMode::ScaleToFill;
+        imageView->contentMode = ui::ContentMode(imageViewcontentModel);
         const std::string address = n == 0 ? std::string{} : imageViewArray[size_t(k == 0 ? n - 1 : k - 1)];
         imageView->setImageWithURL(address, placeholder);
         mainScrollView->addSubview(imageView);

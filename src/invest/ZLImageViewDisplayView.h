@@ -47,6 +47,8 @@ public:
     std::shared_ptr<base::Timer> timer;
     double scrollInterval{3.0};
     double animationInterVale{0.7};
+    // The image views' content mode (0: scale to fill).
+    int64_t imageViewcontentModel{0};
     std::vector<std::shared_ptr<ui::ImageView>> imageViews;
 
     // `block` receives the 1-based index of the tapped image. Ignored when empty or when a block

@@ -64,8 +64,9 @@ TEST_F(RegistrationTest, AnInvitersNumberRegistersTheAccountWhichThenLogsIn) {
     shot("register-form");
 
     ASSERT_TRUE(driver.tapText("注册账号"));
-    auto sms = waitForTop<TelePhoneVerifyVC>();
-    ASSERT_TRUE(sms);
+    // Awaited without moving the app clock: the countdown below starts when the step arrives.
+    std::shared_ptr<TelePhoneVerifyVC> sms;
+    ASSERT_TRUE(waitFor([&] { return (sms = topAs<TelePhoneVerifyVC>()) != nullptr; }));
     auto checks = service->requests(kCheckPath);
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].field("mobile"), kNewNumber);
