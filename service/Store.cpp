@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace service {
@@ -52,9 +53,10 @@ std::time_t addMonths(std::time_t t, int months) {
     return timegm(&tm) - 8 * 3600;
 }
 
-const char* kNamePool[] = {"13912345678", "liuyang88",   "15867001234", "chenxi_2016", "18655102345",
-                           "wangfang",    "13788820000", "zhoujie",     "18912340987", "sunlei1985",
-                           "13567891234", "hanmeimei",   "15012348888", "lixiaolong",  "17712345601"};
+const char* kNamePool[] = {"13912345678", "liuyang88",  "15867001234", "chenxi_2016", "王",
+                           "18655102345", "wangfang",   "13788820000", "王五",        "zhoujie",
+                           "18912340987", "sunlei1985", "李小明",      "13567891234", "hanmeimei",
+                           "15012348888", "lixiaolong", "17712345601"};
 
 } // namespace
 
@@ -144,7 +146,7 @@ void Store::prepareProduct(Value& p, size_t index) {
         const Cents steps[] = {500000, 1000000, 200000, 3000000, 100000, 5000000, 800000};
         while (left > 0) {
             Cents m = std::min(left, steps[k % 7]);
-            tenders.push_back({{"tenderUser", kNamePool[k % 15]},
+            tenders.push_back({{"tenderUser", kNamePool[k % std::size(kNamePool)]},
                                {"tenderMoney", formatPlainAmount(m)},
                                {"tenderTime", formatDateTime(t)}});
             left -= m;

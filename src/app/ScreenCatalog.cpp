@@ -7,10 +7,15 @@
 #include <map>
 
 #include "AboutUSVC.h"
+#include "ChargeVC.h"
 #include "CommonQuestionDetailInfoVC.h"
 #include "CommonQuestionVC.h"
+#include "CurrentVC.h"
 #include "FeedBackVCViewController.h"
+#include "HomeTransferOutVC.h"
+#include "HomeTransferVC.h"
 #include "IdeaInfoVC.h"
+#include "LuckMoneyVC.h"
 #include "MessageListVC.h"
 #include "MyAddAddressVC.h"
 #include "MyAddressVC.h"
@@ -46,10 +51,15 @@ template <class T> Maker maker() {
 const std::map<std::string, Maker>& catalog() {
     static const std::map<std::string, Maker> screens{
         {"AboutUSVC", maker<AboutUSVC>()},
+        {"ChargeVC", maker<ChargeVC>()},
         {"CommonQuestionDetailInfoVC", maker<CommonQuestionDetailInfoVC>()},
         {"CommonQuestionVC", maker<CommonQuestionVC>()},
+        {"CurrentVC", maker<CurrentVC>()},
         {"FeedBackVCViewController", maker<FeedBackVCViewController>()},
+        {"HomeTransferOutVC", maker<HomeTransferOutVC>()},
+        {"HomeTransferVC", maker<HomeTransferVC>()},
         {"IdeaInfoVC", maker<IdeaInfoVC>()},
+        {"LuckMoneyVC", maker<LuckMoneyVC>()},
         {"MessageListVC", maker<MessageListVC>()},
         {"MyAddAddressVC", maker<MyAddAddressVC>()},
         {"MyAddressVC", maker<MyAddressVC>()},

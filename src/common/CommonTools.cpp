@@ -76,3 +76,18 @@ std::string CommonTools::getCurrentData() {
     formatter.setDateFormat("YYYYMMddHHmmss");
     return formatter.stringFromDate(double(now));
 }
+
+std::string CommonTools::strWithLength(int64_t length) {
+    return length < 1 ? std::string() : std::string(size_t(length), '*');
+}
+
+std::string CommonTools::userTitleWithName(const std::string& name) {
+    const std::u16string units = base::utf16::toUtf16(name);
+    const size_t n = units.size();
+    if (n == 0) return "";
+    if (n <= 2) return strWithLength(int64_t(n));
+    // The two kept units never end in half a character: a cut surrogate pair becomes a "*" too.
+    size_t keep = 2;
+    if (units[1] >= 0xD800 && units[1] <= 0xDBFF) keep = 1;
+    return base::utf16::toUtf8(units.substr(0, keep)) + strWithLength(int64_t(n - keep));
+}

@@ -33,4 +33,10 @@ public:
     static std::string HanZiSwitchPinYinYeah(const std::string& text);
     // The current local time as "YYYYMMddHHmmss" (week-based year).
     static std::string getCurrentData();
+    // An investor's or invited user's account name as lists show it, masked on its UTF-16 length:
+    // one unit "*", two "**", longer names keep their first two characters and every further
+    // one becomes a "*" (王小明 → 王小*), so the length does not change. An empty name stays "".
+    static std::string userTitleWithName(const std::string& name);
+    // `length` "*" characters ("" for less than 1).
+    static std::string strWithLength(int64_t length);
 };

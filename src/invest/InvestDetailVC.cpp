@@ -10,6 +10,7 @@
 #include "InvestDetailBuyCell.h"
 #include "InvestDetailCell.h"
 #include "InvestDetailHeadView.h"
+#include "InvestMoreInfoVC.h"
 #include "MyBindBankVC.h"
 #include "MyRealNameCertificationVC.h"
 #include "QXTools/Category/Calculate.h"
@@ -231,7 +232,11 @@ void InvestDetailVC::showCalcul() {
 }
 
 void InvestDetailVC::moreInfo() {
-    // The more-information page joins here.
+    auto more = std::make_shared<InvestMoreInfoVC>();
+    more->borrowEid = borrowEid;
+    more->isProj = isProject;
+    more->dictParm = isProject ? dictParm : dictTransfer;
+    qxPushViewController(more, true);
 }
 
 void InvestDetailVC::answerBtnClick() {

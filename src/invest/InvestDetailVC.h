@@ -35,9 +35,9 @@ public:
     base::Value dictTransfer;
 
     // The last detail reply ("result"), an empty dictionary until the first reply.
-    base::Value dictParm{base::Value::object()};
+    base::Value dictParm = base::Value::object();
     // The information rows: {"title", "content"}.
-    base::Value arrDataSource{base::Value::array()};
+    base::Value arrDataSource = base::Value::array();
     std::shared_ptr<BenRequest> request;
     std::shared_ptr<ui::Button> btnBuy;
     std::shared_ptr<ui::Button> btnShare;

@@ -1,0 +1,13 @@
+#include "InvestMoreInfoRecordCell.h"
+
+InvestMoreInfoRecordCell::InvestMoreInfoRecordCell()
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {}
+
+std::shared_ptr<InvestMoreInfoRecordCell>
+InvestMoreInfoRecordCell::investMoreInfoRecordCellWithTableView(ui::TableView& tableView) {
+    auto cell = tableView.dequeueReusableCellAs<InvestMoreInfoRecordCell>(kReuseIdentifier);
+    if (!cell) cell = std::make_shared<InvestMoreInfoRecordCell>();
+    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+    cell->setBackgroundColor(gfx::Color::grey(245));
+    return cell;
+}

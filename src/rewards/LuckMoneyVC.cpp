@@ -1,0 +1,140 @@
+#include "LuckMoneyVC.h"
+
+#include "CommonWebVC.h"
+#include "LookUnuseLuckyBagCell.h"
+#include "LuckMoneyCell.h"
+#include "QXUI/UIKitFactory.h"
+#include "ui/Button.h"
+#include "ui/RefreshHeader.h"
+#include "ui/Screen.h"
+
+void LuckMoneyVC::viewDidLoad() {
+    SecondLevelViewController::viewDidLoad();
+    setUpView();
+}
+
+void LuckMoneyVC::setUpView() {
+    const double w = ui::Screen::main().width;
+    const double h = ui::Screen::main().height;
+    setTitle("红包");
+    baseSetup(BackButtonPop);
+    isUnuse = false;
+    request = std::make_shared<BenRequest>();
+    arrDataSource = base::Value::array();
+    std::weak_ptr<LuckMoneyVC> weak = weakSelf<LuckMoneyVC>();
+
+    btnRules = UIKitFactory::createButtonWithFrame({15, 8, w - 30, 36}, "红包使用说明", "", "",
+                                                   gfx::Font::systemFont(16), gfx::Color::rgb(19, 184, 245),
+                                                   gfx::Color::white(), view());
+    btnRules->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClick();
+        },
+        ui::TouchUpInside);
+
+    const double top = btnRules->frame().maxY() + 5;
+    tbvMain = std::make_shared<ui::TableView>(gfx::Rect{0, top, w, h - 64 - top}, ui::TableViewStyle::Plain);
+    tbvMain->setBackgroundColor(gfx::Color::grey(245));
+    tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tbvMain->dataSource = weakSelf<LuckMoneyVC>();
+    tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<LuckMoneyVC>().lock()));
+    view()->addSubview(tbvMain);
+    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
+        if (auto self = weak.lock()) self->setUpDataSource();
+    });
+    refreshHeader->beginRefreshing();
+}
+
+void LuckMoneyVC::setUpDataSource() {
+    const uint64_t generation = ++loadGeneration_;
+    isUnuse = false;
+    arrDataSource = base::Value::array();
+    tbvMain->reloadData();
+    base::Value dict{{"borrowEid", borrowEid}, {"minMoney", minMoney}, {"rel", "useRed"}};
+    auto self = std::static_pointer_cast<LuckMoneyVC>(sharedController());
+    request->getRedListDict(
+        dict,
+        [self, generation](const base::Value& result) {
+            if (generation != self->loadGeneration_) return;
+            const base::Value& list = base::entry(result, "detailList");
+            self->arrDataSource = base::isArray(list) ? list : base::Value::array();
+            self->refreshHeader->endRefreshing();
+            self->tbvMain->reloadData();
+        },
+        [self, generation](int64_t, const std::string& message) {
+            if (generation != self->loadGeneration_) return;
+            self->showMessage(message);
+            self->refreshHeader->endRefreshing();
+        });
+}
+
+void LuckMoneyVC::lookUnuseLuckyBag() {
+    const uint64_t generation = ++loadGeneration_;
+    // The unusable list is asked for by its state alone: no product, no amount.
+    base::Value dict{{"rel", "usedRed"}};
+    auto self = std::static_pointer_cast<LuckMoneyVC>(sharedController());
+    request->getunuseredListDict(
+        dict,
+        [self, generation](const base::Value& result) {
+            if (generation != self->loadGeneration_) return;
+            const base::Value& list = base::entry(result, "detailList");
+            self->isUnuse = true;
+            self->arrDataSource = base::isArray(list) ? list : base::Value::array();
+            self->tbvMain->reloadData();
+        },
+        [self, generation](int64_t, const std::string& message) {
+            if (generation != self->loadGeneration_) return;
+            self->showMessage(message);
+        });
+    tbvMain->reloadData();
+}
+
+void LuckMoneyVC::btnClick() {
+    auto web = std::make_shared<CommonWebVC>();
+    web->setStrTitle("红包使用说明");
+    web->setStrWebUrl("/appcontent/config/red_env_pro.app");
+    qxPushViewController(web, true);
+}
+
+void LuckMoneyVC::popVC() {
+    if (actionBlock1) actionBlock1(emptyChoice());
+    SecondLevelViewController::popVC();
+}
+
+std::shared_ptr<ui::TableViewCell> LuckMoneyVC::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                      const ui::IndexPath& indexPath) {
+    const size_t row = size_t(indexPath.row);
+    if (row >= arrDataSource.size()) {
+        auto cell = LookUnuseLuckyBagCell::lookUnuseLuckyBagCellWithTableView(tableView);
+        cell->configCellWithTitle("查看不可用红包");
+        std::weak_ptr<LuckMoneyVC> weak = weakSelf<LuckMoneyVC>();
+        cell->actionBlock = [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->arrDataSource = base::Value::array();
+            self->tbvMain->reloadData();
+            self->lookUnuseLuckyBag();
+        };
+        return cell;
+    }
+    auto cell = LuckMoneyCell::luckyMoneyCellWithTableView(tableView);
+    if (isUnuse)
+        cell->configRedMoneyCellWithDict(arrDataSource[row], false, -1);
+    else
+        cell->configCellWithDict(arrDataSource[row]);
+    return cell;
+}
+
+double LuckMoneyVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (size_t(indexPath.row) >= arrDataSource.size()) return 60;
+    return ui::Screen::main().width * 120 / 320;
+}
+
+void LuckMoneyVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    const size_t row = size_t(indexPath.row);
+    if (isUnuse || row >= arrDataSource.size() || !actionBlock1) return;
+    const base::Value record = arrDataSource[row];
+    actionBlock1(record);
+    // Leaves without the back button's empty choice.
+    SecondLevelViewController::popVC();
+}
