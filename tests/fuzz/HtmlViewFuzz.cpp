@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)offline;
-    auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 603});
+    // One view shows every input in turn, as the web screen shows page after page (a new view per
+    // input would spend its time setting up fonts).
+    static std::shared_ptr<HtmlView> view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 603});
     view->loadHTMLString(std::string(fuzz::text(data, size)), "https://127.0.0.1:1/pages/");
     (void)view->visibleText();
     (void)view->links();
@@ -34,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gfx::Canvas canvas(image);
         view->draw(canvas, view->bounds());
     }
-    view.reset();
     // The image requests the page started end here, refused by the stopped transfer thread.
     while (base::RunLoop::main().runOnce()) {
     }
