@@ -196,6 +196,8 @@ void MyInvestmentCell::configCellWithDict(const base::Value& dict, int64_t withI
         centre.font = gfx::Font::systemFont(11);
     } else {
         circle->showRedCircleWithPercent(1.0, "");
+        // The ring's own 12-point centre: a reused row of the first tab must not keep its 11 points.
+        centre.font = gfx::Font::systemFont(12);
         if (repaying)
             centre.setText(withIsInvest == 1 ? "回款中" : "已结束");
         else

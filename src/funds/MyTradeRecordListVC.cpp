@@ -111,11 +111,11 @@ void MyTradeRecordListVC::endRefreshing() {
 void MyTradeRecordListVC::btnClickFilter() {
     const double w = ui::Screen::main().width;
     std::weak_ptr<MyTradeRecordListVC> weak = weakSelf<MyTradeRecordListVC>();
-    XLPopMenuViewSingleton::shareManager().creatPopMenuWithFrame(
-        {w - kMenuWidth, kMenuTop}, kMenuWidth, base::isArray(arrFilter) ? arrFilter : base::Value::array(),
-        [weak](int64_t index) {
-            if (auto self = weak.lock()) self->filterChosen(index);
-        });
+    XLPopMenuViewSingleton::shareManager().creatPopMenuWithFrame({w - kMenuWidth, kMenuTop}, kMenuWidth,
+                                                                 arrFilter, [weak](int64_t index) {
+                                                                     if (auto self = weak.lock())
+                                                                         self->filterChosen(index);
+                                                                 });
 }
 
 void MyTradeRecordListVC::filterChosen(int64_t index) {

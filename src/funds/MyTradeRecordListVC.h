@@ -26,9 +26,12 @@ public:
     static constexpr double kMenuWidth = 200;
     static constexpr double kMenuTop = 64;
 
-    // The trade-type conditions ({"title", "values"}); set before the push.
+    // The trade-type conditions ({"title", "values"}); set before the push. Anything but an array
+    // counts as no conditions.
     base::Value arrFilter = base::Value::array();
-    void setArrFilter(const base::Value& filter) { arrFilter = filter; }
+    void setArrFilter(const base::Value& filter) {
+        arrFilter = base::isArray(filter) ? filter : base::Value::array();
+    }
 
     // The trade code in force, sent as "tradeCode"; "" for every type.
     std::string selectIndex;

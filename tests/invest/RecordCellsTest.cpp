@@ -5,6 +5,7 @@
 
 #include "InvestmentDetailCell.h"
 #include "MyInvestmentCell.h"
+#include "MyTradeRecordListVC.h"
 #include "WCRedCicle.h"
 #include "XLPopMenuView.h"
 #include "ui/UiDriver.h"
@@ -81,6 +82,7 @@ TEST_F(RecordCellsTest, AnInvestmentRowInTheFormOfItsTab) {
     EXPECT_FALSE(cell->lblDetail.lock()->isHidden());
     EXPECT_FALSE(cell->btnDetail.lock()->isHidden());
     EXPECT_EQ(cell->circle->centerLabel->text, "回款中");
+    EXPECT_EQ(cell->circle->centerLabel->font.pointSize, 12);
     cell->configCellWithDict(repaying, 2);
     EXPECT_EQ(cell->circle->centerLabel->text, "已结束");
 
@@ -171,6 +173,12 @@ TEST_F(RecordCellsTest, TheMenuPlaceForFewEntriesOrNone) {
     auto empty = XLPopMenuView::initWithFrame({0, 0, 375, 667}, {175, 64}, 200, base::Value(), nullptr);
     EXPECT_EQ(empty->popMenuTableView->frame().height(), 0);
     EXPECT_EQ(empty->popMenuTableView->numberOfRowsInSection(0), 0);
+
+    // Conditions that are no list give the empty menu, never a crash on a choice.
+    auto records = std::make_shared<MyTradeRecordListVC>();
+    records->setArrFilter({{"title", "充值"}, {"values", "1"}});
+    EXPECT_TRUE(records->arrFilter.is_array());
+    EXPECT_TRUE(records->arrFilter.empty());
 }
 
 } // namespace
