@@ -4,6 +4,7 @@
 #include "SharedConstants.h"
 #include "UserManager.h"
 #include "base/RunLoop.h"
+#include "base/Utf16.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "ui/Application.h"
@@ -21,6 +22,14 @@
 namespace {
 const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
 const gfx::Color kBackgroundGrey = gfx::Color::grey(245);
+// A toast shows at most this many characters (UTF-16 units) of a message. A service's message of
+// megabytes took seconds to lay out, froze the app and was never seen; its beginning is.
+constexpr size_t kToastCharacters = 100;
+
+std::string toastText(const std::string& message) {
+    const size_t cut = base::utf16::byteOffset(message, kToastCharacters);
+    return cut < message.size() ? message.substr(0, cut) + "…" : message;
+}
 } // namespace
 
 BaseViewController::BaseViewController() = default;
@@ -94,7 +103,7 @@ void BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onVi
     hud->setMode(ui::ProgressHUDMode::Text);
     hud->animationType = ui::ProgressHUDAnimation::Zoom;
     hud->setLabelText("提示");
-    hud->setDetailsLabelText(message);
+    hud->setDetailsLabelText(toastText(message));
     hud->setMargin(10);
     hud->opacity = 0.5;
     hud->removeFromSuperViewOnHide = true;

@@ -1,5 +1,6 @@
 // The app against a broken or hostile service, as a person meets it: answers nested far too deep,
-// a login redirected away from the service, a certificate the app does not trust.
+// lists of two hundred thousand items, a refusal of five megabytes, fields of the wrong type, a
+// login redirected away from the service, certificates the app does not trust.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,14 +12,21 @@
 #include "MyVC.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "base/Utf16.h"
+#include "net/HttpClient.h"
 #include "service/PlainListener.h"
 #include "tls/TestCertificates.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 
 namespace {
 
 // An answer of the service's envelope whose `key` holds arrays nested `depth` levels deep.
+bool requestsAnswered() {
+    return net::HttpClient::unansweredRequests() == 0;
+}
+
 std::string deepAnswer(const std::string& key, int depth) {
     return R"({"code":"0","message":"","result":{")" + key + "\":" + std::string(size_t(depth), '[') +
            std::string(size_t(depth), ']') + "}}";
@@ -26,7 +34,181 @@ std::string deepAnswer(const std::string& key, int depth) {
 
 constexpr int kHostileDepth = 40000; // 80 KB of brackets
 
+// The service's own answer of `path` for a call without a session.
+base::Value realAnswer(testsupport::TestService& service, const std::string& path) {
+    base::Value body;
+    service.service().withApi([&](service::Api& api) {
+        service::Call call;
+        call.path = path;
+        body = api.endpoints.at(path).handle(call).body;
+    });
+    return body;
+}
+
+// `v` with every value below it of another type: texts become numbers, numbers texts, booleans
+// and nulls lists; with `containers`, objects become texts and lists objects instead of being
+// walked into.
+base::Value swapTypes(const base::Value& v, bool containers) {
+    if (v.is_object()) {
+        if (containers) return "not an object";
+        base::Value out = base::Value::object();
+        for (auto it = v.begin(); it != v.end(); ++it)
+            out[it.key()] = swapTypes(it.value(), containers);
+        return out;
+    }
+    if (v.is_array()) {
+        if (containers) return base::Value{{"not", "a list"}};
+        base::Value out = base::Value::array();
+        for (const auto& item : v)
+            out.push_back(swapTypes(item, containers));
+        return out;
+    }
+    if (v.is_string()) return 7;
+    if (v.is_number()) return "七";
+    return base::Value::array();
+}
+
+// The envelope of `answer` with its result's values swapped (the code and message stay).
+std::string withSwappedResult(base::Value answer, bool containers) {
+    base::Value& result = answer["result"];
+    if (result.is_object()) {
+        for (auto it = result.begin(); it != result.end(); ++it)
+            it.value() = swapTypes(it.value(), containers);
+    }
+    return answer.dump();
+}
+
 } // namespace
+
+// A refusal whose message runs to five megabytes froze the app for seconds while the toast laid
+// it out, and no toast was seen. The toast shows the message's beginning at once.
+TEST_F(AppTest, ARefusalOfFiveMegabytesShowsItsBeginningInTheToast) {
+    const std::string loginPath = "/appUserCorrelation/login.app";
+    const std::string start = "用户名或密码错误";
+    service::Fault refusal =
+        service::Fault::withBody(R"({"code":"1","message":")" + start + std::string(5u << 20, 'x') + "\"}");
+    refusal.times = 1;
+    service->setFault(loginPath, refusal);
+    launch();
+    ASSERT_TRUE(driver.tapText("我的"));
+    driver.advance(0.5);
+    ASSERT_TRUE(driver.tapText("登录"));
+    ASSERT_TRUE(advanceUntil(1.0, [&] { return topAs<LoginVC>() != nullptr; }));
+    auto fields = driver.findAll<ui::TextField>();
+    ASSERT_GE(fields.size(), 2u);
+    driver.type(fields[0], testsupport::TestService::kDemoPhone);
+    driver.type(fields[1], testsupport::TestService::kDemoPassword);
+    ASSERT_TRUE(driver.tap(driver.findAllText("登录").front()));
+    ASSERT_TRUE(advanceUntil(0.1, [&] { return driver.findTextContaining(start) != nullptr; }));
+    const std::string shown = testsupport::UiDriver::textOf(*driver.findTextContaining(start));
+    EXPECT_EQ(shown.rfind(start, 0), 0u);
+    EXPECT_TRUE(shown.ends_with("…")) << shown.size();
+    EXPECT_LE(base::utf16::length(shown), 101u);
+    EXPECT_TRUE(topAs<LoginVC>());
+    driver.advance(0.5);
+    shot("login-refusal-of-five-megabytes");
+    // The toast goes; what was typed stays, and the next attempt logs in.
+    driver.advance(1.5);
+    EXPECT_EQ(driver.findTextContaining(start), nullptr);
+    ASSERT_TRUE(driver.tap(driver.findAllText("登录").front()));
+    EXPECT_TRUE(waitFor([&] { return !defaultsText("JSESSIONID").empty(); }));
+}
+
+// Two hundred thousand banners and as many products in one answer: the home page takes them and
+// shows the first rows; the table lays out only what is on screen.
+TEST_F(AppTest, AHomePageOfTwoHundredThousandProductsShowsItsFirstRows) {
+    const std::string path = "/appIndex/getBanner.app";
+    base::Value answer = realAnswer(*service, path);
+    base::Value& result = answer["result"];
+    ASSERT_TRUE(result["latestBorrow"].is_array() && !result["latestBorrow"].empty());
+    // Only what a row shows, so that the answer stays near 20 MB.
+    base::Value product = base::Value::object();
+    for (const char* key : {"borrowEid", "borrowTitle", "rate", "isday", "borrowTimeLimit", "borrowSum",
+                            "tenderProgressRate", "borrowStatus"})
+        product[key] = result["latestBorrow"][0][key];
+    const base::Value banner = {{"bannerUrl", ""}};
+    const std::string title = base::text(product, "borrowTitle");
+    ASSERT_FALSE(title.empty());
+    base::Value products = base::Value::array();
+    base::Value banners = base::Value::array();
+    for (int i = 0; i < 200000; ++i) {
+        products.push_back(product);
+        banners.push_back(banner);
+    }
+    result["latestBorrow"] = std::move(products);
+    result["bannerList"] = std::move(banners);
+    service->setFault(path, service::Fault::withBody(answer.dump()));
+    launch();
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return driver.findTextContaining(title) != nullptr; }));
+    EXPECT_TRUE(topAs<HomeVC>());
+    shot("home-two-hundred-thousand-products");
+    auto table = driver.find<ui::TableView>();
+    ASSERT_TRUE(table);
+    EXPECT_LT(driver.findAll<ui::TableViewCell>().size(), 50u);
+}
+
+// Every value of the home page's and the My page's answers swapped to another type: nothing
+// crashes, the screens stay, and the next proper answer fills them again.
+TEST_F(AppTest, AnswersWithEveryFieldOfTheWrongTypeLeaveTheScreensStanding) {
+    const std::string homePath = "/appIndex/getBanner.app";
+    const std::string accountPath = "/appUserAccount/accountIndex.app";
+    const base::Value home = realAnswer(*service, homePath);
+    launch();
+    loginAsDemoUser();
+    // The gesture prompt of a first visit, skipped.
+    ASSERT_TRUE(advanceUntil(1.5, [&] { return driver.hasText("跳过>"); }));
+    ASSERT_TRUE(driver.tapText("跳过>"));
+    ASSERT_TRUE(advanceUntil(1.5, [&] { return topAs<MyVC>() != nullptr; }));
+    base::Value account;
+    service->service().withApi([&](service::Api& api) {
+        service::Call call;
+        call.path = accountPath;
+        call.user = api.store.user(testsupport::TestService::kDemoPhone);
+        account = api.endpoints.at(accountPath).handle(call).body;
+    });
+    for (bool containers : {false, true}) {
+        SCOPED_TRACE(containers ? "objects and lists swapped" : "texts, numbers and the rest swapped");
+        service->setFault(accountPath, service::Fault::withBody(withSwappedResult(account, containers)));
+        service->clearRequests();
+        auto table = driver.find<ui::TableView>();
+        ASSERT_TRUE(table);
+        driver.pull(*table, 200);
+        EXPECT_TRUE(
+            advanceUntil(1.0, [&] { return !service->requests(accountPath).empty() && requestsAnswered(); }));
+        driver.advance(0.5);
+        shot(containers ? "my-containers-swapped" : "my-values-swapped");
+        // A phone number of another type is another user to the gesture prompt, which may ask again.
+        if (driver.hasText("跳过>")) {
+            driver.tapText("跳过>");
+            driver.advance(1.0);
+        }
+        EXPECT_TRUE(topAs<MyVC>());
+        driver.advance(2.0);
+    }
+    service->clearFaults();
+    ASSERT_TRUE(driver.tapText("首页"));
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return topAs<HomeVC>() != nullptr; }));
+    for (bool containers : {false, true}) {
+        SCOPED_TRACE(containers ? "objects and lists swapped" : "texts, numbers and the rest swapped");
+        service->setFault(homePath, service::Fault::withBody(withSwappedResult(home, containers)));
+        auto table = driver.find<ui::TableView>();
+        ASSERT_TRUE(table);
+        driver.advance(3.0);
+        service->clearRequests();
+        driver.pull(*table, 200);
+        EXPECT_TRUE(
+            advanceUntil(1.0, [&] { return !service->requests(homePath).empty() && requestsAnswered(); }));
+        driver.advance(0.5);
+        EXPECT_TRUE(topAs<HomeVC>());
+        shot(containers ? "home-containers-swapped" : "home-values-swapped");
+    }
+    service->clearFaults();
+    auto table = driver.find<ui::TableView>();
+    ASSERT_TRUE(table);
+    driver.advance(3.0);
+    driver.pull(*table, 200);
+    EXPECT_TRUE(advanceUntil(0.5, [&] { return driver.findTextContaining("年化") != nullptr; }));
+}
 
 // Copying a list nested tens of thousands of levels deep overflows the stack; such an answer is
 // malformed, and the home tab says so as it does for any other malformed answer.
@@ -129,21 +311,45 @@ TEST_F(AppTest, ALoginRedirectedAwayFromTheServiceSendsNothingThereAndFails) {
     EXPECT_TRUE(waitFor([&] { return !defaultsText("JSESSIONID").empty(); }));
 }
 
-// A service whose certificate the app does not trust: the home tab says the secure connection
-// failed, as other failed requests are shown.
+// A service whose certificate the app does not trust — from another authority, expired, or for
+// another host name: the home tab says the secure connection failed, as other failed requests are
+// shown, and nothing reaches the service.
 TEST_F(AppTest, AnUntrustedCertificateIsShownOnTheHomeTab) {
-    base::Settings::shared().setOverride("caFile", testsupport::TestCertificates::shared().strangerCaFile());
-    launch();
-    ASSERT_TRUE(advanceUntil(0.5, [&] { return driver.hasText("无法建立安全连接"); }));
-    EXPECT_TRUE(topAs<HomeVC>());
-    driver.advance(0.5);
-    shot("home-untrusted-certificate");
-    // The toast goes like any other; pulling the page tries again and says it again.
-    driver.advance(1.5);
-    EXPECT_FALSE(driver.hasText("无法建立安全连接"));
-    auto table = driver.find<ui::TableView>();
-    ASSERT_TRUE(table);
-    driver.pull(*table, 200);
-    EXPECT_TRUE(advanceUntil(0.5, [&] { return driver.hasText("无法建立安全连接"); }));
-    EXPECT_TRUE(service->requests().empty());
+    auto& certs = testsupport::TestCertificates::shared();
+    struct Case {
+        const char* name;
+        std::string caFile;
+        std::string certFile;
+        const char* shot;
+    };
+    const std::vector<Case> cases = {
+        {"another CA", certs.strangerCaFile(), certs.certFile(), "home-untrusted-certificate"},
+        {"expired", certs.caFile(), certs.expiredCertFile(), "home-expired-certificate"},
+        {"another host", certs.caFile(), certs.otherHostCertFile(), "home-certificate-for-another-host"},
+    };
+    bool launched = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service =
+            std::make_unique<testsupport::TestService>([&](service::Options& o) { o.certFile = c.certFile; });
+        base::Settings::shared().setOverride("serviceHost", service->baseUrl());
+        base::Settings::shared().setOverride("caFile", c.caFile);
+        if (!launched) {
+            launch();
+            launched = true;
+        } else {
+            auto table = driver.find<ui::TableView>();
+            ASSERT_TRUE(table);
+            driver.advance(3.0);
+            driver.pull(*table, 200);
+        }
+        ASSERT_TRUE(advanceUntil(0.5, [&] { return driver.hasText("无法建立安全连接"); }));
+        EXPECT_TRUE(topAs<HomeVC>());
+        driver.advance(0.5);
+        shot(c.shot);
+        // The toast goes like any other.
+        driver.advance(1.5);
+        EXPECT_FALSE(driver.hasText("无法建立安全连接"));
+        EXPECT_TRUE(service->requests().empty());
+    }
 }
