@@ -326,6 +326,7 @@ TEST_F(MyPageTest, TheBarButtonsAndTheRowsOpenTheirScreens) {
     security->popVC();
     driver.advance(1.0);
     ASSERT_TRUE(driver.tapText("我的投资"));
+    driver.advance(1.0);
     auto investments = waitForTop<MyInvestmentVC>();
     ASSERT_TRUE(investments);
     investments->popVC();
