@@ -45,7 +45,7 @@ protected:
     void loginAndSkipPrompt(const std::string& phone,
                             const std::string& password = TestService::kDemoPassword) {
         loginAs(phone, password);
-        ASSERT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+        ASSERT_TRUE(waitForLockPrompt());
         ASSERT_TRUE(driver.tapText("跳过>"));
         driver.advance(1.0);
         ASSERT_FALSE(LLLockViewController::presentedLock());

@@ -33,7 +33,7 @@ protected:
     std::shared_ptr<MyAddressVC> openAddressBook() {
         launch();
         loginAsDemoUser();
-        EXPECT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+        EXPECT_TRUE(waitForLockPrompt());
         EXPECT_TRUE(driver.tapText("跳过>"));
         driver.advance(1.0);
         auto my = topAs<MyVC>();

@@ -209,9 +209,9 @@ TEST_F(ProfileEditTest, ThePhoneScreenNamesTheServiceNumberAskingForItOnlyWhenNo
         auto phone = openRow<MyModifyPhoneVC>("手机");
         ASSERT_TRUE(phone);
         ASSERT_TRUE(waitFor([&] { return service->requests(kShowPhone).size() >= c.requests; }));
-        driver.advance(0.1);
+        // The service has the request; its answer reaches the screen a moment later.
+        EXPECT_TRUE(waitFor([&] { return driver.hasText(c.tip); }));
         EXPECT_EQ(service->requests(kShowPhone).size(), c.requests);
-        EXPECT_TRUE(driver.hasText(c.tip));
         EXPECT_TRUE(driver.hasText(TestService::kDemoPhone));
         EXPECT_EQ(driver.type(phone->tfInput, "1"), 0);
         if (c.requests) shot("phone");

@@ -52,7 +52,7 @@ protected:
         launch();
         loginAs(TestService::kNewUserPhone, TestService::kDemoPassword);
         // The gesture prompt of a first visit, skipped.
-        EXPECT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+        EXPECT_TRUE(waitForLockPrompt());
         EXPECT_TRUE(driver.tapText("跳过>"));
         driver.advance(1.0);
         EXPECT_TRUE(driver.tapText("投资"));

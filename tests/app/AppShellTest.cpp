@@ -178,7 +178,7 @@ TEST_F(AppTest, LoginWithAWrongThenTheRightPasswordStoresTheSessionAndAsksForAGe
     }));
 
     // The login screen leaves after a second; the My page then asks for a gesture pattern, once.
-    ASSERT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+    ASSERT_TRUE(waitForLockPrompt());
     EXPECT_EQ(LLLockViewController::presentedLock()->nLockViewType, LockViewTypeCreate);
     EXPECT_EQ(defaultsText(testsupport::TestService::kDemoPhone), "1");
     EXPECT_TRUE(driver.hasText("跳过>"));
@@ -326,7 +326,7 @@ TEST_F(AppTest, A401OnAVisibleScreenOpensTheLoginScreenOnce) {
 TEST_F(AppTest, LogoutFromTheSettingsClearsTheSessionAndReturnsToTheMyPage) {
     launch();
     loginAsDemoUser();
-    ASSERT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+    ASSERT_TRUE(waitForLockPrompt());
     ASSERT_TRUE(driver.tapText("跳过>"));
     driver.advance(1.0);
     ASSERT_TRUE(driver.tap(driver.findTag(MyVC::kSettingButtonTag)));

@@ -26,7 +26,7 @@ protected:
     // Logs `phone` in from the My tab, skips the gesture prompt and waits for the My page's load.
     void loginToMyPage(const std::string& phone) {
         loginAs(phone, testsupport::TestService::kDemoPassword);
-        ASSERT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+        ASSERT_TRUE(waitForLockPrompt());
         ASSERT_TRUE(driver.tapText("跳过>"));
         driver.advance(2.0); // the lock and the login's toasts are gone
         ASSERT_TRUE(myPage());

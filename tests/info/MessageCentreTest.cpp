@@ -46,7 +46,7 @@ protected:
     std::shared_ptr<MessageListVC> openMessages() {
         launch();
         loginAsDemoUser();
-        EXPECT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+        EXPECT_TRUE(waitForLockPrompt());
         EXPECT_TRUE(driver.tapText("跳过>"));
         driver.advance(1.0);
         EXPECT_TRUE(driver.tap(driver.findTag(MyVC::kMessageButtonTag)));

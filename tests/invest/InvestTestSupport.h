@@ -104,7 +104,7 @@ protected:
     }
     // Waits for the gesture prompt of a first visit and skips it.
     void skipGesturePrompt() {
-        ASSERT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+        ASSERT_TRUE(waitForLockPrompt());
         ASSERT_TRUE(driver.tapText("跳过>"));
         driver.advance(1.0);
     }

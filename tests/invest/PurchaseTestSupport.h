@@ -30,7 +30,7 @@ protected:
     void startAs(const std::string& phone) {
         launch();
         loginAs(phone, testsupport::TestService::kDemoPassword);
-        ASSERT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+        ASSERT_TRUE(waitForLockPrompt());
         ASSERT_TRUE(driver.tapText("跳过>"));
         driver.advance(1.0);
         ASSERT_TRUE(waitFor(

@@ -27,7 +27,7 @@ protected:
         AppTest::SetUp();
         launch();
         loginAsDemoUser();
-        ASSERT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+        ASSERT_TRUE(waitForLockPrompt());
         ASSERT_TRUE(driver.tapText("跳过>"));
         driver.advance(1.0);
         ASSERT_TRUE(driver.tapText("投资"));

@@ -31,7 +31,7 @@ protected:
     void loginOnMyTab(const std::string& phone = testsupport::TestService::kDemoPhone) {
         launch();
         loginAs(phone, testsupport::TestService::kDemoPassword);
-        ASSERT_TRUE(advanceUntil(1.5, [&] { return LLLockViewController::presentedLock() != nullptr; }));
+        ASSERT_TRUE(waitForLockPrompt());
         ASSERT_TRUE(driver.tapText("跳过>"));
         driver.advance(1.0);
     }

@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "AppMain.h"
+#include "LLLockViewController.h"
 #include "LoginVC.h"
 #include "MyVC.h"
 #include "base/NotificationCenter.h"
@@ -86,6 +87,16 @@ bool AppTest::advanceUntil(double seconds, const std::function<bool()>& until) {
     return waitFor(until);
 }
 
+bool AppTest::waitForLockPrompt() {
+    auto shown = [] { return LLLockViewController::presentedLock() != nullptr; };
+    driver.advance(1.5);
+    for (int step = 0; step < 50; ++step) {
+        if (waitFor(shown, 0.2)) return true;
+        driver.advance(0.1);
+    }
+    return waitFor(shown);
+}
+
 void AppTest::shot(const std::string& name) {
     std::filesystem::create_directories(BREVANTO_SHOTS_DIR);
     driver.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/" + name + ".png");
@@ -136,6 +147,13 @@ void AppTest::openMyTabLoggedOut() {
 void AppTest::loginAs(const std::string& phone, const std::string& password) {
     ASSERT_TRUE(driver.tapText("我的"));
     driver.advance(0.5);
+    // The My page's own load ends first: its refusal arriving after the login would ask for a
+    // login once more, over the gesture prompt.
+    if (auto stack = selectedStack(); stack && !stack->viewControllers().empty()) {
+        if (auto my = std::dynamic_pointer_cast<MyVC>(stack->viewControllers().front())) {
+            ASSERT_TRUE(waitFor([&] { return !my->refreshHeader->isRefreshing(); }));
+        }
+    }
     // Logged out, the My tab asks for a login at once; else its header's button does.
     if (!topAs<LoginVC>()) {
         ASSERT_TRUE(driver.tapText("点击登录"));

@@ -33,6 +33,10 @@ protected:
     bool waitFor(const std::function<bool()>& until, double realSeconds = 10);
     // Advances the app clock by `seconds`, then lets answers arrive while `until` is false.
     bool advanceUntil(double seconds, const std::function<bool()>& until);
+    // Waits for the gesture prompt a login brings. It comes after the account record's answer and,
+    // while the login screen is still leaving, on a short retry timer: when the answer is late, the
+    // clock is moved on in small steps so that retry can run.
+    bool waitForLockPrompt();
     // Writes a screenshot to the shots folder.
     void shot(const std::string& name);
 
