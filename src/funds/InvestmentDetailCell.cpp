@@ -74,16 +74,11 @@ std::string InvestmentDetailCell::configStatusWithStatus(const std::string& stat
     return texts[value - 1];
 }
 
+// The mask the more-info page's records use too.
 std::string InvestmentDetailCell::userTitleWithName(const std::string& name) {
-    const size_t n = base::utf16::length(name);
-    if (n == 0) return "";
-    if (n == 1) return "*";
-    if (n == 2) return "**";
-    // substringTo moves a cut inside a surrogate pair to the pair's start.
-    const std::string head = base::utf16::substringTo(name, 2);
-    return head + strWithLength(int64_t(n - base::utf16::length(head)));
+    return CommonTools::userTitleWithName(name);
 }
 
 std::string InvestmentDetailCell::strWithLength(int64_t n) {
-    return n < 1 ? std::string() : std::string(size_t(n), '*');
+    return CommonTools::strWithLength(n);
 }

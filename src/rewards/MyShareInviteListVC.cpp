@@ -2,7 +2,7 @@
 
 #include "AccountRequest.h"
 #include "BrevantoUITool.h"
-#include "InviteRecordCell.h"
+#include "InvestmentDetailCell.h"
 #include "ui/Label.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
@@ -119,7 +119,7 @@ int MyShareInviteListVC::numberOfRowsInSection(ui::TableView&, int) {
 
 std::shared_ptr<ui::TableViewCell>
 MyShareInviteListVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
-    auto cell = InviteRecordCell::inviteRecordCellWithTableView(table);
+    auto cell = InvestmentDetailCell::investmentDetailCellWithTableView(table);
     cell->setConfigInviteCell(arrDataSource[size_t(indexPath.row)]);
     return cell;
 }

@@ -7,7 +7,8 @@
 
 #include "BaseRequest.h"
 #include "CommonWebVC.h"
-#include "InviteRecordCell.h"
+#include "InvestmentDetailCell.h"
+#include "ui/TableView.h"
 #include "MyShareInviteListVC.h"
 #include "MyShareVC.h"
 #include "ShareLink.h"
@@ -229,17 +230,17 @@ TEST_F(InviteRecordsTest, RecordsComeOnePageAtATimeUntilTheLast) {
     }
     ASSERT_EQ(list->arrDataSource.size(), 3u);
     // Newest first: 15867001234 (member, 100.00), liuyang88 (no state), 13612345678.
-    std::vector<std::shared_ptr<InviteRecordCell>> cells;
+    std::vector<std::shared_ptr<InvestmentDetailCell>> cells;
     for (int row = 0; row < 3; ++row)
         cells.push_back(
-            std::dynamic_pointer_cast<InviteRecordCell>(driver.scrollToRow(*list->tbvMain, {0, row})));
+            std::dynamic_pointer_cast<InvestmentDetailCell>(driver.scrollToRow(*list->tbvMain, {0, row})));
     ASSERT_TRUE(cells[0] && cells[1] && cells[2]);
-    EXPECT_EQ(cells[0]->lblNo->text, "15*********");
-    EXPECT_EQ(cells[0]->lblMoney->text.size(), 10u);
-    EXPECT_EQ(cells[0]->lblTime->text, "会员");
-    EXPECT_EQ(cells[0]->lblStatus->text, "100.00");
-    EXPECT_EQ(cells[1]->lblNo->text, "li*******");
-    EXPECT_EQ(cells[1]->lblTime->text, "普通用户");
+    EXPECT_EQ(cells[0]->lblNo.lock()->text, "15*********");
+    EXPECT_EQ(cells[0]->lblMoney.lock()->text.size(), 10u);
+    EXPECT_EQ(cells[0]->lblTime.lock()->text, "会员");
+    EXPECT_EQ(cells[0]->lblStatus.lock()->text, "100.00");
+    EXPECT_EQ(cells[1]->lblNo.lock()->text, "li*******");
+    EXPECT_EQ(cells[1]->lblTime.lock()->text, "普通用户");
     shot("invite-records");
 
     size_t before = service->requests(kRecords).size();
@@ -291,16 +292,17 @@ TEST(InviteRecordCellTest, NamesAreMaskedAfterTheirFirstTwoCharacters) {
     };
     for (const Case& c : {Case{"", ""}, Case{"a", "*"}, Case{"ab", "**"}, Case{"abc", "ab*"},
                           Case{"张三丰", "张三*"}, Case{"13612345678", "13*********"}})
-        EXPECT_EQ(InviteRecordCell::userTitleWithName(c.name), c.masked) << c.name;
-    InviteRecordCell cell;
-    cell.setConfigInviteCell(
+        EXPECT_EQ(InvestmentDetailCell::userTitleWithName(c.name), c.masked) << c.name;
+    ui::TableView table({0, 0, 375, 600}, ui::TableViewStyle::Plain);
+    auto cell = InvestmentDetailCell::investmentDetailCellWithTableView(table);
+    cell->setConfigInviteCell(
         {{"userAddtime", "2026-09-14 10:00:00"}, {"vipStatus", "1"}, {"inviteMoney", "50.00"}});
-    EXPECT_EQ(cell.lblNo->text, "");
-    EXPECT_EQ(cell.lblMoney->text, "2026-09-14");
-    cell.setConfigInviteCell({{"userAddtime", "2026-09-14"}});
-    EXPECT_EQ(cell.lblMoney->text, "2026-09-14");
-    EXPECT_EQ(cell.lblTime->text, "普通用户");
-    EXPECT_EQ(cell.lblStatus->text, "");
+    EXPECT_EQ(cell->lblNo.lock()->text, "");
+    EXPECT_EQ(cell->lblMoney.lock()->text, "2026-09-14");
+    cell->setConfigInviteCell({{"userAddtime", "2026-09-14"}});
+    EXPECT_EQ(cell->lblMoney.lock()->text, "2026-09-14");
+    EXPECT_EQ(cell->lblTime.lock()->text, "普通用户");
+    EXPECT_EQ(cell->lblStatus.lock()->text, "");
 }
 
 } // namespace
