@@ -3,6 +3,7 @@
 #include "QXUI/UIKitFactory.h"
 #include "base/Amount.h"
 #include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
@@ -166,3 +167,14 @@ void configAppearence(ui::Button& button) {
     button.setTitleColor(gfx::Color::white(), ui::StateNormal);
 }
 } // namespace ConfigAppearence
+
+void BrevantoUITool::addSideSwipes(ui::View& view, std::function<void(bool towardsLeft)> onSwipe) {
+    for (unsigned direction : {unsigned(ui::SwipeLeft), unsigned(ui::SwipeRight)}) {
+        auto swipe =
+            std::make_shared<ui::SwipeGestureRecognizer>([onSwipe, direction](ui::GestureRecognizer&) {
+                if (onSwipe) onSwipe(direction == ui::SwipeLeft);
+            });
+        swipe->direction = direction;
+        view.addGestureRecognizer(swipe);
+    }
+}

@@ -27,6 +27,10 @@ class BrevantoUITool {
 public:
     BrevantoUITool() = delete;
 
+    // A left and a right swipe on `view` (the tabbed lists change tab with them), each reported to
+    // `onSwipe`: true for a swipe towards the left.
+    static void addSideSwipes(ui::View& view, std::function<void(bool towardsLeft)> onSwipe);
+
     // x 15, width screen − 30, height 35, white title in font 15 on `btnBgColor`, grey 229 border
     // 0.5, radius 5; `clickEvent` runs on touch-up inside.
     static std::shared_ptr<ui::Button>

@@ -66,13 +66,9 @@ void MyInvestmentVC::setUpView() {
         if (auto self = weak.lock()) self->getMoreData();
     });
 
-    for (unsigned direction : {ui::SwipeLeft, ui::SwipeRight}) {
-        auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([weak](ui::GestureRecognizer& g) {
-            if (auto self = weak.lock()) self->swipeGesture(g);
-        });
-        swipe->direction = direction;
-        tbvMain->addGestureRecognizer(swipe);
-    }
+    BrevantoUITool::addSideSwipes(*tbvMain, [weak](bool left) {
+        if (auto self = weak.lock()) self->swipeGesture(left);
+    });
     interactivePopDisabled = true;
 
     refreshHeader->beginRefreshing();
@@ -158,14 +154,12 @@ void MyInvestmentVC::customSegment(CustomSegment&, int64_t selectChanged) {
     setUpDataSource();
 }
 
-void MyInvestmentVC::swipeGesture(const ui::GestureRecognizer& recognizer) {
-    const auto* swipe = dynamic_cast<const ui::SwipeGestureRecognizer*>(&recognizer);
-    if (!swipe) return;
+void MyInvestmentVC::swipeGesture(bool left) {
     std::string from;
-    if (swipe->direction == ui::SwipeLeft && selectIndex <= 2) {
+    if (left && selectIndex <= 2) {
         segmentItems->setSelectIndex(segmentItems->selectIndex() + 1);
         from = "fromRight";
-    } else if (swipe->direction == ui::SwipeRight && selectIndex >= 1) {
+    } else if (!left && selectIndex >= 1) {
         segmentItems->setSelectIndex(segmentItems->selectIndex() - 1);
         from = "fromLeft";
     } else {

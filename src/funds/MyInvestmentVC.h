@@ -51,7 +51,7 @@ public:
     void setUpDataSource();
     void getDataSource();
     void getMoreData();
-    void swipeGesture(const ui::GestureRecognizer& recognizer);
+    void swipeGesture(bool left);
     // Opens "筛选".
     void BtnClick();
     // The detail link of row `row`.

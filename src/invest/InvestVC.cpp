@@ -84,13 +84,9 @@ void InvestVC::setUpView() {
         if (auto self = weak.lock()) self->getMoreData();
     });
 
-    for (unsigned direction : {ui::SwipeLeft, ui::SwipeRight}) {
-        auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([weak](ui::GestureRecognizer& g) {
-            if (auto self = weak.lock()) self->swipeGesture(g);
-        });
-        swipe->direction = direction;
-        tbvMain->addGestureRecognizer(swipe);
-    }
+    BrevantoUITool::addSideSwipes(*tbvMain, [weak](bool left) {
+        if (auto self = weak.lock()) self->swipeGesture(left);
+    });
     interactivePopDisabled = true;
 
     refreshHeader->beginRefreshing();
@@ -204,14 +200,12 @@ void InvestVC::customSegment(CustomSegment&, int64_t selectChanged) {
     setUpDataSource();
 }
 
-void InvestVC::swipeGesture(const ui::GestureRecognizer& recognizer) {
-    const auto* swipe = dynamic_cast<const ui::SwipeGestureRecognizer*>(&recognizer);
-    if (!swipe) return;
+void InvestVC::swipeGesture(bool left) {
     std::string from;
-    if (swipe->direction == ui::SwipeLeft && selectIndex <= 3) {
+    if (left && selectIndex <= 3) {
         segmentItems->setSelectIndex(selectIndex + 1);
         from = "fromRight";
-    } else if (swipe->direction == ui::SwipeRight && selectIndex >= 1) {
+    } else if (!left && selectIndex >= 1) {
         segmentItems->setSelectIndex(selectIndex - 1);
         from = "fromLeft";
     } else {

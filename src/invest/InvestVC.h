@@ -59,7 +59,7 @@ public:
     void getDataSource();
     void getMoreData();
     void btnClick(const ui::Button& sender);
-    void swipeGesture(const ui::GestureRecognizer& recognizer);
+    void swipeGesture(bool left);
     void selectBillFirst();
     void selectBillSecond();
 

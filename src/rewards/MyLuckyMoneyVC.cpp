@@ -89,13 +89,9 @@ void MyLuckyMoneyVC::setUpView() {
     ui::RefreshFooter::attach(tbvMain, [weak] {
         if (auto screen = weak.lock()) screen->getMoreData();
     });
-    for (unsigned direction : {unsigned(ui::SwipeLeft), unsigned(ui::SwipeRight)}) {
-        auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([weak, direction](ui::GestureRecognizer&) {
-            if (auto screen = weak.lock()) screen->swipeGesture(direction == ui::SwipeLeft);
-        });
-        swipe->direction = direction;
-        tbvMain->addGestureRecognizer(swipe);
-    }
+    BrevantoUITool::addSideSwipes(*tbvMain, [weak](bool left) {
+        if (auto screen = weak.lock()) screen->swipeGesture(left);
+    });
     interactivePopDisabled = true;
 
     if (auto header = ui::RefreshHeader::of(*tbvMain)) header->beginRefreshing();

@@ -8,7 +8,6 @@
 #include "BaseRequest.h"
 #include "CommonWebVC.h"
 #include "InvestmentDetailCell.h"
-#include "ui/TableView.h"
 #include "MyShareInviteListVC.h"
 #include "MyShareVC.h"
 #include "ShareLink.h"
@@ -16,6 +15,7 @@
 #include "services/LinuxShareService.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
 
 namespace rewardstest {
 namespace {
