@@ -66,13 +66,15 @@ void ScrollView::setContentOffset(gfx::Point target, bool animated, std::functio
     auto weak = std::weak_ptr<ScrollView>(std::dynamic_pointer_cast<ScrollView>(weak_from_this().lock()));
     gfx::Point from = contentOffset();
     double start = base::RunLoop::main().now();
+    // Each frame's scheduled call holds the step; the step holds itself only weakly, so a run loop
+    // dropped in the middle of the animation frees it (and what its completion holds).
     auto step = std::make_shared<std::function<void()>>();
-    *step = [weak, from, target, start, generation, completion, step] {
+    std::weak_ptr<std::function<void()>> weakStep = step;
+    *step = [weak, from, target, start, generation, completion, weakStep] {
         auto self = weak.lock();
         if (!self || self->animationGeneration_ != generation) {
             // Superseded (or gone): the completion still comes, once.
             if (completion) completion();
-            *step = nullptr;
             return;
         }
         double t = (base::RunLoop::main().now() - start) / kScrollAnimation;
@@ -80,15 +82,15 @@ void ScrollView::setContentOffset(gfx::Point target, bool animated, std::functio
             self->setContentOffset(target);
             if (auto d = self->delegate_.lock()) d->scrollViewDidEndScrollingAnimation(*self);
             if (completion) completion();
-            *step = nullptr;
             return;
         }
         double e = 1 - (1 - t) * (1 - t);
         self->setContentOffset({from.x + (target.x - from.x) * e, from.y + (target.y - from.y) * e});
-        auto again = *step;
-        base::RunLoop::main().after(kFrameInterval, [again] {
-            if (again) again();
-        });
+        if (auto again = weakStep.lock()) {
+            base::RunLoop::main().after(kFrameInterval, [again] {
+                if (*again) (*again)();
+            });
+        }
     };
     base::RunLoop::main().after(kFrameInterval, [step] {
         if (*step) (*step)();

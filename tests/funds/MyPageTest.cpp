@@ -4,8 +4,6 @@
 // refresh notifications give one load each, and a failed load keeps what was shown.
 #include "MyPageTestSupport.h"
 
-#include <regex>
-
 #include "LoginVC.h"
 #include "MessageListVC.h"
 #include "MyAssetsDetailVC.h"
@@ -32,9 +30,24 @@
 namespace fundstest {
 namespace {
 
+// Digits grouped by three with commas and two decimals, e.g. "52,360.85".
 bool isGroupedMoney(const std::string& text) {
-    static const std::regex grouped{"[0-9]{1,3}(,[0-9]{3})*\\.[0-9]{2}"};
-    return std::regex_match(text, grouped);
+    const size_t point = text.size() >= 3 ? text.size() - 3 : std::string::npos;
+    if (point == std::string::npos || point == 0 || text[point] != '.') return false;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(text[point + 1]) || !digit(text[point + 2])) return false;
+    // From the point leftwards: groups of three digits separated by commas, the first of one to three.
+    size_t run = 0;
+    for (size_t i = point; i-- > 0;) {
+        if (digit(text[i])) {
+            if (++run > 3) return false;
+        } else if (text[i] == ',' && run == 3 && i > 0) {
+            run = 0;
+        } else {
+            return false;
+        }
+    }
+    return run > 0;
 }
 
 class MyPageTest : public MyPageFixture {

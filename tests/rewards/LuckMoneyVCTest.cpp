@@ -85,7 +85,7 @@ protected:
 TEST_F(LuckMoneyVCTest, AUsableEnvelopeIsHandedOverAndTheBackButtonHandsTheEmptyChoice) {
     auto screen = open();
     EXPECT_EQ(screen->title(), "红包");
-    const auto& asked = service->requests(kRedList).front();
+    const auto asked = service->requests(kRedList).front();
     EXPECT_EQ(asked.field("borrowEid"), "BV2612011");
     EXPECT_EQ(asked.field("minMoney"), "10000");
     EXPECT_EQ(asked.field("rel"), "useRed");
@@ -116,7 +116,7 @@ TEST_F(LuckMoneyVCTest, TheUnusableListIsAskedForByItsStateAloneAndCannotBeChose
     ASSERT_TRUE(driver.tapText("查看不可用红包 >"));
     ASSERT_TRUE(advanceUntil(0.5, [&] { return screen->isUnuse; }));
     driver.advance(0.3);
-    const auto& asked = service->requests(kUnusable);
+    const auto asked = service->requests(kUnusable);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked.front().form, (std::map<std::string, std::string>{{"rel", "usedRed"}}));
     EXPECT_FALSE(ids().empty());
