@@ -308,6 +308,8 @@ struct Service::Impl {
     void handle(const httplib::Request& req, httplib::Response& res) {
         auto [form, files] = requestFields(req);
         record(req, form, files);
+        if (options.answerDelaySeconds > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(options.answerDelaySeconds));
 
         if (auto fault = takeFault(req.path)) {
             apply(*fault, res);

@@ -43,6 +43,9 @@ struct Options {
     // A session unused this long ends. `clock` is what sessions age by (unset: the steady clock).
     double sessionIdleSeconds = 1800;
     std::function<std::chrono::steady_clock::time_point()> clock;
+    // Seconds every answer waits before it is made (0: none), so that a client's requests stay
+    // in flight for a while, as over a slow network.
+    double answerDelaySeconds = 0;
 };
 
 // The folders of the project's own demo data and web pages.
