@@ -1,10 +1,15 @@
-// After the headless scenarios ran: looks through what each run kept (scripts/run-scenario leaves
-// it in RUNS_DIR/NAME) for the passwords, codes, identity and card numbers any scenario typed, for
-// the session outside the defaults, and for files or folders of the data folder open to others.
+// Looks for the passwords, codes, identity and card numbers the headless scenarios type.
 //   secrets_scan SCENARIOS_DIR RUNS_DIR
+//     After the scenarios ran: through what each run kept (scripts/run-scenario leaves it in
+//     RUNS_DIR/NAME), also for the session outside the defaults and for files or folders of the
+//     data folder open to others.
+//   secrets_scan SCENARIOS_DIR --output FILE...
+//     Through the output of a test run (ctest's Testing/Temporary/LastTest.log), where the
+//     in-process tests print what the app and the stand-in service write to the console.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,64 +22,97 @@
 namespace fs = std::filesystem;
 using namespace secretscan;
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: secrets_scan SCENARIOS_DIR RUNS_DIR\n");
-        return 2;
-    }
-    const fs::path scenarios = argv[1];
-    const fs::path runs = argv[2];
+namespace {
+
+struct Secrets {
+    std::vector<fs::path> scenarios;
+    size_t typed{0};
+    std::vector<Needle> needles;
+};
+
+// The secrets typed by every scenario, each form once: a password typed by many scenarios is
+// reported under the first place that typed it.
+std::optional<Secrets> collect(const fs::path& folder) {
     if (!base::Settings::shared().loadError().empty()) {
         std::fprintf(stderr, "secrets_scan: the settings cannot be read (%s)\n",
                      base::Settings::shared().loadError().c_str());
-        return 2;
+        return std::nullopt;
     }
     const std::string key = QXDesOperation::appKey();
-
-    std::vector<fs::path> files;
+    Secrets out;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(scenarios, ec))
-        if (entry.path().extension() == ".txt") files.push_back(entry.path());
-    if (ec || files.empty()) {
-        std::fprintf(stderr, "secrets_scan: no scenarios in %s\n", scenarios.c_str());
-        return 2;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".txt") out.scenarios.push_back(entry.path());
+    if (ec || out.scenarios.empty()) {
+        std::fprintf(stderr, "secrets_scan: no scenarios in %s\n", folder.c_str());
+        return std::nullopt;
     }
-    std::sort(files.begin(), files.end());
-
-    // One needle per form: the same password typed by many scenarios is reported once, under the
-    // first place that typed it.
-    std::vector<Needle> needles;
+    std::sort(out.scenarios.begin(), out.scenarios.end());
     std::set<std::string> forms;
-    size_t secrets = 0;
-    for (const auto& file : files) {
+    for (const auto& file : out.scenarios) {
         std::string text;
         if (!base::Paths::readFile(file, text)) {
             std::fprintf(stderr, "secrets_scan: cannot read %s\n", file.c_str());
-            return 2;
+            return std::nullopt;
         }
         for (const auto& secret : typedSecrets(text, file.filename().string())) {
-            ++secrets;
+            ++out.typed;
             for (auto& needle : needlesFor(secret, key))
-                if (forms.insert(needle.bytes).second) needles.push_back(std::move(needle));
+                if (forms.insert(needle.bytes).second) out.needles.push_back(std::move(needle));
         }
     }
+    return out;
+}
 
+std::vector<Finding> scanRuns(const Secrets& secrets, const fs::path& runs) {
     std::vector<Finding> findings;
-    for (const auto& file : files) {
+    for (const auto& file : secrets.scenarios) {
         const fs::path run = runs / file.stem();
         if (!fs::is_directory(run)) {
             findings.push_back({run, "is missing: the scenario did not run, or its run was not kept"});
             continue;
         }
-        for (auto& f : scanRun(run, needles))
+        for (auto& f : scanRun(run, secrets.needles))
             findings.push_back(std::move(f));
         for (auto& f : checkModes(run / "app"))
             findings.push_back(std::move(f));
     }
+    return findings;
+}
 
+std::vector<Finding> scanOutputs(const Secrets& secrets, const std::vector<fs::path>& files) {
+    std::vector<Finding> findings;
+    for (const auto& file : files) {
+        std::string content;
+        if (!base::Paths::readFile(file, content)) {
+            findings.push_back({file, "cannot be read"});
+            continue;
+        }
+        for (const auto& label : labelsFoundIn(withoutCodeDeliveries(content), secrets.needles))
+            findings.push_back({file, "holds the " + label});
+    }
+    return findings;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool outputs = argc >= 4 && std::string(argv[2]) == "--output";
+    if (argc != 3 && !outputs) {
+        std::fprintf(stderr, "usage: secrets_scan SCENARIOS_DIR RUNS_DIR\n"
+                             "       secrets_scan SCENARIOS_DIR --output FILE...\n");
+        return 2;
+    }
+    auto secrets = collect(argv[1]);
+    if (!secrets) return 2;
+    std::vector<Finding> findings = outputs
+                                        ? scanOutputs(*secrets, std::vector<fs::path>(argv + 3, argv + argc))
+                                        : scanRuns(*secrets, argv[2]);
     for (const auto& f : findings)
         std::printf("%s %s\n", f.file.c_str(), f.what.c_str());
-    std::printf("secrets_scan: %zu scenario runs, %zu typed secrets in %zu forms: %s\n", files.size(),
-                secrets, needles.size(), findings.empty() ? "nothing found" : "see above");
+    std::printf("secrets_scan: %s, %zu typed secrets in %zu forms: %s\n",
+                outputs ? "test output"
+                        : (std::to_string(secrets->scenarios.size()) + " scenario runs").c_str(),
+                secrets->typed, secrets->needles.size(), findings.empty() ? "nothing found" : "see above");
     return findings.empty() ? 0 : 1;
 }
