@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "SecretScan.h"
 #include "base/Paths.h"
 #include "base/Settings.h"
@@ -38,7 +37,6 @@ std::optional<Secrets> collect(const fs::path& folder) {
                      base::Settings::shared().loadError().c_str());
         return std::nullopt;
     }
-    const std::string key = QXDesOperation::appKey();
     Secrets out;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec))
@@ -57,7 +55,7 @@ std::optional<Secrets> collect(const fs::path& folder) {
         }
         for (const auto& secret : typedSecrets(text, file.filename().string())) {
             ++out.typed;
-            for (auto& needle : needlesFor(secret, key))
+            for (auto& needle : needlesFor(secret))
                 if (forms.insert(needle.bytes).second) out.needles.push_back(std::move(needle));
         }
     }

@@ -11,6 +11,7 @@
 
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
+#include "UserManager.h"
 #include "base/Paths.h"
 #include "base/Value.h"
 
@@ -21,13 +22,6 @@ namespace secretscan {
 namespace {
 
 constexpr size_t kShortestSecret = 6;
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -77,17 +71,6 @@ bool foundIn(const std::string& content, const Needle& needle) {
     return false;
 }
 
-std::string replacePlus(const std::string& base64) {
-    std::string out;
-    for (char c : base64) {
-        if (c == '+')
-            out += "我";
-        else
-            out += c;
-    }
-    return out;
-}
-
 bool readWhole(const fs::path& file, std::string& out) {
     return base::Paths::readFile(file, out);
 }
@@ -113,11 +96,12 @@ std::vector<Secret> typedSecrets(const std::string& scenarioText, const std::str
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
-        std::string s = trim(line);
+        std::string s = Calculate::trimmingWhitespaceAndNewlines(line);
         if (s.empty() || s[0] == '#') continue;
         size_t space = s.find(' ');
         std::string verb = s.substr(0, space);
-        std::string arg = space == std::string::npos ? "" : trim(s.substr(space + 1));
+        std::string arg =
+            space == std::string::npos ? "" : Calculate::trimmingWhitespaceAndNewlines(s.substr(space + 1));
         if (verb == "type") {
             if (!field) continue;
             if (pending.text.empty()) {
@@ -137,31 +121,31 @@ std::vector<Secret> typedSecrets(const std::string& scenarioText, const std::str
     return out;
 }
 
-std::vector<Needle> needlesFor(const Secret& secret, const std::string& desKey) {
+std::vector<Needle> needlesFor(const Secret& secret) {
     std::string what = std::string(nameOf(secret.kind)) + " typed at " + secret.typedAt;
     std::vector<Needle> out;
     std::set<std::string> seen;
-    auto add = [&](const std::string& bytes, const std::string& form) {
+    auto put = [&](const std::string& bytes, const std::string& form) {
         if (bytes.empty() || !seen.insert(bytes).second) return;
         out.push_back({bytes, what + " (" + form + ")", allDigits(bytes)});
     };
+    // Each form also as a form field carries it.
+    auto add = [&](const std::string& bytes, const std::string& form) {
+        put(bytes, form);
+        put(Calculate::URLEncodedString(bytes), form + ", percent-encoded");
+    };
     add(secret.text, "as typed");
+    // As the screens encipher it before sending, and in the session object's CBC form.
     std::string plain = Calculate::trimmingWhitespaceAndNewlines(secret.text);
-    if (auto ecb = QXDesOperation::encryptUseDES(plain, desKey, false)) {
-        add(*ecb, "DES ECB, Base64");
-        add(Calculate::URLEncodedString(*ecb), "DES ECB, Base64, percent-encoded");
-    }
-    if (auto cbc = QXDesOperation::encryptUseDES(plain, desKey, true)) {
-        add(*cbc, "DES CBC, Base64");
-        add(Calculate::URLEncodedString(*cbc), "DES CBC, Base64, percent-encoded");
-        add(replacePlus(*cbc), "DES CBC, Base64 with 我");
-        add(Calculate::URLEncodedString(replacePlus(*cbc)), "DES CBC, Base64 with 我, percent-encoded");
-    }
+    add(QXDesOperation::encryptUseDES(plain, QXDesOperation::appKey(), false).value_or(""),
+        "DES ECB, Base64");
+    add(QXDesOperation::encryptUseDES(plain, QXDesOperation::appKey(), true).value_or(""), "DES CBC, Base64");
+    add(UserManager::desEncode(secret.text), "DES CBC, Base64 with 我");
     std::string digest = Calculate::md5(secret.text);
     add(digest, "MD5");
-    std::string upper = digest;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return char(std::toupper(c)); });
-    add(upper, "MD5");
+    std::transform(digest.begin(), digest.end(), digest.begin(),
+                   [](char c) { return char(std::toupper(c)); });
+    add(digest, "MD5");
     return out;
 }
 

@@ -32,8 +32,8 @@ struct Needle {
     bool digitBounded{false};
 };
 
-// Every form of `secret` worth looking for, enciphered with `desKey`.
-std::vector<Needle> needlesFor(const Secret& secret, const std::string& desKey);
+// Every form of `secret` worth looking for, enciphered with the app's key (setting "desKey").
+std::vector<Needle> needlesFor(const Secret& secret);
 
 // The labels of the needles found in `content`, each once.
 std::vector<std::string> labelsFoundIn(const std::string& content, const std::vector<Needle>& needles);

@@ -16,8 +16,6 @@ using namespace secretscan;
 
 namespace {
 
-const std::string kKey = "HVNTKYEW";
-
 TEST(SecretScanTest, TakesWhatIsTypedIntoSecretFieldsOnly) {
     const std::string scenario = R"(# a comment: type notasecret
 default UserToken null
@@ -69,11 +67,12 @@ type sixsix66
 }
 
 // The forms a password takes on its way to the service (reference ciphers made with openssl under
-// the app's key, as in the kit's own cipher tests) are all recognised, in any surrounding.
+// the built-in key "HVNTKYEW", as in the kit's own cipher tests) are all recognised, in any
+// surrounding.
 TEST(SecretScanTest, FindsEachFormOfASecretAndOnlyWholeNumbers) {
-    auto password = needlesFor({"abc12345", Kind::Password, "login.txt:10"}, kKey);
-    auto pin = needlesFor({"12345678", Kind::Password, "pay.txt:4"}, kKey);
-    auto code = needlesFor({"246810", Kind::Code, "code.txt:3"}, kKey);
+    auto password = needlesFor({"abc12345", Kind::Password, "login.txt:10"});
+    auto pin = needlesFor({"12345678", Kind::Password, "pay.txt:4"});
+    auto code = needlesFor({"246810", Kind::Code, "code.txt:3"});
     struct Case {
         const std::vector<Needle>* needles;
         std::string content;
@@ -157,7 +156,7 @@ TEST_F(SecretScanRunTest, ReportsEachLeakByFileAndForm) {
     for (const Secret& s :
          {Secret{"abc12345", Kind::Password, "a.txt:6"}, Secret{"246810", Kind::Code, "a.txt:9"},
           Secret{"6225880112345678", Kind::CardNumber, "b.txt:50"}})
-        for (auto& n : needlesFor(s, kKey))
+        for (auto& n : needlesFor(s))
             needles.push_back(n);
 
     EXPECT_EQ(describe(scanRun(run_, needles)),
