@@ -44,11 +44,14 @@
 #include "MyVC.h"
 #include "MyWithdrawVC.h"
 #include "NewPwdVC.h"
+#include "RegisterVC.h"
+#include "RegisterView.h"
 #include "ResetPwdVC.h"
 #include "SelectLuckyMoneyVC.h"
 #include "WithDrawPhoneIndentifyVC.h"
 #include "base/Settings.h"
 #include "net/HttpClient.h"
+#include "service/SwappedTypes.h"
 #include "ui/Button.h"
 #include "ui/RefreshHeader.h"
 #include "ui/TableView.h"
@@ -102,26 +105,6 @@ const std::vector<Fault> kFaults = {
 // The client's deadline in the time-out column, and how long the service holds the answer back.
 constexpr double kClientDeadline = 0.3;
 constexpr double kServiceDelay = 1.0;
-
-// `v` with every value below it of another type: texts become numbers, numbers texts, booleans and
-// nulls lists; objects and lists are walked into.
-base::Value swapTypes(const base::Value& v) {
-    if (v.is_object()) {
-        base::Value out = base::Value::object();
-        for (auto it = v.begin(); it != v.end(); ++it)
-            out[it.key()] = swapTypes(it.value());
-        return out;
-    }
-    if (v.is_array()) {
-        base::Value out = base::Value::array();
-        for (const auto& item : v)
-            out.push_back(swapTypes(item));
-        return out;
-    }
-    if (v.is_string()) return 7;
-    if (v.is_number()) return "七";
-    return base::Value::array();
-}
 
 // `v` with every list below it emptied.
 base::Value emptyLists(const base::Value& v) {
@@ -188,6 +171,12 @@ public:
     }
     void pushScreen(const std::shared_ptr<ui::ViewController>& screen) { push(screen); }
     template <class T> std::shared_ptr<T> top() const { return topAs<T>(); }
+    template <class T> std::shared_ptr<T> awaitTop() { return waitForTop<T>(); }
+    // The My tab while logged out, with the login screen it brings up.
+    void openLogin() {
+        openMyTabLoggedOut();
+        ASSERT_TRUE(awaitTop<LoginVC>());
+    }
     void tap(const std::shared_ptr<ui::View>& view) { ASSERT_TRUE(driver.tap(view)); }
     void tapText(const std::string& text) { ASSERT_TRUE(driver.tapText(text)); }
     // Waits until every request sent so far has been answered.
@@ -243,7 +232,7 @@ protected:
             break;
         case Fault::FieldsOfWrongType: {
             base::Value answer = realAnswer(screen);
-            if (answer.contains("result")) answer["result"] = swapTypes(answer["result"]);
+            if (answer.contains("result")) answer["result"] = testsupport::swapTypes(answer["result"]);
             f = service::Fault::withBody(answer.dump());
             break;
         }
@@ -444,11 +433,7 @@ const std::vector<Screen>& screens() {
         s.push_back({.name = "Login",
                      .path = "/appUserCorrelation/login.app",
                      .user = User::None,
-                     .open =
-                         [](FaultSweep& t) {
-                             t.tapText("我的");
-                             t.settle();
-                         },
+                     .open = [](FaultSweep& t) { t.openLogin(); },
                      .act =
                          [](FaultSweep& t) {
                              auto login = t.top<LoginVC>();
@@ -631,6 +616,43 @@ const std::vector<Screen>& screens() {
                              t.pushScreen(select);
                          },
                      .list = true});
+        s.push_back({.name = "Registration",
+                     .path = "/appUserCorrelation/dealPhone.app",
+                     .user = User::None,
+                     .open =
+                         [](FaultSweep& t) {
+                             t.openLogin();
+                             t.tapText("快速注册");
+                             ASSERT_TRUE(t.awaitTop<RegisterVC>());
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto reg = t.top<RegisterVC>();
+                             ASSERT_TRUE(reg);
+                             t.typeKept(reg->vRegister->tfTele, "13700137000");
+                             t.typeKept(reg->vRegister->tfLoginPwd, "qwe12345");
+                             t.typeKept(reg->vRegister->tfVerifyPwd, "qwe12345");
+                             t.typeKept(reg->vRegister->tfInviteCode, TestService::kDemoPhone);
+                             t.tapText("注册账号");
+                         }});
+        s.push_back(
+            {.name = "BindCard",
+             .path = "/appUserAccount/addBankCardFy.app",
+             .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyBindBankVC>()); },
+             .act =
+                 [](FaultSweep& t) {
+                     auto form = t.top<MyBindBankVC>();
+                     ASSERT_TRUE(form);
+                     auto cell = [&](int section, int row) {
+                         return std::dynamic_pointer_cast<MyBindBankCell>(
+                             form->tbvInformation->cellForRowAtIndexPath(ui::IndexPath{section, row}));
+                     };
+                     ASSERT_TRUE(cell(0, 0) && cell(1, 2));
+                     t.typeKept(cell(0, 0)->tfInput, "6217000112345678901");
+                     t.typeKept(cell(1, 2)->tfInput, TestService::kNewUserPhone);
+                     t.tap(form->btnSave);
+                 },
+             .once = true});
         s.push_back(
             {.name = "RealNameCertification",
              .path = "/appUserCenter/realNameCheck.app",
