@@ -48,6 +48,7 @@
 #include "RegisterView.h"
 #include "ResetPwdVC.h"
 #include "SelectLuckyMoneyVC.h"
+#include "SetVC.h"
 #include "WithDrawPhoneIndentifyVC.h"
 #include "base/Settings.h"
 #include "net/HttpClient.h"
@@ -453,6 +454,30 @@ const std::vector<Screen>& screens() {
                              t.pushScreen(reset);
                          },
                      .once = true});
+        s.push_back({.name = "TransferList",
+                     .path = "/appBorrowTender/appTransferList.app",
+                     .user = User::None,
+                     .form = {{"pageNum", "1"}},
+                     .open =
+                         [](FaultSweep& t) {
+                             t.tapText("投资");
+                             t.settle();
+                         },
+                     .act = [](FaultSweep& t) { t.tapText("转让"); },
+                     .list = true});
+        s.push_back({.name = "Logout",
+                     .path = "/appUserCorrelation/exit.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             t.pushScreen(std::make_shared<SetVC>());
+                             t.settle();
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto settings = t.top<SetVC>();
+                             ASSERT_TRUE(settings);
+                             t.tap(settings->btnLoginOut.lock());
+                         }});
         s.push_back({.name = "MyPage", .path = "/appUserAccount/accountIndex.app", .open = [](FaultSweep& t) {
                          auto my = t.top<MyVC>();
                          ASSERT_TRUE(my);
