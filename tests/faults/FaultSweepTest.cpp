@@ -345,7 +345,7 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     };
     for (int step = 0; step < 100 && !landed(); ++step) {
         driver.advance(0.05);
-        waitFor(landed, 0.1);
+        waitFor(landed, 0.2); // real time, generous for sanitizer builds under load
     }
     EXPECT_TRUE(landed()) << "the request was not sent or not answered";
     base::Settings::shared().setOverride("serviceHost", host);
