@@ -5,13 +5,12 @@
 
 namespace AccountRecord {
 
-namespace {
-// A flag counts only as the exact text; a number or a boolean in its place is no flag.
-std::string flagText(const base::Value& v, const std::string& key) {
+std::string exactText(const base::Value& v, const std::string& key) {
     const base::Value& field = base::entry(v, key);
     return field.is_string() ? field.get<std::string>() : std::string();
 }
 
+namespace {
 const base::Value& record() {
     return base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
 }
@@ -38,15 +37,15 @@ std::string phone() {
 }
 
 bool isCertified() {
-    return flagText(base::entry(record(), "userIndex"), "nameStatus") == "2";
+    return exactText(base::entry(record(), "userIndex"), "nameStatus") == "2";
 }
 
 bool hasBankCard() {
-    return flagText(record(), "userBank") == "1";
+    return exactText(record(), "userBank") == "1";
 }
 
 bool hasPayPassword() {
-    return flagText(base::entry(record(), "userIndex"), "payPassword") == "1";
+    return exactText(base::entry(record(), "userIndex"), "payPassword") == "1";
 }
 
 bool gesturePromptDue(const std::string& phone) {

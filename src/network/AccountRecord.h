@@ -24,6 +24,10 @@ std::string userField(const std::string& key);
 // A top-level field as text, or "" when missing.
 std::string topField(const std::string& key);
 
+// The entry `key` of `v` only when it is text, else "": how flags of the record (and of an
+// account answer not yet stored) are read.
+std::string exactText(const base::Value& v, const std::string& key);
+
 // "userIndex"."userPhone", "" when missing.
 std::string phone();
 // "userIndex"."nameStatus" is "2".
