@@ -19,6 +19,15 @@ void ListPager::failed(const Load& load) {
     if (load.page > 1 && pageNum_ == load.page) pageNum_ = load.page - 1;
 }
 
+bool ListPager::pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load,
+                           const std::string& message) {
+    if (!isCurrent(load)) return false;
+    screen.showMessage(message);
+    failed(load);
+    endRefreshing(list);
+    return true;
+}
+
 bool ListPager::nextPage(BaseViewController& screen, const ui::ScrollView& list) {
     if (pageNum_ >= totalPage_) {
         showNoMore(screen, list);

@@ -40,6 +40,11 @@ public:
     bool isCurrent(const Load& load) const { return load.generation == generation_; }
     void failed(const Load& load);
 
+    // A failed load: when it is still current, `message` shown on `screen`, the page stepped back
+    // and the refreshing of `list` ended; returns whether it was current.
+    bool pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load,
+                    const std::string& message);
+
     // The pull-up: moves to the next page and returns true while there is one; on the last page
     // shows the "no more" text on `screen`, ends the refreshing of `list` and returns false.
     bool nextPage(BaseViewController& screen, const ui::ScrollView& list);

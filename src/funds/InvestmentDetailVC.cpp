@@ -88,10 +88,7 @@ void InvestmentDetailVC::getDataSource() {
             self->tbvMain->setContentOffset(self->tbvMain->minContentOffset());
         },
         [self, load](int64_t, const std::string& message) {
-            if (!self->pager_.isCurrent(load)) return;
-            self->showMessage(message);
-            self->pager_.failed(load);
-            self->endRefreshing();
+            self->pager_.pageFailed(*self, *self->tbvMain, load, message);
         });
 }
 

@@ -96,10 +96,7 @@ void MyInvestmentVC::getDataSource() {
         self->tbvMain->reloadData();
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
-        if (!self->pager_.isCurrent(load)) return;
-        self->showMessage(message);
-        self->pager_.failed(load);
-        self->endRefreshing();
+        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
     switch (selectIndex) {
     case 0:

@@ -81,10 +81,7 @@ void MyTradeRecordListVC::requestTradeData() {
             self->tbvRecord->reloadData();
         },
         [self, load](int64_t, const std::string& message) {
-            if (!self->pager_.isCurrent(load)) return;
-            self->showMessage(message);
-            self->pager_.failed(load);
-            self->endRefreshing();
+            self->pager_.pageFailed(*self, *self->tbvRecord, load, message);
         });
 }
 

@@ -115,11 +115,8 @@ void MessageListVC::requestMessageData() {
             ListPager::endRefreshing(*self->tbvMessage);
         },
         [self, load](int64_t, const std::string& message) {
-            if (!self->pager_.isCurrent(load)) return;
-            self->pager_.failed(load);
-            self->showMessage(message);
-            ListPager::endRefreshing(*self->tbvMessage);
-            self->tbvMessage->reloadData();
+            if (self->pager_.pageFailed(*self, *self->tbvMessage, load, message))
+                self->tbvMessage->reloadData();
         });
 }
 

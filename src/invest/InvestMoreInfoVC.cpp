@@ -170,10 +170,7 @@ void InvestMoreInfoVC::getDataSource() {
         if (load.page > 1) self->tbvMain->setContentOffset(self->tbvMain->minContentOffset());
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
-        if (!self->pager_.isCurrent(load)) return;
-        self->showMessage(message);
-        self->pager_.failed(load);
-        self->endRefreshing();
+        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
     if (product)
         request->getTenderRecordListWithDict(dict, onSuccess, onFailure);

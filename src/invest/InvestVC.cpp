@@ -155,10 +155,7 @@ void InvestVC::getDataSource() {
         self->tbvMain->reloadData();
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
-        if (!self->pager_.isCurrent(load)) return;
-        self->showMessage(message);
-        self->pager_.failed(load);
-        self->endRefreshing();
+        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
     if (products)
         request->getTenderListWithDict(dict, onSuccess, onFailure);

@@ -89,10 +89,7 @@ void MyShareInviteListVC::requestInvestFriendListData() {
             self->tbvMain->reloadData();
         },
         [self, load](int64_t, const std::string& message) {
-            if (!self->pager_.isCurrent(load)) return;
-            self->showMessage(message);
-            self->pager_.failed(load);
-            self->endRefreshing();
+            self->pager_.pageFailed(*self, *self->tbvMain, load, message);
         });
 }
 

@@ -137,7 +137,7 @@ void SelectLuckyMoneyVC::getDataSource() {
         if (self->pager_.isCurrent(load)) self->pageLoaded(result);
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
-        if (self->pager_.isCurrent(load)) self->pageFailed(load, message);
+        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
     BenRequest request;
     if (selectIndex == 2)
@@ -158,12 +158,6 @@ void SelectLuckyMoneyVC::pageLoaded(const base::Value& result) {
     LuckyMoneyTabs::reportEmptyShareList(*this, selectIndex, arrDataSource);
     endRefreshing();
     tbvMain->reloadData();
-}
-
-void SelectLuckyMoneyVC::pageFailed(const ListPager::Load& load, const std::string& message) {
-    showMessage(message);
-    pager_.failed(load);
-    endRefreshing();
 }
 
 void SelectLuckyMoneyVC::endRefreshing() {

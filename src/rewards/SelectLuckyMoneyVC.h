@@ -84,7 +84,6 @@ private:
     void reloadFromFirstPage();
     void endRefreshing();
     void pageLoaded(const base::Value& result);
-    void pageFailed(const ListPager::Load& load, const std::string& message);
 
     // The chosen share envelopes, in the order they were chosen.
     std::vector<base::Value> shareChoices_;
