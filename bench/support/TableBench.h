@@ -97,8 +97,11 @@ struct ScreenLook {
 struct TableScreen {
     std::shared_ptr<ui::View> root = std::make_shared<ui::View>(gfx::Rect{0, 0, 375, 667});
     std::shared_ptr<ui::TableView> table;
+    // The table holds its data source weakly: the screen keeps it.
+    std::shared_ptr<ui::TableViewDataSource> rows;
 
-    template <class Rows> TableScreen(const std::shared_ptr<Rows>& rows, const ScreenLook& look) {
+    template <class Rows>
+    TableScreen(const std::shared_ptr<Rows>& source, const ScreenLook& look) : rows(source) {
         root->backgroundColor = look.background;
         auto bar = std::make_shared<ui::View>(gfx::Rect{0, 0, 375, 64});
         bar->backgroundColor = look.bar;
@@ -109,8 +112,8 @@ struct TableScreen {
         bar->addSubview(title);
         root->addSubview(bar);
         table = std::make_shared<ui::TableView>(gfx::Rect{0, 64, 375, look.tableHeight}, look.style);
-        table->dataSource = rows;
-        table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(rows));
+        table->dataSource = source;
+        table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(source));
         if (look.tableHeader) table->setTableHeaderView(look.tableHeader);
         root->addSubview(table);
         root->layoutIfNeeded();
