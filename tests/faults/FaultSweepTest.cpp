@@ -17,6 +17,8 @@
 
 #include "FundsTestSupport.h"
 
+#include "CommonWebVC.h"
+#include "FilterInvestmentVC.h"
 #include "InputTradePwdVC.h"
 #include "InvestConfirmVC.h"
 #include "InvestConfirmView.h"
@@ -27,6 +29,7 @@
 #include "LuckMoneyVC.h"
 #include "MessageDetailVC.h"
 #include "MessageListVC.h"
+#include "MyAddAddressVC.h"
 #include "MyAddressVC.h"
 #include "MyAssetsDetailVC.h"
 #include "MyBankListVC.h"
@@ -35,8 +38,13 @@
 #include "MyInformationVC.h"
 #include "MyInvestmentVC.h"
 #include "MyLuckyMoneyVC.h"
+#include "MyModifyLoginPwdVC.h"
+#include "MyModifyNewEmailVC.h"
+#include "MyModifyPhoneVC.h"
 #include "MyModifyUserNameVC.h"
+#include "MyModifyVerificationEmailVC.h"
 #include "MyRealNameCertificationVC.h"
+#include "MyRealNameUpCardImageVC.h"
 #include "MyRechareVC.h"
 #include "MyShareInviteListVC.h"
 #include "MyShareVC.h"
@@ -44,16 +52,22 @@
 #include "MyVC.h"
 #include "MyWithdrawVC.h"
 #include "NewPwdVC.h"
+#include "ProfileCalculView.h"
 #include "RegisterVC.h"
 #include "RegisterView.h"
 #include "ResetPwdVC.h"
 #include "SelectLuckyMoneyVC.h"
 #include "SetVC.h"
+#include "TelePhoneVerifyVC.h"
 #include "WithDrawPhoneIndentifyVC.h"
 #include "base/Settings.h"
+#include "base/UserDefaults.h"
 #include "net/HttpClient.h"
 #include "service/SwappedTypes.h"
+#include "services/ImagePicker.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/NavigationItem.h"
 #include "ui/RefreshHeader.h"
 #include "ui/TableView.h"
 
@@ -151,6 +165,9 @@ struct Screen {
     std::function<void(FaultSweep&)> act = nullptr;
     // The screen shows a list (the empty-list column applies).
     bool list = false;
+    // A web page rather than an answer of the service: a failed load ends the overlay and shows no
+    // message, a 401 is a page like any other, and the columns of JSON answers do not apply.
+    bool page = false;
     // A code, payment or purchase request: it must reach the server once at most.
     bool once = false;
     // The service answers the screen's first request while the app starts.
@@ -186,29 +203,63 @@ public:
         driver.advance(0.5);
     }
     void advance(double seconds) { driver.advance(seconds); }
+    // Waits until a web page's load has ended (its overlay takes the touches until then).
+    void awaitPage() {
+        waitFor([this] { return !anyLoading(); });
+        driver.advance(0.6);
+    }
     base::Value detailOf(const std::string& borrowEid) { return productDetail(borrowEid); }
     void pullDown(const std::shared_ptr<ui::TableView>& table) { driver.pull(*table, 200); }
+    void tapRow(ui::TableView& table, ui::IndexPath row) { ASSERT_TRUE(driver.tapRow(table, row)); }
+    template <class T> std::shared_ptr<T> find() const { return driver.find<T>(); }
+    // The bar button on the right of the top screen's navigation bar.
+    void tapRightBarButton() {
+        auto items = topScreen()->navigationItem().rightBarButtonItems();
+        ASSERT_FALSE(items.empty());
+        tap(items.back()->customView());
+    }
+    // The field of the form row titled `title`.
+    std::shared_ptr<ui::TextField> fieldTitled(const std::string& title) {
+        auto label = driver.findText(title);
+        if (!label) return nullptr;
+        for (auto v = label->superview(); v; v = v->superview())
+            for (const auto& sub : v->subviews())
+                if (auto f = std::dynamic_pointer_cast<ui::TextField>(sub)) return f;
+        return nullptr;
+    }
+    // Album pictures for the screens that upload one.
+    void useFakeAlbum() {
+        auto picker = std::make_shared<services::FakeImagePicker>();
+        picker->nextImage = std::make_shared<gfx::Image>(60, 40);
+        services::ImagePicker::setShared(picker);
+    }
+    // The stand-in's own answer of `path` with `form`, for the demo user.
+    base::Value demoAnswer(const std::string& path, const base::Value& form) {
+        return answerOf(path, Screen::User::Demo, form);
+    }
 
 protected:
     void TearDown() override {
         typed_.clear();
+        services::ImagePicker::setShared(nullptr);
         FundsTest::TearDown();
     }
 
-    // The stand-in's own answer of `path` for `screen`'s user and form.
-    base::Value realAnswer(const Screen& screen) {
+    // The stand-in's own answer of `path` for `user` and `form`.
+    base::Value answerOf(const std::string& path, Screen::User user, const base::Value& form) {
         base::Value body;
         service->service().withApi([&](service::Api& api) {
             service::Call call;
-            call.path = screen.path;
-            for (auto it = screen.form.begin(); it != screen.form.end(); ++it)
+            call.path = path;
+            for (auto it = form.begin(); it != form.end(); ++it)
                 call.form[it.key()] = base::text(it.value());
-            if (screen.user == Screen::User::Demo) call.user = api.store.user(TestService::kDemoPhone);
-            if (screen.user == Screen::User::New) call.user = api.store.user(TestService::kNewUserPhone);
-            body = api.endpoints.at(screen.path).handle(call).body;
+            if (user == Screen::User::Demo) call.user = api.store.user(TestService::kDemoPhone);
+            if (user == Screen::User::New) call.user = api.store.user(TestService::kNewUserPhone);
+            body = api.endpoints.at(path).handle(call).body;
         });
         return body;
     }
+    base::Value realAnswer(const Screen& screen) { return answerOf(screen.path, screen.user, screen.form); }
 
     service::Fault faultFor(const Screen& screen, Fault fault) {
         service::Fault f;
@@ -339,6 +390,8 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     // The answer (or the failure) lands; a screen may send on a later turn of the app clock.
     auto landed = [&] {
         if (net::HttpClient::unansweredRequests() != 0) return false;
+        // A page's load has ended when its overlay is gone.
+        if (screen.page) return !anyLoading() && (fault == Fault::Refused || sent(screen.path) > before);
         // Nothing reaches the service through a refused connection: what the screen shows tells.
         if (fault == Fault::Refused) return messageShown();
         return screen.atLaunch || sent(screen.path) > before;
@@ -353,12 +406,17 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
 
     // A 401 brings the login screen; a failure is told at once (an empty list may show just its
     // empty state, and fields of the wrong type read as empty ones).
-    if (fault == Fault::Unauthorised) {
+    if (screen.page) {
+        EXPECT_EQ(loginScreens(), loginsBefore) << "a page brought up the login screen";
+    } else if (fault == Fault::Unauthorised) {
         EXPECT_EQ(loginScreens(), 1) << "login screens before: " << loginsBefore;
     } else if (fault != Fault::EmptyList && fault != Fault::FieldsOfWrongType) {
         EXPECT_TRUE(messageShown()) << "no toast or alert";
     }
     driver.advance(0.6); // the overlay fades out
+    // A screen the answer opened has had its own first request answered.
+    waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
+    driver.advance(0.1);
     shot("faults-" + screen.name + "-" + nameOf(fault));
     for (const auto& t : toasts())
         EXPECT_FALSE(t.empty()) << "an empty toast";
@@ -375,12 +433,13 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     if (screen.once) {
         EXPECT_LE(sent(screen.path) - before, 1u);
     }
-    if (fault == Fault::Unauthorised) {
+    if (fault == Fault::Unauthorised && !screen.page) {
         EXPECT_EQ(loginScreens(), 1);
     }
 }
 
 constexpr const char* kProduct = "BV2612011"; // bidding, from 100 yuan
+constexpr const char* kTransfer = "TR26120101";
 
 const std::vector<Screen>& screens() {
     using User = Screen::User;
@@ -428,6 +487,7 @@ const std::vector<Screen>& screens() {
                              more->dictParm = t.detailOf(kProduct);
                              t.pushScreen(more);
                              t.settle();
+                             t.awaitPage();
                          },
                      .act = [](FaultSweep& t) { t.tapText("投资记录"); },
                      .list = true});
@@ -708,6 +768,427 @@ const std::vector<Screen>& screens() {
                              t.typeKept(form->tfInput, "liming2026");
                              t.tapText("保存");
                          }});
+        // The address form: a new address, a change and a delete.
+        s.push_back({.name = "AddAddress",
+                     .path = "/appUserCenter/addUserPostaddress.app",
+                     .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyAddAddressVC>()); },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto form = t.top<MyAddAddressVC>();
+                             ASSERT_TRUE(form);
+                             form->strProvince = "广东省";
+                             form->strCity = "深圳市";
+                             form->strDiscrict = "南山区";
+                             t.typeKept(t.fieldTitled("收货人姓名"), "李明");
+                             t.typeKept(t.fieldTitled("详细地址"), "科技南十二路2号");
+                             t.typeKept(t.fieldTitled("手机号"), "13612345678");
+                             t.typeKept(t.fieldTitled("地址昵称"), "公司");
+                             t.tap(form->btnSave);
+                         },
+                     .once = true});
+        auto editForm = [](FaultSweep& t) {
+            auto form = std::make_shared<MyAddAddressVC>();
+            form->isEdit = true;
+            const base::Value list =
+                t.demoAnswer("/appUserCenter/getUserPostaddresses.app", base::Value::object());
+            const base::Value& addresses = base::entry(base::entry(list, "result"), "userPostaddresses");
+            ASSERT_TRUE(base::isArray(addresses) && !addresses.empty()) << list.dump();
+            form->dicAddress = addresses[0];
+            t.pushScreen(form);
+        };
+        s.push_back({.name = "EditAddress",
+                     .path = "/appUserCenter/updateUserPostaddress.app",
+                     .open = editForm,
+                     .act =
+                         [](FaultSweep& t) {
+                             auto form = t.top<MyAddAddressVC>();
+                             ASSERT_TRUE(form);
+                             t.typeKept(t.fieldTitled("详细地址"), "文三路90号");
+                             t.tap(form->btnSave);
+                         },
+                     .once = true});
+        s.push_back({.name = "DeleteAddress",
+                     .path = "/appUserCenter/deleteUserPostaddressByID.app",
+                     .open = editForm,
+                     .act = [](FaultSweep& t) { t.tapText("删除"); },
+                     .once = true});
+        // A new login or pay password, after its code step.
+        for (bool login : {true, false})
+            s.push_back({.name = login ? "NewLoginPassword" : "NewPayPassword",
+                         .path = login ? "/appUserAccount/saveUpdatePassword.app"
+                                       : "/appUserAccount/savePayPassword.app",
+                         .open =
+                             [login](FaultSweep& t) {
+                                 auto form = std::make_shared<MyModifyLoginPwdVC>();
+                                 form->isLoginPwd = login;
+                                 t.pushScreen(form);
+                             },
+                         .act =
+                             [](FaultSweep& t) {
+                                 auto form = t.top<MyModifyLoginPwdVC>();
+                                 ASSERT_TRUE(form);
+                                 t.typeKept(form->tfNewPwd, "qwe12345");
+                                 t.typeKept(form->tfConfirmPwd, "qwe12345");
+                                 t.tap(form->btnCommit.lock());
+                             },
+                         .once = true});
+        auto passwordCodeStep = [](FaultSweep& t) {
+            auto step = std::make_shared<MyModifyVerificationEmailVC>();
+            step->strNavtitle = "修改登录密码";
+            step->strTypeVC = "login";
+            step->strPhone = TestService::kDemoPhone;
+            t.pushScreen(step);
+        };
+        s.push_back({.name = "PasswordCode",
+                     .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
+                     .form = {{"mobile", TestService::kDemoPhone}},
+                     .open = passwordCodeStep,
+                     .once = true});
+        s.push_back({.name = "PasswordCodeCheck",
+                     .path = "/appUserAccount/updatePassword.app",
+                     .open =
+                         [passwordCodeStep](FaultSweep& t) {
+                             passwordCodeStep(t);
+                             t.settle();
+                             t.advance(2.0); // the code-sent toast goes
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto step = t.top<MyModifyVerificationEmailVC>();
+                             ASSERT_TRUE(step);
+                             t.typeKept(step->tfInput, TestService::kCode);
+                             t.tap(step->btnCommit);
+                         },
+                     .once = true});
+        // A new e-mail address: its code, then the binding.
+        s.push_back({.name = "EmailCode",
+                     .path = "/appUserAccount/verifyEmail.app",
+                     .form = {{"email", "li@example.com"}},
+                     .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyModifyNewEmailVC>()); },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto form = t.top<MyModifyNewEmailVC>();
+                             ASSERT_TRUE(form);
+                             t.typeKept(form->tfInput, "li@example.com");
+                             t.tap(form->btnCommit);
+                         },
+                     .once = true});
+        s.push_back({.name = "EmailBinding",
+                     .path = "/appUserAccount/getcheckEmail.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             auto step = std::make_shared<MyModifyVerificationEmailVC>();
+                             step->strNavtitle = MyModifyVerificationEmailVC::kEmailTitle;
+                             step->strEmail = "li@example.com";
+                             t.pushScreen(step);
+                             t.settle();
+                             t.advance(2.0); // the code-sent toast goes
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto step = t.top<MyModifyVerificationEmailVC>();
+                             ASSERT_TRUE(step);
+                             t.typeKept(step->tfInput, TestService::kCode);
+                             t.tap(step->btnCommit);
+                         },
+                     .once = true});
+        s.push_back(
+            {.name = "PhoneNumber", .path = "/appUserCorrelation/showPhone.app", .open = [](FaultSweep& t) {
+                 // The service number is asked for only when none is stored.
+                 base::UserDefaults::standard().removeObject("tel");
+                 auto screen = std::make_shared<MyModifyPhoneVC>();
+                 (*screen->dicData)["content"] = TestService::kDemoPhone;
+                 t.pushScreen(screen);
+             }});
+        // Registration's second step: the code on arrival, then the registration.
+        auto registrationStep = [](FaultSweep& t) {
+            auto step = std::make_shared<TelePhoneVerifyVC>();
+            step->dictParm = {{"mobile", "13700137000"},
+                              {"password", "qwe12345"},
+                              {"enterPassword", "qwe12345"},
+                              {"invitationCode", ""}};
+            t.pushScreen(step);
+        };
+        s.push_back({.name = "RegistrationCode",
+                     .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
+                     .user = User::None,
+                     .form = {{"mobile", "13700137000"}, {"contentType", "sms注册"}},
+                     .open = registrationStep,
+                     .once = true});
+        s.push_back({.name = "RegistrationSubmit",
+                     .path = "/appUserCorrelation/register.app",
+                     .user = User::None,
+                     .open =
+                         [registrationStep](FaultSweep& t) {
+                             registrationStep(t);
+                             t.settle();
+                             t.advance(2.0); // the code-sent toast goes
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto step = t.top<TelePhoneVerifyVC>();
+                             ASSERT_TRUE(step);
+                             t.typeKept(step->tfSms, TestService::kCode);
+                             t.tap(step->btnDone.lock());
+                         },
+                     .once = true});
+        s.push_back({.name = "ResetPasswordSubmit",
+                     .path = "/appUserCorrelation/resetPassWord.app",
+                     .user = User::None,
+                     .open =
+                         [](FaultSweep& t) {
+                             auto reset = std::make_shared<NewPwdVC>();
+                             reset->mobile = TestService::kDemoPhone;
+                             t.pushScreen(reset);
+                             t.settle();
+                             t.advance(2.0); // the code-sent toast goes
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto reset = t.top<NewPwdVC>();
+                             ASSERT_TRUE(reset);
+                             t.typeKept(reset->tfCode, TestService::kCode);
+                             t.typeKept(reset->tfNewPwd, "qwe12345");
+                             t.typeKept(reset->tfVerifyNewPwd, "qwe12345");
+                             t.tap(reset->btnSubmit.lock());
+                         },
+                     .once = true});
+        s.push_back({.name = "IdentityPhotos",
+                     .path = "/appUserAccount/cardImgfront.app",
+                     .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyRealNameUpCardImageVC>()); },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto step = t.top<MyRealNameUpCardImageVC>();
+                             ASSERT_TRUE(step);
+                             step->imagePickerController(1, std::make_shared<gfx::Image>(60, 40));
+                             step->imagePickerController(2, std::make_shared<gfx::Image>(60, 40));
+                             t.tap(step->btnCommit);
+                         },
+                     .once = true});
+        s.push_back({.name = "Avatar",
+                     .path = "/appUserAccount/headPhoto.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             t.useFakeAlbum();
+                             t.pushScreen(std::make_shared<MyInformationVC>());
+                             t.settle();
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             t.tapText("头像");
+                             t.advance(1.0); // the card has popped in
+                             t.tapText("从手机相册中选择");
+                         },
+                     .once = true});
+        // The single-envelope chooser: the usable envelopes, then the unusable ones.
+        auto chooser = [](FaultSweep& t) {
+            auto screen = std::make_shared<LuckMoneyVC>();
+            screen->borrowEid = kProduct;
+            screen->minMoney = "100";
+            t.pushScreen(screen);
+        };
+        s.push_back({.name = "EnvelopeChooser",
+                     .path = "/appBorrowTender/getRedList.app",
+                     .form = {{"borrowEid", kProduct}, {"minMoney", "100"}, {"rel", "useRed"}},
+                     .open = chooser,
+                     .list = true});
+        s.push_back({.name = "EnvelopeChooserUnusable",
+                     .path = "/appBorrowTender/getNoRedList.app",
+                     .form = {{"rel", "usedRed"}},
+                     .open =
+                         [chooser](FaultSweep& t) {
+                             chooser(t);
+                             t.settle();
+                         },
+                     .act = [](FaultSweep& t) { t.tapText("查看不可用红包 >"); },
+                     .list = true});
+        s.push_back({.name = "InvestmentFilter",
+                     .path = "/appUserAccount/borrowConditions.app",
+                     .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<FilterInvestmentVC>()); },
+                     .list = true});
+        // The other tabs of the user's investments, and the demand product's.
+        for (auto [tab, path] : {std::pair{"回款中", "/appUserAccount/inRepayingPage.app"},
+                                 std::pair{"已转让", "/appUserAccount/transfered.app"}})
+            s.push_back({.name = std::string(tab == std::string("回款中") ? "MyInvestmentsRepaying"
+                                                                          : "MyInvestmentsTransferred"),
+                         .path = path,
+                         .open =
+                             [](FaultSweep& t) {
+                                 t.pushScreen(std::make_shared<MyInvestmentVC>());
+                                 t.settle();
+                             },
+                         .act = [tab](FaultSweep& t) { t.tapText(tab); },
+                         .list = true});
+        s.push_back({.name = "MyDemandInvestments",
+                     .path = "/appUserAccount/queryInvestRedeem.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             t.pushScreen(std::make_shared<MyInvestmentVC>());
+                             t.settle();
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             // As the filter's demand condition leaves it.
+                             auto screen = t.top<MyInvestmentVC>();
+                             ASSERT_TRUE(screen);
+                             screen->bidKind = MyInvestmentVC::kDemandKind;
+                             t.pullDown(screen->tbvMain);
+                         },
+                     .list = true});
+        // The red-envelope tabs, giving envelopes out and using experience money.
+        for (auto [tab, path] : {std::pair{"分享红包", "/extension/redShareList.app"},
+                                 std::pair{"体验金", "/extension/getExperienceMoneyPage.app"},
+                                 std::pair{"加息券", "/extension/getCouponUserPage.app"}})
+            s.push_back(
+                {.name = std::string("RedEnvelopesTab") + (std::string(tab) == "分享红包" ? "Share"
+                                                           : std::string(tab) == "体验金" ? "Experience"
+                                                                                          : "Coupon"),
+                 .path = path,
+                 .open =
+                     [](FaultSweep& t) {
+                         t.pushScreen(std::make_shared<MyLuckyMoneyVC>());
+                         t.settle();
+                     },
+                 .act = [tab](FaultSweep& t) { t.tapText(tab); },
+                 .list = true});
+        s.push_back({.name = "GiveEnvelopesOut",
+                     .path = "/extension/shareRedButton.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             t.pushScreen(std::make_shared<MyLuckyMoneyVC>());
+                             t.settle();
+                         },
+                     .act = [](FaultSweep& t) { t.tapText("发红包"); },
+                     .once = true});
+        s.push_back({.name = "UseExperienceMoney",
+                     .path = "/extension/useExperienceMoney.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             auto screen = std::make_shared<MyLuckyMoneyVC>();
+                             t.pushScreen(screen);
+                             t.settle();
+                             t.tapText("体验金");
+                             t.settle();
+                             t.tapRow(*screen->tbvMain, {0, 0});
+                             t.advance(1.0); // the question has popped in
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto popup = t.find<ProfileCalculView>();
+                             ASSERT_TRUE(popup);
+                             t.tap(popup->btnSure);
+                         },
+                     .once = true});
+        s.push_back({.name = "MarkAllMessagesRead",
+                     .path = "/appUserAccount/setmyMessages.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             t.pushScreen(std::make_shared<MessageListVC>());
+                             t.settle();
+                         },
+                     .act = [](FaultSweep& t) { t.tapRightBarButton(); }});
+        s.push_back({.name = "TradeRecordKinds",
+                     .path = "/appUserAccount/conditions.app",
+                     .open = [](FaultSweep&) {},
+                     .act = [](FaultSweep& t) { t.tapText("交易记录"); }});
+        s.push_back({.name = "WithdrawCode",
+                     .path = "/appUserCorrelation/getSMSVerifyCodeForReset.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             t.pushScreen(std::make_shared<MyWithdrawVC>());
+                             t.settle();
+                             auto withdraw = t.top<MyWithdrawVC>();
+                             ASSERT_TRUE(withdraw);
+                             t.typeKept(withdraw->tfInputMoney, "100");
+                             t.typeKept(withdraw->tfInputTradePwd, TestService::kDemoTradePassword);
+                             t.tap(withdraw->btnWithDraw.lock());
+                             t.advance(1.0);
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto step = t.top<WithDrawPhoneIndentifyVC>();
+                             ASSERT_TRUE(step);
+                             t.tap(step->btnCode.lock());
+                         },
+                     .once = true});
+        // A transfer: its detail, its records and its purchase.
+        s.push_back({.name = "TransferDetail",
+                     .path = "/appBorrowTender/getBorrowTransferDetail.app",
+                     .user = User::None,
+                     .form = {{"borrowTransId", kTransfer}},
+                     .open = [](FaultSweep& t) {
+                         t.tapText("投资");
+                         auto detail = std::make_shared<InvestDetailVC>();
+                         detail->borrowEid = kTransfer;
+                         detail->isProject = false;
+                         t.pushScreen(detail);
+                     }});
+        s.push_back({.name = "TransferRecords",
+                     .path = "/appBorrowTender/getTransferAutionByTransferId.app",
+                     .user = User::None,
+                     .form = {{"transferId", kTransfer}},
+                     .open =
+                         [](FaultSweep& t) {
+                             t.tapText("投资");
+                             auto more = std::make_shared<InvestMoreInfoVC>();
+                             more->borrowEid = kTransfer;
+                             more->isProj = false;
+                             t.pushScreen(more);
+                             t.settle();
+                             t.awaitPage();
+                         },
+                     .act = [](FaultSweep& t) { t.tapText("投资记录"); },
+                     .list = true});
+        s.push_back({.name = "TransferPurchase",
+                     .path = "/appBorrowTender/saveAppTransferPrice.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             const base::Value detail =
+                                 t.demoAnswer("/appBorrowTender/getBorrowTransferDetail.app",
+                                              {{"borrowTransId", kTransfer}});
+                             auto step = std::make_shared<InputTradePwdVC>();
+                             step->isTransfer = true;
+                             step->borrowEid = kTransfer;
+                             step->actionMoney =
+                                 base::text(base::entry(base::entry(detail, "result"), "borrowTransfer"),
+                                            "transferMoney");
+                             ASSERT_FALSE(step->actionMoney.empty()) << detail.dump();
+                             t.pushScreen(step);
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto step = t.top<InputTradePwdVC>();
+                             ASSERT_TRUE(step);
+                             t.typeKept(step->inputPwd, TestService::kDemoTradePassword);
+                             t.tap(step->btnCommit.lock());
+                         },
+                     .once = true});
+        // Web pages: a banner's page and a product's introduction.
+        s.push_back({.name = "BannerPage",
+                     .path = "/appcontent/activity/newcomer.app",
+                     .user = User::None,
+                     .open =
+                         [](FaultSweep& t) {
+                             auto web = std::make_shared<CommonWebVC>();
+                             web->setStrTitle("首页");
+                             web->setStrAbsoluteUrl(BaseRequest::serviceHost() +
+                                                    "/appcontent/activity/newcomer.app");
+                             t.pushScreen(web);
+                         },
+                     .page = true});
+        s.push_back({.name = "ProductIntroduction",
+                     .path = std::string("/appBorrowTender/toShowBorrowInfoMore/") + kProduct + ".app",
+                     .user = User::None,
+                     .open =
+                         [](FaultSweep& t) {
+                             t.tapText("投资");
+                             auto more = std::make_shared<InvestMoreInfoVC>();
+                             more->borrowEid = kProduct;
+                             more->isProj = true;
+                             more->dictParm = t.detailOf(kProduct);
+                             t.pushScreen(more);
+                         },
+                     .page = true});
         return s;
     }();
     return all;
@@ -717,12 +1198,19 @@ std::string cellName(const ::testing::TestParamInfo<std::tuple<size_t, Fault>>& 
     return screens()[std::get<0>(info.param)].name + "_" + nameOf(std::get<1>(info.param));
 }
 
-// Every screen with every fault; the empty list only where the screen shows a list.
+// Every screen with every fault; the empty list only where the screen shows a list, and a web
+// page without the faults of JSON answers.
 std::vector<std::tuple<size_t, Fault>> cells() {
     std::vector<std::tuple<size_t, Fault>> out;
-    for (size_t row = 0; row < screens().size(); ++row)
-        for (Fault fault : kFaults)
-            if (fault != Fault::EmptyList || screens()[row].list) out.emplace_back(row, fault);
+    for (size_t row = 0; row < screens().size(); ++row) {
+        const Screen& screen = screens()[row];
+        for (Fault fault : kFaults) {
+            if (fault == Fault::EmptyList && (!screen.list || screen.page)) continue;
+            if (screen.page && (fault == Fault::FieldsOfWrongType || fault == Fault::EnvelopeOfWrongType))
+                continue;
+            out.emplace_back(row, fault);
+        }
+    }
     return out;
 }
 
