@@ -4,6 +4,7 @@
 // screen says so (a toast, an alert or its empty state), its loading overlay and refresh indicators
 // go, what the user typed stays, no code, payment or purchase reaches the server twice, and a 401
 // brings up exactly one login screen.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -156,9 +157,6 @@ struct Screen {
     // The request the fault answers (the first one the screen sends on opening or on its action).
     std::string path;
     User user = User::Demo;
-    // The form of `path` as the screen sends it, for the stand-in's own answer the wrong types and
-    // the empty lists are made from.
-    base::Value form = base::Value::object();
     // Brings the screen up; sends `path` when `act` is empty.
     std::function<void(FaultSweep&)> open = nullptr;
     // The screen's main action, which sends `path` (empty: the request goes out on opening).
@@ -203,6 +201,8 @@ public:
         driver.advance(0.5);
     }
     void advance(double seconds) { driver.advance(seconds); }
+    // The logged-in user passes the real-name check at the service.
+    void certify() { certifyAtTheService(""); }
     // Waits until a web page's load has ended (its overlay takes the touches until then).
     void awaitPage() {
         waitFor([this] { return !anyLoading(); });
@@ -259,9 +259,8 @@ protected:
         });
         return body;
     }
-    base::Value realAnswer(const Screen& screen) { return answerOf(screen.path, screen.user, screen.form); }
 
-    service::Fault faultFor(const Screen& screen, Fault fault) {
+    service::Fault faultFor(Fault fault) {
         service::Fault f;
         switch (fault) {
         case Fault::Unauthorised:
@@ -282,16 +281,18 @@ protected:
         case Fault::EnvelopeOfWrongType:
             f = service::Fault::wronglyTypedBody();
             break;
-        case Fault::FieldsOfWrongType: {
-            base::Value answer = realAnswer(screen);
-            if (answer.contains("result")) answer["result"] = testsupport::swapTypes(answer["result"]);
-            f = service::Fault::withBody(answer.dump());
-            break;
-        }
+        case Fault::FieldsOfWrongType:
         case Fault::EmptyList: {
-            base::Value answer = realAnswer(screen);
-            if (answer.contains("result")) answer["result"] = emptyLists(answer["result"]);
-            f = service::Fault::withBody(answer.dump());
+            // The service's own answer to what the screen sent, with its result changed.
+            auto accepted = accepted_;
+            const bool swap = fault == Fault::FieldsOfWrongType;
+            f = service::Fault::rewritten([accepted, swap](const base::Value& answer) {
+                base::Value out = answer;
+                *accepted = base::text(answer, "code") == "0";
+                if (out.contains("result"))
+                    out["result"] = swap ? testsupport::swapTypes(out["result"]) : emptyLists(out["result"]);
+                return out;
+            });
             break;
         }
         case Fault::Refused:
@@ -350,6 +351,8 @@ protected:
     }
 
     std::vector<std::pair<std::weak_ptr<ui::TextField>, std::string>> typed_;
+    // Whether the service accepted the request whose answer a rewrite changed.
+    std::shared_ptr<std::atomic<bool>> accepted_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 const std::vector<Screen>& screens();
@@ -366,7 +369,7 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
             return;
         }
         if (fault == Fault::TimedOut) base::Settings::shared().setOverride("requestTimeout", kClientDeadline);
-        service->setFault(screen.path, faultFor(screen, fault));
+        service->setFault(screen.path, faultFor(fault));
     };
 
     if (screen.atLaunch) arm();
@@ -401,6 +404,10 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
         waitFor(landed, 0.2); // real time, generous for sanitizer builds under load
     }
     EXPECT_TRUE(landed()) << "the request was not sent or not answered";
+    if (fault == Fault::FieldsOfWrongType || fault == Fault::EmptyList) {
+        // Otherwise the cell would show a refusal, not an answer of odd fields.
+        EXPECT_TRUE(*accepted_) << "the service refused the screen's request";
+    }
     base::Settings::shared().setOverride("serviceHost", host);
     base::Settings::shared().setOverride("requestTimeout", 10);
 
@@ -420,7 +427,11 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     shot("faults-" + screen.name + "-" + nameOf(fault));
     for (const auto& t : toasts())
         EXPECT_FALSE(t.empty()) << "an empty toast";
-    EXPECT_FALSE(anyLoading()) << "the loading overlay stays";
+    // A failure ends the overlay at once; an answer taken may show its own for a moment.
+    const bool answered = fault == Fault::FieldsOfWrongType || fault == Fault::EmptyList;
+    if (!answered) {
+        EXPECT_FALSE(anyLoading()) << "the loading overlay stays";
+    }
     EXPECT_FALSE(anyRefreshing()) << "a refresh indicator stays";
     for (const auto& [field, text] : typed_) {
         auto f = field.lock();
@@ -430,6 +441,7 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     // Nothing sends the request again by itself.
     driver.advance(3.0);
     waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
+    EXPECT_FALSE(anyLoading()) << "the loading overlay stays 3 s later";
     if (screen.once) {
         EXPECT_LE(sent(screen.path) - before, 1u);
     }
@@ -455,7 +467,6 @@ const std::vector<Screen>& screens() {
         s.push_back({.name = "InvestTab",
                      .path = "/appBorrowTender/getTenderBorrows.app",
                      .user = User::None,
-                     .form = {{"pageNum", "1"}},
                      .open = [](FaultSweep& t) { t.tapText("投资"); },
                      .list = true});
         s.push_back({.name = "MoreTab",
@@ -465,7 +476,6 @@ const std::vector<Screen>& screens() {
         s.push_back({.name = "ProductDetail",
                      .path = "/appBorrowTender/getBorrowDetail.app",
                      .user = User::None,
-                     .form = {{"borrowEid", kProduct}},
                      .open = [](FaultSweep& t) {
                          t.tapText("投资");
                          auto detail = std::make_shared<InvestDetailVC>();
@@ -477,7 +487,6 @@ const std::vector<Screen>& screens() {
         s.push_back({.name = "ProductRecords",
                      .path = "/appBorrowTender/getTenderBorrowRecord.app",
                      .user = User::None,
-                     .form = {{"borrowEid", kProduct}},
                      .open =
                          [](FaultSweep& t) {
                              t.tapText("投资");
@@ -517,7 +526,6 @@ const std::vector<Screen>& screens() {
         s.push_back({.name = "TransferList",
                      .path = "/appBorrowTender/appTransferList.app",
                      .user = User::None,
-                     .form = {{"pageNum", "1"}},
                      .open =
                          [](FaultSweep& t) {
                              t.tapText("投资");
@@ -552,7 +560,6 @@ const std::vector<Screen>& screens() {
                      .list = true});
         s.push_back({.name = "InvestmentDetail",
                      .path = "/appUserAccount/inRepayingDetail.app",
-                     .form = {{"tenderId", "T20001"}},
                      .open =
                          [](FaultSweep& t) {
                              auto detail = std::make_shared<InvestmentDetailVC>();
@@ -581,7 +588,6 @@ const std::vector<Screen>& screens() {
                      .list = true});
         s.push_back({.name = "MessageDetail",
                      .path = "/appUserAccount/getMessageById.app",
-                     .form = {{"id", "M1001"}},
                      .open = [](FaultSweep& t) {
                          auto detail = std::make_shared<MessageDetailVC>();
                          detail->messageId = "M1001";
@@ -608,7 +614,6 @@ const std::vector<Screen>& screens() {
                      .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyRechareVC>()); }});
         s.push_back({.name = "RechargeCode",
                      .path = "/appUserAccount/fyApiRechargesendSms.app",
-                     .form = {{"rechargeMoney", "1000"}, {"rechargeFee", "2.00"}},
                      .open =
                          [](FaultSweep& t) {
                              t.pushScreen(std::make_shared<MyRechareVC>());
@@ -692,7 +697,6 @@ const std::vector<Screen>& screens() {
                      .once = true});
         s.push_back({.name = "RedEnvelopesForAProduct",
                      .path = "/appBorrowTender/getRedList.app",
-                     .form = {{"borrowEid", kProduct}, {"minMoney", "100"}},
                      .open =
                          [](FaultSweep& t) {
                              auto select = std::make_shared<SelectLuckyMoneyVC>();
@@ -700,6 +704,18 @@ const std::vector<Screen>& screens() {
                              select->minMoney = "100";
                              t.pushScreen(select);
                          },
+                     .list = true});
+        s.push_back({.name = "CouponsForAProduct",
+                     .path = "/extension/getCouponUserPage.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             auto select = std::make_shared<SelectLuckyMoneyVC>();
+                             select->borrowEid = kProduct;
+                             select->minMoney = "100";
+                             t.pushScreen(select);
+                             t.settle();
+                         },
+                     .act = [](FaultSweep& t) { t.tapText("加息券"); },
                      .list = true});
         s.push_back({.name = "Registration",
                      .path = "/appUserCorrelation/dealPhone.app",
@@ -720,24 +736,32 @@ const std::vector<Screen>& screens() {
                              t.typeKept(reg->vRegister->tfInviteCode, TestService::kDemoPhone);
                              t.tapText("注册账号");
                          }});
-        s.push_back(
-            {.name = "BindCard",
-             .path = "/appUserAccount/addBankCardFy.app",
-             .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyBindBankVC>()); },
-             .act =
-                 [](FaultSweep& t) {
-                     auto form = t.top<MyBindBankVC>();
-                     ASSERT_TRUE(form);
-                     auto cell = [&](int section, int row) {
-                         return std::dynamic_pointer_cast<MyBindBankCell>(
-                             form->tbvInformation->cellForRowAtIndexPath(ui::IndexPath{section, row}));
-                     };
-                     ASSERT_TRUE(cell(0, 0) && cell(1, 2));
-                     t.typeKept(cell(0, 0)->tfInput, "6217000112345678901");
-                     t.typeKept(cell(1, 2)->tfInput, TestService::kNewUserPhone);
-                     t.tap(form->btnSave);
-                 },
-             .once = true});
+        auto fillCardForm = [](FaultSweep& t) {
+            auto form = t.top<MyBindBankVC>();
+            ASSERT_TRUE(form);
+            auto cell = [&](int section, int row) {
+                return std::dynamic_pointer_cast<MyBindBankCell>(
+                    form->tbvInformation->cellForRowAtIndexPath(ui::IndexPath{section, row}));
+            };
+            ASSERT_TRUE(cell(0, 0) && cell(1, 2));
+            t.typeKept(cell(0, 0)->tfInput, "6217000112345678901");
+            t.typeKept(cell(1, 2)->tfInput, TestService::kNewUserPhone);
+            t.tap(form->btnSave);
+        };
+        // The card form of either payment company.
+        for (bool tl : {false, true})
+            s.push_back({.name = tl ? "BindCardOtherCompany" : "BindCard",
+                         .path = tl ? "/appUserAccount/addBankCard.app" : "/appUserAccount/addBankCardFy.app",
+                         .user = User::New,
+                         .open =
+                             [tl](FaultSweep& t) {
+                                 t.certify();
+                                 auto form = std::make_shared<MyBindBankVC>();
+                                 form->isTL = tl;
+                                 t.pushScreen(form);
+                             },
+                         .act = fillCardForm,
+                         .once = true});
         s.push_back(
             {.name = "RealNameCertification",
              .path = "/appUserCenter/realNameCheck.app",
@@ -812,16 +836,29 @@ const std::vector<Screen>& screens() {
                      .open = editForm,
                      .act = [](FaultSweep& t) { t.tapText("删除"); },
                      .once = true});
+        auto passwordCodeStep = [](FaultSweep& t, bool login) {
+            auto step = std::make_shared<MyModifyVerificationEmailVC>();
+            step->strNavtitle = login ? "修改登录密码" : "修改支付密码";
+            step->strTypeVC = login ? "login" : "trade";
+            step->strPhone = TestService::kDemoPhone;
+            t.pushScreen(step);
+        };
         // A new login or pay password, after its code step.
         for (bool login : {true, false})
             s.push_back({.name = login ? "NewLoginPassword" : "NewPayPassword",
                          .path = login ? "/appUserAccount/saveUpdatePassword.app"
                                        : "/appUserAccount/savePayPassword.app",
                          .open =
-                             [login](FaultSweep& t) {
-                                 auto form = std::make_shared<MyModifyLoginPwdVC>();
-                                 form->isLoginPwd = login;
-                                 t.pushScreen(form);
+                             [login, passwordCodeStep](FaultSweep& t) {
+                                 passwordCodeStep(t, login);
+                                 t.settle();
+                                 t.advance(2.0); // the code-sent toast goes
+                                 auto step = t.top<MyModifyVerificationEmailVC>();
+                                 ASSERT_TRUE(step);
+                                 t.typeKept(step->tfInput, TestService::kCode);
+                                 t.tap(step->btnCommit);
+                                 t.settle();
+                                 ASSERT_TRUE(t.awaitTop<MyModifyLoginPwdVC>());
                              },
                          .act =
                              [](FaultSweep& t) {
@@ -832,23 +869,15 @@ const std::vector<Screen>& screens() {
                                  t.tap(form->btnCommit.lock());
                              },
                          .once = true});
-        auto passwordCodeStep = [](FaultSweep& t) {
-            auto step = std::make_shared<MyModifyVerificationEmailVC>();
-            step->strNavtitle = "修改登录密码";
-            step->strTypeVC = "login";
-            step->strPhone = TestService::kDemoPhone;
-            t.pushScreen(step);
-        };
         s.push_back({.name = "PasswordCode",
                      .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
-                     .form = {{"mobile", TestService::kDemoPhone}},
-                     .open = passwordCodeStep,
+                     .open = [passwordCodeStep](FaultSweep& t) { passwordCodeStep(t, true); },
                      .once = true});
         s.push_back({.name = "PasswordCodeCheck",
                      .path = "/appUserAccount/updatePassword.app",
                      .open =
                          [passwordCodeStep](FaultSweep& t) {
-                             passwordCodeStep(t);
+                             passwordCodeStep(t, true);
                              t.settle();
                              t.advance(2.0); // the code-sent toast goes
                          },
@@ -863,7 +892,6 @@ const std::vector<Screen>& screens() {
         // A new e-mail address: its code, then the binding.
         s.push_back({.name = "EmailCode",
                      .path = "/appUserAccount/verifyEmail.app",
-                     .form = {{"email", "li@example.com"}},
                      .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyModifyNewEmailVC>()); },
                      .act =
                          [](FaultSweep& t) {
@@ -900,33 +928,36 @@ const std::vector<Screen>& screens() {
                  (*screen->dicData)["content"] = TestService::kDemoPhone;
                  t.pushScreen(screen);
              }});
-        // Registration's second step: the code on arrival, then the registration.
-        auto registrationStep = [](FaultSweep& t) {
-            auto step = std::make_shared<TelePhoneVerifyVC>();
-            step->dictParm = {{"mobile", "13700137000"},
-                              {"password", "qwe12345"},
-                              {"enterPassword", "qwe12345"},
-                              {"invitationCode", ""}};
-            t.pushScreen(step);
+        // Registration's second step: the code as the step arrives, then the registration.
+        auto registrationForm = [](FaultSweep& t) {
+            t.openLogin();
+            t.tapText("快速注册");
+            auto reg = t.awaitTop<RegisterVC>();
+            ASSERT_TRUE(reg);
+            t.typeKept(reg->vRegister->tfTele, "13700137000");
+            t.typeKept(reg->vRegister->tfLoginPwd, "qwe12345");
+            t.typeKept(reg->vRegister->tfVerifyPwd, "qwe12345");
+            t.typeKept(reg->vRegister->tfInviteCode, TestService::kDemoPhone);
         };
         s.push_back({.name = "RegistrationCode",
                      .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
                      .user = User::None,
-                     .form = {{"mobile", "13700137000"}, {"contentType", "sms注册"}},
-                     .open = registrationStep,
+                     .open = registrationForm,
+                     .act = [](FaultSweep& t) { t.tapText("注册账号"); },
                      .once = true});
         s.push_back({.name = "RegistrationSubmit",
                      .path = "/appUserCorrelation/register.app",
                      .user = User::None,
                      .open =
-                         [registrationStep](FaultSweep& t) {
-                             registrationStep(t);
+                         [registrationForm](FaultSweep& t) {
+                             registrationForm(t);
+                             t.tapText("注册账号");
                              t.settle();
                              t.advance(2.0); // the code-sent toast goes
                          },
                      .act =
                          [](FaultSweep& t) {
-                             auto step = t.top<TelePhoneVerifyVC>();
+                             auto step = t.awaitTop<TelePhoneVerifyVC>();
                              ASSERT_TRUE(step);
                              t.typeKept(step->tfSms, TestService::kCode);
                              t.tap(step->btnDone.lock());
@@ -989,12 +1020,10 @@ const std::vector<Screen>& screens() {
         };
         s.push_back({.name = "EnvelopeChooser",
                      .path = "/appBorrowTender/getRedList.app",
-                     .form = {{"borrowEid", kProduct}, {"minMoney", "100"}, {"rel", "useRed"}},
                      .open = chooser,
                      .list = true});
         s.push_back({.name = "EnvelopeChooserUnusable",
                      .path = "/appBorrowTender/getNoRedList.app",
-                     .form = {{"rel", "usedRed"}},
                      .open =
                          [chooser](FaultSweep& t) {
                              chooser(t);
@@ -1115,7 +1144,6 @@ const std::vector<Screen>& screens() {
         s.push_back({.name = "TransferDetail",
                      .path = "/appBorrowTender/getBorrowTransferDetail.app",
                      .user = User::None,
-                     .form = {{"borrowTransId", kTransfer}},
                      .open = [](FaultSweep& t) {
                          t.tapText("投资");
                          auto detail = std::make_shared<InvestDetailVC>();
@@ -1126,7 +1154,6 @@ const std::vector<Screen>& screens() {
         s.push_back({.name = "TransferRecords",
                      .path = "/appBorrowTender/getTransferAutionByTransferId.app",
                      .user = User::None,
-                     .form = {{"transferId", kTransfer}},
                      .open =
                          [](FaultSweep& t) {
                              t.tapText("投资");
