@@ -36,6 +36,7 @@
 #include "MyBankListVC.h"
 #include "MyBindBankCell.h"
 #include "MyBindBankVC.h"
+#include "MyFillAddressCell.h"
 #include "MyInformationVC.h"
 #include "MyInvestmentVC.h"
 #include "MyLuckyMoneyVC.h"
@@ -201,6 +202,11 @@ public:
         driver.advance(0.5);
     }
     void advance(double seconds) { driver.advance(seconds); }
+    // Waits for the answers and lets the toasts they brought go (a toast takes the touches).
+    void settleQuietly() {
+        settle();
+        driver.advance(2.0);
+    }
     // The logged-in user passes the real-name check at the service.
     void certify() { certifyAtTheService(""); }
     // Waits until a web page's load has ended (its overlay takes the touches until then).
@@ -217,15 +223,6 @@ public:
         auto items = topScreen()->navigationItem().rightBarButtonItems();
         ASSERT_FALSE(items.empty());
         tap(items.back()->customView());
-    }
-    // The field of the form row titled `title`.
-    std::shared_ptr<ui::TextField> fieldTitled(const std::string& title) {
-        auto label = driver.findText(title);
-        if (!label) return nullptr;
-        for (auto v = label->superview(); v; v = v->superview())
-            for (const auto& sub : v->subviews())
-                if (auto f = std::dynamic_pointer_cast<ui::TextField>(sub)) return f;
-        return nullptr;
     }
     // Album pictures for the screens that upload one.
     void useFakeAlbum() {
@@ -450,6 +447,14 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     }
 }
 
+// Opens a screen of type T and waits for its first answer.
+template <class T> std::function<void(FaultSweep&)> settled() {
+    return [](FaultSweep& t) {
+        t.pushScreen(std::make_shared<T>());
+        t.settle();
+    };
+}
+
 constexpr const char* kProduct = "BV2612011"; // bidding, from 100 yuan
 constexpr const char* kTransfer = "TR26120101";
 
@@ -535,17 +540,12 @@ const std::vector<Screen>& screens() {
                      .list = true});
         s.push_back({.name = "Logout",
                      .path = "/appUserCorrelation/exit.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             t.pushScreen(std::make_shared<SetVC>());
-                             t.settle();
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto settings = t.top<SetVC>();
-                             ASSERT_TRUE(settings);
-                             t.tap(settings->btnLoginOut.lock());
-                         }});
+                     .open = settled<SetVC>(),
+                     .act = [](FaultSweep& t) {
+                         auto settings = t.top<SetVC>();
+                         ASSERT_TRUE(settings);
+                         t.tap(settings->btnLoginOut.lock());
+                     }});
         s.push_back({.name = "MyPage", .path = "/appUserAccount/accountIndex.app", .open = [](FaultSweep& t) {
                          auto my = t.top<MyVC>();
                          ASSERT_TRUE(my);
@@ -614,11 +614,7 @@ const std::vector<Screen>& screens() {
                      .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyRechareVC>()); }});
         s.push_back({.name = "RechargeCode",
                      .path = "/appUserAccount/fyApiRechargesendSms.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             t.pushScreen(std::make_shared<MyRechareVC>());
-                             t.settle();
-                         },
+                     .open = settled<MyRechareVC>(),
                      .act =
                          [](FaultSweep& t) {
                              auto recharge = t.top<MyRechareVC>();
@@ -665,8 +661,7 @@ const std::vector<Screen>& screens() {
                              auto step = t.top<WithDrawPhoneIndentifyVC>();
                              ASSERT_TRUE(step);
                              t.tap(step->btnCode.lock());
-                             t.settle();
-                             t.advance(2.0); // the code-sent toast goes
+                             t.settleQuietly();
                          },
                      .act =
                          [](FaultSweep& t) {
@@ -792,21 +787,27 @@ const std::vector<Screen>& screens() {
                              t.typeKept(form->tfInput, "liming2026");
                              t.tapText("保存");
                          }});
-        // The address form: a new address, a change and a delete.
+        // The address form: a new address, a change and a delete. Its rows 0, 2, 4 and 5 hold the
+        // receiver, the street, the phone number and the short name.
+        auto addressField = [](const std::shared_ptr<MyAddAddressVC>& form, int row) {
+            auto cell = std::dynamic_pointer_cast<MyFillAddressCell>(
+                form->tbvAddress->cellForRowAtIndexPath(ui::IndexPath{0, row}));
+            return cell ? cell->tfInput : nullptr;
+        };
         s.push_back({.name = "AddAddress",
                      .path = "/appUserCenter/addUserPostaddress.app",
                      .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyAddAddressVC>()); },
                      .act =
-                         [](FaultSweep& t) {
+                         [addressField](FaultSweep& t) {
                              auto form = t.top<MyAddAddressVC>();
                              ASSERT_TRUE(form);
                              form->strProvince = "广东省";
                              form->strCity = "深圳市";
                              form->strDiscrict = "南山区";
-                             t.typeKept(t.fieldTitled("收货人姓名"), "李明");
-                             t.typeKept(t.fieldTitled("详细地址"), "科技南十二路2号");
-                             t.typeKept(t.fieldTitled("手机号"), "13612345678");
-                             t.typeKept(t.fieldTitled("地址昵称"), "公司");
+                             t.typeKept(addressField(form, 0), "李明");
+                             t.typeKept(addressField(form, 2), "科技南十二路2号");
+                             t.typeKept(addressField(form, 4), "13612345678");
+                             t.typeKept(addressField(form, 5), "公司");
                              t.tap(form->btnSave);
                          },
                      .once = true});
@@ -824,10 +825,10 @@ const std::vector<Screen>& screens() {
                      .path = "/appUserCenter/updateUserPostaddress.app",
                      .open = editForm,
                      .act =
-                         [](FaultSweep& t) {
+                         [addressField](FaultSweep& t) {
                              auto form = t.top<MyAddAddressVC>();
                              ASSERT_TRUE(form);
-                             t.typeKept(t.fieldTitled("详细地址"), "文三路90号");
+                             t.typeKept(addressField(form, 2), "文三路90号");
                              t.tap(form->btnSave);
                          },
                      .once = true});
@@ -851,8 +852,7 @@ const std::vector<Screen>& screens() {
                          .open =
                              [login, passwordCodeStep](FaultSweep& t) {
                                  passwordCodeStep(t, login);
-                                 t.settle();
-                                 t.advance(2.0); // the code-sent toast goes
+                                 t.settleQuietly();
                                  auto step = t.top<MyModifyVerificationEmailVC>();
                                  ASSERT_TRUE(step);
                                  t.typeKept(step->tfInput, TestService::kCode);
@@ -878,8 +878,7 @@ const std::vector<Screen>& screens() {
                      .open =
                          [passwordCodeStep](FaultSweep& t) {
                              passwordCodeStep(t, true);
-                             t.settle();
-                             t.advance(2.0); // the code-sent toast goes
+                             t.settleQuietly();
                          },
                      .act =
                          [](FaultSweep& t) {
@@ -909,8 +908,7 @@ const std::vector<Screen>& screens() {
                              step->strNavtitle = MyModifyVerificationEmailVC::kEmailTitle;
                              step->strEmail = "li@example.com";
                              t.pushScreen(step);
-                             t.settle();
-                             t.advance(2.0); // the code-sent toast goes
+                             t.settleQuietly();
                          },
                      .act =
                          [](FaultSweep& t) {
@@ -952,8 +950,7 @@ const std::vector<Screen>& screens() {
                          [registrationForm](FaultSweep& t) {
                              registrationForm(t);
                              t.tapText("注册账号");
-                             t.settle();
-                             t.advance(2.0); // the code-sent toast goes
+                             t.settleQuietly();
                          },
                      .act =
                          [](FaultSweep& t) {
@@ -971,8 +968,7 @@ const std::vector<Screen>& screens() {
                              auto reset = std::make_shared<NewPwdVC>();
                              reset->mobile = TestService::kDemoPhone;
                              t.pushScreen(reset);
-                             t.settle();
-                             t.advance(2.0); // the code-sent toast goes
+                             t.settleQuietly();
                          },
                      .act =
                          [](FaultSweep& t) {
@@ -1036,25 +1032,21 @@ const std::vector<Screen>& screens() {
                      .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<FilterInvestmentVC>()); },
                      .list = true});
         // The other tabs of the user's investments, and the demand product's.
-        for (auto [tab, path] : {std::pair{"回款中", "/appUserAccount/inRepayingPage.app"},
-                                 std::pair{"已转让", "/appUserAccount/transfered.app"}})
-            s.push_back({.name = std::string(tab == std::string("回款中") ? "MyInvestmentsRepaying"
-                                                                          : "MyInvestmentsTransferred"),
-                         .path = path,
-                         .open =
-                             [](FaultSweep& t) {
-                                 t.pushScreen(std::make_shared<MyInvestmentVC>());
-                                 t.settle();
-                             },
-                         .act = [tab](FaultSweep& t) { t.tapText(tab); },
+        struct Tab {
+            const char* name;
+            const char* title;
+            const char* path;
+        };
+        for (Tab tab : {Tab{"MyInvestmentsRepaying", "回款中", "/appUserAccount/inRepayingPage.app"},
+                        Tab{"MyInvestmentsTransferred", "已转让", "/appUserAccount/transfered.app"}})
+            s.push_back({.name = tab.name,
+                         .path = tab.path,
+                         .open = settled<MyInvestmentVC>(),
+                         .act = [tab](FaultSweep& t) { t.tapText(tab.title); },
                          .list = true});
         s.push_back({.name = "MyDemandInvestments",
                      .path = "/appUserAccount/queryInvestRedeem.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             t.pushScreen(std::make_shared<MyInvestmentVC>());
-                             t.settle();
-                         },
+                     .open = settled<MyInvestmentVC>(),
                      .act =
                          [](FaultSweep& t) {
                              // As the filter's demand condition leaves it.
@@ -1065,28 +1057,17 @@ const std::vector<Screen>& screens() {
                          },
                      .list = true});
         // The red-envelope tabs, giving envelopes out and using experience money.
-        for (auto [tab, path] : {std::pair{"分享红包", "/extension/redShareList.app"},
-                                 std::pair{"体验金", "/extension/getExperienceMoneyPage.app"},
-                                 std::pair{"加息券", "/extension/getCouponUserPage.app"}})
-            s.push_back(
-                {.name = std::string("RedEnvelopesTab") + (std::string(tab) == "分享红包" ? "Share"
-                                                           : std::string(tab) == "体验金" ? "Experience"
-                                                                                          : "Coupon"),
-                 .path = path,
-                 .open =
-                     [](FaultSweep& t) {
-                         t.pushScreen(std::make_shared<MyLuckyMoneyVC>());
-                         t.settle();
-                     },
-                 .act = [tab](FaultSweep& t) { t.tapText(tab); },
-                 .list = true});
+        for (Tab tab : {Tab{"RedEnvelopesTabShare", "分享红包", "/extension/redShareList.app"},
+                        Tab{"RedEnvelopesTabExperience", "体验金", "/extension/getExperienceMoneyPage.app"},
+                        Tab{"RedEnvelopesTabCoupon", "加息券", "/extension/getCouponUserPage.app"}})
+            s.push_back({.name = tab.name,
+                         .path = tab.path,
+                         .open = settled<MyLuckyMoneyVC>(),
+                         .act = [tab](FaultSweep& t) { t.tapText(tab.title); },
+                         .list = true});
         s.push_back({.name = "GiveEnvelopesOut",
                      .path = "/extension/shareRedButton.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             t.pushScreen(std::make_shared<MyLuckyMoneyVC>());
-                             t.settle();
-                         },
+                     .open = settled<MyLuckyMoneyVC>(),
                      .act = [](FaultSweep& t) { t.tapText("发红包"); },
                      .once = true});
         s.push_back({.name = "UseExperienceMoney",
@@ -1110,11 +1091,7 @@ const std::vector<Screen>& screens() {
                      .once = true});
         s.push_back({.name = "MarkAllMessagesRead",
                      .path = "/appUserAccount/setmyMessages.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             t.pushScreen(std::make_shared<MessageListVC>());
-                             t.settle();
-                         },
+                     .open = settled<MessageListVC>(),
                      .act = [](FaultSweep& t) { t.tapRightBarButton(); }});
         s.push_back({.name = "TradeRecordKinds",
                      .path = "/appUserAccount/conditions.app",
