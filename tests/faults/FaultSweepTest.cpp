@@ -280,12 +280,14 @@ protected:
             break;
         case Fault::FieldsOfWrongType:
         case Fault::EmptyList: {
-            // The service's own answer to what the screen sent, with its result changed.
+            // The service's own answer to what the screen sent, with its result (and, for the
+            // wrong types, its message) changed.
             auto accepted = accepted_;
             const bool swap = fault == Fault::FieldsOfWrongType;
             f = service::Fault::rewritten([accepted, swap](const base::Value& answer) {
                 base::Value out = answer;
                 *accepted = base::text(answer, "code") == "0";
+                if (swap && out.contains("message")) out["message"] = testsupport::swapTypes(out["message"]);
                 if (out.contains("result"))
                     out["result"] = swap ? testsupport::swapTypes(out["result"]) : emptyLists(out["result"]);
                 return out;
