@@ -281,10 +281,8 @@ struct Service::Impl {
         return f;
     }
 
+    // Answers in place of the endpoint (a fault that only delays never comes here).
     void apply(const Fault& f, httplib::Response& res) {
-        if (f.delaySeconds > 0) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(f.delaySeconds));
-        }
         if (f.dropConnection) {
             res.status = 200;
             res.set_content_provider(
@@ -308,10 +306,19 @@ struct Service::Impl {
     void handle(const httplib::Request& req, httplib::Response& res) {
         auto [form, files] = requestFields(req);
         record(req, form, files);
+        if (options.answerDelaySeconds > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(options.answerDelaySeconds));
 
         if (auto fault = takeFault(req.path)) {
-            apply(*fault, res);
-            return;
+            if (fault->delaySeconds > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(fault->delaySeconds));
+            // A delay alone holds back the real answer; anything else replaces it.
+            const bool delayOnly = fault->status == 0 && !fault->body && !fault->dropConnection &&
+                                   fault->location.empty();
+            if (!delayOnly) {
+                apply(*fault, res);
+                return;
+            }
         }
 
         auto endpoint = api->endpoints.find(req.path);

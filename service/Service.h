@@ -43,6 +43,9 @@ struct Options {
     // A session unused this long ends. `clock` is what sessions age by (unset: the steady clock).
     double sessionIdleSeconds = 1800;
     std::function<std::chrono::steady_clock::time_point()> clock;
+    // Seconds every answer waits before it is made (0: none), so that a client's requests stay
+    // in flight for a while, as over a slow network.
+    double answerDelaySeconds = 0;
 };
 
 // The folders of the project's own demo data and web pages.
@@ -72,7 +75,8 @@ struct RequestFields {
 };
 RequestFields requestFields(const httplib::Request& req);
 
-// A fault injected for one path; applied instead of the normal answer.
+// A fault injected for one path; applied instead of the normal answer, except that a fault which
+// only delays (delay()) holds the normal answer back by its delay.
 struct Fault {
     int status = 0;          // HTTP status (0: 200 with the body below or the normal answer)
     double delaySeconds = 0; // waited before answering
@@ -83,7 +87,7 @@ struct Fault {
     int times = -1;              // requests it applies to; -1 = until cleared
 
     static Fault withStatus(int status);
-    static Fault delay(double seconds);
+    static Fault delay(double seconds); // the real answer, that much later
     static Fault malformedBody();    // "{"code":"0","result":{" — not JSON
     static Fault wronglyTypedBody(); // JSON whose fields have the wrong types
     static Fault withBody(std::string body, std::string contentType = "application/json");

@@ -1,6 +1,6 @@
 // brevanto-service: the local stand-in of the operator's HTTPS service.
 //   brevanto-service --cert FILE --key FILE [--port N] [--host H] [--data DIR] [--web DIR]
-//                    [--fixed-code CODE] [--des-key KEY]
+//                    [--fixed-code CODE] [--des-key KEY] [--answer-delay SECONDS]
 // `brevanto-service --help` lists the flags and the settings they default to.
 #include <CLI/CLI.hpp>
 
@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
     cli.add_option("--host", options.host, "The address to listen on")->capture_default_str();
+    cli.add_option("--answer-delay", options.answerDelaySeconds,
+                   "Seconds every answer waits before it is made, as over a slow network (default 0)")
+        ->check(CLI::Range(0.0, 10.0))
+        ->type_name("SECONDS");
     cli.add_option("--data", options.dataDir, "The demo data folder (default: service/data)")
         ->type_name("DIR");
     cli.add_option("--web", options.webDir, "The web pages and images folder (default: service/web)")

@@ -3,9 +3,25 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BREVANTO_HOST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BREVANTO_HOST_ASAN 1
+#endif
+#endif
+#ifdef BREVANTO_HOST_ASAN
+// The sanitizer's count of live allocations (its allocator interface; not every compiler ships
+// the header that declares it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 #include "ViewFinder.h"
 #include "base/Paths.h"
@@ -21,6 +37,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/TouchRouter.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace sim {
@@ -55,6 +72,17 @@ bool parseNumber(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return end && *end == '\0' && std::isfinite(out);
+}
+
+// The step's verb: the line up to its first blank.
+std::string verbOf(const std::string& line) {
+    return line.substr(0, line.find(' '));
+}
+
+std::string megabytes(double bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f MB", bytes / (1024.0 * 1024.0));
+    return text;
 }
 
 // A text as a scenario line would quote it: in double quotes, line breaks as \n.
@@ -124,6 +152,22 @@ void ScriptRunner::wait(double seconds) {
     settle();
 }
 
+bool ScriptRunner::waitForRequest() {
+    auto& loop = base::RunLoop::main();
+    constexpr double kStep = 0.05;
+    for (double waited = 0; net::HttpClient::unansweredRequests() == 0; waited += kStep) {
+        if (waited >= kRequestPatience) return false;
+        if (loop.manualClock())
+            loop.advance(kStep);
+        else
+            loop.runUntil([] { return false; }, kStep);
+        // What is due runs, but an answer that has arrived already stays queued behind the check.
+        if (net::HttpClient::unansweredRequests() > 0) return true;
+        settle();
+    }
+    return true;
+}
+
 bool ScriptRunner::runFile(const std::string& path, std::string& error) {
     std::string text;
     if (!base::Paths::readFile(path, text)) {
@@ -135,20 +179,73 @@ bool ScriptRunner::runFile(const std::string& path, std::string& error) {
 
 bool ScriptRunner::run(const std::string& script, std::string& error) {
     std::istringstream in(script);
-    std::string line;
+    std::vector<Line> lines;
+    std::string text;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (std::getline(in, text)) {
         ++number;
-        std::string s = trim(line);
+        std::string s = trim(text);
         if (s.empty() || s[0] == '#') continue;
-        std::string why;
-        if (!step(s, why)) {
-            error = "line " + std::to_string(number) + ": " + why;
+        lines.push_back({number, s});
+    }
+    // Every repeat has its end before anything runs: a long scenario does not fail at its close
+    // for a missing line.
+    std::vector<int> open;
+    for (const auto& line : lines) {
+        std::string verb = verbOf(line.text);
+        if (verb == "repeat") {
+            open.push_back(line.number);
+        } else if (verb == "end") {
+            if (open.empty()) {
+                error = "line " + std::to_string(line.number) + ": end without a repeat before it";
+                return false;
+            }
+            open.pop_back();
+        }
+    }
+    if (!open.empty()) {
+        error = "line " + std::to_string(open.back()) + ": repeat without its end";
+        return false;
+    }
+    if (!runLines(lines, 0, lines.size(), "", error)) return false;
+    launchIfNeeded();
+    return true;
+}
+
+bool ScriptRunner::runLines(const std::vector<Line>& lines, size_t begin, size_t end,
+                            const std::string& round, std::string& error) {
+    for (size_t i = begin; i < end; ++i) {
+        const Line& line = lines[i];
+        const std::string where = "line " + std::to_string(line.number) + round + ": ";
+        if (verbOf(line.text) != "repeat") {
+            std::string why;
+            if (!step(line.text, why)) {
+                error = where + why;
+                return false;
+            }
+            ++passed_;
+            continue;
+        }
+        std::string arg = trim(line.text.substr(std::string("repeat").size()));
+        double rounds = 0;
+        if (!parseNumber(arg, rounds) || rounds < 1 || rounds > 1000 || rounds != std::floor(rounds)) {
+            error = where + "repeat needs a whole number of rounds from 1 to 1000, not \"" + arg + "\"";
             return false;
         }
-        ++passed_;
+        // Its end (run() has checked that there is one).
+        size_t close = i + 1;
+        for (int depth = 1; close < end; ++close) {
+            std::string verb = verbOf(lines[close].text);
+            if (verb == "repeat") ++depth;
+            if (verb == "end" && --depth == 0) break;
+        }
+        const int count = static_cast<int>(rounds);
+        for (int r = 1; r <= count; ++r) {
+            std::string inner = round + " (round " + std::to_string(r) + " of " + std::to_string(count) + ")";
+            if (!runLines(lines, i + 1, close, inner, error)) return false;
+        }
+        i = close;
     }
-    launchIfNeeded();
     return true;
 }
 
@@ -216,6 +313,17 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
             return false;
         }
         wait(seconds);
+        return true;
+    }
+    if (verb == "wait-for-request") {
+        if (!arg.empty()) {
+            error = verb + " takes nothing after it";
+            return false;
+        }
+        if (!waitForRequest()) {
+            error = "no request was sent within " + std::to_string(int(kRequestPatience)) + " seconds";
+            return false;
+        }
         return true;
     }
     if (verb == "pull") {
@@ -295,6 +403,31 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
         return true;
     }
     if (verb == "open") return openScreen(arg, error);
+    if (verb == "repeat" || verb == "end") {
+        error = verb + " stands only in a scenario, around the steps it repeats";
+        return false;
+    }
+    if (verb == "expect-no-calls-to-closed-screens") {
+        if (!arg.empty()) {
+            error = verb + " takes nothing after it";
+            return false;
+        }
+        int calls = ui::ViewController::closedScreenCalls();
+        if (calls == 0) return true;
+        error = std::to_string(calls) + " call(s) reached screens already closed:";
+        for (const auto& call : ui::ViewController::closedScreenCallLog())
+            error += " " + call + ";";
+        return false;
+    }
+    if (verb == "mark-memory") {
+        if (!arg.empty()) {
+            error = verb + " takes nothing after it";
+            return false;
+        }
+        memoryMarks_.push_back(heapInUse());
+        return true;
+    }
+    if (verb == "expect-memory-growth-below") return expectMemoryGrowthBelow(arg, error);
     if (verb == "screenshot") {
         std::string name = base::Paths::safeFileName(arg);
         if (name.empty()) {
@@ -314,7 +447,8 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
     }
     error = "unknown step \"" + verb +
             "\" (steps: tap, type, wait, pull, swipe, drag, back, expect, expect-not, background, activate, "
-            "default, offline, online, open, screenshot)";
+            "default, offline, online, open, screenshot, repeat, end, expect-no-calls-to-closed-screens, "
+            "mark-memory, expect-memory-growth-below, wait-for-request)";
     return false;
 }
 
@@ -334,6 +468,37 @@ bool ScriptRunner::expectText(const std::string& text, bool shown, std::string& 
     }
     settle();
     return true;
+}
+
+size_t ScriptRunner::heapInUse() {
+#ifdef BREVANTO_HOST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    // In use from every arena, and the blocks too large for one (mapped on their own).
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+bool ScriptRunner::expectMemoryGrowthBelow(const std::string& arg, std::string& error) {
+    double limit = 0;
+    if (!parseNumber(arg, limit) || limit <= 0) {
+        error = "expect-memory-growth-below needs a number of megabytes above 0, not \"" + arg + "\"";
+        return false;
+    }
+    if (memoryMarks_.empty()) {
+        error = "expect-memory-growth-below needs a mark-memory before it";
+        return false;
+    }
+    const size_t half = (memoryMarks_.size() - 1) / 2;
+    const double mark = static_cast<double>(memoryMarks_[half]);
+    const double now = static_cast<double>(heapInUse());
+    const double growth = now - mark;
+    if (growth < limit * 1024 * 1024) return true;
+    error = "the heap in use grew by " + megabytes(growth) + " since mark " + std::to_string(half + 1) +
+            " of " + std::to_string(memoryMarks_.size()) + " (from " + megabytes(mark) + " to " +
+            megabytes(now) + "), not less than " + arg + " MB";
+    return false;
 }
 
 bool ScriptRunner::storeDefault(const std::string& arg, std::string& error) {

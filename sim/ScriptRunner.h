@@ -5,6 +5,10 @@
 //   wait SECONDS            lets SECONDS pass on the app's clock in small steps (timers and
 //                           animations run); before each step the answers to the requests in
 //                           flight land, so what they start runs in app time too
+//   wait-for-request        lets the app's clock run on in the same small steps until a request is
+//                           in flight (at most 5 seconds of app time), and leaves it in flight:
+//                           the next step (`background`, `back`) runs before its answer lands —
+//                           for a screen that sends its request once it has appeared
 //   pull down | pull up     drags the main list down (refresh) or, at its end, up (load more)
 //   swipe left|right|up|down
 //   drag X,Y X,Y …          one finger down at the first point, moved in straight lines through
@@ -19,6 +23,24 @@
 //   offline | online        the network the app sees: not reachable, or reachable over Wi-Fi
 //   open CLASS              pushes a new screen of the class CLASS onto the selected tab's stack
 //   screenshot NAME         writes SHOTS/NAME.png
+//   repeat N … end          runs the steps between `repeat N` and its `end` N times (1 to 1000;
+//                           blocks may nest); a failure names the line and the round
+//   expect-no-calls-to-closed-screens
+//                           no screen already closed (popped, dismissed) has asked for its
+//                           navigation stack or tab bar, presented or dismissed since the app
+//                           started: no late callback (a request's answer, a delayed call, an
+//                           observer) acted on the app through a screen the user had left
+//                           (ui::ViewController::isClosed)
+//   mark-memory             notes the heap in use now (after whatever is due has run)
+//   expect-memory-growth-below MB
+//                           the heap in use has grown by less than MB megabytes since the mark
+//                           halfway through those noted so far (the only one, when there is one).
+//                           With a mark at the end of each round of a repeat, the first half of
+//                           the rounds warms the caches and the second half is measured: a screen
+//                           or an answer kept each round shows as growth. The heap is what malloc
+//                           has handed out and not taken back; under AddressSanitizer it is the
+//                           sanitizer's count of live allocations (blocks held in its quarantine
+//                           are not in it), so the check means the same in both builds
 //
 // Texts match a view's whole text: a label's text, a button's title, a field's text as drawn (a
 // secure field's dots) or its placeholder while empty, a text view's text; the spaces and line
@@ -76,7 +98,23 @@ public:
     // Runs whatever is due now.
     static void settle();
 
+    // The bytes of heap in use now (see `mark-memory`).
+    static size_t heapInUse();
+
 private:
+    struct Line {
+        int number;
+        std::string text;
+    };
+    // Runs lines [begin, end) of a scenario; `round` describes the repeat rounds around them
+    // (" (round 2 of 100)") for the error message.
+    bool runLines(const std::vector<Line>& lines, size_t begin, size_t end, const std::string& round,
+                  std::string& error);
+    // Moves the clock until a request is in flight; false when none was sent within
+    // kRequestPatience seconds of app time.
+    bool waitForRequest();
+    static constexpr double kRequestPatience = 5;
+    bool expectMemoryGrowthBelow(const std::string& arg, std::string& error);
     bool drag(double dx, double dy, std::string& error, bool onList);
     bool dragThrough(const std::string& points, std::string& error);
     bool expectText(const std::string& text, bool shown, std::string& error);
@@ -89,6 +127,8 @@ private:
     std::function<void()> launch_;
     std::vector<std::string> shots_;
     int passed_{0};
+    // The heap in use at each `mark-memory`, in order.
+    std::vector<size_t> memoryMarks_;
 };
 
 } // namespace sim

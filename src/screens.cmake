@@ -15,5 +15,6 @@ endforeach()
 find_package(pugixml REQUIRED)
 add_library(screens STATIC ${SCREEN_SOURCES})
 target_include_directories(screens PUBLIC ${SCREEN_INCLUDES})
+brevanto_pch(screens)
 target_link_libraries(screens PUBLIC common network qxkit platform_services platform_ui platform_net
   platform_gfx platform_base PRIVATE OpenSSL::Crypto ICU::uc ICU::i18n pugixml::pugixml)

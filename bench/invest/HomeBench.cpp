@@ -3,20 +3,16 @@
 // a rate each), measured in the same run: a full screen rendered at scale 2, and one scroll frame.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "HomeBidDetailCell.h"
+#include "TableBench.h"
 #include "ZLImageViewDisplayView.h"
-#include "base/Clock.h"
-#include "base/RunLoop.h"
 #include "ui/ImageView.h"
-#include "ui/Label.h"
 #include "ui/Renderer.h"
-#include "ui/TableView.h"
 
 using namespace ui;
+using namespace benchsupport;
 
 namespace {
 
@@ -44,26 +40,15 @@ std::vector<std::vector<base::Value>> homeRecords() {
     return sections;
 }
 
-// The baseline: the same rows as plain cells (a title and a rate), one section, no header.
-class PlainRows : public TableViewDataSource, public TableViewDelegate {
-public:
-    PlainRows() {
-        for (const auto& section : homeRecords())
-            for (const auto& record : section)
-                records.push_back(record);
-    }
-    std::vector<base::Value> records;
-    int numberOfRowsInSection(TableView&, int) override { return int(records.size()); }
-    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
-        auto cell = t.dequeueReusableCellWithIdentifier("row");
-        if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "row");
-        cell->textLabel()->text = base::text(records[size_t(p.row)], "borrowTitle");
-        cell->detailTextLabel()->text = base::text(records[size_t(p.row)], "rate") + "%";
-        return cell;
-    }
-    // As high as the home rows, so that both tables scroll over the same distance.
-    double heightForRowAtIndexPath(TableView&, const IndexPath&) override { return 128; }
-};
+// The baseline: the same rows as plain cells (a title and a rate), one section, no header, as high
+// as the home rows so that both tables scroll over the same distance.
+std::shared_ptr<PlainRows> plainRows() {
+    std::vector<PlainRows::Row> rows;
+    for (const auto& section : homeRecords())
+        for (const auto& record : section)
+            rows.push_back({base::text(record, "borrowTitle"), base::text(record, "rate") + "%"});
+    return std::make_shared<PlainRows>(std::move(rows), false, 128);
+}
 
 // The home page's table: headings with "更多 >>" on the last two sections, 128-high rows.
 class HomeRows : public TableViewDataSource, public TableViewDelegate {
@@ -94,68 +79,29 @@ public:
     }
 };
 
-struct BenchScreen {
-    std::shared_ptr<View> root = std::make_shared<View>(gfx::Rect{0, 0, 375, 667});
-    std::shared_ptr<TableView> table;
-
-    template <class Rows> BenchScreen(const std::shared_ptr<Rows>& rows, bool withCarousel) {
-        root->backgroundColor = gfx::Color::grey(245);
-        auto bar = std::make_shared<View>(gfx::Rect{0, 0, 375, 64});
-        bar->backgroundColor = gfx::Color::rgb(19, 184, 245);
-        auto title = std::make_shared<Label>(gfx::Rect{0, 20, 375, 44});
-        title->text = "Tessavon";
-        title->textAlignment = gfx::TextAlignment::Center;
-        title->textColor = gfx::Color::white();
-        bar->addSubview(title);
-        root->addSubview(bar);
-        table = std::make_shared<TableView>(gfx::Rect{0, 64, 375, 554},
-                                            withCarousel ? TableViewStyle::Grouped : TableViewStyle::Plain);
-        table->dataSource = rows;
-        table->setDelegate(std::static_pointer_cast<TableViewDelegate>(rows));
-        if (withCarousel) {
-            auto header = std::make_shared<View>(gfx::Rect{0, 0, 375, 187.5});
-            header->addSubview(
-                ZLImageViewDisplayView::zlImageViewDisplayViewWithFrame({0, 0, 375, 187.5}, {"1", "2", "3"}));
-            table->setTableHeaderView(header);
-        }
-        root->addSubview(table);
-        root->layoutIfNeeded();
-        // The rings have drawn themselves.
-        base::RunLoop::main().advance(1.0);
+// The home tab's screen: the plain baseline in a plain table, or the home rows in a grouped one
+// under the banner carousel.
+template <class Rows> TableScreen homeScreen(const std::shared_ptr<Rows>& rows, bool withCarousel) {
+    ScreenLook look;
+    look.title = "Tessavon";
+    look.background = gfx::Color::grey(245);
+    look.tableHeight = 554;
+    if (withCarousel) {
+        look.style = TableViewStyle::Grouped;
+        look.tableHeader = std::make_shared<View>(gfx::Rect{0, 0, 375, 187.5});
+        look.tableHeader->addSubview(
+            ZLImageViewDisplayView::zlImageViewDisplayViewWithFrame({0, 0, 375, 187.5}, {"1", "2", "3"}));
     }
-
-    void scrollFrame(double& y) {
-        double max = table->contentSize().height - table->bounds().height();
-        y += 23;
-        if (y > max) y = 0;
-        table->setContentOffset({0, y});
-        root->layoutIfNeeded();
-    }
-};
-
-template <class F> double secondsPer(int times, F&& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < times; ++i)
-        f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / times;
-}
-
-void setUpClock() {
-    base::RunLoop::main().reset();
-    base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
+    return TableScreen(rows, look);
 }
 
 // The home tab's first screen rendered at scale 2, against the plain table of the same rows.
 void BM_RenderHomeTab(benchmark::State& state) {
     setUpClock();
-    BenchScreen plain(std::make_shared<PlainRows>(), false);
+    TableScreen plain = homeScreen(plainRows(), false);
     double baseline = secondsPer(20, [&] { benchmark::DoNotOptimize(Renderer::render(*plain.root)); });
-    BenchScreen home(std::make_shared<HomeRows>(), true);
-    auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Renderer::render(*home.root));
-    double per = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
-                 double(std::max<int64_t>(1, state.iterations()));
+    TableScreen home = homeScreen(std::make_shared<HomeRows>(), true);
+    double per = secondsPerIteration(state, [&] { benchmark::DoNotOptimize(Renderer::render(*home.root)); });
     state.counters["ms_per_frame"] = per * 1000;
     state.counters["x_plain_same_rows"] = per / baseline;
 }
@@ -165,18 +111,13 @@ BENCHMARK(BM_RenderHomeTab)->Unit(benchmark::kMillisecond);
 // rings), against a scroll frame of the plain table of the same rows.
 void BM_ScrollHomeTabFrame(benchmark::State& state) {
     setUpClock();
-    BenchScreen plain(std::make_shared<PlainRows>(), false);
+    TableScreen plain = homeScreen(plainRows(), false);
     double by = 0;
-    for (int i = 0; i < 50; ++i)
-        plain.scrollFrame(by);
+    plain.warmUp(by);
     double baseline = secondsPer(400, [&] { plain.scrollFrame(by); });
-    BenchScreen home(std::make_shared<HomeRows>(), true);
+    TableScreen home = homeScreen(std::make_shared<HomeRows>(), true);
     double y = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        home.scrollFrame(y);
-    double per = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
-                 double(std::max<int64_t>(1, state.iterations()));
+    double per = secondsPerIteration(state, [&] { home.scrollFrame(y); });
     state.counters["us_per_frame"] = per * 1e6;
     state.counters["x_plain_same_rows"] = per / baseline;
 }

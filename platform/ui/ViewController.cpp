@@ -111,6 +111,7 @@ void ViewController::removeFromParentViewController() {
 }
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const {
+    noteCallWhenClosed("asked for its navigation controller");
     for (auto p = parent_.lock(); p; p = p->parent_.lock()) {
         if (auto nav = std::dynamic_pointer_cast<NavigationController>(p)) return nav;
     }
@@ -118,6 +119,7 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
 }
 
 std::shared_ptr<TabBarController> ViewController::tabBarController() const {
+    noteCallWhenClosed("asked for its tab bar controller");
     for (auto p = parent_.lock(); p; p = p->parent_.lock()) {
         if (auto tab = std::dynamic_pointer_cast<TabBarController>(p)) return tab;
     }
@@ -163,10 +165,12 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     }
     appearanceAnimated_ = animated;
     auto keepAlive = shared_from_this();
+    ++appearanceCallDepth_;
     if (appearing)
         viewWillAppear(animated);
     else
         viewWillDisappear(animated);
+    --appearanceCallDepth_;
     for (const auto& child : childViewControllersForAppearance())
         child->beginAppearanceTransition(appearing, animated);
 }
@@ -175,10 +179,15 @@ void ViewController::endAppearanceTransition() {
     auto keepAlive = shared_from_this();
     if (appearance_ == AppearanceState::Appearing) {
         appearance_ = AppearanceState::Appeared;
+        everAppeared_ = true;
+        ++appearanceCallDepth_;
         viewDidAppear(appearanceAnimated_);
+        --appearanceCallDepth_;
     } else if (appearance_ == AppearanceState::Disappearing) {
         appearance_ = AppearanceState::Disappeared;
+        ++appearanceCallDepth_;
         viewDidDisappear(appearanceAnimated_);
+        --appearanceCallDepth_;
     } else {
         return;
     }
@@ -202,6 +211,52 @@ const ViewController* ViewController::presentationRoot() const {
     return vc;
 }
 
+// ---- closed screens ---------------------------------------------------------------------------
+
+namespace {
+
+// How many descriptions of calls to closed screens are kept for a failure message.
+constexpr size_t kClosedCallLogSize = 8;
+
+struct ClosedScreenCalls {
+    int count{0};
+    std::vector<std::string> log;
+};
+
+ClosedScreenCalls& closedScreenCallRecord() {
+    static ClosedScreenCalls record;
+    return record;
+}
+
+} // namespace
+
+bool ViewController::isClosed() const {
+    const ViewController* root = presentationRoot();
+    if (appearanceCallDepth_ > 0 || root->appearanceCallDepth_ > 0) return false;
+    if (!root->everAppeared_ || root->appearance_ != AppearanceState::Disappeared) return false;
+    if (root->presented_ || root->presenting_.lock()) return false;
+    return !windowOf(root->view_);
+}
+
+void ViewController::noteCallWhenClosed(const char* what) const {
+    if (!isClosed()) return;
+    auto& record = closedScreenCallRecord();
+    ++record.count;
+    if (record.log.size() < kClosedCallLogSize) record.log.push_back(debugName() + " " + what);
+}
+
+int ViewController::closedScreenCalls() {
+    return closedScreenCallRecord().count;
+}
+
+std::vector<std::string> ViewController::closedScreenCallLog() {
+    return closedScreenCallRecord().log;
+}
+
+void ViewController::resetClosedScreenCalls() {
+    closedScreenCallRecord() = {};
+}
+
 std::shared_ptr<ViewController> ViewController::presentedViewController() const {
     return presentationRoot()->presented_;
 }
@@ -212,6 +267,7 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
 
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
                                            std::function<void()> completion) {
+    noteCallWhenClosed("presented a screen");
     if (!controller) return;
     ViewController* root = presentationRoot();
     if (root->presented_) {
@@ -284,6 +340,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
+    noteCallWhenClosed("asked to dismiss");
     ViewController* root = presentationRoot();
     if (root->presented_) {
         root->dismissPresented(animated, std::move(completion));

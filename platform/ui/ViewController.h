@@ -124,6 +124,22 @@ public:
     // Console name of this controller ("<ClassName: 0x...>").
     std::string debugName() const;
 
+    // ---- closed screens -------------------------------------------------------------------
+    // A screen is closed once it has been on screen and has then left for good: popped, dismissed
+    // or taken out of its container (it, or the outermost controller it sits in, has no parent,
+    // presents nothing, is not presented and its view is in no window), and it has not been shown
+    // again. What still runs for a closed screen — a request's answer holds its screen until it
+    // has run — may finish the screen's own state, but must not reach out from it: a closed
+    // screen that asks for its navigation stack or tab bar, presents or dismisses is counted
+    // here, so a host can check that no late callback acts on the app through a screen already
+    // gone. The appearance calls a screen receives while it leaves are not counted.
+    bool isClosed() const;
+    // Such calls since the start of the process (or the last reset), and the first few of them
+    // described ("<Class: 0x…> asked for its navigation controller").
+    static int closedScreenCalls();
+    static std::vector<std::string> closedScreenCallLog();
+    static void resetClosedScreenCalls();
+
 protected:
     // Makes the view. The default is an empty view of the screen's size.
     virtual void loadView();
@@ -144,6 +160,8 @@ private:
     ViewController* presentationRoot();
     const ViewController* presentationRoot() const;
     void dismissPresented(bool animated, std::function<void()> completion);
+    // Counts `what` when this screen is closed (see isClosed).
+    void noteCallWhenClosed(const char* what) const;
 
     std::shared_ptr<View> view_;
     bool loadingView_{false};
@@ -157,6 +175,10 @@ private:
     bool beingPresented_{false};
     bool beingDismissed_{false};
     AppearanceState appearance_{AppearanceState::Disappeared};
+    // Whether the screen has ever finished appearing, and how deep it is in its own appearance
+    // calls (a screen hears viewDidDisappear as it leaves; that is not a late call).
+    bool everAppeared_{false};
+    int appearanceCallDepth_{0};
     bool appearanceAnimated_{false};
     PendingTransition presentation_;
     int statusBarUpdateRequests_{0};

@@ -102,7 +102,7 @@ struct HtmlFont {
 } // namespace
 
 // The drawing and measuring half of litehtml, on Cairo and Pango through our canvas.
-class HtmlContainer : public litehtml::document_container {
+class HtmlContainer final : public litehtml::document_container {
 public:
     explicit HtmlContainer(HtmlView& owner) : owner_{owner} {
         fontMap_ = pango_cairo_font_map_get_default();

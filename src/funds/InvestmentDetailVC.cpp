@@ -55,11 +55,10 @@ std::shared_ptr<ui::View> InvestmentDetailVC::creatHeadView() {
 }
 
 void InvestmentDetailVC::setUpDataSource() {
-    pageNum = 1;
+    pager_.restart();
     pageSize = 10;
     arrDataSource = base::Value::array();
     tbvMain->reloadData();
-    ++loadGeneration_;
     getDataSource();
 }
 
@@ -74,45 +73,31 @@ void InvestmentDetailVC::getDataSource() {
     dict["numPerPage"] = std::to_string(pageSize);
     dict["pageNum"] = std::to_string(pageNum);
     dict["tenderId"] = tenderId;
-    const uint64_t generation = loadGeneration_;
-    const int64_t page = pageNum;
+    const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestmentDetailVC>(sharedController());
     request->getRepayingDetailWithDict(
         dict,
-        [self, generation](const base::Value& result) {
-            if (generation != self->loadGeneration_) return;
+        [self, load](const base::Value& result) {
+            if (!self->pager_.isCurrent(load)) return;
             self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
             // A page replaces the rows shown.
             self->arrDataSource = base::Value::array();
-            const base::Value& rows = base::entry(result, "detailList");
-            if (base::isArray(rows))
-                for (const auto& row : rows)
-                    if (base::isDictionary(row)) self->arrDataSource.push_back(row);
+            ListPager::appendRecords(self->arrDataSource, base::entry(result, "detailList"));
             self->endRefreshing();
             self->tbvMain->reloadData();
             self->tbvMain->setContentOffset(self->tbvMain->minContentOffset());
         },
-        [self, generation, page](int64_t, const std::string& message) {
-            if (generation != self->loadGeneration_) return;
-            self->showMessage(message);
-            if (page > 1 && self->pageNum == page) self->pageNum = page - 1;
-            self->endRefreshing();
+        [self, load](int64_t, const std::string& message) {
+            self->pager_.pageFailed(*self, *self->tbvMain, load, message);
         });
 }
 
 void InvestmentDetailVC::getMoreData() {
-    if (pageNum >= totalPage) {
-        showMessage("没有更多投资");
-        endRefreshing();
-        return;
-    }
-    ++pageNum;
-    getDataSource();
+    if (pager_.nextPage(*this, *tbvMain)) getDataSource();
 }
 
 void InvestmentDetailVC::endRefreshing() {
-    refreshFooter->endRefreshing();
-    refreshHeader->endRefreshing();
+    ListPager::endRefreshing(*tbvMain);
 }
 
 std::shared_ptr<ui::TableViewCell> InvestmentDetailVC::cellForRowAtIndexPath(ui::TableView& tableView,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenRequest.h"
+#include "ListPager.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
@@ -50,5 +51,5 @@ protected:
 
 private:
     void endRefreshing();
-    uint64_t loadGeneration_{0};
+    ListPager pager_{pageNum, totalPage, "没有更多投资"};
 };

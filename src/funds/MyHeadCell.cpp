@@ -1,6 +1,7 @@
 #include "MyHeadCell.h"
 
 #include "AccountImages.h"
+#include "AccountRecord.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
 #include "UserAvatar.h"
@@ -12,11 +13,6 @@
 #include "ui/TableView.h"
 
 namespace {
-// Text fields of the record; a value of another type counts as missing.
-std::string textOnly(const base::Value& v, const std::string& key) {
-    const base::Value& field = base::entry(v, key);
-    return field.is_string() ? field.get<std::string>() : std::string();
-}
 const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
 constexpr double kUpperHeight = 49;
 constexpr double kSide = 20;
@@ -94,15 +90,15 @@ std::string MyHeadCell::maskedPhone(const std::string& phone) {
 }
 
 std::string MyHeadCell::figure(const base::Value& userIndex, const std::string& key) {
-    return Calculate::stringToFormatCurrencyString(textOnly(userIndex, key));
+    return Calculate::stringToFormatCurrencyString(AccountRecord::exactText(userIndex, key));
 }
 
 void MyHeadCell::setMyHeadCellWith(const base::Value& dic, const ui::IndexPath&) {
     const base::Value& index = base::entry(dic, "userIndex");
-    imvHead->setImageWithURL(UserAvatar::address(textOnly(index, "avatarImg")),
+    imvHead->setImageWithURL(UserAvatar::address(AccountRecord::exactText(index, "avatarImg")),
                              AccountImages::named("myDefaultHead"));
-    lblAccount->setText(textOnly(index, "userAccount") + "个人信息");
-    lblPhone->setText(maskedPhone(textOnly(index, "userPhone")));
+    lblAccount->setText(AccountRecord::exactText(index, "userAccount") + "个人信息");
+    lblPhone->setText(maskedPhone(AccountRecord::exactText(index, "userPhone")));
     lblTotalValues->setText(figure(index, "allMoney"));
     lblBalanceValues->setText(figure(index, "accountMoney"));
     lblProfitValues->setText(figure(index, "allGet"));

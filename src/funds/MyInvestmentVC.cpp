@@ -75,11 +75,10 @@ void MyInvestmentVC::setUpView() {
 }
 
 void MyInvestmentVC::setUpDataSource() {
-    pageNum = 1;
+    pager_.restart();
     pageSize = 10;
     arrDataSource = base::Value::array();
     tbvMain->reloadData();
-    ++loadGeneration_;
     getDataSource();
 }
 
@@ -87,25 +86,17 @@ void MyInvestmentVC::getDataSource() {
     base::Value dict = base::Value::object();
     dict["numPerPage"] = std::to_string(pageSize);
     dict["pageNum"] = std::to_string(pageNum);
-    const uint64_t generation = loadGeneration_;
-    const int64_t page = pageNum;
+    const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<MyInvestmentVC>(sharedController());
-    auto onSuccess = [self, generation](const base::Value& result) {
-        if (generation != self->loadGeneration_) return;
+    auto onSuccess = [self, load](const base::Value& result) {
+        if (!self->pager_.isCurrent(load)) return;
         self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
-        const base::Value& rows = base::entry(result, "borrowList");
-        if (base::isArray(rows))
-            for (const auto& row : rows)
-                if (base::isDictionary(row)) self->arrDataSource.push_back(row);
+        ListPager::appendRecords(self->arrDataSource, base::entry(result, "borrowList"));
         self->endRefreshing();
         self->tbvMain->reloadData();
     };
-    auto onFailure = [self, generation, page](int64_t, const std::string& message) {
-        if (generation != self->loadGeneration_) return;
-        self->showMessage(message);
-        // The next pull-up asks for the page that failed.
-        if (page > 1 && self->pageNum == page) self->pageNum = page - 1;
-        self->endRefreshing();
+    auto onFailure = [self, load](int64_t, const std::string& message) {
+        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
     switch (selectIndex) {
     case 0:
@@ -131,18 +122,11 @@ void MyInvestmentVC::getDataSource() {
 }
 
 void MyInvestmentVC::getMoreData() {
-    if (pageNum >= totalPage) {
-        showMessage("没有更多投资");
-        endRefreshing();
-        return;
-    }
-    ++pageNum;
-    getDataSource();
+    if (pager_.nextPage(*this, *tbvMain)) getDataSource();
 }
 
 void MyInvestmentVC::endRefreshing() {
-    refreshFooter->endRefreshing();
-    refreshHeader->endRefreshing();
+    ListPager::endRefreshing(*tbvMain);
 }
 
 void MyInvestmentVC::customSegment(CustomSegment&, int64_t selectChanged) {

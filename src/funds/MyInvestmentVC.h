@@ -13,6 +13,7 @@
 
 #include "BenRequest.h"
 #include "CustomSegment.h"
+#include "ListPager.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
@@ -71,6 +72,5 @@ protected:
 private:
     void endRefreshing();
     void pushPlan(const std::string& tenderId);
-    // Counts the loads: a reply carries the count of its load and is dropped once a newer load began.
-    uint64_t loadGeneration_{0};
+    ListPager pager_{pageNum, totalPage, "没有更多投资"};
 };

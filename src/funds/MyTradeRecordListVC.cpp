@@ -54,11 +54,10 @@ void MyTradeRecordListVC::setUpDataSource() {
 }
 
 void MyTradeRecordListVC::requestHeaderData() {
-    conditoionCurrentPage = 1;
+    pager_.restart();
     conditoionTotalPage = 0;
     arrDataList = base::Value::array();
     tbvRecord->reloadData();
-    ++loadGeneration_;
     requestTradeData();
 }
 
@@ -67,45 +66,31 @@ void MyTradeRecordListVC::requestTradeData() {
     dict["numPerPage"] = "15";
     dict["pageNum"] = std::to_string(conditoionCurrentPage);
     dict["tradeCode"] = selectIndex;
-    const uint64_t generation = loadGeneration_;
-    const int64_t page = conditoionCurrentPage;
+    const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<MyTradeRecordListVC>(sharedController());
     auto request = std::make_shared<AccountRequest>();
     request->getRecordListWithDict(
         dict,
-        [self, generation](const base::Value& result) {
-            if (generation != self->loadGeneration_) return;
+        [self, load](const base::Value& result) {
+            if (!self->pager_.isCurrent(load)) return;
             self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
-            const base::Value& rows = base::entry(result, "accountList");
-            if (base::isArray(rows))
-                for (const auto& row : rows)
-                    if (base::isDictionary(row)) self->arrDataList.push_back(row);
+            ListPager::appendRecords(self->arrDataList, base::entry(result, "accountList"));
             const base::Value& names = base::entry(result, "accountLog");
             self->dictLog = base::isDictionary(names) ? names : base::Value::object();
             self->endRefreshing();
             self->tbvRecord->reloadData();
         },
-        [self, generation, page](int64_t, const std::string& message) {
-            if (generation != self->loadGeneration_) return;
-            self->showMessage(message);
-            if (page > 1 && self->conditoionCurrentPage == page) self->conditoionCurrentPage = page - 1;
-            self->endRefreshing();
+        [self, load](int64_t, const std::string& message) {
+            self->pager_.pageFailed(*self, *self->tbvRecord, load, message);
         });
 }
 
 void MyTradeRecordListVC::requestMoreData() {
-    if (conditoionCurrentPage >= conditoionTotalPage) {
-        endRefreshing();
-        showMessage("没有更多了");
-        return;
-    }
-    ++conditoionCurrentPage;
-    requestTradeData();
+    if (pager_.nextPage(*this, *tbvRecord)) requestTradeData();
 }
 
 void MyTradeRecordListVC::endRefreshing() {
-    refreshHeader->endRefreshing();
-    refreshFooter->endRefreshing();
+    ListPager::endRefreshing(*tbvRecord);
 }
 
 void MyTradeRecordListVC::btnClickFilter() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ListPager.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
@@ -65,5 +66,5 @@ protected:
 
 private:
     void endRefreshing();
-    uint64_t loadGeneration_{0};
+    ListPager pager_{conditoionCurrentPage, conditoionTotalPage, "没有更多了"};
 };

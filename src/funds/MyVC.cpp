@@ -35,12 +35,6 @@
 
 namespace {
 
-// A text of the reply; a value of another type counts as missing.
-std::string textOnly(const base::Value& v, const std::string& key) {
-    const base::Value& field = base::entry(v, key);
-    return field.is_string() ? field.get<std::string>() : std::string();
-}
-
 base::Value row(const char* icon, const char* title, const char* line) {
     return base::Value{{"icon", icon}, {"title", title}, {"line", line}};
 }
@@ -271,11 +265,11 @@ void MyVC::rechargeCashTapped(int tag) {
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
     dropResultOfAnotherSession();
     const base::Value& index = base::entry(dicResult, "userIndex");
-    if (textOnly(index, "nameStatus") != "2") {
+    if (AccountRecord::exactText(index, "nameStatus") != "2") {
         showAlert(kRealNameAlertMessage, "去认证", kRealNameAlertTag);
         return;
     }
-    if (textOnly(dicResult, "userBank") != "1") {
+    if (AccountRecord::exactText(dicResult, "userBank") != "1") {
         showAlert(kBankCardAlertMessage, "去绑定", kBankCardAlertTag);
         return;
     }
@@ -314,13 +308,13 @@ void MyVC::menuTapped(const std::string& title) {
     } else if (title == "我的红包") {
         qxPushViewController(std::make_shared<MyLuckyMoneyVC>(), true);
     } else if (title == "银行卡") {
-        if (textOnly(base::entry(dicResult, "userIndex"), "nameStatus") != "2") {
+        if (AccountRecord::exactText(base::entry(dicResult, "userIndex"), "nameStatus") != "2") {
             showAlert(kRealNameAlertMessage, "去认证", kRealNameAlertTag);
             return;
         }
         auto list = std::make_shared<MyBankListVC>();
-        list->isTL = textOnly(dicResult, "checkBankCompanyType") == "tl";
-        list->isBind = textOnly(dicResult, "userBank") == "1";
+        list->isTL = AccountRecord::exactText(dicResult, "checkBankCompanyType") == "tl";
+        list->isBind = AccountRecord::exactText(dicResult, "userBank") == "1";
         qxPushViewController(list, true);
     } else if (title == "交易记录") {
         getArraccountLogConditions();

@@ -81,55 +81,42 @@ void MessageListVC::reloadFromFirstPage() {
         requestHeaderData();
     } else {
         // A next page on its way belongs to the list being replaced.
-        ++requestGeneration_;
+        pager_.supersede();
         refreshHeader->beginRefreshing();
     }
 }
 
 void MessageListVC::requestHeaderData() {
-    conditoionCurrentPage = 1;
+    pager_.restart();
     conditoionTotalPage = 0;
     arrData = base::Value::array();
     requestMessageData();
 }
 
 void MessageListVC::requestMoreData() {
-    if (conditoionCurrentPage >= conditoionTotalPage) {
-        refreshHeader->endRefreshing();
-        refreshFooter->endRefreshing();
-        showMessage("没有更多了");
-        return;
-    }
-    ++conditoionCurrentPage;
-    requestMessageData();
+    if (pager_.nextPage(*this, *tbvMessage)) requestMessageData();
 }
 
 void MessageListVC::requestMessageData() {
     auto self = std::static_pointer_cast<MessageListVC>(sharedController());
-    uint64_t generation = ++requestGeneration_;
-    int64_t page = conditoionCurrentPage;
+    pager_.supersede();
+    const ListPager::Load load = pager_.load();
     base::Value params{
-        {"pageNum", std::to_string(page)}, {"numPerPage", kPageSize}, {"messageStatus", strSelectIndex}};
+        {"pageNum", std::to_string(load.page)}, {"numPerPage", kPageSize}, {"messageStatus", strSelectIndex}};
     AccountRequest request;
     request.getMyMessageListWithDict(
         params,
-        [self, generation](const base::Value& result) {
-            if (generation != self->requestGeneration_) return;
+        [self, load](const base::Value& result) {
+            if (!self->pager_.isCurrent(load)) return;
             for (const auto& message : base::entry(result, "list"))
                 self->arrData.push_back(message);
             self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
             self->tbvMessage->reloadData();
-            self->refreshHeader->endRefreshing();
-            self->refreshFooter->endRefreshing();
+            ListPager::endRefreshing(*self->tbvMessage);
         },
-        [self, generation, page](int64_t, const std::string& message) {
-            if (generation != self->requestGeneration_) return;
-            // The page that failed is asked for again on the next pull-up.
-            if (page > 1) self->conditoionCurrentPage = page - 1;
-            self->showMessage(message);
-            self->refreshHeader->endRefreshing();
-            self->refreshFooter->endRefreshing();
-            self->tbvMessage->reloadData();
+        [self, load](int64_t, const std::string& message) {
+            if (self->pager_.pageFailed(*self, *self->tbvMessage, load, message))
+                self->tbvMessage->reloadData();
         });
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ListPager.h"
 #include "QXUI/HYSegmentedControl.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
@@ -55,6 +56,6 @@ private:
     // Page 1 again: at once when a refresh is running (its answer no longer counts), else through
     // the pull-down header.
     void reloadFromFirstPage();
-    // Each page request gets the next number; an answer counts only while its number is the last.
-    uint64_t requestGeneration_{0};
+    // Each page request starts a new generation: an answer counts only while it is of the last one.
+    ListPager pager_{conditoionCurrentPage, conditoionTotalPage, "没有更多了"};
 };

@@ -1,4 +1,5 @@
 #include "HomeTransferToBankCard.h"
+#include "BrevantoUITool.h"
 
 #include "HomeTransferView.h"
 #include "QXUI/UIKitFactory.h"
@@ -96,14 +97,9 @@ void HomeTransferToBankCard::setupViews() {
     btnSubmit->setClipsToBounds(true);
 
     std::weak_ptr<HomeTransferToBankCard> weak = sharedAs<HomeTransferToBankCard>();
-    for (const auto& button : {btnForgetPwd, btnSubmit}) {
-        const int tag = button->tag;
-        button->addAction(
-            [weak, tag](ui::Control&) {
-                if (auto form = weak.lock()) form->btnClick(tag);
-            },
-            ui::TouchUpInside);
-    }
+    BrevantoUITool::routeTapsByTag({btnForgetPwd, btnSubmit}, [weak](int tag) {
+        if (auto form = weak.lock()) form->btnClick(tag);
+    });
     configBtnStatus();
 }
 

@@ -1,4 +1,5 @@
 #include "HomeTransferView.h"
+#include "BrevantoUITool.h"
 
 #include "AppImages.h"
 #include "QXUI/UIKitFactory.h"
@@ -136,14 +137,9 @@ void HomeTransferView::configViews() {
     // The product's name in grey, the agreement's six characters in link blue.
     btnProtocol->titleLabel()->addColor(kLinkBlue, 8, 6);
 
-    for (const auto& button : {btnMoney, btnBank, btnSubmit, btnProtocol}) {
-        const int tag = button->tag;
-        button->addAction(
-            [weak, tag](ui::Control&) {
-                if (auto form = weak.lock()) form->btnClick(tag);
-            },
-            ui::TouchUpInside);
-    }
+    BrevantoUITool::routeTapsByTag({btnMoney, btnBank, btnSubmit, btnProtocol}, [weak](int tag) {
+        if (auto form = weak.lock()) form->btnClick(tag);
+    });
     configBtnStatus();
 }
 

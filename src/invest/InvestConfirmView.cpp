@@ -1,4 +1,5 @@
 #include "InvestConfirmView.h"
+#include "BrevantoUITool.h"
 
 #include <algorithm>
 #include <optional>
@@ -133,14 +134,9 @@ void InvestConfirmView::configViews() {
     // "Tessavon" in grey, the agreement's name in link blue.
     agreement->titleLabel()->addColor(gfx::Color::rgb(57, 90, 150), 8, 6);
 
-    for (const auto& button : {btnBalance, btnSubmit}) {
-        int tag = button->tag;
-        button->addAction(
-            [weak, tag](ui::Control&) {
-                if (auto form = weak.lock()) form->btnClick(tag);
-            },
-            ui::TouchUpInside);
-    }
+    BrevantoUITool::routeTapsByTag({btnBalance, btnSubmit}, [weak](int tag) {
+        if (auto form = weak.lock()) form->btnClick(tag);
+    });
     agreement->addAction(
         [weak](ui::Control&) {
             if (auto form = weak.lock()) form->btnContentClick();

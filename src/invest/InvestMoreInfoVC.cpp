@@ -127,17 +127,17 @@ void InvestMoreInfoVC::configBuyButton() {
 }
 
 void InvestMoreInfoVC::customSegment(CustomSegment&, int64_t selectChanged) {
-    ++loadGeneration_;
     if (selectChanged != 0) {
         webView->setHidden(true);
         tbvMain->setHidden(false);
-        pageNum = 1;
+        pager_.restart();
         totalPage = 0;
         getDataSource();
         // The records held stay until the answer replaces them.
         tbvMain->reloadData();
         return;
     }
+    pager_.supersede();
     endRefreshing();
     tbvMain->setHidden(true);
     webView->setHidden(false);
@@ -145,8 +145,7 @@ void InvestMoreInfoVC::customSegment(CustomSegment&, int64_t selectChanged) {
 }
 
 void InvestMoreInfoVC::setUpDataSource() {
-    ++loadGeneration_;
-    pageNum = 1;
+    pager_.restart();
     totalPage = 0;
     arrDataSource = base::Value::array();
     tbvMain->reloadData();
@@ -158,24 +157,20 @@ void InvestMoreInfoVC::getDataSource() {
     dict[isProj ? "borrowEid" : "transferId"] = borrowEid;
     dict["pageNum"] = std::to_string(pageNum);
     const bool product = isProj;
-    const uint64_t generation = loadGeneration_;
-    const int64_t page = pageNum;
+    const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestMoreInfoVC>(sharedController());
-    auto onSuccess = [self, product, generation, page](const base::Value& result) {
-        if (generation != self->loadGeneration_) return;
+    auto onSuccess = [self, product, load](const base::Value& result) {
+        if (!self->pager_.isCurrent(load)) return;
         self->totalPage = base::integerValue(result, "totalPage");
         const base::Value& records = base::entry(result, product ? "page" : "autoList");
         // One page at a time: a further page takes the place of the rows shown.
         self->arrDataSource = base::isArray(records) ? records : base::Value::array();
         self->endRefreshing();
         self->tbvMain->reloadData();
-        if (page > 1) self->tbvMain->setContentOffset(self->tbvMain->minContentOffset());
+        if (load.page > 1) self->tbvMain->setContentOffset(self->tbvMain->minContentOffset());
     };
-    auto onFailure = [self, generation, page](int64_t, const std::string& message) {
-        if (generation != self->loadGeneration_) return;
-        self->showMessage(message);
-        if (page > 1 && self->pageNum == page) self->pageNum = page - 1;
-        self->endRefreshing();
+    auto onFailure = [self, load](int64_t, const std::string& message) {
+        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
     if (product)
         request->getTenderRecordListWithDict(dict, onSuccess, onFailure);
@@ -184,18 +179,11 @@ void InvestMoreInfoVC::getDataSource() {
 }
 
 void InvestMoreInfoVC::getMoreData() {
-    if (pageNum >= totalPage) {
-        showMessage("没有更多投资");
-        endRefreshing();
-        return;
-    }
-    ++pageNum;
-    getDataSource();
+    if (pager_.nextPage(*this, *tbvMain)) getDataSource();
 }
 
 void InvestMoreInfoVC::endRefreshing() {
-    refreshHeader->endRefreshing();
-    refreshFooter->endRefreshing();
+    ListPager::endRefreshing(*tbvMain);
 }
 
 void InvestMoreInfoVC::Buy() {

@@ -14,6 +14,7 @@
 
 #include "BenRequest.h"
 #include "CustomSegment.h"
+#include "ListPager.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/AlertView.h"
@@ -80,6 +81,5 @@ private:
     std::shared_ptr<ui::View> creatTableViewHeadView(double width) const;
     void configBuyButton();
     void endRefreshing();
-    // Counts the loads: a reply carries the count of its load and is dropped once a newer began.
-    uint64_t loadGeneration_{0};
+    ListPager pager_{pageNum, totalPage, "没有更多投资"};
 };

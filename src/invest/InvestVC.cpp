@@ -128,10 +128,9 @@ void InvestVC::selectBillSecond() {
 }
 
 void InvestVC::setUpDataSource() {
-    pageNum = 1;
+    pager_.restart();
     arrDataSource = base::Value::array();
     tbvMain->reloadData();
-    ++loadGeneration_;
     getDataSource();
 }
 
@@ -140,11 +139,10 @@ void InvestVC::getDataSource() {
     dict["loanType"] = loanType;
     dict["pageNum"] = std::to_string(pageNum);
     const bool products = showsProducts();
-    const uint64_t generation = loadGeneration_;
-    const int64_t page = pageNum;
+    const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestVC>(sharedController());
-    auto onSuccess = [self, products, generation](const base::Value& result) {
-        if (generation != self->loadGeneration_) return;
+    auto onSuccess = [self, products, load](const base::Value& result) {
+        if (!self->pager_.isCurrent(load)) return;
         self->totalPage = base::integerValue(result, "totalPage");
         const base::Value& items = base::entry(result, products ? "tenderBorrows" : "transferMap");
         if (base::isArray(items) && !items.empty()) {
@@ -156,12 +154,8 @@ void InvestVC::getDataSource() {
         self->endRefreshing();
         self->tbvMain->reloadData();
     };
-    auto onFailure = [self, generation, page](int64_t, const std::string& message) {
-        if (generation != self->loadGeneration_) return;
-        self->showMessage(message);
-        // The next pull-up asks for the page that failed.
-        if (page > 1 && self->pageNum == page) self->pageNum = page - 1;
-        self->endRefreshing();
+    auto onFailure = [self, load](int64_t, const std::string& message) {
+        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
     if (products)
         request->getTenderListWithDict(dict, onSuccess, onFailure);
@@ -170,18 +164,11 @@ void InvestVC::getDataSource() {
 }
 
 void InvestVC::getMoreData() {
-    if (pageNum >= totalPage) {
-        showMessage("没有更多投资");
-        endRefreshing();
-        return;
-    }
-    ++pageNum;
-    getDataSource();
+    if (pager_.nextPage(*this, *tbvMain)) getDataSource();
 }
 
 void InvestVC::endRefreshing() {
-    refreshHeader->endRefreshing();
-    refreshFooter->endRefreshing();
+    ListPager::endRefreshing(*tbvMain);
 }
 
 void InvestVC::btnClick(const ui::Button& sender) {

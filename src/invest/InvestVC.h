@@ -16,6 +16,7 @@
 #include "BenRequest.h"
 #include "CustomSegment.h"
 #include "FirstLevelViewController.h"
+#include "ListPager.h"
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
@@ -79,7 +80,6 @@ protected:
 private:
     void endRefreshing();
     bool showsProducts() const;
-    // Counts the loads: a reply carries the count of its load and is dropped once a newer load began.
-    uint64_t loadGeneration_{0};
+    ListPager pager_{pageNum, totalPage, "没有更多投资"};
     std::vector<base::NotificationCenter::Token> observations_;
 };

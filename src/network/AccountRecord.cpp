@@ -5,16 +5,19 @@
 
 namespace AccountRecord {
 
-namespace {
-std::string textOnly(const base::Value& v, const std::string& key) {
+std::string exactText(const base::Value& v, const std::string& key) {
     const base::Value& field = base::entry(v, key);
     return field.is_string() ? field.get<std::string>() : std::string();
+}
+
+namespace {
+const base::Value& record() {
+    return base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
 }
 } // namespace
 
 base::Value stored() {
-    const base::Value& record = base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
-    return base::isDictionary(record) ? record : base::Value::object();
+    return base::isDictionary(record()) ? record() : base::Value::object();
 }
 
 void store(const base::Value& result) {
@@ -22,12 +25,11 @@ void store(const base::Value& result) {
 }
 
 std::string userField(const std::string& key) {
-    const base::Value& record = base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
-    return textOnly(base::entry(record, "userIndex"), key);
+    return base::text(base::entry(record(), "userIndex"), key);
 }
 
 std::string topField(const std::string& key) {
-    return textOnly(base::UserDefaults::standard().objectForKey(kDefaultsUserInfo), key);
+    return base::text(record(), key);
 }
 
 std::string phone() {
@@ -35,15 +37,15 @@ std::string phone() {
 }
 
 bool isCertified() {
-    return userField("nameStatus") == "2";
+    return exactText(base::entry(record(), "userIndex"), "nameStatus") == "2";
 }
 
 bool hasBankCard() {
-    return topField("userBank") == "1";
+    return exactText(record(), "userBank") == "1";
 }
 
 bool hasPayPassword() {
-    return userField("payPassword") == "1";
+    return exactText(base::entry(record(), "userIndex"), "payPassword") == "1";
 }
 
 bool gesturePromptDue(const std::string& phone) {

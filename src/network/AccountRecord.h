@@ -1,8 +1,10 @@
 #pragma once
 // The account record: the account index's result kept whole under "userInfo", the client's only
 // copy of the user's state. Readers look it up afresh at the moment of use; a value that is not a
-// dictionary (missing, or "" after logout) reads as an empty record. Flags count only as the exact
-// texts below; a field of another type than text counts as missing. Main thread only.
+// dictionary (missing, or "" after logout) reads as an empty record. Fields read as base::text()
+// reads them: a number as its decimal digits (a mobile number sent as a number is still the same
+// number), a boolean as "1"/"0", anything else as missing. Flags count only as the exact texts
+// below: a number or a boolean in a flag's place counts as missing. Main thread only.
 //
 // Also the first-visit gesture prompt entry (GesturePromptByPhone): a defaults entry keyed by the
 // user's mobile number, "1" once the My page asked for a gesture pattern for that number.
@@ -17,10 +19,14 @@ base::Value stored();
 // Replaces the record with an account-index result; a missing result removes the key.
 void store(const base::Value& result);
 
-// A field of "userIndex", or "" when missing or not text.
+// A field of "userIndex" as text, or "" when missing.
 std::string userField(const std::string& key);
-// A top-level field, or "" when missing or not text.
+// A top-level field as text, or "" when missing.
 std::string topField(const std::string& key);
+
+// The entry `key` of `v` only when it is text, else "": how flags of the record (and of an
+// account answer not yet stored) are read.
+std::string exactText(const base::Value& v, const std::string& key);
 
 // "userIndex"."userPhone", "" when missing.
 std::string phone();

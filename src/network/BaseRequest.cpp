@@ -154,12 +154,13 @@ bool BaseRequest::acceptedEnvelope(const base::Value& answer, int64_t status, Va
     }
     const base::Value& code = base::entry(answer, "code");
     const base::Value& message = base::entry(answer, "message");
-    // Not a dictionary, or a "code"/"message" that is not text: refused without a message. A null
-    // "message" is no message, as when the key is missing.
+    // Not a dictionary, or a "code"/"message" that is not text: refused with the generic failure
+    // text, so the user is told something went wrong. A null "message" is no message, as when the
+    // key is missing.
     const bool malformed = !base::isDictionary(answer) || !(code.is_null() || code.is_string()) ||
                            !(message.is_null() || message.is_string());
     if (!malformed && code.is_string() && code.get<std::string>() == kSuccessCode) return true;
-    failureMessage = malformed ? std::string{} : base::text(message);
+    failureMessage = malformed ? std::string{kUnknownErrorMessage} : base::text(message);
     failureCode = 200;
     if (variant == Variant::EnvelopeCode && !malformed) failureCode = base::integerValue(code);
     return false;

@@ -90,6 +90,12 @@ bool UserManager::checkLogin(const std::shared_ptr<ui::ViewController>& controll
 void UserManager::showLoginPage(const std::shared_ptr<ui::ViewController>& controller) {
     auto top = QXUtils::obtainTopViewController();
     if (top && dynamic_cast<LoginPage*>(top.get())) return;
+    // The registration and password-reset steps pushed from the login screen stand on its stack:
+    // the login screen is already up, and a second one would stack over it.
+    if (auto nav = top ? top->navigationController() : nullptr) {
+        for (const auto& screen : nav->viewControllers())
+            if (dynamic_cast<LoginPage*>(screen.get())) return;
+    }
     presentLoginPage(controller);
 }
 

@@ -61,7 +61,8 @@ public:
     // false.
     bool checkLogin(const std::shared_ptr<ui::ViewController>& controller);
     bool isLogin() const;
-    // Presents the login screen on `controller` unless the top screen already is the login screen.
+    // Presents the login screen on `controller` unless the top screen already is the login screen or
+    // stands on the login screen's navigation stack.
     void showLoginPage(const std::shared_ptr<ui::ViewController>& controller);
     // The same without the on-top test; the reason is not used.
     void showLoginPage(const std::shared_ptr<ui::ViewController>& controller, int32_t withShowLoginReason);

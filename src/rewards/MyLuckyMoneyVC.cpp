@@ -6,7 +6,6 @@
 #include "BenRequest.h"
 #include "BrevantoUITool.h"
 #include "CommonWebVC.h"
-#include "LookUnuseLuckyBagCell.h"
 #include "LuckMoneyCell.h"
 #include "ProfileCalculView.h"
 #include "RedEnvelopeRecord.h"
@@ -15,17 +14,8 @@
 #include "services/ShareService.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
-#include "ui/GestureRecognizer.h"
 #include "ui/NavigationItem.h"
-#include "ui/RefreshFooter.h"
-#include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
-
-namespace {
-
-constexpr double kHeadHeight = 34;
-
-} // namespace
 
 MyLuckyMoneyVC::MyLuckyMoneyVC() = default;
 
@@ -66,42 +56,17 @@ void MyLuckyMoneyVC::setUpView() {
     navigationItem().setRightBarButtonItems(
         {ui::BarButtonItem::fixedSpace(-5), ui::BarButtonItem::withCustomView(giveOut)});
 
-    vHead = std::make_shared<ui::View>(gfx::Rect{0, 0, W, kHeadHeight});
-    vHead->backgroundColor = gfx::Color::white();
-    view()->addSubview(vHead);
-    segment = CustomSegment::initWithBtnTitles(
-        std::vector<std::string>{"满减红包", "分享红包", "体验金", "加息券"}, gfx::Color::rgb(19, 184, 245),
-        gfx::Color::grey(102), "progressSelectIndex", gfx::Rect{0, 0, W, kHeadHeight});
-    segment->setDelegate(std::static_pointer_cast<CustomSegmentDelegate>(self));
-    vHead->addSubview(segment);
-    BrevantoUITool::createSeparatorLineWithPosition({0, kHeadHeight - 0.5}, W, vHead);
-
-    tbvMain = std::make_shared<ui::TableView>(
-        gfx::Rect{0, kHeadHeight, W, view()->bounds().height() - kHeadHeight}, ui::TableViewStyle::Grouped);
-    tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvMain->backgroundColor = gfx::Color::rgb(245, 245, 249);
-    tbvMain->dataSource = std::static_pointer_cast<ui::TableViewDataSource>(self);
-    tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    view()->addSubview(tbvMain);
-    ui::RefreshHeader::attach(tbvMain, [weak] {
-        if (auto screen = weak.lock()) screen->setUpDataSource();
-    });
-    ui::RefreshFooter::attach(tbvMain, [weak] {
-        if (auto screen = weak.lock()) screen->getMoreData();
-    });
-    BrevantoUITool::addSideSwipes(*tbvMain, [weak](bool left) {
-        if (auto screen = weak.lock()) screen->swipeGesture(left);
-    });
-    interactivePopDisabled = true;
-
-    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->beginRefreshing();
+    auto layout = LuckyMoneyTabs::build(*this, self, {"满减红包", "分享红包", "体验金", "加息券"});
+    vHead = layout.vHead;
+    segment = layout.segment;
+    tbvMain = layout.tbvMain;
+    LuckyMoneyTabs::beginRefreshing(*tbvMain);
 }
 
 // ---- loading ------------------------------------------------------------------------------------
 
 void MyLuckyMoneyVC::reloadFromFirstPage() {
-    ++generation_;
-    pageNum = 1;
+    pager_.restart();
     arrDataSource = base::Value::array();
     if (tbvMain) tbvMain->reloadData();
     getDataSource();
@@ -122,13 +87,7 @@ void MyLuckyMoneyVC::customSegment(CustomSegment&, int64_t selectChanged) {
 }
 
 void MyLuckyMoneyVC::getMoreData() {
-    if (pageNum >= totalPage) {
-        showMessage("没有更多红包信息");
-        endRefreshing();
-        return;
-    }
-    ++pageNum;
-    getDataSource();
+    if (pager_.nextPage(*this, *tbvMain)) getDataSource();
 }
 
 void MyLuckyMoneyVC::getDataSource() {
@@ -152,26 +111,18 @@ void MyLuckyMoneyVC::getDataSource() {
 
     // The blocks keep the screen until they ran; a reply of a replaced load is dropped.
     auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
-    const uint64_t generation = generation_;
-    const int64_t page = pageNum;
+    const ListPager::Load load = pager_.load();
     const int64_t tab = selectIndex;
-    auto onSuccess = [self, generation, tab](const base::Value& result) {
-        if (generation != self->generation_) return;
+    auto onSuccess = [self, load, tab](const base::Value& result) {
+        if (!self->pager_.isCurrent(load)) return;
         self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
-        const base::Value& list = base::entry(result, tab == 2 ? "List" : "detailList");
-        if (base::isArray(list))
-            for (const auto& record : list)
-                if (base::isDictionary(record)) self->arrDataSource.push_back(record);
-        if (tab == 1 && self->arrDataSource.empty()) self->showMessage("暂无数据");
+        ListPager::appendRecords(self->arrDataSource, base::entry(result, tab == 2 ? "List" : "detailList"));
+        LuckyMoneyTabs::reportEmptyShareList(*self, tab, self->arrDataSource);
         self->endRefreshing();
         self->tbvMain->reloadData();
     };
-    auto onFailure = [self, generation, page](int64_t, const std::string& message) {
-        if (generation != self->generation_) return;
-        self->showMessage(message);
-        // The failed page is asked for again by the next pull-up.
-        if (page > 1 && self->pageNum == page) --self->pageNum;
-        self->endRefreshing();
+    auto onFailure = [self, load](int64_t, const std::string& message) {
+        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
     switch (selectIndex) {
     case 0:
@@ -190,9 +141,7 @@ void MyLuckyMoneyVC::getDataSource() {
 }
 
 void MyLuckyMoneyVC::endRefreshing() {
-    if (!tbvMain) return;
-    if (auto footer = ui::RefreshFooter::of(*tbvMain)) footer->endRefreshing();
-    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->endRefreshing();
+    if (tbvMain) ListPager::endRefreshing(*tbvMain);
 }
 
 // ---- the table ----------------------------------------------------------------------------------
@@ -207,38 +156,23 @@ int MyLuckyMoneyVC::numberOfRowsInSection(ui::TableView&, int) {
 }
 
 double MyLuckyMoneyVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    if (size_t(indexPath.row) >= arrDataSource.size()) return 30;
-    return ui::Screen::main().bounds().width() * 120 / 320;
+    return LuckyMoneyTabs::rowHeight(indexPath.row, arrDataSource.size());
 }
 
 double MyLuckyMoneyVC::heightForHeaderInSection(ui::TableView&, int) {
-    return isUseable ? 45 : 0.01;
+    return LuckyMoneyTabs::headerHeight(isUseable);
 }
 
 double MyLuckyMoneyVC::heightForFooterInSection(ui::TableView&, int) {
-    return 0.01;
+    return LuckyMoneyTabs::footerHeight();
 }
 
 std::shared_ptr<ui::View> MyLuckyMoneyVC::viewForHeaderInSection(ui::TableView&, int) {
-    const double W = ui::Screen::main().bounds().width();
-    auto header = std::make_shared<ui::View>(gfx::Rect{0, 0, W, isUseable ? 45.0 : 0.01});
-    auto button = ui::Button::create(gfx::Rect{15, 8, W - 30, 36});
     const size_t tab = size_t(std::clamp<int64_t>(selectIndex, 0, 3));
-    button->setTitle(arrBtnTitle[tab], ui::StateNormal);
-    button->setTitleColor(gfx::Color::rgb(19, 184, 245), ui::StateNormal);
-    button->titleLabel()->font = gfx::Font::systemFont(14);
-    button->backgroundColor = gfx::Color::white();
-    button->layer.cornerRadius = 4;
-    button->tag = int(selectIndex);
-    button->setHidden(!isUseable);
-    auto weak = weakSelf<MyLuckyMoneyVC>();
-    button->addAction(
-        [weak](ui::Control& sender) {
-            if (auto self = weak.lock()) self->btnInfoClick(sender.tag);
-        },
-        ui::TouchUpInside);
-    header->addSubview(button);
-    return header;
+    return LuckyMoneyTabs::rulesHeader(arrBtnTitle[tab], selectIndex, isUseable,
+                                       [weak = weakSelf<MyLuckyMoneyVC>()](int64_t tag) {
+                                           if (auto self = weak.lock()) self->btnInfoClick(tag);
+                                       });
 }
 
 std::shared_ptr<ui::TableViewCell> MyLuckyMoneyVC::cellForRowAtIndexPath(ui::TableView& table,
@@ -251,20 +185,16 @@ std::shared_ptr<ui::TableViewCell> MyLuckyMoneyVC::cellForRowAtIndexPath(ui::Tab
     }
     // A link row to an unusable list; the coupon tab has the in-use one first.
     const size_t link = row - arrDataSource.size();
-    auto cell = LookUnuseLuckyBagCell::lookUnuseLuckyBagCellWithTableView(table);
     const size_t title =
         selectIndex == 3 ? 3 + std::min<size_t>(link, 1) : size_t(std::clamp<int64_t>(selectIndex, 0, 2));
-    cell->configCellWithTitle(arrContentTitle[title]);
-    auto weak = weakSelf<MyLuckyMoneyVC>();
-    cell->actionBlock = [weak, link] {
+    return LuckyMoneyTabs::linkRow(table, arrContentTitle[title], [weak = weakSelf<MyLuckyMoneyVC>(), link] {
         auto self = weak.lock();
         if (!self) return;
         if (self->selectIndex == 3) self->couponStatus = link == 0 ? "inCoupon" : "usedCoupon";
         self->isUseable = false;
         self->pageSize = 10;
         self->reloadFromFirstPage();
-    };
-    return cell;
+    });
 }
 
 void MyLuckyMoneyVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
@@ -285,10 +215,7 @@ void MyLuckyMoneyVC::btnInfoClick(int64_t tag) {
 }
 
 void MyLuckyMoneyVC::swipeGesture(bool left) {
-    const int64_t next = left ? selectIndex + 1 : selectIndex - 1;
-    if (next < 0 || next > 3 || !segment) return;
-    segment->setSelectIndex(next);
-    tbvMain->layer.addTransition({"push", left ? "fromRight" : "fromLeft", 0.5});
+    LuckyMoneyTabs::swipe(segment.get(), *tbvMain, selectIndex, 4, left);
 }
 
 // ---- giving share envelopes out -----------------------------------------------------------------
@@ -385,5 +312,5 @@ void MyLuckyMoneyVC::useExperience() {
 
 void MyLuckyMoneyVC::showMsg() {
     showMessage("体验金使用成功!");
-    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->beginRefreshing();
+    LuckyMoneyTabs::beginRefreshing(*tbvMain);
 }

@@ -12,19 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "CustomSegment.h"
+#include "ListPager.h"
+#include "LuckyMoneyTabs.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
-#include "ui/TableView.h"
 
 class BenRequest;
 class ProfileCalculView;
 class ShareLuckyMoneyToWeChat;
 
-class MyLuckyMoneyVC : public SecondLevelViewController,
-                       public ui::TableViewDataSource,
-                       public ui::TableViewDelegate,
-                       public CustomSegmentDelegate {
+class MyLuckyMoneyVC : public SecondLevelViewController, public LuckyMoneyTabsOwner {
 public:
     MyLuckyMoneyVC();
     ~MyLuckyMoneyVC() override;
@@ -57,9 +54,9 @@ public:
 
     void setUpView();
     // The pull-down: the usable list of the tab from page 1.
-    void setUpDataSource();
+    void setUpDataSource() override;
     // The pull-up: the next page.
-    void getMoreData();
+    void getMoreData() override;
     void getDataSource();
     void btnInfoClick(int64_t tag);
     // "发红包".
@@ -68,7 +65,7 @@ public:
     void dismissShareView();
     void useExperience();
     void showMsg();
-    void swipeGesture(bool left);
+    void swipeGesture(bool left) override;
 
     // CustomSegmentDelegate.
     void customSegment(CustomSegment& segment, int64_t selectChanged) override;
@@ -93,8 +90,7 @@ private:
     int linkRows() const;
     void showExperiencePopup(const base::Value& record);
 
-    // Counts the loads from page 1; a reply of an earlier one is dropped.
-    uint64_t generation_{0};
+    ListPager pager_{pageNum, totalPage, "没有更多红包信息"};
     bool giveOutInFlight_{false};
     bool useInFlight_{false};
 };

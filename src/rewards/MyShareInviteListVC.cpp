@@ -64,8 +64,7 @@ std::shared_ptr<ui::View> MyShareInviteListVC::creatHeadView() {
 }
 
 void MyShareInviteListVC::requestHeaderData() {
-    ++generation_;
-    conditoionCurrentPage = 1;
+    pager_.restart();
     conditoionTotalPage = 0;
     arrDataSource = base::Value::array();
     tbvMain->reloadData();
@@ -73,44 +72,29 @@ void MyShareInviteListVC::requestHeaderData() {
 }
 
 void MyShareInviteListVC::requestMoreData() {
-    if (conditoionCurrentPage >= conditoionTotalPage) {
-        endRefreshing();
-        showMessage("没有更多了");
-        return;
-    }
-    ++conditoionCurrentPage;
-    requestInvestFriendListData();
+    if (pager_.nextPage(*this, *tbvMain)) requestInvestFriendListData();
 }
 
 void MyShareInviteListVC::requestInvestFriendListData() {
     base::Value params = {{"pageNum", std::to_string(conditoionCurrentPage)}, {"numPerPage", "1"}};
     auto self = std::static_pointer_cast<MyShareInviteListVC>(sharedController());
-    const uint64_t generation = generation_;
-    const int64_t page = conditoionCurrentPage;
+    const ListPager::Load load = pager_.load();
     AccountRequest().getInviteFriendWithDict(
         params,
-        [self, generation](const base::Value& result) {
-            if (generation != self->generation_) return;
-            const base::Value& list = base::entry(result, "firendList");
-            if (base::isArray(list))
-                for (const auto& record : list)
-                    if (base::isDictionary(record)) self->arrDataSource.push_back(record);
+        [self, load](const base::Value& result) {
+            if (!self->pager_.isCurrent(load)) return;
+            ListPager::appendRecords(self->arrDataSource, base::entry(result, "firendList"));
             self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
             self->endRefreshing();
             self->tbvMain->reloadData();
         },
-        [self, generation, page](int64_t, const std::string& message) {
-            if (generation != self->generation_) return;
-            self->showMessage(message);
-            // The failed page is asked for again by the next pull-up.
-            if (page > 1 && self->conditoionCurrentPage == page) --self->conditoionCurrentPage;
-            self->endRefreshing();
+        [self, load](int64_t, const std::string& message) {
+            self->pager_.pageFailed(*self, *self->tbvMain, load, message);
         });
 }
 
 void MyShareInviteListVC::endRefreshing() {
-    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->endRefreshing();
-    if (auto footer = ui::RefreshFooter::of(*tbvMain)) footer->endRefreshing();
+    ListPager::endRefreshing(*tbvMain);
 }
 
 int MyShareInviteListVC::numberOfRowsInSection(ui::TableView&, int) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ListPager.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
@@ -40,6 +41,5 @@ protected:
 
 private:
     void endRefreshing();
-    // Counts the loads from page 1; a reply of an earlier one is dropped.
-    uint64_t generation_{0};
+    ListPager pager_{conditoionCurrentPage, conditoionTotalPage, "没有更多了"};
 };

@@ -5,20 +5,14 @@
 #include "BenRequest.h"
 #include "BrevantoUITool.h"
 #include "CommonWebVC.h"
-#include "LookUnuseLuckyBagCell.h"
 #include "LuckMoneyCell2.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
-#include "ui/GestureRecognizer.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/RefreshFooter.h"
-#include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
 
 namespace {
-
-constexpr double kHeadHeight = 34;
 
 // The fixed texts of the three tabs.
 struct Tab {
@@ -68,40 +62,12 @@ void SelectLuckyMoneyVC::setUpView() {
     arrDataSource = base::Value::array();
     configNavigationRightItem();
 
-    const double W = ui::Screen::main().bounds().width();
     auto self = std::static_pointer_cast<SelectLuckyMoneyVC>(sharedController());
-    std::weak_ptr<SelectLuckyMoneyVC> weak = self;
-
-    vHead = std::make_shared<ui::View>(gfx::Rect{0, 0, W, kHeadHeight});
-    vHead->backgroundColor = gfx::Color::white();
-    view()->addSubview(vHead);
-    segment = CustomSegment::initWithBtnTitles(
-        std::vector<std::string>{kTabs[0].title, kTabs[1].title, kTabs[2].title},
-        gfx::Color::rgb(19, 184, 245), gfx::Color::grey(102), "progressSelectIndex",
-        gfx::Rect{0, 0, W, kHeadHeight});
-    segment->setDelegate(std::static_pointer_cast<CustomSegmentDelegate>(self));
-    vHead->addSubview(segment);
-    BrevantoUITool::createSeparatorLineWithPosition({0, kHeadHeight - 0.5}, W, vHead);
-
-    tbvMain = std::make_shared<ui::TableView>(
-        gfx::Rect{0, kHeadHeight, W, view()->bounds().height() - kHeadHeight}, ui::TableViewStyle::Grouped);
-    tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvMain->backgroundColor = gfx::Color::rgb(245, 245, 249);
-    tbvMain->dataSource = std::static_pointer_cast<ui::TableViewDataSource>(self);
-    tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    view()->addSubview(tbvMain);
-    ui::RefreshHeader::attach(tbvMain, [weak] {
-        if (auto screen = weak.lock()) screen->setUpDataSource();
-    });
-    ui::RefreshFooter::attach(tbvMain, [weak] {
-        if (auto screen = weak.lock()) screen->getMoreData();
-    });
-    BrevantoUITool::addSideSwipes(*tbvMain, [weak](bool left) {
-        if (auto screen = weak.lock()) screen->swipeGesture(left);
-    });
-    interactivePopDisabled = true;
-
-    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->beginRefreshing();
+    auto layout = LuckyMoneyTabs::build(*this, self, {kTabs[0].title, kTabs[1].title, kTabs[2].title});
+    vHead = layout.vHead;
+    segment = layout.segment;
+    tbvMain = layout.tbvMain;
+    LuckyMoneyTabs::beginRefreshing(*tbvMain);
 }
 
 void SelectLuckyMoneyVC::configNavigationRightItem() {
@@ -124,8 +90,7 @@ void SelectLuckyMoneyVC::configNavigationRightItem() {
 // ---- loading ------------------------------------------------------------------------------------
 
 void SelectLuckyMoneyVC::reloadFromFirstPage() {
-    ++generation_;
-    pageNum = 1;
+    pager_.restart();
     arrDataSource = base::Value::array();
     if (tbvMain) tbvMain->reloadData();
     getDataSource();
@@ -145,13 +110,10 @@ void SelectLuckyMoneyVC::customSegment(CustomSegment&, int64_t selectChanged) {
 
 void SelectLuckyMoneyVC::getMoreData() {
     // The full-cut list comes whole in one page.
-    if (selectIndex == 0 || pageNum >= totalPage) {
-        showMessage("没有更多红包信息");
-        endRefreshing();
-        return;
-    }
-    ++pageNum;
-    getDataSource();
+    if (selectIndex == 0)
+        pager_.showNoMore(*this, *tbvMain);
+    else if (pager_.nextPage(*this, *tbvMain))
+        getDataSource();
 }
 
 void SelectLuckyMoneyVC::getDataSource() {
@@ -170,13 +132,12 @@ void SelectLuckyMoneyVC::getDataSource() {
 
     // The blocks keep the screen until they ran; a reply of a replaced load is dropped.
     auto self = std::static_pointer_cast<SelectLuckyMoneyVC>(sharedController());
-    uint64_t generation = generation_;
-    int64_t page = pageNum;
-    auto onSuccess = [self, generation](const base::Value& result) {
-        if (generation == self->generation_) self->pageLoaded(result);
+    const ListPager::Load load = pager_.load();
+    auto onSuccess = [self, load](const base::Value& result) {
+        if (self->pager_.isCurrent(load)) self->pageLoaded(result);
     };
-    auto onFailure = [self, generation, page](int64_t, const std::string& message) {
-        if (generation == self->generation_) self->pageFailed(page, message);
+    auto onFailure = [self, load](int64_t, const std::string& message) {
+        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
     BenRequest request;
     if (selectIndex == 2)
@@ -188,31 +149,19 @@ void SelectLuckyMoneyVC::getDataSource() {
 void SelectLuckyMoneyVC::pageLoaded(const base::Value& result) {
     totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
     size_t first = arrDataSource.size();
-    const base::Value& list = base::entry(result, "detailList");
-    if (base::isArray(list))
-        for (const auto& record : list)
-            if (base::isDictionary(record)) arrDataSource.push_back(record);
+    ListPager::appendRecords(arrDataSource, base::entry(result, "detailList"));
     if (selectIndex == 1 && isUseable) {
         if (arrTempShare.size() < arrDataSource.size()) arrTempShare.resize(arrDataSource.size());
         for (size_t i = first; i < arrDataSource.size(); ++i)
             arrTempShare[i] = arrDataSource[i];
     }
-    if (selectIndex == 1 && arrDataSource.empty()) showMessage("暂无数据");
+    LuckyMoneyTabs::reportEmptyShareList(*this, selectIndex, arrDataSource);
     endRefreshing();
     tbvMain->reloadData();
 }
 
-void SelectLuckyMoneyVC::pageFailed(int64_t page, const std::string& message) {
-    showMessage(message);
-    // A failed next page is asked for again by the next pull-up.
-    if (page > 1 && pageNum == page) --pageNum;
-    endRefreshing();
-}
-
 void SelectLuckyMoneyVC::endRefreshing() {
-    if (!tbvMain) return;
-    if (auto footer = ui::RefreshFooter::of(*tbvMain)) footer->endRefreshing();
-    if (auto header = ui::RefreshHeader::of(*tbvMain)) header->endRefreshing();
+    if (tbvMain) ListPager::endRefreshing(*tbvMain);
 }
 
 // ---- choosing -----------------------------------------------------------------------------------
@@ -287,54 +236,36 @@ int SelectLuckyMoneyVC::numberOfRowsInSection(ui::TableView&, int) {
 }
 
 double SelectLuckyMoneyVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    if (size_t(indexPath.row) >= arrDataSource.size()) return 30;
-    return ui::Screen::main().bounds().width() * 120 / 320;
+    return LuckyMoneyTabs::rowHeight(indexPath.row, arrDataSource.size());
 }
 
 double SelectLuckyMoneyVC::heightForHeaderInSection(ui::TableView&, int) {
-    return isUseable ? 45 : 0.01;
+    return LuckyMoneyTabs::headerHeight(isUseable);
 }
 
 double SelectLuckyMoneyVC::heightForFooterInSection(ui::TableView&, int) {
-    return 0.01;
+    return LuckyMoneyTabs::footerHeight();
 }
 
 std::shared_ptr<ui::View> SelectLuckyMoneyVC::viewForHeaderInSection(ui::TableView&, int) {
-    const double W = ui::Screen::main().bounds().width();
-    auto header = std::make_shared<ui::View>(gfx::Rect{0, 0, W, isUseable ? 45.0 : 0.01});
-    auto button = ui::Button::create(gfx::Rect{15, 8, W - 30, 36});
-    button->setTitle(tabOf(selectIndex).rules, ui::StateNormal);
-    button->setTitleColor(gfx::Color::rgb(19, 184, 245), ui::StateNormal);
-    button->titleLabel()->font = gfx::Font::systemFont(14);
-    button->backgroundColor = gfx::Color::white();
-    button->layer.cornerRadius = 4;
-    button->tag = int(selectIndex);
-    button->setHidden(!isUseable);
-    auto weak = weakSelf<SelectLuckyMoneyVC>();
-    button->addAction(
-        [weak](ui::Control& sender) {
-            if (auto self = weak.lock()) self->btnInfoClick(sender.tag);
-        },
-        ui::TouchUpInside);
-    header->addSubview(button);
-    return header;
+    return LuckyMoneyTabs::rulesHeader(tabOf(selectIndex).rules, selectIndex, isUseable,
+                                       [weak = weakSelf<SelectLuckyMoneyVC>()](int64_t tag) {
+                                           if (auto self = weak.lock()) self->btnInfoClick(tag);
+                                       });
 }
 
 std::shared_ptr<ui::TableViewCell> SelectLuckyMoneyVC::cellForRowAtIndexPath(ui::TableView& table,
                                                                              const ui::IndexPath& indexPath) {
     size_t row = size_t(indexPath.row);
     if (isUseable && row >= arrDataSource.size()) {
-        auto cell = LookUnuseLuckyBagCell::lookUnuseLuckyBagCellWithTableView(table);
-        cell->configCellWithTitle(tabOf(selectIndex).link);
-        auto weak = weakSelf<SelectLuckyMoneyVC>();
-        cell->actionBlock = [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->isUseable = false;
-            self->pageSize = 10;
-            self->reloadFromFirstPage();
-        };
-        return cell;
+        return LuckyMoneyTabs::linkRow(table, tabOf(selectIndex).link,
+                                       [weak = weakSelf<SelectLuckyMoneyVC>()] {
+                                           auto self = weak.lock();
+                                           if (!self) return;
+                                           self->isUseable = false;
+                                           self->pageSize = 10;
+                                           self->reloadFromFirstPage();
+                                       });
     }
     auto cell = LuckMoneyCell2::luckyMoneyCellWithTableView(table);
     const base::Value& record = arrDataSource[row];
@@ -359,8 +290,5 @@ void SelectLuckyMoneyVC::btnInfoClick(int64_t tag) {
 }
 
 void SelectLuckyMoneyVC::swipeGesture(bool left) {
-    int64_t next = left ? selectIndex + 1 : selectIndex - 1;
-    if (next < 0 || next > 2 || !segment) return;
-    segment->setSelectIndex(next);
-    tbvMain->layer.addTransition({"push", left ? "fromRight" : "fromLeft", 0.5});
+    LuckyMoneyTabs::swipe(segment.get(), *tbvMain, selectIndex, 3, left);
 }

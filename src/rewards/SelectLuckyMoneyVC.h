@@ -13,15 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "CustomSegment.h"
+#include "ListPager.h"
+#include "LuckyMoneyTabs.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
-#include "ui/TableView.h"
 
-class SelectLuckyMoneyVC : public SecondLevelViewController,
-                           public ui::TableViewDataSource,
-                           public ui::TableViewDelegate,
-                           public CustomSegmentDelegate {
+class SelectLuckyMoneyVC : public SecondLevelViewController, public LuckyMoneyTabsOwner {
 public:
     SelectLuckyMoneyVC();
     ~SelectLuckyMoneyVC() override;
@@ -51,16 +48,16 @@ public:
     std::shared_ptr<ui::View> vHead;
 
     // Reloads the usable list of the tab from page 1 (the pull-down).
-    void setUpDataSource();
+    void setUpDataSource() override;
     // The next page (the pull-up).
-    void getMoreData();
+    void getMoreData() override;
     void getDataSource();
     // Opens the rules page of the tab `tag`.
     void btnInfoClick(int64_t tag);
     // "确定".
     void BtnClick();
     // A left swipe moves to the next tab, a right swipe to the previous one.
-    void swipeGesture(bool left);
+    void swipeGesture(bool left) override;
     void configNavigationRightItem();
 
     // Whether `record` is chosen on the tab `tab`.
@@ -87,10 +84,8 @@ private:
     void reloadFromFirstPage();
     void endRefreshing();
     void pageLoaded(const base::Value& result);
-    void pageFailed(int64_t page, const std::string& message);
 
     // The chosen share envelopes, in the order they were chosen.
     std::vector<base::Value> shareChoices_;
-    // Counts the loads from page 1; a reply of an earlier one is dropped.
-    uint64_t generation_{0};
+    ListPager pager_{pageNum, totalPage, "没有更多红包信息"};
 };

@@ -21,6 +21,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "ui/RefreshHeader.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
 #include "ui/TabBarItem.h"
@@ -357,4 +358,47 @@ TEST_F(AppTest, LogoutFromTheSettingsClearsTheSessionAndReturnsToTheMyPage) {
         driver.advance(1.0);
     }
     EXPECT_TRUE(driver.hasText("点击登录"));
+}
+
+// The account answer may carry the mobile number as a number. It is still the same user: the
+// first-visit gesture prompt comes once, is remembered under the number's digits, and the My page's
+// later loads of the record never ask again.
+TEST_F(AppTest, AMobileNumberSentAsANumberGetsTheGesturePromptOnlyOnce) {
+    const std::string accountPath = "/appUserAccount/accountIndex.app";
+    const std::string phone = testsupport::TestService::kDemoPhone;
+    base::Value account;
+    service->service().withApi([&](service::Api& api) {
+        service::Call call;
+        call.path = accountPath;
+        call.user = api.store.user(phone);
+        account = api.endpoints.at(accountPath).handle(call).body;
+    });
+    ASSERT_EQ(base::text(account["result"]["userIndex"], "userPhone"), phone);
+    account["result"]["userIndex"]["userPhone"] = std::stoll(phone);
+    service->setFault(accountPath, service::Fault::withBody(account.dump()));
+
+    launch();
+    loginAsDemoUser();
+    ASSERT_TRUE(waitForLockPrompt());
+    EXPECT_EQ(defaultsText(phone), "1");
+    ASSERT_TRUE(driver.tapText("跳过>"));
+    ASSERT_TRUE(advanceUntil(1.5, [&] { return topAs<MyVC>() != nullptr; }));
+    EXPECT_FALSE(LLLockViewController::presentedLock());
+
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(advanceUntil(2.0, [&] { return !topAs<MyVC>()->refreshHeader->isRefreshing(); }));
+        driver.advance(1.0);
+        service->clearRequests();
+        auto my = topAs<MyVC>();
+        ASSERT_TRUE(my);
+        driver.pull(*my->tbvMy, 120);
+        ASSERT_TRUE(advanceUntil(1.0, [&] {
+            return !service->requests(accountPath).empty() && !my->refreshHeader->isRefreshing();
+        }));
+        driver.advance(1.5);
+        EXPECT_FALSE(LLLockViewController::presentedLock());
+        EXPECT_FALSE(driver.hasText("跳过>"));
+        EXPECT_TRUE(topAs<MyVC>());
+    }
 }

@@ -15,6 +15,7 @@
 #include "base/Utf16.h"
 #include "net/HttpClient.h"
 #include "service/PlainListener.h"
+#include "service/SwappedTypes.h"
 #include "tls/TestCertificates.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -45,35 +46,12 @@ base::Value realAnswer(testsupport::TestService& service, const std::string& pat
     return body;
 }
 
-// `v` with every value below it of another type: texts become numbers, numbers texts, booleans
-// and nulls lists; with `containers`, objects become texts and lists objects instead of being
-// walked into.
-base::Value swapTypes(const base::Value& v, bool containers) {
-    if (v.is_object()) {
-        if (containers) return "not an object";
-        base::Value out = base::Value::object();
-        for (auto it = v.begin(); it != v.end(); ++it)
-            out[it.key()] = swapTypes(it.value(), containers);
-        return out;
-    }
-    if (v.is_array()) {
-        if (containers) return base::Value{{"not", "a list"}};
-        base::Value out = base::Value::array();
-        for (const auto& item : v)
-            out.push_back(swapTypes(item, containers));
-        return out;
-    }
-    if (v.is_string()) return 7;
-    if (v.is_number()) return "七";
-    return base::Value::array();
-}
-
 // The envelope of `answer` with its result's values swapped (the code and message stay).
 std::string withSwappedResult(base::Value answer, bool containers) {
     base::Value& result = answer["result"];
     if (result.is_object()) {
         for (auto it = result.begin(); it != result.end(); ++it)
-            it.value() = swapTypes(it.value(), containers);
+            it.value() = testsupport::swapTypes(it.value(), containers);
     }
     return answer.dump();
 }

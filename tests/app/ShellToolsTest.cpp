@@ -1,12 +1,13 @@
 // The shared tools of the shell: text-length guard, identity number check, amounts in ten
 // thousands, the device-token text, the UI factory's no-data picture, the push callbacks, the code
-// countdown and the avatar address.
+// countdown, the list pager and the avatar address.
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
 #include "BrevantoUITool.h"
 #include "CodeCountdown.h"
 #include "CommonTools.h"
+#include "ListPager.h"
 #include "QXUI/UIKitFactory.h"
 #include "UserAvatar.h"
 #include "base/Log.h"
@@ -221,6 +222,51 @@ TEST(CodeCountdown, ARestartKeepsOneTimerAStopEndsAtOnceAndADestroyedCountdownLe
     EXPECT_LT(base::RunLoop::main().nextDue(), 0);
     base::RunLoop::main().advance(5);
     EXPECT_TRUE(shown.empty());
+}
+
+// A reply counts only while no later load from page 1 (or a left list) replaced its own; a failed
+// next page is asked for again, unless a later pull-up already moved the page on.
+TEST(ListPager, StaleRepliesAndFailedPages) {
+    int64_t page = 7;
+    int64_t total = 5;
+    ListPager pager(page, total, "没有更多了");
+    pager.restart();
+    EXPECT_EQ(page, 1);
+    const ListPager::Load first = pager.load();
+    EXPECT_TRUE(pager.isCurrent(first));
+    page = 2;
+    const ListPager::Load second = pager.load();
+    EXPECT_EQ(second.page, 2);
+    EXPECT_TRUE(pager.isCurrent(second));
+    pager.failed(second);
+    EXPECT_EQ(page, 1);
+    pager.failed(first); // page 1 failing leaves page 1
+    EXPECT_EQ(page, 1);
+
+    page = 3;
+    const ListPager::Load third = pager.load();
+    page = 4; // a later pull-up went on meanwhile
+    pager.failed(third);
+    EXPECT_EQ(page, 4);
+
+    pager.supersede();
+    EXPECT_FALSE(pager.isCurrent(third));
+    EXPECT_EQ(page, 4);
+    const ListPager::Load kept = pager.load();
+    pager.restart();
+    EXPECT_FALSE(pager.isCurrent(kept));
+    EXPECT_EQ(total, 5); // the page count is the reply's to set
+}
+
+TEST(ListPager, AppendsOnlyTheDictionariesOfAList) {
+    base::Value rows = base::Value::array({base::Value{{"id", "0"}}});
+    ListPager::appendRecords(rows, base::Value::array({base::Value{{"id", "1"}}, "text", 3, nullptr,
+                                                       base::Value::array(), base::Value{{"id", "2"}}}));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(base::text(rows[2], "id"), "2");
+    for (const base::Value& notAList : {base::Value{{"id", "9"}}, base::Value("x"), base::Value()})
+        ListPager::appendRecords(rows, notAList);
+    EXPECT_EQ(rows.size(), 3u);
 }
 
 TEST(UserAvatar, OnlyAPathOnTheServiceHostIsLoaded) {

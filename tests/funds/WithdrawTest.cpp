@@ -93,6 +93,8 @@ TEST_F(WithdrawTest, FiveHundredWithTheTradePasswordAndTheCodeLowersTheBalanceAn
     EXPECT_EQ(codeTitle(step), "重发60s");
     EXPECT_EQ(textOf(step->lblTips), "验证码已发送至13800138000，请注意查收");
     ASSERT_TRUE(waitFor([&] { return sent(kCodePath) == 1; }));
+    // The code-sent toast takes touches until it goes: wait for it before moving the clock on.
+    ASSERT_TRUE(waitForToast("验证码已发送，请注意查收"));
     EXPECT_EQ(lastSent(kCodePath).field("userPhone"), TestService::kDemoPhone);
     driver.advance(1.0);
     EXPECT_EQ(codeTitle(step), "重发59s");
@@ -194,6 +196,8 @@ TEST_F(WithdrawTest, WrongCodeIsRefusedAndTheStepStaysForTheRightOne) {
     ASSERT_TRUE(step);
     ASSERT_TRUE(driver.tap(step->btnCode.lock()));
     ASSERT_TRUE(waitFor([&] { return sent(kCodePath) == 1; }));
+    // The code-sent toast takes touches until it goes: wait for it before moving the clock on.
+    ASSERT_TRUE(waitForToast("验证码已发送，请注意查收"));
     driver.advance(2.0);
     typeCode(step, "000000");
     ASSERT_TRUE(driver.tap(step->btnCommit.lock()));
@@ -216,6 +220,8 @@ TEST_F(WithdrawTest, DoubleTapOnDoneSendsOneWithdrawal) {
     ASSERT_TRUE(step);
     ASSERT_TRUE(driver.tap(step->btnCode.lock()));
     ASSERT_TRUE(waitFor([&] { return sent(kCodePath) == 1; }));
+    // The code-sent toast takes touches until it goes: wait for it before moving the clock on.
+    ASSERT_TRUE(waitForToast("验证码已发送，请注意查收"));
     driver.advance(2.0);
     typeCode(step, kCode);
     ASSERT_TRUE(driver.tap(step->btnCommit.lock()));

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
+#include <gmock/gmock.h>
 
 #include "CommonWebVC.h"
 #include "InputTradePwdVC.h"
@@ -108,8 +108,7 @@ TEST_F(InvestDetailTest, ProductHeadRowsAndTheRowToMoreDetails) {
     EXPECT_EQ(rowContent("产品名称"), "票链通-PL2612011期");
     EXPECT_EQ(rowContent("计息方式"), "满标起息");
     // The end of bidding counts down.
-    EXPECT_TRUE(std::regex_match(rowContent("剩余投标时间"), std::regex("\\d+天\\d+小时\\d+分\\d+秒")))
-        << rowContent("剩余投标时间");
+    EXPECT_THAT(rowContent("剩余投标时间"), ::testing::MatchesRegex("[0-9]+天[0-9]+小时[0-9]+分[0-9]+秒"));
     auto head = detail->headView;
     EXPECT_EQ(head->lblTopCaption->text, "预计年化收益率");
     EXPECT_EQ(head->lblCaption1->text, "起投金额(元)");

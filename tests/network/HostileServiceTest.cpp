@@ -102,7 +102,7 @@ TEST_F(HostileServiceTest, HostileHomePageAnswersEndInTheWrappersBlocks) {
         {"fields of the wrong type",
          R"({"code":"0","message":"","result":{"bannerList":{"a":1},"latestBorrow":7}})", true, "", 0, 1},
         {"a result that is not an object", R"({"code":"0","message":"","result":[1,2]})", true, "", 0, 0},
-        {"a code of the wrong type", R"({"code":0,"message":"","result":{}})", false, "", 0, 0},
+        {"a code of the wrong type", R"({"code":0,"message":"","result":{}})", false, "未知错误", 0, 0},
         {"a refusal of 5 MB", R"({"code":"1","message":")" + hugeMessage + "\"}", false, hugeMessage, 0, 0},
     };
     for (const auto& c : cases) {

@@ -41,7 +41,7 @@ protected:
         std::filesystem::create_directories(BREVANTO_SHOTS_DIR);
         driver.settle();
         ui::Renderer::renderToPng(view ? *view : *window,
-                                  std::string(BREVANTO_SHOTS_DIR) + "/" + name + ".png");
+                                  (std::filesystem::path(BREVANTO_SHOTS_DIR) / (name + ".png")).string());
     }
 
     std::shared_ptr<ui::Window> window;

@@ -1,4 +1,6 @@
 // Faults injected per path reach the client as configured and only on that path.
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "HttpsClient.h"
@@ -70,6 +72,25 @@ TEST(Faults, ADroppedConnectionAndADelayBeyondTheClientTimeoutGiveNoResponse) {
     svc.clearFaults();
     c.setReadTimeout(10);
     EXPECT_EQ(c.post(kPath).code(), "0");
+}
+
+TEST(Faults, ADelayHoldsBackTheRealAnswerWhileADelayedBodyReplacesIt) {
+    TestService svc;
+    HttpsClient c(svc.port());
+    const Answer real = c.post(kPath);
+    ASSERT_EQ(real.code(), "0");
+    ASSERT_TRUE(real.json["result"].is_object() && !real.json["result"].empty());
+
+    svc.setFault(kPath, Fault::delay(0.3));
+    const auto start = std::chrono::steady_clock::now();
+    const Answer late = c.post(kPath);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(late.json, real.json);
+
+    Fault lateBody = Fault::withBody(R"({"code":"1","message":"稍后再试"})");
+    lateBody.delaySeconds = 0.1;
+    svc.setFault(kPath, lateBody);
+    EXPECT_EQ(c.post(kPath).json["message"], "稍后再试");
 }
 
 } // namespace

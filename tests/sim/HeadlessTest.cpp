@@ -33,6 +33,7 @@
 #include "ui/NavigationItem.h"
 #include "ui/TabBarController.h"
 #include "ui/TouchRouter.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace {
@@ -266,6 +267,7 @@ protected:
         ui::Application::shared().reset();
         dir = freshFolder("steps");
         base::UserDefaults::standard().reload(dir / "data");
+        ui::ViewController::resetClosedScreenCalls();
     }
     void TearDown() override {
         ui::TouchRouter::shared().cancelAll();
@@ -309,6 +311,19 @@ TEST_F(ScenarioSteps, FirstBadStepStopsWithItsLine) {
         {"back\n", "line 1: no navigation bar on screen shows a back button; on screen: "},
         {"offline now\n", "line 1: offline takes nothing after it"},
         {"open SetVC\n", "line 1: this host opens no screens by name"},
+        {"repeat 0\nwait 1\nend\n",
+         "line 1: repeat needs a whole number of rounds from 1 to 1000, not \"0\""},
+        {"repeat 1.5\nwait 1\nend\n", "line 1: repeat needs a whole number of rounds"},
+        // A block without its end is refused before any step runs.
+        {"wait 1\nrepeat 2\nwait 1\n", "line 2: repeat without its end"},
+        {"wait 1\nend\n", "line 2: end without a repeat before it"},
+        {"repeat 3\nwait 0.1\nrepeat 2\ntap 不存在的按钮\nend\nend\n",
+         "line 4 (round 1 of 3) (round 1 of 2): no visible view shows"},
+        {"wait-for-request\n", "line 1: no request was sent within 5 seconds"},
+        {"expect-memory-growth-below 5\n",
+         "line 1: expect-memory-growth-below needs a mark-memory before it"},
+        {"mark-memory\nexpect-memory-growth-below lots\n",
+         "line 2: expect-memory-growth-below needs a number of megabytes above 0, not \"lots\""},
     };
     for (auto& c : cases) {
         sim::ScriptRunner runner(dir.string());
@@ -547,6 +562,84 @@ TEST_F(ScenarioSteps, OpenPushesANamedScreenOntoTheSelectedTab) {
         << error;
     auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(window()->rootViewController());
     EXPECT_EQ(tabs->selectedIndex(), 1u);
+}
+
+TEST_F(ScenarioSteps, RepeatRunsItsStepsRoundAfterRound) {
+    launch();
+    sim::ScriptRunner runner(dir.string());
+    std::string error;
+    // Three rounds of a wait and two of a pull: the list is refreshed six times, one step at a time.
+    ASSERT_TRUE(runner.run("wait 1\nrepeat 3\nwait 0.5\nrepeat 2\npull down\nwait 1\nend\nend\n", error))
+        << error;
+    EXPECT_EQ(runner.stepsPassed(), 1 + 3 * (1 + 2 * 2));
+    EXPECT_TRUE(shows("稳盈宝 1 期"));
+}
+
+// What a late callback does through a screen already closed is counted and named; what it does
+// through a screen only covered, or shown again, is not.
+TEST_F(ScenarioSteps, CallsThroughAClosedScreenAreCountedAndNamed) {
+    launch();
+    sim::ScriptRunner runner(dir.string());
+    runner.expectTimeout = 0.1;
+    std::string error;
+    ASSERT_TRUE(runner.run("wait 1\ntap 稳盈宝 2 期\nwait 1\nexpect 产品详情\n", error)) << error;
+    auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(window()->rootViewController());
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+    // Held as a request's answer holds its screen.
+    auto detail = stack->topViewController();
+    auto list = stack->viewControllers().front();
+    EXPECT_EQ(detail->navigationController(), stack);
+
+    // Covered by a presented screen, the tabs and the list are not closed.
+    auto covering = std::make_shared<ui::ViewController>();
+    tabs->presentViewController(covering, false);
+    ASSERT_TRUE(runner.run("wait 1\n", error)) << error;
+    EXPECT_FALSE(tabs->isClosed());
+    EXPECT_FALSE(list->isClosed());
+    list->tabBarController();
+    covering->dismissViewController(false);
+    ASSERT_TRUE(runner.run("wait 1\nback\nwait 1\nexpect-no-calls-to-closed-screens\n", error)) << error;
+
+    // Dismissed and popped: each is closed, and a late call through either is counted.
+    EXPECT_TRUE(covering->isClosed());
+    EXPECT_TRUE(detail->isClosed());
+    base::RunLoop::main().post([detail, covering] {
+        if (auto nav = detail->navigationController()) nav->popViewController(true);
+        covering->presentViewController(std::make_shared<ui::ViewController>(), false);
+    });
+    EXPECT_FALSE(runner.run("wait 0.1\nexpect-no-calls-to-closed-screens\n", error));
+    EXPECT_NE(error.find("line 2: 2 call(s) reached screens already closed:"), std::string::npos) << error;
+    EXPECT_NE(error.find("DetailScreen"), std::string::npos) << error;
+    EXPECT_NE(error.find("asked for its navigation controller"), std::string::npos) << error;
+    EXPECT_NE(error.find("presented a screen"), std::string::npos) << error;
+    // Nothing was presented or popped through them.
+    EXPECT_EQ(tabs->presentedViewController(), nullptr);
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+
+    // Shown again, the screen is no longer closed.
+    stack->pushViewController(detail, false);
+    ASSERT_TRUE(runner.run("wait 1\n", error)) << error;
+    EXPECT_FALSE(detail->isClosed());
+    int counted = ui::ViewController::closedScreenCalls();
+    detail->navigationController();
+    EXPECT_EQ(ui::ViewController::closedScreenCalls(), counted);
+}
+
+TEST_F(ScenarioSteps, MemoryGrowthIsMeasuredFromTheMarkHalfwayThrough) {
+    launch();
+    sim::ScriptRunner runner(dir.string());
+    std::string error;
+    ASSERT_TRUE(runner.run("wait 1\nmark-memory\n", error)) << error;
+    // Sixteen megabytes held: the growth is seen, and named.
+    std::vector<char> held(16u << 20, 1);
+    EXPECT_FALSE(runner.run("expect-memory-growth-below 8\n", error));
+    EXPECT_NE(error.find("line 1: the heap in use grew by 1"), std::string::npos) << error;
+    EXPECT_NE(error.find("since mark 1 of 1"), std::string::npos) << error;
+    EXPECT_NE(error.find("not less than 8 MB"), std::string::npos) << error;
+    // Marked twice more, the second of three marks is the one measured from: the growth came
+    // before it (a warm-up), not after.
+    ASSERT_TRUE(runner.run("mark-memory\nmark-memory\nexpect-memory-growth-below 8\n", error)) << error;
+    EXPECT_EQ(held[12345], 1);
 }
 
 TEST_F(ScenarioSteps, OfflineAndOnlineSetTheNetworkTheAppSees) {

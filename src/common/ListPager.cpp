@@ -1,0 +1,54 @@
+#include "ListPager.h"
+
+#include <utility>
+
+#include "BaseViewController.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+
+ListPager::ListPager(int64_t& pageNum, int64_t& totalPage, std::string noMoreText)
+    : pageNum_(pageNum), totalPage_(totalPage), noMoreText_(std::move(noMoreText)) {}
+
+void ListPager::restart() {
+    ++generation_;
+    pageNum_ = 1;
+}
+
+void ListPager::failed(const Load& load) {
+    // Only when no later pull-up has moved the page on meanwhile.
+    if (load.page > 1 && pageNum_ == load.page) pageNum_ = load.page - 1;
+}
+
+bool ListPager::pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load,
+                           const std::string& message) {
+    if (!isCurrent(load)) return false;
+    screen.showMessage(message);
+    failed(load);
+    endRefreshing(list);
+    return true;
+}
+
+bool ListPager::nextPage(BaseViewController& screen, const ui::ScrollView& list) {
+    if (pageNum_ >= totalPage_) {
+        showNoMore(screen, list);
+        return false;
+    }
+    ++pageNum_;
+    return true;
+}
+
+void ListPager::showNoMore(BaseViewController& screen, const ui::ScrollView& list) const {
+    screen.showMessage(noMoreText_);
+    endRefreshing(list);
+}
+
+void ListPager::appendRecords(base::Value& rows, const base::Value& page) {
+    if (!base::isArray(page)) return;
+    for (const auto& record : page)
+        if (base::isDictionary(record)) rows.push_back(record);
+}
+
+void ListPager::endRefreshing(const ui::ScrollView& list) {
+    if (auto footer = ui::RefreshFooter::of(list)) footer->endRefreshing();
+    if (auto header = ui::RefreshHeader::of(list)) header->endRefreshing();
+}

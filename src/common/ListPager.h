@@ -1,0 +1,64 @@
+#pragma once
+// The paging of a list loaded a page at a time: the pull-down asks for page 1, the pull-up for the
+// next page until the last one, where the list's "no more" text shows instead.
+//
+//   restart()   a load from page 1: page 1, and every reply still on its way is stale from now on,
+//               so rows of two lists never mix.
+//   load()      the ticket of the load about to go: its generation and its page.
+//   isCurrent() whether the reply of a ticket is still wanted.
+//   failed()    a failed next page steps the page number back, so that the next pull-up asks for
+//               the same page again.
+//
+// The page number and the page count stay the screen's own members (others read them); the pager
+// reads and writes them through the references it is made with, so it lives in the same screen.
+#include <cstdint>
+#include <string>
+
+#include "base/Value.h"
+
+namespace ui {
+class ScrollView;
+} // namespace ui
+
+class BaseViewController;
+
+class ListPager {
+public:
+    struct Load {
+        uint64_t generation;
+        int64_t page;
+    };
+
+    ListPager(int64_t& pageNum, int64_t& totalPage, std::string noMoreText);
+    ListPager(const ListPager&) = delete;
+    ListPager& operator=(const ListPager&) = delete;
+
+    void restart();
+    // A new generation, the page kept: replies on their way are stale (the list was left).
+    void supersede() { ++generation_; }
+    Load load() const { return {generation_, pageNum_}; }
+    bool isCurrent(const Load& load) const { return load.generation == generation_; }
+    void failed(const Load& load);
+
+    // A failed load: when it is still current, `message` shown on `screen`, the page stepped back
+    // and the refreshing of `list` ended; returns whether it was current.
+    bool pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load,
+                    const std::string& message);
+
+    // The pull-up: moves to the next page and returns true while there is one; on the last page
+    // shows the "no more" text on `screen`, ends the refreshing of `list` and returns false.
+    bool nextPage(BaseViewController& screen, const ui::ScrollView& list);
+    // The "no more" text on `screen`, the refreshing of `list` ended.
+    void showNoMore(BaseViewController& screen, const ui::ScrollView& list) const;
+
+    // Ends the pull-down and the pull-up of `list` (either may be missing).
+    static void endRefreshing(const ui::ScrollView& list);
+    // Appends the records of a page, the dictionaries of `page` when it is a list, to `rows`.
+    static void appendRecords(base::Value& rows, const base::Value& page);
+
+private:
+    int64_t& pageNum_;
+    int64_t& totalPage_;
+    std::string noMoreText_;
+    uint64_t generation_{0};
+};
