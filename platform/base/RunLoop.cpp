@@ -136,6 +136,11 @@ void RunLoop::unwatch(int fd) {
     watches_.erase(fd);
 }
 
+bool RunLoop::watchesIo() const {
+    std::lock_guard lock(mutex_);
+    return !watches_.empty() || !realDeadlines_.empty();
+}
+
 bool RunLoop::runIo() {
     bool any = false;
     if (!watches_.empty()) {

@@ -71,6 +71,9 @@ public:
     // time-outs run on real time, and a test's manual clock must neither hold them back nor fire
     // them early. Returns an id usable with cancel().
     uint64_t afterRealTime(double seconds, std::function<void()> fn);
+    // Whether a descriptor is watched or a real-time deadline is pending (loop thread only): a host
+    // that sleeps on its own event source must then turn the loop through waitForWork() instead.
+    bool watchesIo() const;
 
 private:
     friend class Timer;

@@ -337,4 +337,17 @@ TEST_F(HttpClientTest, RequestsCountAsUnansweredUntilTheirHandlerRan) {
     EXPECT_EQ(HttpClient::unansweredRequests(), 0u);
 }
 
+// Once every answer is in, the client leaves the loop nothing to watch, so a host may sleep on its
+// own events (the desktop host turns the loop on sockets only while this holds).
+TEST_F(HttpClientTest, AnIdleClientLeavesTheLoopNothingToWatch) {
+    auto& loop = base::RunLoop::main();
+    bool done = false;
+    HttpClient::shared().send(
+        Method::Get, url("/echo"), {}, {}, [&](int64_t, const base::Value&) { done = true; },
+        [&](int64_t, const net::Error&) { done = true; });
+    EXPECT_TRUE(loop.watchesIo());
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_TRUE(loop.runUntil([&] { return !loop.watchesIo(); }, 2));
+}
+
 } // namespace
