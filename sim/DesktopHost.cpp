@@ -110,10 +110,19 @@ bool DesktopHost::pump(double maxWait) {
     bool busy = realNow() < activeUntil || (root && moving(*root));
     double wait = maxWait;
     if (double due = loop.nextDue(); due >= 0) wait = std::min(wait, due);
-    if (busy) wait = std::min(wait, kFrame);
+    bool io = loop.watchesIo();
+    if (busy || io) wait = std::min(wait, kFrame);
     bool any = false;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max(0.0, wait) * 1000))) {
+    if (io) {
+        // Transfers in flight: sleep on their sockets so each step of a request runs as soon as
+        // it can, and look at the window's events at least once a frame.
+        loop.waitForWork(wait);
+        while (SDL_PollEvent(&event)) {
+            handleEvent(event);
+            any = true;
+        }
+    } else if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max(0.0, wait) * 1000))) {
         handleEvent(event);
         any = true;
         while (SDL_PollEvent(&event))

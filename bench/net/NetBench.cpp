@@ -1,6 +1,7 @@
-// Request overhead of the HTTP client (network thread + main-loop hand-off + success rule) against
-// a bare libcurl easy transfer to the same loopback HTTPS server, measured side by side in the same
-// run. The figure to watch is the counter "ratio" of BM_ClientVersusBareCurl (target <= 1.2).
+// Request overhead of the HTTP client (a new easy handle per request, the main run loop watching
+// curl's sockets and timer, the hand-on of the answer and the success rule) against a bare libcurl
+// easy transfer to the same loopback HTTPS server, measured side by side in the same run. The figure
+// to watch is the counter "ratio" of BM_ClientVersusBareCurl (target <= 1.2).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

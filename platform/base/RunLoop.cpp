@@ -1,23 +1,49 @@
 #include "RunLoop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <vector>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace base {
 
-RunLoop::RunLoop() : clock_{std::make_shared<SystemClock>()} {}
+namespace {
+
+double realNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+short pollEvents(unsigned events) {
+    return static_cast<short>(((events & RunLoop::IoReadable) ? POLLIN : 0) |
+                              ((events & RunLoop::IoWritable) ? POLLOUT : 0));
+}
+
+} // namespace
+
+RunLoop::RunLoop()
+    : wakeFd_{::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)}, clock_{std::make_shared<SystemClock>()} {}
 
 RunLoop& RunLoop::main() {
-    // Never destroyed: transfer threads may still post while the process exits.
+    // Never destroyed: other threads may still post while the process exits.
     static RunLoop* loop = new RunLoop();
     return *loop;
 }
 
 void RunLoop::post(std::function<void()> fn) {
+    bool wake;
     {
         std::lock_guard lock(mutex_);
         posted_.push_back(std::move(fn));
+        wake = sleeping_;
     }
-    cv_.notify_all();
+    if (wake) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    }
 }
 
 uint64_t RunLoop::after(double seconds, std::function<void()> fn) {
@@ -35,6 +61,11 @@ void RunLoop::cancel(uint64_t id) {
     std::function<void()> dropped;
     {
         std::lock_guard lock(mutex_);
+        if (auto real = realDeadlines_.find(id); real != realDeadlines_.end()) {
+            dropped = std::move(real->second.second);
+            realDeadlines_.erase(real);
+            return;
+        }
         auto it = timerKeys_.find(id);
         if (it == timerKeys_.end()) return;
         auto t = timers_.find(it->second);
@@ -51,9 +82,13 @@ void RunLoop::setClock(std::shared_ptr<Clock> clock) {
     clock_ = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
-ManualClock* RunLoop::manualClock() const { return dynamic_cast<ManualClock*>(clock_.get()); }
+ManualClock* RunLoop::manualClock() const {
+    return dynamic_cast<ManualClock*>(clock_.get());
+}
 
-bool RunLoop::isLoopThread() const { return loopThread_ == std::thread::id{} || loopThread_ == std::this_thread::get_id(); }
+bool RunLoop::isLoopThread() const {
+    return loopThread_ == std::thread::id{} || loopThread_ == std::this_thread::get_id();
+}
 
 bool RunLoop::runPosted() {
     std::deque<std::function<void()>> batch;
@@ -61,7 +96,8 @@ bool RunLoop::runPosted() {
         std::lock_guard lock(mutex_);
         batch.swap(posted_);
     }
-    for (auto& fn : batch) fn();
+    for (auto& fn : batch)
+        fn();
     return !batch.empty();
 }
 
@@ -84,11 +120,84 @@ bool RunLoop::fireDue(double upTo) {
     return any;
 }
 
+uint64_t RunLoop::afterRealTime(double seconds, std::function<void()> fn) {
+    std::lock_guard lock(mutex_);
+    uint64_t id = nextId_++;
+    realDeadlines_.emplace(id, std::make_pair(realNow() + (seconds > 0 ? seconds : 0), std::move(fn)));
+    return id;
+}
+
+void RunLoop::watch(int fd, unsigned events, std::function<void(int, unsigned)> fn) {
+    if (fd < 0) return;
+    watches_[fd] = Watch{events, std::make_shared<std::function<void(int, unsigned)>>(std::move(fn))};
+}
+
+void RunLoop::unwatch(int fd) {
+    watches_.erase(fd);
+}
+
+bool RunLoop::watchesIo() const {
+    std::lock_guard lock(mutex_);
+    return !watches_.empty() || !realDeadlines_.empty();
+}
+
+bool RunLoop::runIo() {
+    bool any = false;
+    if (!watches_.empty()) {
+        std::vector<pollfd> fds;
+        fds.reserve(watches_.size());
+        for (const auto& [fd, w] : watches_)
+            fds.push_back({fd, pollEvents(w.events), 0});
+        if (::poll(fds.data(), fds.size(), 0) > 0) {
+            for (const pollfd& p : fds) {
+                if (!p.revents) continue;
+                // An earlier handler may have dropped or changed this watch.
+                auto it = watches_.find(p.fd);
+                if (it == watches_.end()) continue;
+                unsigned seen = ((p.revents & (POLLIN | POLLHUP)) ? IoReadable : 0) |
+                                ((p.revents & POLLOUT) ? IoWritable : 0) |
+                                ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) ? IoFailed : 0);
+                seen &= it->second.events | IoFailed;
+                if (!seen) continue;
+                auto fn = it->second.fn; // the handler may unwatch its own descriptor
+                (*fn)(p.fd, seen);
+                any = true;
+            }
+        }
+    }
+    // Deadlines due now, in due order; one set again while they run waits for the next turn, so a
+    // library asking for "at once" over and over cannot hold the loop.
+    const double now = realNow();
+    uint64_t setBefore;
+    {
+        std::lock_guard lock(mutex_);
+        setBefore = nextId_;
+    }
+    for (;;) {
+        std::function<void()> fn;
+        {
+            std::lock_guard lock(mutex_);
+            auto first = realDeadlines_.end();
+            for (auto it = realDeadlines_.begin(); it != realDeadlines_.end(); ++it)
+                if (it->first < setBefore && it->second.first <= now &&
+                    (first == realDeadlines_.end() || it->second.first < first->second.first))
+                    first = it;
+            if (first == realDeadlines_.end()) break;
+            fn = std::move(first->second.second);
+            realDeadlines_.erase(first);
+        }
+        fn();
+        any = true;
+    }
+    return any;
+}
+
 bool RunLoop::runOnce() {
     loopThread_ = std::this_thread::get_id();
-    bool ran = runPosted();
-    if (!manualClock()) ran = fireDue(clock_->now()) || ran;
-    else ran = fireDue(clock_->now()) || ran; // timers due at the current manual time
+    // I/O first: answers that arrived are handed on (posted) and run in this same turn.
+    bool ran = runIo();
+    ran = runPosted() || ran;
+    ran = fireDue(clock_->now()) || ran; // with a manual clock: timers due at its current time
     return ran;
 }
 
@@ -100,14 +209,37 @@ double RunLoop::nextDue() const {
 }
 
 void RunLoop::waitForWork(double realSeconds) {
-    std::unique_lock lock(mutex_);
-    if (!posted_.empty()) return;
-    cv_.wait_for(lock, std::chrono::duration<double>(realSeconds), [this] { return !posted_.empty(); });
+    double wait = realSeconds > 0 ? realSeconds : 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (!posted_.empty()) return;
+        for (const auto& [id, deadline] : realDeadlines_)
+            wait = std::min(wait, std::max(0.0, deadline.first - realNow()));
+        if (wait <= 0) return;
+        sleeping_ = true;
+    }
+    std::vector<pollfd> fds;
+    fds.reserve(watches_.size() + 1);
+    fds.push_back({wakeFd_, POLLIN, 0});
+    for (const auto& [fd, w] : watches_)
+        fds.push_back({fd, pollEvents(w.events), 0});
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(wait);
+    ts.tv_nsec = static_cast<long>((wait - std::floor(wait)) * 1e9);
+    ::ppoll(fds.data(), fds.size(), &ts, nullptr);
+    {
+        std::lock_guard lock(mutex_);
+        sleeping_ = false;
+    }
+    uint64_t drained;
+    while (::read(wakeFd_, &drained, sizeof drained) > 0) {
+    }
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& until, double realTimeout) {
     using namespace std::chrono;
-    auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(realTimeout));
+    auto deadline =
+        steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(realTimeout));
     for (;;) {
         runOnce();
         if (until()) return true;
@@ -127,6 +259,7 @@ void RunLoop::advance(double seconds) {
     loopThread_ = std::this_thread::get_id();
     ManualClock* manual = manualClock();
     if (!manual) return;
+    runIo();
     runPosted();
     double target = manual->now() + (seconds > 0 ? seconds : 0);
     for (;;) {
@@ -140,6 +273,7 @@ void RunLoop::advance(double seconds) {
         fireDue(due);
     }
     manual->set(target);
+    runIo();
     runPosted();
 }
 

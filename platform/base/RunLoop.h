@@ -1,13 +1,13 @@
 #pragma once
 // The main run loop: a task queue (post() is the only thread-safe entry), one-shot delays and
-// repeating timers, all on the installed Clock. All app code runs on the thread that runs it.
-#include <condition_variable>
+// repeating timers, all on the installed Clock, and the file descriptors and real-time deadlines of
+// I/O libraries it drives (the HTTP client's sockets). All app code runs on the thread that runs it.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <deque>
 #include <thread>
 
 #include "Clock.h"
@@ -50,13 +50,30 @@ public:
     void advance(double seconds);
     // Seconds until the next timer is due (negative: none).
     double nextDue() const;
-    // Blocks the calling thread until a task is posted or `realSeconds` pass.
+    // Blocks the calling thread until a task is posted, a watched descriptor is ready, a real-time
+    // deadline is due, or `realSeconds` pass. It runs nothing itself.
     void waitForWork(double realSeconds);
     // Drops every queued task and timer (tests start each case clean).
     void reset();
 
     // The thread that runs the loop (set by the first runOnce/runUntil/advance).
     bool isLoopThread() const;
+
+    // I/O driven by the loop (loop thread only). `fn` runs from runOnce() and advance() when `fd` is
+    // ready for one of `events` (IoReadable, IoWritable), with what was seen (IoFailed on an error
+    // or hang-up); waitForWork() wakes for it. Watching a watched fd again replaces its events and
+    // handler. Watches and real-time deadlines belong to the library that made them: reset() keeps
+    // them.
+    static constexpr unsigned IoReadable = 1, IoWritable = 2, IoFailed = 4;
+    void watch(int fd, unsigned events, std::function<void(int fd, unsigned events)> fn);
+    void unwatch(int fd);
+    // Runs `fn` once after `seconds` of real time, whatever clock is installed: an I/O library's
+    // time-outs run on real time, and a test's manual clock must neither hold them back nor fire
+    // them early. Returns an id usable with cancel().
+    uint64_t afterRealTime(double seconds, std::function<void()> fn);
+    // Whether a descriptor is watched or a real-time deadline is pending (loop thread only): a host
+    // that sleeps on its own event source must then turn the loop through waitForWork() instead.
+    bool watchesIo() const;
 
 private:
     friend class Timer;
@@ -68,13 +85,23 @@ private:
     };
     bool runPosted();
     bool fireDue(double upTo);
+    // Dispatches ready watched descriptors and due real-time deadlines, without waiting.
+    bool runIo();
+
+    struct Watch {
+        unsigned events;
+        std::shared_ptr<std::function<void(int, unsigned)>> fn;
+    };
 
     mutable std::mutex mutex_;
-    std::condition_variable cv_;
+    int wakeFd_{-1};       // an eventfd that post() signals while the loop sleeps in waitForWork()
+    bool sleeping_{false}; // guarded by mutex_
     std::deque<std::function<void()>> posted_;
     std::multimap<std::pair<double, uint64_t>, std::function<void()>> timers_;
     std::map<uint64_t, std::pair<double, uint64_t>> timerKeys_;
     uint64_t nextId_{1};
+    std::map<uint64_t, std::pair<double, std::function<void()>>> realDeadlines_; // id -> (steady s, fn)
+    std::map<int, Watch> watches_;                                               // loop thread only
     std::shared_ptr<Clock> clock_;
     std::thread::id loopThread_{};
 };
@@ -89,8 +116,10 @@ public:
     static std::shared_ptr<Timer> scheduled(double interval, bool repeats, const std::weak_ptr<T>& owner,
                                             std::function<void(T&, Timer&)> fn) {
         return scheduled(interval, repeats, [owner, fn = std::move(fn)](Timer& t) {
-            if (auto o = owner.lock()) fn(*o, t);
-            else t.invalidate();
+            if (auto o = owner.lock())
+                fn(*o, t);
+            else
+                t.invalidate();
         });
     }
     ~Timer();

@@ -60,6 +60,8 @@ ErrorKind kindOf(CURLcode rc) {
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
         return ErrorKind::BadAddress;
+    case CURLE_FILESIZE_EXCEEDED:
+        return ErrorKind::TooLarge;
     default:
         return ErrorKind::Other;
     }
@@ -89,7 +91,7 @@ void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<
         [h = std::move(handlers), status, answer = std::move(answer)] { h->onSuccess(status, answer); });
 }
 
-// Progress reports go through a weak reference so that the network thread never holds, and so
+// Progress reports go through a weak reference so that the engine never holds, and so
 // never destroys, the caller's handlers.
 std::function<void(double)> progressPoster(const std::shared_ptr<Handlers>& handlers) {
     return [weak = std::weak_ptr<Handlers>(handlers)](double fraction) {
@@ -229,8 +231,6 @@ std::optional<ErrorKind> detail::decodeAnswer(long status, const std::string& co
     return std::nullopt;
 }
 
-// Plain literals: the network thread may still describe a failure while the process exits, after
-// function-local strings would have been destroyed.
 std::string Error::describe(ErrorKind kind) {
     switch (kind) {
     case ErrorKind::TimedOut:
@@ -251,6 +251,8 @@ std::string Error::describe(ErrorKind kind) {
         return "无效的网址";
     case ErrorKind::FileError:
         return "无法保存文件";
+    case ErrorKind::TooLarge:
+        return "服务器返回的数据过大";
     case ErrorKind::Other:
         break;
     }

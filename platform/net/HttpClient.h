@@ -1,9 +1,11 @@
 #pragma once
-// The process's HTTP client on libcurl. Transfers run on one network thread (a curl multi handle);
-// every callback is posted to base::RunLoop::main() and so runs on the main thread. Any number of
-// transfers may be in flight; their answers arrive in any order. There is no cancellation.
+// The process's HTTP client on libcurl. Transfers run on one curl multi handle driven by the main
+// run loop (base::RunLoop::main() watches its sockets and its timer), so they move on while the
+// main thread runs that loop (runOnce, runUntil, advance) and every callback runs on the main
+// thread, on a later turn than the call that started it. Any number of transfers may be in flight;
+// their answers arrive in any order. There is no cancellation.
 //
-// Two clients share that thread and one cookie store (net::CookieStore):
+// Two clients share that multi handle and one cookie store (net::CookieStore):
 //   HttpClient::shared()   - the form client: form-encoded POST and GET with per-request header
 //                            fields; answers parsed as JSON, top-level fragments allowed.
 //   HttpClient::transfer() - the upload/download client: multipart upload and download; answers
@@ -12,17 +14,21 @@
 // Success rule (the request layer relies on it): status 200-299, a JSON content type
 // ("application/json", "text/json" or "text/javascript", parameters such as "; charset=utf-8"
 // ignored) and a body that parses. An empty body, or a single blank, is a success with a null
-// answer (it may also come without any content type). Everything else is a failure that carries the response status
-// (0 when no response arrived) and an Error whose description is fixed per kind and never holds
+// answer (it may also come without any content type). Everything else is a failure that carries the response
+// status (0 when no response arrived) and an Error whose description is fixed per kind and never holds
 // headers or bodies.
 //
 // Redirects are followed to https addresses only; a redirect to another origin carries none of the
 // request's header fields and never the form or upload body (details at TransferEngine::makeEasy).
 // A redirect not followed is a BadStatus failure with its 3xx status.
 //
+// An answer body is read up to kMaxAnswerBytes; a longer one (announced or not) ends the request
+// with a TooLarge failure, so a hostile server cannot fill the memory or the disk.
+//
 // TLS verification is always on. Setting "caFile" (a PEM path; "" = the system CAs) names the CA
 // bundle trusted instead of the system's; setting "requestTimeout" (seconds, default 60) bounds
 // each whole transfer. Both are read when a transfer starts.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,8 +52,14 @@ enum class ErrorKind {
                              // where only objects and arrays are accepted)
     BadAddress,              // not an http/https address, or malformed
     FileError,               // a download destination outside the data folder or not writable
+    TooLarge,                // an answer body longer than kMaxAnswerBytes
     Other,                   // any other transport failure
 };
+
+// The longest answer body read (JSON, images, pages and downloads alike): generous for this app's
+// answers, which stay well under a megabyte, and its pictures; a list of 200,000 products (some
+// 40 MB) is still read and shown.
+inline constexpr size_t kMaxAnswerBytes = 64u * 1024 * 1024;
 
 struct Error {
     ErrorKind kind{ErrorKind::Other};
@@ -88,7 +100,7 @@ class HttpClient {
 public:
     // The form client (fragments accepted). Made on first use, kept for the life of the process.
     static HttpClient& shared();
-    // The upload/download client (objects and arrays only). Same thread and cookie store.
+    // The upload/download client (objects and arrays only). Same engine and cookie store.
     static HttpClient& transfer();
 
     // Sends one request. GET appends the parameters to the address as a query string ("?" or "&"
@@ -131,7 +143,7 @@ public:
     // Requests of both clients whose completion handler has not run yet (in flight, or answered
     // and waiting for the main thread). Hosts that move a manual clock let answers land first.
     static size_t unansweredRequests();
-    // Stops the network thread: transfers still in flight end without calling their handlers.
+    // Stops the engine: transfers still in flight end without calling their handlers.
     // Runs by itself at process exit; later calls to send/upload/download fail with Other.
     static void shutdown();
 

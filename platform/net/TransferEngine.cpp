@@ -1,13 +1,11 @@
 #include "TransferEngine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <mutex>
-#include <thread>
+#include <set>
 
 #include "base/RunLoop.h"
 #include "base/Settings.h"
@@ -34,6 +32,11 @@ bool isRedirect(long status) {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
+    t->received += n;
+    if (t->received > kMaxAnswerBytes) {
+        t->tooLarge = true;
+        return 0; // ends the transfer; the engine reports it as too large
+    }
     if (isRedirect(t->currentStatus)) return n; // a redirect's own page is never used
     if (t->file) {
         if (std::fwrite(data, 1, n, t->file) != n) {
@@ -54,6 +57,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         // A new response (after a redirect or an interim 1xx): forget the previous one's fields.
         t->contentType.clear();
         t->disposition.clear();
+        t->received = 0;
         size_t space = line.find(' ');
         t->currentStatus =
             space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
@@ -161,6 +165,7 @@ bool prepareRedirect(Transfer& t) {
     --t.redirectsLeft;
     t.status = 0;
     t.currentStatus = 0;
+    t.received = 0;
     t.body.clear();
     t.contentType.clear();
     t.disposition.clear();
@@ -181,17 +186,15 @@ Transfer::~Transfer() {
 
 struct TransferEngine::State {
     CURLM* multi{nullptr};
-    std::mutex mutex; // guards `incoming` and `stopped`
-    std::deque<std::unique_ptr<Transfer>> incoming;
     bool stopped{false};
-    std::atomic<bool> stopping{false};
-    std::map<CURL*, std::unique_ptr<Transfer>> running; // network thread only
+    std::map<CURL*, std::unique_ptr<Transfer>> running;
+    std::set<curl_socket_t> watched; // sockets the run loop watches for curl
+    uint64_t timer{0};               // curl's timer on the run loop (0: none)
     std::mutex locks[CURL_LOCK_DATA_LAST];
-    std::thread thread;
 };
 
 TransferEngine& TransferEngine::shared() {
-    // Destroyed at exit, which stops and joins the network thread.
+    // Destroyed at exit, which ends the transfers in flight.
     static TransferEngine engine;
     return engine;
 }
@@ -212,8 +215,46 @@ TransferEngine::TransferEngine() : state_{std::make_unique<State>()} {
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    state_->multi = curl_multi_init();
-    state_->thread = std::thread([this] { run(); });
+
+    CURLM* multi = state_->multi = curl_multi_init();
+    // curl names the sockets to watch and the one time-out it needs; the run loop does the waiting.
+    // Both callbacks only record: curl is acted on later, from the loop, never from inside them.
+    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(
+        multi, CURLMOPT_SOCKETFUNCTION, +[](CURL*, curl_socket_t socket, int what, void* user, void*) -> int {
+            auto* engine = static_cast<TransferEngine*>(user);
+            auto& loop = base::RunLoop::main();
+            if (what == CURL_POLL_REMOVE) {
+                loop.unwatch(socket);
+                engine->state_->watched.erase(socket);
+                return 0;
+            }
+            unsigned events = ((what & CURL_POLL_IN) ? base::RunLoop::IoReadable : 0) |
+                              ((what & CURL_POLL_OUT) ? base::RunLoop::IoWritable : 0);
+            loop.watch(socket, events, [engine](int fd, unsigned seen) {
+                int mask = ((seen & base::RunLoop::IoReadable) ? CURL_CSELECT_IN : 0) |
+                           ((seen & base::RunLoop::IoWritable) ? CURL_CSELECT_OUT : 0) |
+                           ((seen & base::RunLoop::IoFailed) ? CURL_CSELECT_ERR : 0);
+                engine->act(fd, mask);
+            });
+            engine->state_->watched.insert(socket);
+            return 0;
+        });
+    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    curl_multi_setopt(
+        multi, CURLMOPT_TIMERFUNCTION, +[](CURLM*, long timeoutMs, void* user) -> int {
+            auto* engine = static_cast<TransferEngine*>(user);
+            auto& loop = base::RunLoop::main();
+            if (engine->state_->timer) loop.cancel(engine->state_->timer);
+            engine->state_->timer = 0;
+            if (timeoutMs >= 0) {
+                engine->state_->timer = loop.afterRealTime(static_cast<double>(timeoutMs) / 1000.0, [engine] {
+                    engine->state_->timer = 0;
+                    engine->act(CURL_SOCKET_TIMEOUT, 0);
+                });
+            }
+            return 0;
+        });
 }
 
 TransferEngine::~TransferEngine() {
@@ -230,10 +271,13 @@ CURL* TransferEngine::makeEasy(const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // cookie engine on, nothing read from disk
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    // Redirects are the engine's (run()), so that each hop is checked before anything is sent.
+    // Redirects are the engine's (finishDone()), so that each hop is checked before anything is sent.
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // An announced length past the limit is refused before any of the body is read; onBody counts
+    // the rest (no length, chunked, compressed).
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
     std::string caFile = base::Settings::shared().string("caFile");
     if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
     double timeout = base::Settings::shared().number("requestTimeout", 60);
@@ -243,6 +287,7 @@ CURL* TransferEngine::makeEasy(const std::string& url) {
 }
 
 bool TransferEngine::start(std::unique_ptr<Transfer> transfer) {
+    if (state_->stopped) return false;
     Transfer* t = transfer.get();
     curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t);
@@ -253,72 +298,73 @@ bool TransferEngine::start(std::unique_ptr<Transfer> transfer) {
         curl_easy_setopt(t->easy, CURLOPT_XFERINFODATA, t);
         curl_easy_setopt(t->easy, CURLOPT_NOPROGRESS, 0L);
     }
-    {
-        std::lock_guard lock(state_->mutex);
-        if (state_->stopped) return false;
-        state_->incoming.push_back(std::move(transfer));
+    auto& loop = base::RunLoop::main();
+    if (!loop.isLoopThread()) {
+        // curl's handles are the loop's alone.
+        loop.post([this, raw = transfer.release()] { add(std::unique_ptr<Transfer>(raw)); });
+        return true;
     }
-    curl_multi_wakeup(state_->multi);
+    add(std::move(transfer));
     return true;
 }
 
-void TransferEngine::run() {
+void TransferEngine::add(std::unique_ptr<Transfer> transfer) {
+    if (state_->stopped) return;
+    CURL* easy = transfer->easy;
+    state_->running.emplace(easy, std::move(transfer));
+    // curl answers with a time-out of 0 through its timer: the transfer begins on the loop's next turn.
+    curl_multi_add_handle(state_->multi, easy);
+}
+
+void TransferEngine::act(curl_socket_t socket, int events) {
+    if (state_->stopped) return;
+    int active = 0;
+    curl_multi_socket_action(state_->multi, socket, events, &active);
+    finishDone();
+}
+
+void TransferEngine::finishDone() {
     State& s = *state_;
-    while (!s.stopping.load()) {
-        std::deque<std::unique_ptr<Transfer>> batch;
-        {
-            std::lock_guard lock(s.mutex);
-            batch.swap(s.incoming);
-        }
-        for (auto& t : batch) {
-            CURL* easy = t->easy;
-            s.running.emplace(easy, std::move(t));
-            curl_multi_add_handle(s.multi, easy);
-        }
-        int active = 0;
-        curl_multi_perform(s.multi, &active);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            CURL* easy = msg->easy_handle;
-            CURLcode rc = msg->data.result;
-            curl_multi_remove_handle(s.multi, easy);
-            auto it = s.running.find(easy);
-            if (it == s.running.end()) continue;
-            if (rc == CURLE_OK && prepareRedirect(*it->second)) {
-                curl_multi_add_handle(s.multi, easy);
-                continue;
-            }
-            std::unique_ptr<Transfer> t = std::move(it->second);
-            s.running.erase(it);
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->status);
-            if (t->file) {
-                std::fclose(t->file);
-                t->file = nullptr;
-            }
-            if (t->onDone) t->onDone(*t, rc);
-        }
-        if (s.stopping.load()) break;
-        curl_multi_poll(s.multi, nullptr, 0, 1000, nullptr);
-    }
-    for (auto& [easy, t] : s.running)
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURL* easy = msg->easy_handle;
+        CURLcode rc = msg->data.result;
         curl_multi_remove_handle(s.multi, easy);
-    s.running.clear();
+        auto it = s.running.find(easy);
+        if (it == s.running.end()) continue;
+        if (rc == CURLE_OK && prepareRedirect(*it->second)) {
+            curl_multi_add_handle(s.multi, easy);
+            continue;
+        }
+        std::unique_ptr<Transfer> t = std::move(it->second);
+        s.running.erase(it);
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->status);
+        if (t->tooLarge) rc = CURLE_FILESIZE_EXCEEDED;
+        if (t->file) {
+            std::fclose(t->file);
+            t->file = nullptr;
+        }
+        if (t->onDone) t->onDone(*t, rc);
+    }
 }
 
 void TransferEngine::stop() {
     State& s = *state_;
-    {
-        std::lock_guard lock(s.mutex);
-        if (s.stopped) return;
-        s.stopped = true;
-    }
-    s.stopping.store(true);
-    curl_multi_wakeup(s.multi);
-    if (s.thread.joinable()) s.thread.join();
-    s.incoming.clear();
+    if (s.stopped) return;
+    s.stopped = true;
+    for (auto& [easy, t] : s.running)
+        curl_multi_remove_handle(s.multi, easy);
+    s.running.clear();
     curl_multi_cleanup(s.multi);
     s.multi = nullptr;
+    auto& loop = base::RunLoop::main();
+    if (s.timer) loop.cancel(s.timer);
+    s.timer = 0;
+    // Whatever curl did not take back itself: its sockets are closed now.
+    for (curl_socket_t socket : s.watched)
+        loop.unwatch(socket);
+    s.watched.clear();
 }
 
 void readHeaderLine(Transfer& t, std::string_view line) {

@@ -1,8 +1,10 @@
 #pragma once
-// Internal to platform/net: the network thread behind HttpClient and ImageLoader. It owns one curl
-// multi handle and the curl share that holds the process's cookies, DNS cache and TLS sessions.
-// Transfers are prepared on the main thread (Transfer), handed over with start(), run on the
-// network thread, and end with Transfer::onDone on that thread, which posts the results on.
+// Internal to platform/net: the engine behind HttpClient, ImageLoader and the web view. It owns one
+// curl multi handle, driven by the main run loop itself: the loop watches curl's sockets and its
+// timer and calls curl_multi_socket_action when they are due, so a request costs no thread hand-off
+// and no thread of its own. It also owns the curl share that holds the process's cookies, DNS cache
+// and TLS sessions. Transfers are prepared on the main thread (Transfer), handed over with start(),
+// and end with Transfer::onDone, on the main thread, from within a turn of the run loop.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -35,7 +37,7 @@ struct Transfer {
     // Redirects the engine still follows for this transfer.
     int redirectsLeft{10};
 
-    // Response, filled on the network thread. The body of a redirect response is not kept.
+    // Response, filled as it arrives. The body of a redirect response is not kept.
     long status{0};
     long currentStatus{0};   // of the response being received
     std::string contentType; // lower case, without parameters
@@ -43,18 +45,22 @@ struct Transfer {
     std::string body;        // unless `file` is set
     FILE* file{nullptr};     // downloads write here
     bool fileFailed{false};
+    size_t received{0};   // body bytes of the response being received (kept or not)
+    bool tooLarge{false}; // the body passed kMaxAnswerBytes: the transfer was ended
 
-    // Progress of the upload or the download side, reported from the network thread whenever the
-    // fraction moved by at least 1 % (and at 1.0).
+    // Progress of the upload or the download side, reported whenever the fraction moved by at
+    // least 1 % (and at 1.0).
     enum class Side { None, Upload, Download };
     Side progressSide{Side::None};
     double lastFraction{-1};
     std::function<void(double)> onProgress;
-    // Called once on the network thread when the transfer ended (not when the engine stops).
+    // Called once when the transfer ended (not when the engine stops); a body past kMaxAnswerBytes
+    // ends it with CURLE_FILESIZE_EXCEEDED. It runs inside the engine's turn: it hands its results
+    // on with RunLoop::post() rather than calling into the app, which may start or stop transfers.
     std::function<void(Transfer&, CURLcode)> onDone;
 };
 
-// What the network thread does with the bytes of a response, callable without a connection
+// What the engine does with the bytes of a response, callable without a connection
 // (tests and the fuzzing harnesses feed them): one header line as curl hands it over ("HTTP/1.1 200
 // OK", "Content-Type: ...", with or without its line end), and one piece of the body.
 void readHeaderLine(Transfer& t, std::string_view line);
@@ -71,8 +77,9 @@ public:
     static TransferEngine& shared();
 
     // A new easy handle with the engine's common options: the shared cookie store, TLS
-    // verification on with setting "caFile", time-out from "requestTimeout", http/https only.
-    // Call on the main thread (settings are read here).
+    // verification on with setting "caFile", time-out from "requestTimeout" (curl's own, on real
+    // time), http/https only, answers up to kMaxAnswerBytes. Call on the main thread (settings are
+    // read here).
     //
     // Redirects (301, 302, 303, 307, 308 with a Location) are followed by the engine, not by curl,
     // at most 10 in a row and only to https addresses; a redirect not followed ends the transfer
@@ -81,11 +88,12 @@ public:
     // The request's header fields go only to its own origin: to another one the request continues
     // without them. Cookies follow the cookie store's own domain rules.
     CURL* makeEasy(const std::string& url);
-    // Hands the transfer to the network thread. False when the engine has stopped.
+    // Starts the transfer on the main run loop (from another thread: on its next turn). False when
+    // the engine has stopped.
     bool start(std::unique_ptr<Transfer> transfer);
     // The share holding the cookies (CookieStore works on it through handles of its own).
     CURLSH* share() const { return share_; }
-    // Ends the network thread; transfers in flight are dropped without their onDone.
+    // Ends every transfer in flight without its onDone and refuses new ones.
     void stop();
 
     ~TransferEngine();
@@ -93,7 +101,10 @@ public:
 private:
     TransferEngine();
     struct State;
-    void run();
+    void add(std::unique_ptr<Transfer> transfer);
+    // Lets curl act on `socket` (or on its timer) and ends the transfers that finished.
+    void act(curl_socket_t socket, int events);
+    void finishDone();
     CURLSH* share_{nullptr};
     std::unique_ptr<State> state_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Shows the operator's web pages inside the app: fetches an http/https page through the process's
-// transfer thread (so the request layer's cookies go with it and the cookies it sets are kept),
+// transfer engine (so the request layer's cookies go with it and the cookies it sets are kept),
 // lays the HTML out with litehtml and draws it on our canvas — text, headings, lists, tables,
 // images (through the shared image loader) and inline styles. Links are followed inside the view
 // and kept in a history for goBack(). No script runs; addresses other than http/https are refused.

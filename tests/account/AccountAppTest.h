@@ -41,16 +41,6 @@ protected:
                 EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
 
-    // Logs in from the My tab, skips the first-visit gesture prompt and waits for the My page.
-    void loginAndSkipPrompt(const std::string& phone,
-                            const std::string& password = TestService::kDemoPassword) {
-        loginAs(phone, password);
-        ASSERT_TRUE(waitForLockPrompt());
-        ASSERT_TRUE(driver.tapText("跳过>"));
-        driver.advance(1.0);
-        ASSERT_FALSE(LLLockViewController::presentedLock());
-    }
-
     // Taps `text` and waits (on the app clock) until a T is on top.
     template <class T> std::shared_ptr<T> tapAndWaitFor(const std::string& text, double appSeconds = 3.0) {
         EXPECT_TRUE(driver.tapText(text)) << text;

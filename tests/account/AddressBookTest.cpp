@@ -32,10 +32,7 @@ protected:
     // Logs the demo user in and opens the address book from the My tab.
     std::shared_ptr<MyAddressVC> openAddressBook() {
         launch();
-        loginAsDemoUser();
-        EXPECT_TRUE(waitForLockPrompt());
-        EXPECT_TRUE(driver.tapText("跳过>"));
-        driver.advance(1.0);
+        loginSkippingGesturePrompt();
         auto my = topAs<MyVC>();
         EXPECT_TRUE(my);
         if (!my) return nullptr;

@@ -24,7 +24,7 @@ protected:
     // Logged in as the demo user, the security settings on top.
     void toSecuritySettings() {
         launch();
-        loginAndSkipPrompt(TestService::kDemoPhone);
+        loginSkippingGesturePrompt(TestService::kDemoPhone);
         ASSERT_TRUE(openSecuritySettings());
     }
     // "手势密码" → "去创建": the setting screen in create mode.

@@ -398,11 +398,14 @@ TEST_F(PersonalInformationTest, ALoadSentBeforeAnUploadWasAcceptedNeverBringsThe
     // photo is uploaded while it is on its way.
     answerRecordOnce({{"avatarImg", first}, {"userAccount", "older-answer"}}, 1.5);
     loads = service->requests(kAccountIndex).size();
-    driver.pull(*profile->tbvInformation, 120);
-    ASSERT_TRUE(advanceUntil(0.3, [&] { return service->requests(kAccountIndex).size() > loads; }));
-    EXPECT_EQ(overlayText(), "");
-    picker->nextImage = photo(gfx::Color::rgb(0, 200, 0));
-    pickFromAlbum(1);
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        driver.pull(*profile->tbvInformation, 120);
+        ASSERT_TRUE(advanceUntil(0.3, [&] { return service->requests(kAccountIndex).size() > loads; }));
+        EXPECT_EQ(overlayText(), "");
+        picker->nextImage = photo(gfx::Color::rgb(0, 200, 0));
+        pickFromAlbum(1);
+    }
     const std::string second = serviceUserIndex(TestService::kDemoPhone, "avatarImg");
     ASSERT_NE(second, first);
     EXPECT_EQ(avatarAddress(), BaseRequest::serviceHost() + second);

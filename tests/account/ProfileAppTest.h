@@ -26,7 +26,7 @@ protected:
     // load has ended.
     std::shared_ptr<MyInformationVC> openProfile(const std::string& phone) {
         launch();
-        loginAndSkipPrompt(phone);
+        loginSkippingGesturePrompt(phone);
         driver.advance(2.0); // the login's toasts are gone
         auto header = driver.find<MyHeadCell>();
         EXPECT_TRUE(header && driver.tap(header->btnInformation));

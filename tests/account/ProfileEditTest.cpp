@@ -224,7 +224,9 @@ TEST_F(ProfileEditTest, ThePhoneScreenNamesTheServiceNumberAskingForItOnlyWhenNo
     auto fault = service::Fault::withBody(R"({"code":"1","message":"服务暂时不可用"})");
     fault.times = 1;
     service->setFault(kShowPhone, fault);
-    ASSERT_TRUE(openRow<MyModifyPhoneVC>("手机"));
+    ASSERT_TRUE(driver.tapText("手机"));
+    // The refusal's toast shows for a while once the screen is in.
+    ASSERT_TRUE(waitForTop<MyModifyPhoneVC>(0.5));
     ASSERT_TRUE(waitFor([&] { return driver.hasText("服务暂时不可用"); }));
     EXPECT_TRUE(driver.hasText("手机号设置后不可更改，如果更改请联系客服电话"));
 }
@@ -255,7 +257,8 @@ TEST_F(ProfileEditTest, ANewAddressIsCheckedThenBoundWithItsCodeAndShown) {
     clear(email->tfInput);
     driver.type(email->tfInput, "a@b.com");
     ASSERT_TRUE(driver.tapText("更改"));
-    auto step = waitForTop<MyModifyVerificationEmailVC>();
+    // The code-sent toast shows for a while once the screen is in.
+    auto step = waitForTop<MyModifyVerificationEmailVC>(0.5);
     ASSERT_TRUE(step);
     EXPECT_EQ(step->title(), "邮箱验证");
     ASSERT_TRUE(waitFor([&] { return service->requests(kEmailCode).size() == 1; }));

@@ -50,11 +50,7 @@ protected:
     // The new user, logged in, on the detail of a product that is open for bidding.
     std::shared_ptr<InvestDetailVC> newUserOnADetail() {
         launch();
-        loginAs(TestService::kNewUserPhone, TestService::kDemoPassword);
-        // The gesture prompt of a first visit, skipped.
-        EXPECT_TRUE(waitForLockPrompt());
-        EXPECT_TRUE(driver.tapText("跳过>"));
-        driver.advance(1.0);
+        loginSkippingGesturePrompt(TestService::kNewUserPhone);
         EXPECT_TRUE(driver.tapText("投资"));
         auto invest = waitForTop<InvestVC>();
         EXPECT_TRUE(invest);

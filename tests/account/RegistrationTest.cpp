@@ -198,7 +198,7 @@ TEST_F(RegistrationTest, AFailedCodeRequestEndsTheCountdownAtOnce) {
     service->setFault(kSmsPath,
                       service::Fault::withBody(R"({"code":"1","message":"短信通道繁忙","result":{}})"));
     submit({kNewNumber, "qwe12345", "qwe12345", "BV8000"});
-    ASSERT_TRUE(waitForTop<TelePhoneVerifyVC>());
+    ASSERT_TRUE(waitForTop<TelePhoneVerifyVC>(0.5)); // the code's toast is still on
     ASSERT_TRUE(waitFor([&] { return driver.hasText("短信通道繁忙"); }));
     EXPECT_TRUE(driver.hasText("重发"));
     EXPECT_TRUE(touchable("重发"));
@@ -230,7 +230,7 @@ TEST_F(RegistrationTest, DoubleTapsSendTheCheckAndTheRegistrationOnce) {
     service->setFault(kCheckPath, service::Fault::delay(0.3));
     submit({kNewNumber, "qwe12345", "qwe12345", TestService::kDemoPhone});
     ASSERT_TRUE(driver.tapText("注册账号"));
-    ASSERT_TRUE(waitForTop<TelePhoneVerifyVC>());
+    ASSERT_TRUE(waitForTop<TelePhoneVerifyVC>(0.5)); // the code's toast is still on
     toastThenGone("验证码已发送，请注意查收");
     EXPECT_EQ(service->requests(kCheckPath).size(), 1u);
     auto stack = std::dynamic_pointer_cast<ui::NavigationController>(topScreen()->parentViewController());

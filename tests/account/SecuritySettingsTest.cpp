@@ -47,7 +47,7 @@ protected:
 // do taps after a success that leaves the screen.
 TEST_F(SecuritySettingsTest, EachCommitGoesOutOncePerTap) {
     launch();
-    loginAndSkipPrompt(TestService::kNewUserPhone);
+    loginSkippingGesturePrompt(TestService::kNewUserPhone);
     ASSERT_TRUE(openSecuritySettings());
     auto step = tapAndAwaitToast<MyModifyVerificationEmailVC>("支付密码", "验证码已发送，请注意查收");
     ASSERT_TRUE(step);
@@ -76,7 +76,7 @@ TEST_F(SecuritySettingsTest, EachCommitGoesOutOncePerTap) {
 
 TEST_F(SecuritySettingsTest, ANewUserSetsAPayPasswordThenANewLoginPasswordAndStaysLoggedIn) {
     launch();
-    loginAndSkipPrompt(TestService::kNewUserPhone);
+    loginSkippingGesturePrompt(TestService::kNewUserPhone);
     auto settings = openSecuritySettings();
     ASSERT_TRUE(settings);
     for (const char* text : {"登录密码", "支付密码", "手势密码"})
@@ -191,7 +191,7 @@ TEST_F(SecuritySettingsTest, ANewUserSetsAPayPasswordThenANewLoginPasswordAndSta
 
 TEST_F(SecuritySettingsTest, TheVerificationStepCountsDownItsResendButton) {
     launch();
-    loginAndSkipPrompt(TestService::kNewUserPhone);
+    loginSkippingGesturePrompt(TestService::kNewUserPhone);
     ASSERT_TRUE(openSecuritySettings());
     ASSERT_TRUE(driver.tapText("登录密码"));
     auto step = waitForTop<MyModifyVerificationEmailVC>(0.5);
@@ -234,7 +234,7 @@ TEST_F(SecuritySettingsTest, TheVerificationStepCountsDownItsResendButton) {
 
 TEST_F(SecuritySettingsTest, TheStepSendsToTheAddressItsModeNamesAndFallsBackToTheAccountsNumber) {
     launch();
-    loginAndSkipPrompt(TestService::kNewUserPhone);
+    loginSkippingGesturePrompt(TestService::kNewUserPhone);
     driver.advance(2.0);
     auto my = topAs<MyVC>();
     ASSERT_TRUE(my);

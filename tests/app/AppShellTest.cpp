@@ -326,10 +326,7 @@ TEST_F(AppTest, A401OnAVisibleScreenOpensTheLoginScreenOnce) {
 
 TEST_F(AppTest, LogoutFromTheSettingsClearsTheSessionAndReturnsToTheMyPage) {
     launch();
-    loginAsDemoUser();
-    ASSERT_TRUE(waitForLockPrompt());
-    ASSERT_TRUE(driver.tapText("跳过>"));
-    driver.advance(1.0);
+    loginSkippingGesturePrompt();
     ASSERT_TRUE(driver.tap(driver.findTag(MyVC::kSettingButtonTag)));
     driver.advance(1.0);
     ASSERT_TRUE(top<SetVC>(topScreen()));

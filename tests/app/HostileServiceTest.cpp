@@ -13,7 +13,6 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "base/Utf16.h"
-#include "net/HttpClient.h"
 #include "service/PlainListener.h"
 #include "service/SwappedTypes.h"
 #include "tls/TestCertificates.h"
@@ -24,10 +23,6 @@
 namespace {
 
 // An answer of the service's envelope whose `key` holds arrays nested `depth` levels deep.
-bool requestsAnswered() {
-    return net::HttpClient::unansweredRequests() == 0;
-}
-
 std::string deepAnswer(const std::string& key, int depth) {
     return R"({"code":"0","message":"","result":{")" + key + "\":" + std::string(size_t(depth), '[') +
            std::string(size_t(depth), ']') + "}}";
@@ -131,12 +126,20 @@ TEST_F(AppTest, AnswersWithEveryFieldOfTheWrongTypeLeaveTheScreensStanding) {
     const std::string homePath = "/appIndex/getBanner.app";
     const std::string accountPath = "/appUserAccount/accountIndex.app";
     const base::Value home = realAnswer(*service, homePath);
+    // The page on screen pulled down, and `path` answered with `answer`'s values swapped.
+    auto reloadSwapped = [&](const std::string& path, const base::Value& answer, bool containers) {
+        service->setFault(path, service::Fault::withBody(withSwappedResult(answer, containers)));
+        auto table = driver.find<ui::TableView>();
+        ASSERT_TRUE(table);
+        driver.advance(3.0); // the last pull's strip has gone
+        service->clearRequests();
+        driver.pull(*table, 200);
+        EXPECT_TRUE(advanceUntil(1.0, [&] { return !service->requests(path).empty(); }));
+        driver.advance(0.5);
+    };
     launch();
-    loginAsDemoUser();
-    // The gesture prompt of a first visit, skipped.
-    ASSERT_TRUE(advanceUntil(1.5, [&] { return driver.hasText("跳过>"); }));
-    ASSERT_TRUE(driver.tapText("跳过>"));
-    ASSERT_TRUE(advanceUntil(1.5, [&] { return topAs<MyVC>() != nullptr; }));
+    loginSkippingGesturePrompt();
+    ASSERT_TRUE(topAs<MyVC>());
     base::Value account;
     service->service().withApi([&](service::Api& api) {
         service::Call call;
@@ -146,14 +149,8 @@ TEST_F(AppTest, AnswersWithEveryFieldOfTheWrongTypeLeaveTheScreensStanding) {
     });
     for (bool containers : {false, true}) {
         SCOPED_TRACE(containers ? "objects and lists swapped" : "texts, numbers and the rest swapped");
-        service->setFault(accountPath, service::Fault::withBody(withSwappedResult(account, containers)));
-        service->clearRequests();
-        auto table = driver.find<ui::TableView>();
-        ASSERT_TRUE(table);
-        driver.pull(*table, 200);
-        EXPECT_TRUE(
-            advanceUntil(1.0, [&] { return !service->requests(accountPath).empty() && requestsAnswered(); }));
-        driver.advance(0.5);
+        reloadSwapped(accountPath, account, containers);
+        if (HasFatalFailure()) return;
         shot(containers ? "my-containers-swapped" : "my-values-swapped");
         // A phone number of another type is another user to the gesture prompt, which may ask again.
         if (driver.hasText("跳过>")) {
@@ -161,22 +158,14 @@ TEST_F(AppTest, AnswersWithEveryFieldOfTheWrongTypeLeaveTheScreensStanding) {
             driver.advance(1.0);
         }
         EXPECT_TRUE(topAs<MyVC>());
-        driver.advance(2.0);
     }
     service->clearFaults();
     ASSERT_TRUE(driver.tapText("首页"));
     ASSERT_TRUE(advanceUntil(0.5, [&] { return topAs<HomeVC>() != nullptr; }));
     for (bool containers : {false, true}) {
         SCOPED_TRACE(containers ? "objects and lists swapped" : "texts, numbers and the rest swapped");
-        service->setFault(homePath, service::Fault::withBody(withSwappedResult(home, containers)));
-        auto table = driver.find<ui::TableView>();
-        ASSERT_TRUE(table);
-        driver.advance(3.0);
-        service->clearRequests();
-        driver.pull(*table, 200);
-        EXPECT_TRUE(
-            advanceUntil(1.0, [&] { return !service->requests(homePath).empty() && requestsAnswered(); }));
-        driver.advance(0.5);
+        reloadSwapped(homePath, home, containers);
+        if (HasFatalFailure()) return;
         EXPECT_TRUE(topAs<HomeVC>());
         shot(containers ? "home-containers-swapped" : "home-values-swapped");
     }
@@ -223,6 +212,7 @@ TEST_F(AppTest, AnAccountRecordNestedTooDeepIsRefusedAndTheDefaultsFileStaysSmal
     launch();
     loginAsDemoUser();
     ASSERT_TRUE(advanceUntil(1.5, [&] { return topAs<MyVC>() != nullptr; }));
+    driver.advance(2.0); // the first load's toast has gone
     auto table = driver.find<ui::TableView>();
     ASSERT_TRUE(table);
     driver.pull(*table, 200);

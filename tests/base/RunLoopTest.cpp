@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "base/RunLoop.h"
@@ -53,7 +54,8 @@ TEST_F(RunLoopTest, SixtySecondCountdownRunsOnTheManualClock) {
     RunLoop::main().advance(100);
     EXPECT_EQ(count, 0);
     ASSERT_EQ(ticks.size(), 60u);
-    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_DOUBLE_EQ(ticks[i], double(i + 1));
+    for (size_t i = 0; i < ticks.size(); ++i)
+        EXPECT_DOUBLE_EQ(ticks[i], double(i + 1));
     EXPECT_FALSE(timer->isValid());
     // A countdown of a minute takes far less than a second of real time.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
@@ -99,6 +101,72 @@ TEST_F(RunLoopTest, CancelledCallDoesNotRun) {
     EXPECT_FALSE(ran);
 }
 
+// A watched pipe: the wait wakes for it, runOnce() hands over what was seen, and a handler may drop
+// its own watch.
+TEST_F(RunLoopTest, WatchedDescriptorsWakeTheWaitAndRunTheirHandler) {
+    auto& loop = RunLoop::main();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::vector<unsigned> seen;
+    loop.watch(fds[0], RunLoop::IoReadable, [&](int fd, unsigned events) {
+        seen.push_back(events);
+        char c;
+        if (::read(fd, &c, 1) == 1 && c == 'q') loop.unwatch(fd);
+    });
+    loop.runOnce();
+    EXPECT_TRUE(seen.empty());
+
+    auto start = std::chrono::steady_clock::now();
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        [[maybe_unused]] auto n = ::write(fds[1], "x", 1);
+    });
+    loop.waitForWork(30);
+    writer.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)); // woke, not timed out
+    EXPECT_TRUE(loop.runOnce());
+    EXPECT_EQ(seen, std::vector<unsigned>{RunLoop::IoReadable});
+
+    // A manual clock's advance() looks at the descriptors too.
+    ASSERT_EQ(::write(fds[1], "q", 1), 1);
+    loop.advance(1);
+    EXPECT_EQ(seen.size(), 2u);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    loop.runOnce();
+    EXPECT_EQ(seen.size(), 2u); // unwatched by its handler
+
+    // A hang-up is reported as a failure.
+    loop.watch(fds[0], RunLoop::IoReadable, [&](int, unsigned events) {
+        seen.push_back(events);
+        loop.unwatch(fds[0]);
+    });
+    ::close(fds[1]);
+    loop.runOnce();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen.back() & RunLoop::IoFailed);
+    ::close(fds[0]);
+}
+
+// An I/O library's deadline runs on real time: the manual clock moving an hour does not fire it,
+// reset() between test cases keeps it, and cancel() drops it.
+TEST_F(RunLoopTest, RealTimeDeadlinesIgnoreTheManualClock) {
+    auto& loop = RunLoop::main();
+    bool fired = false, cancelled = false;
+    loop.afterRealTime(0.05, [&] { fired = true; });
+    loop.cancel(loop.afterRealTime(0, [&] { cancelled = true; }));
+    loop.advance(3600);
+    EXPECT_FALSE(fired);
+    loop.reset();
+    auto start = std::chrono::steady_clock::now();
+    while (!fired && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        loop.waitForWork(10);
+        loop.runOnce();
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_FALSE(cancelled);
+    EXPECT_DOUBLE_EQ(clock->now(), 3600);
+}
+
 TEST(RunLoopThreads, PostFromOtherThreadsRunsOnTheLoop) {
     RunLoop::main().reset();
     RunLoop::main().setClock(nullptr);
@@ -106,10 +174,12 @@ TEST(RunLoopThreads, PostFromOtherThreadsRunsOnTheLoop) {
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&] {
-            for (int k = 0; k < 100; ++k) RunLoop::main().post([&] { ++done; });
+            for (int k = 0; k < 100; ++k)
+                RunLoop::main().post([&] { ++done; });
         });
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return done == 400; }, 10));
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
 }
 
 TEST(RunLoopThreads, RunUntilGivesUpAfterItsTimeout) {

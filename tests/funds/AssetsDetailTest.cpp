@@ -108,7 +108,8 @@ TEST_F(AssetsDetailTest, AFailedLoadKeepsTheZerosAndSaysWhy) {
     fault.times = 1;
     service->setFault(kMoneyLog, fault);
     EXPECT_TRUE(driver.tapText("账户总额(元)"));
-    auto assets = waitForTop<MyAssetsDetailVC>();
+    // The refusal's toast shows for a while once the screen is in.
+    auto assets = waitForTop<MyAssetsDetailVC>(0.5);
     ASSERT_TRUE(assets);
     ASSERT_TRUE(advanceUntil(0.3, [&] { return driver.hasText("资产查询失败"); }));
     EXPECT_FALSE(assets->progressHud->isShowing());

@@ -19,12 +19,8 @@ protected:
     // Launches, logs `phone` in, skips the gesture prompt and stands on the My tab.
     void startOnMyTab(const std::string& phone) {
         launch();
-        loginAs(phone, testsupport::TestService::kDemoPassword);
-        ASSERT_TRUE(waitForLockPrompt());
-        ASSERT_TRUE(driver.tapText("跳过>"));
-        driver.advance(1.0);
-        ASSERT_TRUE(waitFor(
-            [&] { return base::isDictionary(base::UserDefaults::standard().objectForKey("userInfo")); }));
+        loginSkippingGesturePrompt(phone);
+        ASSERT_TRUE(base::isDictionary(base::UserDefaults::standard().objectForKey("userInfo")));
         tabs()->setSelectedIndex(2);
         driver.advance(0.5);
     }

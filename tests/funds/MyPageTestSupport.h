@@ -25,10 +25,8 @@ class MyPageFixture : public AppTest {
 protected:
     // Logs `phone` in from the My tab, skips the gesture prompt and waits for the My page's load.
     void loginToMyPage(const std::string& phone) {
-        loginAs(phone, testsupport::TestService::kDemoPassword);
-        ASSERT_TRUE(waitForLockPrompt());
-        ASSERT_TRUE(driver.tapText("跳过>"));
-        driver.advance(2.0); // the lock and the login's toasts are gone
+        loginSkippingGesturePrompt(phone);
+        driver.advance(1.0); // the login's toasts are gone
         ASSERT_TRUE(myPage());
         ASSERT_TRUE(waitForLoad());
     }

@@ -272,12 +272,15 @@ TEST_F(RechargeTest, TheFeeIsComputedWhenTheInformationArrivesAfterTyping) {
     slow.delaySeconds = 0.5;
     service->setFault(kInfoPath, slow);
     auto screen = std::make_shared<MyRechareVC>();
-    push(screen);
-    // Typed while the information is on its way (the keyboard was up before the overlay).
-    auto field = screen->tfInput.lock();
-    field->becomeFirstResponder();
-    driver.type(field, "1000");
-    EXPECT_EQ(textOf(screen->lblFee), "0.00元");
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        push(screen);
+        // Typed while the information is on its way (the keyboard was up before the overlay).
+        auto field = screen->tfInput.lock();
+        field->becomeFirstResponder();
+        driver.type(field, "1000");
+        EXPECT_EQ(textOf(screen->lblFee), "0.00元");
+    }
     ASSERT_TRUE(waitFor([&] { return textOf(screen->lblFee) == "2.00元"; }));
     EXPECT_EQ(textOf(screen->lblAfterBalance), "充值到账金额53,358.85元");
 }

@@ -1,4 +1,4 @@
-// The answer to a form request from the bytes the network thread receives to what a screen's block
+// The answer to a form request from the bytes the transfer engine receives to what a screen's block
 // gets: the response's header lines (status line, content type) and body as the transfer reads
 // them, the clients' success rule (status, content type, JSON body, with and without top-level
 // fragments), then the envelope read by each variant of the request layer (plain, logging the

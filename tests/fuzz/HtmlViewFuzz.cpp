@@ -2,7 +2,7 @@
 // phone's width, drawn, and read back (visible text, links). A crash smoke: litehtml is slow to
 // fuzz, so this harness runs on small inputs.
 //
-// No request leaves the process: the transfer thread is stopped before the first input, so the
+// No request leaves the process: the transfer engine is stopped before the first input, so the
 // images and links a page names are never fetched.
 //
 // Input: the page's HTML.
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gfx::Canvas canvas(image);
         view->draw(canvas, view->bounds());
     }
-    // The image requests the page started end here, refused by the stopped transfer thread.
+    // The image requests the page started end here, refused by the stopped transfer engine.
     while (base::RunLoop::main().runOnce()) {
     }
     return 0;

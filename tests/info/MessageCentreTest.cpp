@@ -45,10 +45,7 @@ protected:
     // Logs the demo user in, passes the gesture prompt and taps the message button of the My tab.
     std::shared_ptr<MessageListVC> openMessages() {
         launch();
-        loginAsDemoUser();
-        EXPECT_TRUE(waitForLockPrompt());
-        EXPECT_TRUE(driver.tapText("跳过>"));
-        driver.advance(1.0);
+        loginSkippingGesturePrompt();
         EXPECT_TRUE(driver.tap(driver.findTag(MyVC::kMessageButtonTag)));
         auto list = waitForTop<MessageListVC>();
         EXPECT_TRUE(list);
@@ -191,11 +188,14 @@ TEST_F(MessageCentreTest, AFilterChosenDuringARefreshLoadsAtOnceAndTheOlderAnswe
         f.times = 1;
         return f;
     }());
-    driver.pull(*list->tbvMessage, 120);
-    ASSERT_TRUE(advanceUntil(0.5, [&] { return service->requests(kList).size() == 2; }));
-    ASSERT_TRUE(list->refreshHeader->isRefreshing());
-    ASSERT_TRUE(driver.tapText("未读"));
-    ASSERT_TRUE(waitFor([&] { return service->requests(kList).size() == 3; }));
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        driver.pull(*list->tbvMessage, 120);
+        ASSERT_TRUE(advanceUntil(0.5, [&] { return service->requests(kList).size() == 2; }));
+        ASSERT_TRUE(list->refreshHeader->isRefreshing());
+        ASSERT_TRUE(driver.tapText("未读"));
+        ASSERT_TRUE(waitFor([&] { return service->requests(kList).size() == 3; }));
+    }
     EXPECT_EQ(sentFilters(), (std::vector<std::string>{"", "", "0"}));
     // Both answers arrive; the list is the unread one.
     ASSERT_TRUE(waitFor([&] { return !list->refreshHeader->isRefreshing(); }));
@@ -296,7 +296,8 @@ TEST_F(MessageCentreTest, AFailedDetailShowsTheMessageAndPostsNothing) {
     ASSERT_TRUE(list);
     service->setFault(kDetail, service::Fault::withBody(R"({"code":"1","message":"消息不存在"})"));
     ASSERT_TRUE(driver.tapText("安全提醒"));
-    auto detail = waitForTop<MessageDetailVC>();
+    // The refusal's toast shows for a while once the screen is in.
+    auto detail = waitForTop<MessageDetailVC>(0.5);
     ASSERT_TRUE(detail);
     ASSERT_TRUE(waitFor([&] { return toastShowing("消息不存在"); }));
     EXPECT_EQ(readMsgPosts, 0);

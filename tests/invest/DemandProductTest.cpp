@@ -46,11 +46,13 @@ protected:
         driver.advance(0.5);
         return screen;
     }
-    // What reached the service apart from the home page's own load at launch.
+    // What reached the service apart from the home page's own load at launch (its answer, then
+    // the banners' pictures, which may still be on their way).
     std::vector<std::string> sentSinceLaunch() const {
         std::vector<std::string> paths;
         for (const auto& r : service->requests())
-            if (r.path != "/appIndex/getBanner.app") paths.push_back(r.path);
+            if (r.path != "/appIndex/getBanner.app" && !r.path.starts_with("/images/"))
+                paths.push_back(r.path);
         return paths;
     }
     bool logged(const std::string& line) const {
@@ -108,7 +110,7 @@ TEST_F(DemandProductTest, TheOverviewShowsFixedFiguresAndItsChart) {
     ASSERT_TRUE(driver.tapText("更多详情"));
     driver.advance(0.6);
     EXPECT_EQ(topScreen(), current);
-    EXPECT_TRUE(sentSinceLaunch().empty());
+    EXPECT_EQ(sentSinceLaunch(), std::vector<std::string>{});
 
     ASSERT_TRUE(driver.tapText("转入"));
     EXPECT_TRUE(waitForTop<HomeTransferVC>(1.0));
@@ -254,7 +256,7 @@ TEST_F(DemandProductTest, TheAlternativeRechargeLayoutIsEmptyAndInert) {
     ASSERT_TRUE(driver.tapText("充值说明"));
     driver.advance(0.5);
     EXPECT_EQ(topScreen(), charge);
-    EXPECT_TRUE(sentSinceLaunch().empty());
+    EXPECT_EQ(sentSinceLaunch(), std::vector<std::string>{});
 }
 
 } // namespace

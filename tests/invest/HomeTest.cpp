@@ -171,9 +171,14 @@ TEST_F(HomeTest, SectionsInTheOperatorsOrderWithTheirRows) {
 }
 
 TEST_F(HomeTest, TheCarouselRunsAndItsBannersOpenTheirPages) {
-    openHome();
+    launch();
+    // The clock moves in small steps until the page's answer has filled the carousel: its period
+    // counts from then.
+    auto filled = [&] { return home() && home()->imageViewDisplay && !carousel()->imageViewArray.empty(); };
+    for (int step = 0; step < 100 && !filled(); ++step)
+        driver.advance(0.01);
     auto strip = carousel();
-    ASSERT_TRUE(strip);
+    ASSERT_TRUE(filled());
     EXPECT_EQ(strip->imageViewArray.size(), 3u);
     EXPECT_EQ(strip->imageViewArray[0], service->baseUrl() + "/images/banner_newcomer.png");
     // Dots 0, 1, 2, 0, every 3.0 s (the page's 2.0 s does not change the period).
@@ -236,15 +241,18 @@ TEST_F(HomeTest, PullingAgainLeavesOneRunningCarouselAndAPullDuringALoadDoesNoth
         product("E1", "慢一点", "10", "2", "6", "8000", "1") + R"(],"noviceBorrows":[]}})");
     slow.delaySeconds = 0.5;
     service->setFault(kHomePath, slow);
-    pullDown();
-    driver.advance(0.3);
-    ASSERT_TRUE(home()->isLoading());
-    pullDown();
-    driver.advance(0.3);
-    ASSERT_TRUE(driver.tapRow(*table(), {0, 0}));
-    driver.advance(0.5);
-    EXPECT_TRUE(home());
-    EXPECT_FALSE(topAs<LoginVC>());
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        pullDown();
+        driver.advance(0.3);
+        ASSERT_TRUE(home()->isLoading());
+        pullDown();
+        driver.advance(0.3);
+        ASSERT_TRUE(driver.tapRow(*table(), {0, 0}));
+        driver.advance(0.5);
+        EXPECT_TRUE(home());
+        EXPECT_FALSE(topAs<LoginVC>());
+    }
     ASSERT_TRUE(advanceUntil(0.5, [&] { return !home()->isLoading(); }));
     EXPECT_EQ(service->requests(kHomePath).size(), 1u);
     EXPECT_EQ(table()->numberOfSections(), 2);

@@ -281,14 +281,17 @@ TEST_F(InvestDetailTest, BuyOpensTheConfirmationOrTheTradePasswordStep) {
         return f;
     }());
     ASSERT_TRUE(advanceUntil(0.3, [&] { return rowCount() > 2; }));
-    ASSERT_TRUE(driver.tapRow(*list(), {0, 2}));
-    detail = waitForTop<InvestDetailVC>();
-    ASSERT_TRUE(detail);
-    ASSERT_TRUE(driver.tap(detail->btnBuy));
-    confirm = waitForTop<InvestConfirmVC>(1.0);
-    ASSERT_TRUE(confirm);
-    EXPECT_EQ(confirm->dictParm, base::Value::object());
-    waitFor([] { return false; }, 1.2);
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        ASSERT_TRUE(driver.tapRow(*list(), {0, 2}));
+        detail = waitForTop<InvestDetailVC>();
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(driver.tap(detail->btnBuy));
+        confirm = waitForTop<InvestConfirmVC>(1.0);
+        ASSERT_TRUE(confirm);
+        EXPECT_EQ(confirm->dictParm, base::Value::object());
+    }
+    // The late reply lands before the clock moves on again.
     tapBack();
     tapBack();
 
@@ -355,8 +358,7 @@ TEST_F(InvestDetailTest, CalculatorPageWithTheIdentifierEncodedAndShareTargets) 
 
 TEST_F(InvestDetailTest, AccountRefreshOnlyWhileLoggedInAndFailuresKeepWhatIsShown) {
     launch();
-    loginAsDemoUser();
-    skipGesturePrompt();
+    loginSkippingGesturePrompt();
     ASSERT_TRUE(driver.tapText("投资"));
     ASSERT_TRUE(advanceUntil(0.5, [&] { return rowCount() > 0; }));
     service->clearRequests();

@@ -71,7 +71,7 @@ protected:
         if (!detail) return nullptr;
         EXPECT_TRUE(advanceUntil(0.5, [&] { return !detail->dictParm.empty(); }));
         EXPECT_TRUE(driver.tapText("更多详情"));
-        auto more = waitForTop<InvestMoreInfoVC>();
+        auto more = waitForTop<InvestMoreInfoVC>(0.5);
         EXPECT_TRUE(more);
         if (!more) return nullptr;
         // The page about the product loads first; its loading overlay takes the touches meanwhile.
@@ -255,11 +255,14 @@ TEST_F(InvestMoreInfoTest, RepliesOfAnEarlierChoiceAreDropped) {
     late.delaySeconds = 2.0;
     late.times = 1;
     service->setFault(kTenderRecords, late);
-    chooseRecords();
-    chooseIntroduction(more);
-    chooseRecords();
-    ASSERT_TRUE(
-        waitFor([&] { return service->requests(kTenderRecords).size() == 2 && more->totalPage == 2; }));
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        chooseRecords();
+        chooseIntroduction(more);
+        chooseRecords();
+        ASSERT_TRUE(
+            waitFor([&] { return service->requests(kTenderRecords).size() == 2 && more->totalPage == 2; }));
+    }
     // Long enough for the late answer to have come.
     waitFor([] { return false; }, 2.5);
     driver.advance(0.5);
@@ -272,12 +275,15 @@ TEST_F(InvestMoreInfoTest, RepliesOfAnEarlierChoiceAreDropped) {
     slow.delaySeconds = 2.0;
     slow.times = 1;
     service->setFault(kTenderRecords, slow);
-    pullUpRecords(more);
-    ASSERT_TRUE(advanceUntil(0.5, [&] { return service->requests(kTenderRecords).size() == 3; }));
-    chooseIntroduction(more);
-    chooseRecords();
-    ASSERT_TRUE(waitFor([&] { return service->requests(kTenderRecords).size() == 4; }))
-        << joined(askedPages(kTenderRecords));
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        pullUpRecords(more);
+        ASSERT_TRUE(advanceUntil(0.5, [&] { return service->requests(kTenderRecords).size() == 3; }));
+        chooseIntroduction(more);
+        chooseRecords();
+        ASSERT_TRUE(waitFor([&] { return service->requests(kTenderRecords).size() == 4; }))
+            << joined(askedPages(kTenderRecords));
+    }
     waitFor([] { return false; }, 2.5);
     driver.advance(0.5);
     EXPECT_EQ(askedPages(kTenderRecords), (std::vector<std::string>{"1", "1", "2", "1"}));
@@ -397,7 +403,7 @@ TEST_F(InvestMoreInfoTest, APageThatCannotLoadSaysSo) {
     service->setFault("/appBorrowTender/toShowBorrowInfoMore/BV2612011.app", service::Fault::withStatus(500));
     auto more = openProduct("票链通-PL2612011期");
     ASSERT_TRUE(more);
-    ASSERT_TRUE(advanceUntil(0.5, [&] { return toast("加载数据异常"); }));
+    ASSERT_TRUE(waitFor([&] { return toast("加载数据异常"); }));
     EXPECT_FALSE(driver.hasText("正在加载数据"));
 }
 

@@ -143,10 +143,13 @@ TEST_F(InvestTest, ANewerLoadDropsTheReplyOfTheOneItReplaced) {
         return f;
     }());
     const size_t before = service->requests(kProductList).size();
-    ASSERT_TRUE(driver.tapText("票据"));
-    ASSERT_TRUE(waitFor([&] { return service->requests(kProductList).size() == before + 1; }));
-    driver.advance(0.3);
-    ASSERT_TRUE(driver.tapText("保理"));
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        ASSERT_TRUE(driver.tapText("票据"));
+        ASSERT_TRUE(waitFor([&] { return service->requests(kProductList).size() == before + 1; }));
+        driver.advance(0.3);
+        ASSERT_TRUE(driver.tapText("保理"));
+    }
     ASSERT_TRUE(advanceUntil(0.3, [&] { return rowCount() == 6; }));
     // Let the slow reply arrive: it changes nothing.
     waitFor([] { return false; }, 1.5);

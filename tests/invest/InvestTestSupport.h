@@ -102,12 +102,6 @@ protected:
         ASSERT_TRUE(driver.tap(left.back()));
         driver.advance(0.6);
     }
-    // Waits for the gesture prompt of a first visit and skips it.
-    void skipGesturePrompt() {
-        ASSERT_TRUE(waitForLockPrompt());
-        ASSERT_TRUE(driver.tapText("跳过>"));
-        driver.advance(1.0);
-    }
 };
 
 using Asked = std::vector<std::pair<std::string, std::string>>;

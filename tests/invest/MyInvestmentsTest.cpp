@@ -287,10 +287,13 @@ TEST_F(MyInvestmentsTest, ALateReplyOfAnEarlierTabIsNeverShown) {
         return f;
     }());
     service->clearRequests();
-    pullDown(screen->tbvMain);
-    ASSERT_TRUE(advanceUntil(0.5, [&] { return asked(kInBid).size() == 1; }));
-    driver.advance(0.3);
-    ASSERT_TRUE(driver.tapText("回款中"));
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        pullDown(screen->tbvMain);
+        ASSERT_TRUE(advanceUntil(0.5, [&] { return asked(kInBid).size() == 1; }));
+        driver.advance(0.3);
+        ASSERT_TRUE(driver.tapText("回款中"));
+    }
     ASSERT_TRUE(advanceUntil(0.6, [&] { return screen->arrDataSource.size() == 4; }));
     waitFor([] { return false; }, 1.5);
     driver.advance(0.3);

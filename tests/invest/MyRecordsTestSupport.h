@@ -36,10 +36,7 @@ protected:
     // Launches, logs the demo user in, skips the gesture prompt and returns the My page.
     std::shared_ptr<MyVC> onMyPage() {
         launch();
-        loginAsDemoUser();
-        EXPECT_TRUE(waitForLockPrompt());
-        EXPECT_TRUE(driver.tapText("跳过>"));
-        driver.advance(1.0);
+        loginSkippingGesturePrompt();
         auto my = topAs<MyVC>();
         EXPECT_TRUE(my);
         return my;

@@ -29,12 +29,8 @@ protected:
     // Launches, logs `phone` in, skips the gesture prompt and stands on the invest tab.
     void startAs(const std::string& phone) {
         launch();
-        loginAs(phone, testsupport::TestService::kDemoPassword);
-        ASSERT_TRUE(waitForLockPrompt());
-        ASSERT_TRUE(driver.tapText("跳过>"));
-        driver.advance(1.0);
-        ASSERT_TRUE(waitFor(
-            [&] { return base::isDictionary(base::UserDefaults::standard().objectForKey("userInfo")); }));
+        loginSkippingGesturePrompt(phone);
+        ASSERT_TRUE(base::isDictionary(base::UserDefaults::standard().objectForKey("userInfo")));
         ASSERT_TRUE(driver.tapText("投资"));
         driver.advance(0.5);
     }

@@ -178,12 +178,15 @@ TEST_F(TradeRecordsTest, AReplyForTheTypeBeforeIsDropped) {
         f.times = 1;
         return f;
     }());
-    pullDown(screen->tbvRecord);
-    ASSERT_TRUE(advanceUntil(0.5, [&] { return asked(kLog).size() == 1; }));
-    auto menu = openMenu();
-    ASSERT_TRUE(menu);
-    ASSERT_TRUE(driver.tapRow(*menu->popMenuTableView, {0, 2}));
-    driver.advance(0.35);
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        pullDown(screen->tbvRecord);
+        ASSERT_TRUE(advanceUntil(0.5, [&] { return asked(kLog).size() == 1; }));
+        auto menu = openMenu();
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(driver.tapRow(*menu->popMenuTableView, {0, 2}));
+        driver.advance(0.35);
+    }
     ASSERT_TRUE(
         advanceUntil(0.6, [&] { return asked(kLog).size() == 2 && screen->arrDataList.size() == 1; }));
     waitFor([] { return false; }, 1.5);

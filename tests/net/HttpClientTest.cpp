@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 
 #include "NetFixture.h"
@@ -251,6 +253,29 @@ TEST_F(HttpClientTest, TimeOutFailsWithStatusZero) {
     EXPECT_EQ(out.error.kind, ErrorKind::TimedOut);
 }
 
+// Transfers move on the main loop's turns, and their time-out is real time: a test's manual clock
+// neither holds it back nor brings it on.
+TEST_F(HttpClientTest, TimeOutRunsOnRealTimeWhateverTheAppClock) {
+    auto& loop = base::RunLoop::main();
+    loop.setClock(std::make_shared<base::ManualClock>());
+    base::Settings::shared().setOverride("requestTimeout", 0.3);
+    Outcome out;
+    HttpClient::shared().send(
+        Method::Get, url("/slow"), {}, {},
+        [&](int64_t, const base::Value&) {
+            out = {true, true, 200, {}, {}};
+        },
+        [&](int64_t status, const net::Error& error) {
+            out = {true, false, status, {}, error};
+        });
+    loop.advance(3600);
+    EXPECT_FALSE(out.done);
+    EXPECT_TRUE(loop.runUntil([&] { return out.done; }, 10));
+    EXPECT_EQ(out.error.kind, ErrorKind::TimedOut);
+    EXPECT_EQ(loop.now(), 3600);
+    loop.setClock(nullptr);
+}
+
 TEST_F(HttpClientTest, TlsIsRefusedWithoutTheCaSetting) {
     base::Settings::shared().setOverride("caFile", "");
     Outcome out = sendAndWait(HttpClient::shared(), Method::Get, url("/string"));
@@ -259,8 +284,19 @@ TEST_F(HttpClientTest, TlsIsRefusedWithoutTheCaSetting) {
     EXPECT_EQ(out.error.kind, ErrorKind::TlsFailure);
 }
 
+size_t threadCount() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// The main loop drives every transfer itself: no thread is started for them.
 TEST_F(HttpClientTest, ManyRequestsInFlightEachGetTheirOwnAnswerOnTheMainThread) {
     constexpr int count = 24;
+    ASSERT_TRUE(sendAndWait(HttpClient::shared(), Method::Get, url("/echo")).success); // server's pool up
+    const size_t threads = threadCount();
+    size_t mostThreads = threads;
     std::vector<std::optional<std::string>> answers(count);
     int finished = 0;
     auto mainThread = std::this_thread::get_id();
@@ -275,7 +311,11 @@ TEST_F(HttpClientTest, ManyRequestsInFlightEachGetTheirOwnAnswerOnTheMainThread)
             },
             [&](int64_t, const net::Error&) { ++finished; });
     }
-    ASSERT_TRUE(waitFor([&] { return finished == count; }));
+    ASSERT_TRUE(waitFor([&] {
+        mostThreads = std::max(mostThreads, threadCount());
+        return finished == count;
+    }));
+    EXPECT_EQ(mostThreads, threads);
     EXPECT_TRUE(allOnMain);
     for (int i = 0; i < count; ++i)
         EXPECT_EQ(answers[i], std::to_string(i));
@@ -295,6 +335,19 @@ TEST_F(HttpClientTest, RequestsCountAsUnansweredUntilTheirHandlerRan) {
     EXPECT_EQ(HttpClient::unansweredRequests(), 3u);
     ASSERT_TRUE(waitFor([&] { return done == 3; }));
     EXPECT_EQ(HttpClient::unansweredRequests(), 0u);
+}
+
+// Once every answer is in, the client leaves the loop nothing to watch, so a host may sleep on its
+// own events (the desktop host turns the loop on sockets only while this holds).
+TEST_F(HttpClientTest, AnIdleClientLeavesTheLoopNothingToWatch) {
+    auto& loop = base::RunLoop::main();
+    bool done = false;
+    HttpClient::shared().send(
+        Method::Get, url("/echo"), {}, {}, [&](int64_t, const base::Value&) { done = true; },
+        [&](int64_t, const net::Error&) { done = true; });
+    EXPECT_TRUE(loop.watchesIo());
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_TRUE(loop.runUntil([&] { return !loop.watchesIo(); }, 2));
 }
 
 } // namespace

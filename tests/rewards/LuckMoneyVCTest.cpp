@@ -26,10 +26,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         launch();
-        loginAsDemoUser();
-        ASSERT_TRUE(waitForLockPrompt());
-        ASSERT_TRUE(driver.tapText("跳过>"));
-        driver.advance(1.0);
+        loginSkippingGesturePrompt();
         ASSERT_TRUE(driver.tapText("投资"));
         driver.advance(0.5);
     }
@@ -131,11 +128,14 @@ TEST_F(LuckMoneyVCTest, TheUnusableListIsAskedForByItsStateAloneAndCannotBeChose
 
     // A pull-down returns to the usable list: the unusable rows go at once, before any answer.
     service->setFault(kRedList, slowList("R30001", "R30002"));
-    pullDown();
-    ASSERT_TRUE(advanceUntil(0.5, [&] { return service->requests(kRedList).size() == 2; }));
-    EXPECT_FALSE(screen->isUnuse);
-    EXPECT_TRUE(screen->arrDataSource.empty());
-    EXPECT_EQ(screen->tbvMain->numberOfRowsInSection(0), 1);
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        pullDown();
+        ASSERT_TRUE(advanceUntil(0.5, [&] { return service->requests(kRedList).size() == 2; }));
+        EXPECT_FALSE(screen->isUnuse);
+        EXPECT_TRUE(screen->arrDataSource.empty());
+        EXPECT_EQ(screen->tbvMain->numberOfRowsInSection(0), 1);
+    }
     ASSERT_TRUE(advanceUntil(0.5, [&] { return ids() == std::vector<std::string>{"R30001", "R30002"}; }));
     service->clearFaults();
 

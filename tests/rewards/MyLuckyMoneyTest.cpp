@@ -233,9 +233,12 @@ TEST_F(MyLuckyMoneyTest, AReplyForATabTheUserHasLeftIsDropped) {
     auto slow = service::Fault::delay(1.0);
     slow.times = 1;
     service->setFault(kShare, slow);
-    ASSERT_TRUE(driver.tapText("分享红包"));
-    driver.advance(0.1);
-    showTab("体验金");
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        ASSERT_TRUE(driver.tapText("分享红包"));
+        driver.advance(0.1);
+        showTab("体验金");
+    }
     // Let the late share reply arrive.
     waitFor([] { return false; }, 1.5);
     settle(table());

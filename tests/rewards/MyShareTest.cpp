@@ -276,9 +276,12 @@ TEST_F(InviteRecordsTest, AFailedPageIsAskedForAgainAndALeftLoadIsDropped) {
     auto slow = service::Fault::delay(1.0);
     slow.times = 1;
     service->setFault(kRecords, slow);
-    pullUp(*list->tbvMain);
-    ASSERT_TRUE(waitFor([&] { return service->requests(kRecords).back().field("pageNum") == "3"; }));
-    list->requestHeaderData();
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        pullUp(*list->tbvMain);
+        ASSERT_TRUE(waitFor([&] { return service->requests(kRecords).back().field("pageNum") == "3"; }));
+        list->requestHeaderData();
+    }
     waitFor([] { return false; }, 1.5);
     settle(*list->tbvMain);
     EXPECT_EQ(list->arrDataSource.size(), 1u);

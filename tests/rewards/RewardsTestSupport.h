@@ -30,10 +30,7 @@ protected:
     // Launches the app and logs `phone` in from the My tab, leaving the gesture prompt.
     void loginOnMyTab(const std::string& phone = testsupport::TestService::kDemoPhone) {
         launch();
-        loginAs(phone, testsupport::TestService::kDemoPassword);
-        ASSERT_TRUE(waitForLockPrompt());
-        ASSERT_TRUE(driver.tapText("跳过>"));
-        driver.advance(1.0);
+        loginSkippingGesturePrompt(phone);
     }
 
     // Pushes `screen` on the My tab's stack as the My page does.

@@ -31,10 +31,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         launch();
-        loginAsDemoUser();
-        ASSERT_TRUE(waitForLockPrompt());
-        ASSERT_TRUE(driver.tapText("跳过>"));
-        driver.advance(1.0);
+        loginSkippingGesturePrompt();
         ASSERT_TRUE(driver.tapText("投资"));
         driver.advance(0.5);
     }
@@ -347,9 +344,12 @@ TEST_F(SelectLuckyMoneyTest, AReplyForAListTheUserHasLeftIsDropped) {
     auto slow = service::Fault::delay(1.0);
     slow.times = 1;
     service->setFault(kRedList, slow);
-    ASSERT_TRUE(driver.tapText("分享红包"));
-    driver.advance(0.1);
-    showTab("加息券");
+    {
+        const auto slowAnswer = driver.whileAnswersAreOut();
+        ASSERT_TRUE(driver.tapText("分享红包"));
+        driver.advance(0.1);
+        showTab("加息券");
+    }
     ASSERT_TRUE(waitFor([&] { return service->requests(kRedList).size() == 2; }));
     // Let the late share reply arrive.
     waitFor([] { return false; }, 1.5);

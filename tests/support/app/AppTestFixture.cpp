@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "AppMain.h"
+#include "HtmlView.h"
 #include "LLLockViewController.h"
 #include "LoginVC.h"
 #include "MyVC.h"
@@ -10,6 +11,7 @@
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "net/HttpClient.h"
 #include "net/ImageLoader.h"
 #include "services/FakePushService.h"
 #include "services/FakeShareService.h"
@@ -21,6 +23,23 @@
 #include "ui/Window.h"
 
 #include <random>
+
+namespace {
+
+// Web pages of the windows still loading: they fetch on their own, apart from the request layer.
+size_t pagesLoading() {
+    size_t loading = 0;
+    std::function<void(const ui::View&)> walk = [&](const ui::View& v) {
+        if (auto* page = dynamic_cast<const HtmlView*>(&v); page && page->isLoading()) ++loading;
+        for (const auto& sub : v.subviews())
+            walk(*sub);
+    };
+    for (const auto& window : ui::Application::shared().windows())
+        walk(*window);
+    return loading;
+}
+
+} // namespace
 
 void AppTest::SetUp() {
     std::random_device rd;
@@ -49,6 +68,7 @@ void AppTest::SetUp() {
     testsupport::UiDriver::rootProvider() = [] {
         return std::static_pointer_cast<ui::View>(ui::Application::shared().keyWindow());
     };
+    driver.letAnswersLandFirst([] { return net::HttpClient::unansweredRequests() + pagesLoading(); });
 }
 
 void AppTest::TearDown() {
@@ -90,11 +110,9 @@ bool AppTest::advanceUntil(double seconds, const std::function<bool()>& until) {
 bool AppTest::waitForLockPrompt() {
     auto shown = [] { return LLLockViewController::presentedLock() != nullptr; };
     driver.advance(1.5);
-    for (int step = 0; step < 50; ++step) {
-        if (waitFor(shown, 0.2)) return true;
+    for (int step = 0; step < 50 && !shown(); ++step)
         driver.advance(0.1);
-    }
-    return waitFor(shown);
+    return shown();
 }
 
 void AppTest::shot(const std::string& name) {
@@ -171,4 +189,13 @@ void AppTest::loginAs(const std::string& phone, const std::string& password) {
 
 void AppTest::loginAsDemoUser() {
     loginAs(testsupport::TestService::kDemoPhone, testsupport::TestService::kDemoPassword);
+}
+
+void AppTest::loginSkippingGesturePrompt(const std::string& phone, const std::string& password) {
+    loginAs(phone, password);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForLockPrompt());
+    ASSERT_TRUE(driver.tapText("跳过>"));
+    driver.advance(1.0);
+    ASSERT_FALSE(LLLockViewController::presentedLock());
 }

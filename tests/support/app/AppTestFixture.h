@@ -31,11 +31,12 @@ protected:
     void launch();
     // Lets real I/O and due timers run until `until` holds (or 10 s of real time passed).
     bool waitFor(const std::function<bool()>& until, double realSeconds = 10);
-    // Advances the app clock by `seconds`, then lets answers arrive while `until` is false.
+    // Advances the app clock by `seconds` (answers land before time moves: see UiDriver::advance),
+    // then lets answers arrive while `until` is false.
     bool advanceUntil(double seconds, const std::function<bool()>& until);
     // Waits for the gesture prompt a login brings. It comes after the account record's answer and,
-    // while the login screen is still leaving, on a short retry timer: when the answer is late, the
-    // clock is moved on in small steps so that retry can run.
+    // while the login screen is still leaving, on a short retry timer: the clock moves on in small
+    // steps so that retry can run.
     bool waitForLockPrompt();
     // Writes a screenshot to the shots folder.
     void shot(const std::string& name);
@@ -53,9 +54,13 @@ protected:
     void loginAs(const std::string& phone, const std::string& password);
     // The demo user (certified, card bound, pay password set).
     void loginAsDemoUser();
+    // Logs a user in as loginAs() does, waits for the gesture prompt of a first visit and skips it:
+    // the prompt is gone when this returns.
+    void loginSkippingGesturePrompt(const std::string& phone = testsupport::TestService::kDemoPhone,
+                                    const std::string& password = testsupport::TestService::kDemoPassword);
     // The top screen when it is a T, else nullptr.
     template <class T> std::shared_ptr<T> topAs() const { return std::dynamic_pointer_cast<T>(topScreen()); }
-    // Waits (advancing the app clock in small steps) until the top screen is a T.
+    // Advances the app clock by `appSeconds`, then waits until the top screen is a T.
     template <class T> std::shared_ptr<T> waitForTop(double appSeconds = 3.0) {
         std::shared_ptr<T> found;
         advanceUntil(appSeconds, [&] { return (found = topAs<T>()) != nullptr; });

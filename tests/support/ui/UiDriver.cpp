@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "base/RunLoop.h"
 #include "base/Utf16.h"
@@ -16,6 +17,11 @@
 #include "ui/TouchRouter.h"
 
 namespace testsupport {
+
+namespace {
+// Real seconds one advance() waits, all its steps together, for answers to land.
+constexpr double kAnswerPatience = 10;
+} // namespace
 
 ManualClockScope::ManualClockScope() : clock_{std::make_shared<base::ManualClock>()} {
     base::RunLoop::main().reset();
@@ -179,7 +185,7 @@ void UiDriver::swipe(gfx::Point from, gfx::Point to, int steps, double seconds) 
     if (id < 0) return;
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i) {
-        if (seconds > 0) base::RunLoop::main().advance(seconds / steps);
+        if (seconds > 0) advance(seconds / steps);
         touchMove(id, {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
     }
     touchUp(id, to);
@@ -283,8 +289,43 @@ void UiDriver::pickRow(ui::PickerView& picker, int row, int component) {
     layout();
 }
 
+bool UiDriver::landAnswers(std::chrono::steady_clock::time_point patienceEnds) {
+    double patience = std::chrono::duration<double>(patienceEnds - std::chrono::steady_clock::now()).count();
+    return base::RunLoop::main().runUntil([this] { return unanswered_() == 0; }, std::max(0.0, patience));
+}
+
 void UiDriver::advance(double seconds) {
-    base::RunLoop::main().advance(seconds);
+    auto& loop = base::RunLoop::main();
+    if (!unanswered_ || answersOut_ > 0) {
+        loop.advance(seconds);
+        layout();
+        return;
+    }
+    const auto patienceEnds =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(kAnswerPatience));
+    bool late = false;
+    double left = seconds > 0 ? seconds : 0;
+    for (;;) {
+        if (!landAnswers(patienceEnds) && !late) {
+            // A local service answers in milliseconds: only a hung one, or a test that holds an
+            // answer back without saying so, gets here. The clock moves on regardless.
+            late = true;
+            std::fprintf(stderr, "UiDriver: %zu request(s) unanswered after %.0f s; the clock moves on\n",
+                         unanswered_(), kAnswerPatience);
+        }
+        if (left <= 1e-9) break;
+        // Up to the next timer: what one timer sends is answered before a later one fires.
+        double next = loop.nextDue();
+        double step = next < 0 || next > left ? left : next;
+        loop.advance(step);
+        left -= step;
+    }
+    layout();
+}
+
+void UiDriver::settle() {
+    base::RunLoop::main().advance(0);
     layout();
 }
 

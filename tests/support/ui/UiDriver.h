@@ -3,6 +3,7 @@
 // class; taps through hit testing; types into fields character by character through their
 // should-change check; deletes; swipes and pulls; scrolls tables to rows; picks picker rows; moves
 // the manual clock; renders the screen to PNG.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,17 +98,41 @@ public:
     void pickRow(ui::PickerView& picker, int row, int component = 0);
 
     // ---- time and drawing --------------------------------------------------------------------
-    // Moves the manual clock on (firing timers), then lays the tree out.
+    // How many requests the app still waits for. Once given, time moves only after their answers
+    // have landed, as on a phone, where the network is fast next to the app's timers and
+    // animations: advance() lets them land before each timer it fires and again before it returns.
+    // What a test sees then never depends on how fast the machine is.
+    void letAnswersLandFirst(std::function<size_t()> unanswered) { unanswered_ = std::move(unanswered); }
+    // Moves the manual clock on by `seconds` (firing timers in order), then lays the tree out.
     void advance(double seconds);
-    // Runs what is posted and due now.
-    void settle() { advance(0); }
+    // Runs what is posted and due now; waits for nothing.
+    void settle();
+
+    // While one lives, advance() moves the clock without waiting for answers: for a test that holds
+    // an answer back on purpose (a delayed one) and looks at the screen while it is on its way.
+    class AnswersOut {
+    public:
+        explicit AnswersOut(UiDriver& driver) : driver_{driver} { ++driver_.answersOut_; }
+        ~AnswersOut() { --driver_.answersOut_; }
+        AnswersOut(const AnswersOut&) = delete;
+        AnswersOut& operator=(const AnswersOut&) = delete;
+
+    private:
+        UiDriver& driver_;
+    };
+    [[nodiscard]] AnswersOut whileAnswersAreOut() { return AnswersOut{*this}; }
+
     std::shared_ptr<gfx::Image> render(double scale = 2.0) const;
     bool screenshot(const std::string& path, double scale = 2.0) const;
 
 private:
     void layout() const;
+    // Runs the loop until no answer is outstanding (true) or `patienceEnds` (real time) has passed.
+    bool landAnswers(std::chrono::steady_clock::time_point patienceEnds);
     std::shared_ptr<ui::View> root_;
     int nextTouch_{1000};
+    std::function<size_t()> unanswered_;
+    int answersOut_{0};
 };
 
 } // namespace testsupport
