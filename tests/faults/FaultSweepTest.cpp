@@ -374,8 +374,10 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     if (screen.atLaunch) arm();
     start(screen);
     if (HasFatalFailure()) return;
-    // Whatever logging in left on screen is gone before the screen comes.
-    driver.advance(2.0);
+    // Whatever logging in left on screen is gone before the screen comes. A screen shown at launch
+    // is already answered by then (answers land before the clock moves): its message is checked
+    // before the clock moves past it.
+    if (!screen.atLaunch) driver.advance(2.0);
     // What reached the service before the fault was armed.
     size_t before = screen.atLaunch ? 0 : sent(screen.path);
     const int loginsBefore = loginScreens();
@@ -396,7 +398,7 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
         if (screen.page) return !anyLoading() && (fault == Fault::Refused || sent(screen.path) > before);
         // Nothing reaches the service through a refused connection: what the screen shows tells.
         if (fault == Fault::Refused) return messageShown();
-        return screen.atLaunch || sent(screen.path) > before;
+        return sent(screen.path) > before;
     };
     for (int step = 0; step < 100 && !landed(); ++step) {
         driver.advance(0.05);
