@@ -103,6 +103,10 @@ std::string Pages::productPage(const std::string& templateName, const std::strin
         values["intro"] = "本项目为债权转让项目，转让价格" + base::text(d, "transferMoney") +
                           "元，到期债权价值" + base::text(d, "prepareAmount") + "元。";
         values["minAmount"] = base::text(d, "transferMoney");
+        // The loan's purpose and safeguard are those of the product the claim comes from.
+        const Value* loan = api.store.product(base::text(*t, "borrowEid"));
+        values["purpose"] = loan ? base::text(*loan, "purpose") : "";
+        values["safeguard"] = loan ? base::text(*loan, "safeguard") : "";
         Cents gain = Store::cents(*t, "prepareAmountCents") - Store::cents(*t, "transferMoneyCents");
         for (const char* k : {"income1", "income5", "income10"})
             values[k] = formatAmount(gain);

@@ -203,6 +203,12 @@ Fault Fault::delay(double seconds) {
     return f;
 }
 
+Fault Fault::rewritten(std::function<Value(const Value& answer)> rewrite) {
+    Fault f;
+    f.rewrite = std::move(rewrite);
+    return f;
+}
+
 Fault Fault::malformedBody() {
     return withBody(R"({"code":"0","result":{)");
 }
@@ -309,12 +315,14 @@ struct Service::Impl {
         if (options.answerDelaySeconds > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(options.answerDelaySeconds));
 
-        if (auto fault = takeFault(req.path)) {
+        std::optional<Fault> fault = takeFault(req.path);
+        if (fault) {
             if (fault->delaySeconds > 0)
                 std::this_thread::sleep_for(std::chrono::duration<double>(fault->delaySeconds));
-            // A delay alone holds back the real answer; anything else replaces it.
-            const bool delayOnly = fault->status == 0 && !fault->body && !fault->dropConnection &&
-                                   fault->location.empty();
+            // A delay alone holds back the real answer, a rewrite changes it; anything else
+            // replaces it.
+            const bool delayOnly =
+                fault->status == 0 && !fault->body && !fault->dropConnection && fault->location.empty();
             if (!delayOnly) {
                 apply(*fault, res);
                 return;
@@ -353,7 +361,7 @@ struct Service::Impl {
             Reply reply = endpoint->second.handle(call);
             for (const auto& [k, v] : reply.headers)
                 res.set_header(k, v);
-            sendJson(res, 200, reply.body);
+            sendJson(res, 200, fault && fault->rewrite ? fault->rewrite(reply.body) : reply.body);
             return;
         }
 

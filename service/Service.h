@@ -85,13 +85,16 @@ struct Fault {
     bool dropConnection = false; // headers go out, then the connection is closed mid-body
     std::string location;        // sent as the Location field (a redirect)
     int times = -1;              // requests it applies to; -1 = until cleared
+    // An endpoint's own answer, changed on its way out (the endpoint runs as usual).
+    std::function<Value(const Value& answer)> rewrite;
 
     static Fault withStatus(int status);
     static Fault delay(double seconds); // the real answer, that much later
-    static Fault malformedBody();    // "{"code":"0","result":{" — not JSON
-    static Fault wronglyTypedBody(); // JSON whose fields have the wrong types
+    static Fault malformedBody();       // "{"code":"0","result":{" — not JSON
+    static Fault wronglyTypedBody();    // JSON whose fields have the wrong types
     static Fault withBody(std::string body, std::string contentType = "application/json");
     static Fault droppedConnection();
+    static Fault rewritten(std::function<Value(const Value& answer)> rewrite);
     // A redirect to `url` (301, 302, 303, 307 or 308) with an empty body.
     static Fault redirectTo(std::string url, int status = 302);
 };

@@ -346,6 +346,16 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
             error = "back takes nothing after it";
             return false;
         }
+        // A tab's first screen has nothing to go back to; what its bar shows on the left is its own.
+        if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController());
+            tabs && !tabs->presentedViewController()) {
+            auto stack = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+            if (stack && stack->viewControllers().size() <= 1) {
+                error = "the screen on top is the first of its tab: there is nothing to go back to; " +
+                        onScreen(window);
+                return false;
+            }
+        }
         auto button = ViewFinder::backButton(window);
         gfx::Rect visible;
         if (!button || !ViewFinder::isVisible(*button, *window, &visible)) {

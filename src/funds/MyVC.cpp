@@ -29,6 +29,7 @@
 #include "gfx/Image.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/NavigationController.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -326,16 +327,26 @@ void MyVC::menuTapped(const std::string& title) {
 }
 
 void MyVC::getArraccountLogConditions() {
+    // One request however often the row is tapped; the records open only while this page is still
+    // the top of its stack, so a late answer never covers what the user opened since.
+    if (conditionsPending_) return;
+    conditionsPending_ = true;
     auto self = std::static_pointer_cast<MyVC>(sharedController());
     AccountRequest request;
     request.getRecordConditionsWithDict(
         base::Value::object(),
         [self](const base::Value& result) {
+            self->conditionsPending_ = false;
+            auto nav = self->navigationController();
+            if (!nav || nav->topViewController() != self || self->presentedViewController()) return;
             auto records = std::make_shared<MyTradeRecordListVC>();
             records->setArrFilter(base::entry(result, "tradeCode"));
             self->qxPushViewController(records, true);
         },
-        [self](int64_t, const std::string& message) { self->showMessage(message); });
+        [self](int64_t, const std::string& message) {
+            self->conditionsPending_ = false;
+            self->showMessage(message);
+        });
 }
 
 void MyVC::btnClickSet() {

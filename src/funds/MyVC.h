@@ -96,4 +96,5 @@ private:
     bool gesturePromptPending_{false};
     std::vector<base::NotificationCenter::Token> observations_;
     bool appearanceObserved_{false};
+    bool conditionsPending_{false}; // the trade-record conditions are asked for
 };

@@ -267,6 +267,12 @@ void BaseRequest::uploadPhoto(const std::string& path, const std::vector<std::st
             if (onSuccess) onSuccess(payload == Payload::Result ? base::entry(answer, "result") : answer);
         },
         [onFailure](const TransferError& error) {
+            // A refused session ends the same way as on a form request: the login screen follows.
+            if (error.code == 401) {
+                if (onFailure) onFailure(kLoginNeededMessage);
+                base::NotificationCenter::defaultCenter().post(kNotificationNeedLogin);
+                return;
+            }
             if (onFailure) onFailure(error.localizedDescription);
         });
 }

@@ -4,6 +4,7 @@
 // screen says so (a toast, an alert or its empty state), its loading overlay and refresh indicators
 // go, what the user typed stays, no code, payment or purchase reaches the server twice, and a 401
 // brings up exactly one login screen.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -17,6 +18,8 @@
 
 #include "FundsTestSupport.h"
 
+#include "CommonWebVC.h"
+#include "FilterInvestmentVC.h"
 #include "InputTradePwdVC.h"
 #include "InvestConfirmVC.h"
 #include "InvestConfirmView.h"
@@ -27,16 +30,23 @@
 #include "LuckMoneyVC.h"
 #include "MessageDetailVC.h"
 #include "MessageListVC.h"
+#include "MyAddAddressVC.h"
 #include "MyAddressVC.h"
 #include "MyAssetsDetailVC.h"
 #include "MyBankListVC.h"
 #include "MyBindBankCell.h"
 #include "MyBindBankVC.h"
+#include "MyFillAddressCell.h"
 #include "MyInformationVC.h"
 #include "MyInvestmentVC.h"
 #include "MyLuckyMoneyVC.h"
+#include "MyModifyLoginPwdVC.h"
+#include "MyModifyNewEmailVC.h"
+#include "MyModifyPhoneVC.h"
 #include "MyModifyUserNameVC.h"
+#include "MyModifyVerificationEmailVC.h"
 #include "MyRealNameCertificationVC.h"
+#include "MyRealNameUpCardImageVC.h"
 #include "MyRechareVC.h"
 #include "MyShareInviteListVC.h"
 #include "MyShareVC.h"
@@ -44,16 +54,22 @@
 #include "MyVC.h"
 #include "MyWithdrawVC.h"
 #include "NewPwdVC.h"
+#include "ProfileCalculView.h"
 #include "RegisterVC.h"
 #include "RegisterView.h"
 #include "ResetPwdVC.h"
 #include "SelectLuckyMoneyVC.h"
 #include "SetVC.h"
+#include "TelePhoneVerifyVC.h"
 #include "WithDrawPhoneIndentifyVC.h"
 #include "base/Settings.h"
+#include "base/UserDefaults.h"
 #include "net/HttpClient.h"
 #include "service/SwappedTypes.h"
+#include "services/ImagePicker.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/NavigationItem.h"
 #include "ui/RefreshHeader.h"
 #include "ui/TableView.h"
 
@@ -142,15 +158,15 @@ struct Screen {
     // The request the fault answers (the first one the screen sends on opening or on its action).
     std::string path;
     User user = User::Demo;
-    // The form of `path` as the screen sends it, for the stand-in's own answer the wrong types and
-    // the empty lists are made from.
-    base::Value form = base::Value::object();
     // Brings the screen up; sends `path` when `act` is empty.
     std::function<void(FaultSweep&)> open = nullptr;
     // The screen's main action, which sends `path` (empty: the request goes out on opening).
     std::function<void(FaultSweep&)> act = nullptr;
     // The screen shows a list (the empty-list column applies).
     bool list = false;
+    // A web page rather than an answer of the service: a failed load ends the overlay and shows no
+    // message, a 401 is a page like any other, and the columns of JSON answers do not apply.
+    bool page = false;
     // A code, payment or purchase request: it must reach the server once at most.
     bool once = false;
     // The service answers the screen's first request while the app starts.
@@ -186,31 +202,62 @@ public:
         driver.advance(0.5);
     }
     void advance(double seconds) { driver.advance(seconds); }
+    // Waits for the answers and lets the toasts they brought go (a toast takes the touches).
+    void settleQuietly() {
+        settle();
+        driver.advance(2.0);
+    }
+    // The logged-in user passes the real-name check at the service.
+    void certify() { certifyAtTheService(""); }
+    // Waits until a web page's load has ended (its overlay takes the touches until then).
+    void awaitPage() {
+        waitFor([this] { return !anyLoading(); });
+        driver.advance(0.6);
+    }
     base::Value detailOf(const std::string& borrowEid) { return productDetail(borrowEid); }
     void pullDown(const std::shared_ptr<ui::TableView>& table) { driver.pull(*table, 200); }
+    void tapRow(ui::TableView& table, ui::IndexPath row) { ASSERT_TRUE(driver.tapRow(table, row)); }
+    template <class T> std::shared_ptr<T> find() const { return driver.find<T>(); }
+    // The bar button on the right of the top screen's navigation bar.
+    void tapRightBarButton() {
+        auto items = topScreen()->navigationItem().rightBarButtonItems();
+        ASSERT_FALSE(items.empty());
+        tap(items.back()->customView());
+    }
+    // Album pictures for the screens that upload one.
+    void useFakeAlbum() {
+        auto picker = std::make_shared<services::FakeImagePicker>();
+        picker->nextImage = std::make_shared<gfx::Image>(60, 40);
+        services::ImagePicker::setShared(picker);
+    }
+    // The stand-in's own answer of `path` with `form`, for the demo user.
+    base::Value demoAnswer(const std::string& path, const base::Value& form) {
+        return answerOf(path, Screen::User::Demo, form);
+    }
 
 protected:
     void TearDown() override {
         typed_.clear();
+        services::ImagePicker::setShared(nullptr);
         FundsTest::TearDown();
     }
 
-    // The stand-in's own answer of `path` for `screen`'s user and form.
-    base::Value realAnswer(const Screen& screen) {
+    // The stand-in's own answer of `path` for `user` and `form`.
+    base::Value answerOf(const std::string& path, Screen::User user, const base::Value& form) {
         base::Value body;
         service->service().withApi([&](service::Api& api) {
             service::Call call;
-            call.path = screen.path;
-            for (auto it = screen.form.begin(); it != screen.form.end(); ++it)
+            call.path = path;
+            for (auto it = form.begin(); it != form.end(); ++it)
                 call.form[it.key()] = base::text(it.value());
-            if (screen.user == Screen::User::Demo) call.user = api.store.user(TestService::kDemoPhone);
-            if (screen.user == Screen::User::New) call.user = api.store.user(TestService::kNewUserPhone);
-            body = api.endpoints.at(screen.path).handle(call).body;
+            if (user == Screen::User::Demo) call.user = api.store.user(TestService::kDemoPhone);
+            if (user == Screen::User::New) call.user = api.store.user(TestService::kNewUserPhone);
+            body = api.endpoints.at(path).handle(call).body;
         });
         return body;
     }
 
-    service::Fault faultFor(const Screen& screen, Fault fault) {
+    service::Fault faultFor(Fault fault) {
         service::Fault f;
         switch (fault) {
         case Fault::Unauthorised:
@@ -231,16 +278,20 @@ protected:
         case Fault::EnvelopeOfWrongType:
             f = service::Fault::wronglyTypedBody();
             break;
-        case Fault::FieldsOfWrongType: {
-            base::Value answer = realAnswer(screen);
-            if (answer.contains("result")) answer["result"] = testsupport::swapTypes(answer["result"]);
-            f = service::Fault::withBody(answer.dump());
-            break;
-        }
+        case Fault::FieldsOfWrongType:
         case Fault::EmptyList: {
-            base::Value answer = realAnswer(screen);
-            if (answer.contains("result")) answer["result"] = emptyLists(answer["result"]);
-            f = service::Fault::withBody(answer.dump());
+            // The service's own answer to what the screen sent, with its result (and, for the
+            // wrong types, its message) changed.
+            auto accepted = accepted_;
+            const bool swap = fault == Fault::FieldsOfWrongType;
+            f = service::Fault::rewritten([accepted, swap](const base::Value& answer) {
+                base::Value out = answer;
+                *accepted = base::text(answer, "code") == "0";
+                if (swap && out.contains("message")) out["message"] = testsupport::swapTypes(out["message"]);
+                if (out.contains("result"))
+                    out["result"] = swap ? testsupport::swapTypes(out["result"]) : emptyLists(out["result"]);
+                return out;
+            });
             break;
         }
         case Fault::Refused:
@@ -299,6 +350,8 @@ protected:
     }
 
     std::vector<std::pair<std::weak_ptr<ui::TextField>, std::string>> typed_;
+    // Whether the service accepted the request whose answer a rewrite changed.
+    std::shared_ptr<std::atomic<bool>> accepted_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 const std::vector<Screen>& screens();
@@ -315,7 +368,7 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
             return;
         }
         if (fault == Fault::TimedOut) base::Settings::shared().setOverride("requestTimeout", kClientDeadline);
-        service->setFault(screen.path, faultFor(screen, fault));
+        service->setFault(screen.path, faultFor(fault));
     };
 
     if (screen.atLaunch) arm();
@@ -339,6 +392,8 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     // The answer (or the failure) lands; a screen may send on a later turn of the app clock.
     auto landed = [&] {
         if (net::HttpClient::unansweredRequests() != 0) return false;
+        // A page's load has ended when its overlay is gone.
+        if (screen.page) return !anyLoading() && (fault == Fault::Refused || sent(screen.path) > before);
         // Nothing reaches the service through a refused connection: what the screen shows tells.
         if (fault == Fault::Refused) return messageShown();
         return screen.atLaunch || sent(screen.path) > before;
@@ -348,21 +403,34 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
         waitFor(landed, 0.2); // real time, generous for sanitizer builds under load
     }
     EXPECT_TRUE(landed()) << "the request was not sent or not answered";
+    if (fault == Fault::FieldsOfWrongType || fault == Fault::EmptyList) {
+        // Otherwise the cell would show a refusal, not an answer of odd fields.
+        EXPECT_TRUE(*accepted_) << "the service refused the screen's request";
+    }
     base::Settings::shared().setOverride("serviceHost", host);
     base::Settings::shared().setOverride("requestTimeout", 10);
 
     // A 401 brings the login screen; a failure is told at once (an empty list may show just its
     // empty state, and fields of the wrong type read as empty ones).
-    if (fault == Fault::Unauthorised) {
+    if (screen.page) {
+        EXPECT_EQ(loginScreens(), loginsBefore) << "a page brought up the login screen";
+    } else if (fault == Fault::Unauthorised) {
         EXPECT_EQ(loginScreens(), 1) << "login screens before: " << loginsBefore;
     } else if (fault != Fault::EmptyList && fault != Fault::FieldsOfWrongType) {
         EXPECT_TRUE(messageShown()) << "no toast or alert";
     }
     driver.advance(0.6); // the overlay fades out
+    // A screen the answer opened has had its own first request answered.
+    waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
+    driver.advance(0.1);
     shot("faults-" + screen.name + "-" + nameOf(fault));
     for (const auto& t : toasts())
         EXPECT_FALSE(t.empty()) << "an empty toast";
-    EXPECT_FALSE(anyLoading()) << "the loading overlay stays";
+    // A failure ends the overlay at once; an answer taken may show its own for a moment.
+    const bool answered = fault == Fault::FieldsOfWrongType || fault == Fault::EmptyList;
+    if (!answered) {
+        EXPECT_FALSE(anyLoading()) << "the loading overlay stays";
+    }
     EXPECT_FALSE(anyRefreshing()) << "a refresh indicator stays";
     for (const auto& [field, text] : typed_) {
         auto f = field.lock();
@@ -372,15 +440,25 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     // Nothing sends the request again by itself.
     driver.advance(3.0);
     waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
+    EXPECT_FALSE(anyLoading()) << "the loading overlay stays 3 s later";
     if (screen.once) {
         EXPECT_LE(sent(screen.path) - before, 1u);
     }
-    if (fault == Fault::Unauthorised) {
+    if (fault == Fault::Unauthorised && !screen.page) {
         EXPECT_EQ(loginScreens(), 1);
     }
 }
 
+// Opens a screen of type T and waits for its first answer.
+template <class T> std::function<void(FaultSweep&)> settled() {
+    return [](FaultSweep& t) {
+        t.pushScreen(std::make_shared<T>());
+        t.settle();
+    };
+}
+
 constexpr const char* kProduct = "BV2612011"; // bidding, from 100 yuan
+constexpr const char* kTransfer = "TR26120101";
 
 const std::vector<Screen>& screens() {
     using User = Screen::User;
@@ -396,7 +474,6 @@ const std::vector<Screen>& screens() {
         s.push_back({.name = "InvestTab",
                      .path = "/appBorrowTender/getTenderBorrows.app",
                      .user = User::None,
-                     .form = {{"pageNum", "1"}},
                      .open = [](FaultSweep& t) { t.tapText("投资"); },
                      .list = true});
         s.push_back({.name = "MoreTab",
@@ -406,7 +483,6 @@ const std::vector<Screen>& screens() {
         s.push_back({.name = "ProductDetail",
                      .path = "/appBorrowTender/getBorrowDetail.app",
                      .user = User::None,
-                     .form = {{"borrowEid", kProduct}},
                      .open = [](FaultSweep& t) {
                          t.tapText("投资");
                          auto detail = std::make_shared<InvestDetailVC>();
@@ -418,7 +494,6 @@ const std::vector<Screen>& screens() {
         s.push_back({.name = "ProductRecords",
                      .path = "/appBorrowTender/getTenderBorrowRecord.app",
                      .user = User::None,
-                     .form = {{"borrowEid", kProduct}},
                      .open =
                          [](FaultSweep& t) {
                              t.tapText("投资");
@@ -428,6 +503,7 @@ const std::vector<Screen>& screens() {
                              more->dictParm = t.detailOf(kProduct);
                              t.pushScreen(more);
                              t.settle();
+                             t.awaitPage();
                          },
                      .act = [](FaultSweep& t) { t.tapText("投资记录"); },
                      .list = true});
@@ -457,7 +533,6 @@ const std::vector<Screen>& screens() {
         s.push_back({.name = "TransferList",
                      .path = "/appBorrowTender/appTransferList.app",
                      .user = User::None,
-                     .form = {{"pageNum", "1"}},
                      .open =
                          [](FaultSweep& t) {
                              t.tapText("投资");
@@ -467,17 +542,12 @@ const std::vector<Screen>& screens() {
                      .list = true});
         s.push_back({.name = "Logout",
                      .path = "/appUserCorrelation/exit.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             t.pushScreen(std::make_shared<SetVC>());
-                             t.settle();
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto settings = t.top<SetVC>();
-                             ASSERT_TRUE(settings);
-                             t.tap(settings->btnLoginOut.lock());
-                         }});
+                     .open = settled<SetVC>(),
+                     .act = [](FaultSweep& t) {
+                         auto settings = t.top<SetVC>();
+                         ASSERT_TRUE(settings);
+                         t.tap(settings->btnLoginOut.lock());
+                     }});
         s.push_back({.name = "MyPage", .path = "/appUserAccount/accountIndex.app", .open = [](FaultSweep& t) {
                          auto my = t.top<MyVC>();
                          ASSERT_TRUE(my);
@@ -492,7 +562,6 @@ const std::vector<Screen>& screens() {
                      .list = true});
         s.push_back({.name = "InvestmentDetail",
                      .path = "/appUserAccount/inRepayingDetail.app",
-                     .form = {{"tenderId", "T20001"}},
                      .open =
                          [](FaultSweep& t) {
                              auto detail = std::make_shared<InvestmentDetailVC>();
@@ -521,7 +590,6 @@ const std::vector<Screen>& screens() {
                      .list = true});
         s.push_back({.name = "MessageDetail",
                      .path = "/appUserAccount/getMessageById.app",
-                     .form = {{"id", "M1001"}},
                      .open = [](FaultSweep& t) {
                          auto detail = std::make_shared<MessageDetailVC>();
                          detail->messageId = "M1001";
@@ -548,12 +616,7 @@ const std::vector<Screen>& screens() {
                      .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyRechareVC>()); }});
         s.push_back({.name = "RechargeCode",
                      .path = "/appUserAccount/fyApiRechargesendSms.app",
-                     .form = {{"rechargeMoney", "1000"}, {"rechargeFee", "2.00"}},
-                     .open =
-                         [](FaultSweep& t) {
-                             t.pushScreen(std::make_shared<MyRechareVC>());
-                             t.settle();
-                         },
+                     .open = settled<MyRechareVC>(),
                      .act =
                          [](FaultSweep& t) {
                              auto recharge = t.top<MyRechareVC>();
@@ -600,8 +663,7 @@ const std::vector<Screen>& screens() {
                              auto step = t.top<WithDrawPhoneIndentifyVC>();
                              ASSERT_TRUE(step);
                              t.tap(step->btnCode.lock());
-                             t.settle();
-                             t.advance(2.0); // the code-sent toast goes
+                             t.settleQuietly();
                          },
                      .act =
                          [](FaultSweep& t) {
@@ -632,7 +694,6 @@ const std::vector<Screen>& screens() {
                      .once = true});
         s.push_back({.name = "RedEnvelopesForAProduct",
                      .path = "/appBorrowTender/getRedList.app",
-                     .form = {{"borrowEid", kProduct}, {"minMoney", "100"}},
                      .open =
                          [](FaultSweep& t) {
                              auto select = std::make_shared<SelectLuckyMoneyVC>();
@@ -640,6 +701,18 @@ const std::vector<Screen>& screens() {
                              select->minMoney = "100";
                              t.pushScreen(select);
                          },
+                     .list = true});
+        s.push_back({.name = "CouponsForAProduct",
+                     .path = "/extension/getCouponUserPage.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             auto select = std::make_shared<SelectLuckyMoneyVC>();
+                             select->borrowEid = kProduct;
+                             select->minMoney = "100";
+                             t.pushScreen(select);
+                             t.settle();
+                         },
+                     .act = [](FaultSweep& t) { t.tapText("加息券"); },
                      .list = true});
         s.push_back({.name = "Registration",
                      .path = "/appUserCorrelation/dealPhone.app",
@@ -660,24 +733,32 @@ const std::vector<Screen>& screens() {
                              t.typeKept(reg->vRegister->tfInviteCode, TestService::kDemoPhone);
                              t.tapText("注册账号");
                          }});
-        s.push_back(
-            {.name = "BindCard",
-             .path = "/appUserAccount/addBankCardFy.app",
-             .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyBindBankVC>()); },
-             .act =
-                 [](FaultSweep& t) {
-                     auto form = t.top<MyBindBankVC>();
-                     ASSERT_TRUE(form);
-                     auto cell = [&](int section, int row) {
-                         return std::dynamic_pointer_cast<MyBindBankCell>(
-                             form->tbvInformation->cellForRowAtIndexPath(ui::IndexPath{section, row}));
-                     };
-                     ASSERT_TRUE(cell(0, 0) && cell(1, 2));
-                     t.typeKept(cell(0, 0)->tfInput, "6217000112345678901");
-                     t.typeKept(cell(1, 2)->tfInput, TestService::kNewUserPhone);
-                     t.tap(form->btnSave);
-                 },
-             .once = true});
+        auto fillCardForm = [](FaultSweep& t) {
+            auto form = t.top<MyBindBankVC>();
+            ASSERT_TRUE(form);
+            auto cell = [&](int section, int row) {
+                return std::dynamic_pointer_cast<MyBindBankCell>(
+                    form->tbvInformation->cellForRowAtIndexPath(ui::IndexPath{section, row}));
+            };
+            ASSERT_TRUE(cell(0, 0) && cell(1, 2));
+            t.typeKept(cell(0, 0)->tfInput, "6217000112345678901");
+            t.typeKept(cell(1, 2)->tfInput, TestService::kNewUserPhone);
+            t.tap(form->btnSave);
+        };
+        // The card form of either payment company.
+        for (bool tl : {false, true})
+            s.push_back({.name = tl ? "BindCardOtherCompany" : "BindCard",
+                         .path = tl ? "/appUserAccount/addBankCard.app" : "/appUserAccount/addBankCardFy.app",
+                         .user = User::New,
+                         .open =
+                             [tl](FaultSweep& t) {
+                                 t.certify();
+                                 auto form = std::make_shared<MyBindBankVC>();
+                                 form->isTL = tl;
+                                 t.pushScreen(form);
+                             },
+                         .act = fillCardForm,
+                         .once = true});
         s.push_back(
             {.name = "RealNameCertification",
              .path = "/appUserCenter/realNameCheck.app",
@@ -708,6 +789,412 @@ const std::vector<Screen>& screens() {
                              t.typeKept(form->tfInput, "liming2026");
                              t.tapText("保存");
                          }});
+        // The address form: a new address, a change and a delete. Its rows 0, 2, 4 and 5 hold the
+        // receiver, the street, the phone number and the short name.
+        auto addressField = [](const std::shared_ptr<MyAddAddressVC>& form, int row) {
+            auto cell = std::dynamic_pointer_cast<MyFillAddressCell>(
+                form->tbvAddress->cellForRowAtIndexPath(ui::IndexPath{0, row}));
+            return cell ? cell->tfInput : nullptr;
+        };
+        s.push_back({.name = "AddAddress",
+                     .path = "/appUserCenter/addUserPostaddress.app",
+                     .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyAddAddressVC>()); },
+                     .act =
+                         [addressField](FaultSweep& t) {
+                             auto form = t.top<MyAddAddressVC>();
+                             ASSERT_TRUE(form);
+                             form->strProvince = "广东省";
+                             form->strCity = "深圳市";
+                             form->strDiscrict = "南山区";
+                             t.typeKept(addressField(form, 0), "李明");
+                             t.typeKept(addressField(form, 2), "科技南十二路2号");
+                             t.typeKept(addressField(form, 4), "13612345678");
+                             t.typeKept(addressField(form, 5), "公司");
+                             t.tap(form->btnSave);
+                         },
+                     .once = true});
+        auto editForm = [](FaultSweep& t) {
+            auto form = std::make_shared<MyAddAddressVC>();
+            form->isEdit = true;
+            const base::Value list =
+                t.demoAnswer("/appUserCenter/getUserPostaddresses.app", base::Value::object());
+            const base::Value& addresses = base::entry(base::entry(list, "result"), "userPostaddresses");
+            ASSERT_TRUE(base::isArray(addresses) && !addresses.empty()) << list.dump();
+            form->dicAddress = addresses[0];
+            t.pushScreen(form);
+        };
+        s.push_back({.name = "EditAddress",
+                     .path = "/appUserCenter/updateUserPostaddress.app",
+                     .open = editForm,
+                     .act =
+                         [addressField](FaultSweep& t) {
+                             auto form = t.top<MyAddAddressVC>();
+                             ASSERT_TRUE(form);
+                             t.typeKept(addressField(form, 2), "文三路90号");
+                             t.tap(form->btnSave);
+                         },
+                     .once = true});
+        s.push_back({.name = "DeleteAddress",
+                     .path = "/appUserCenter/deleteUserPostaddressByID.app",
+                     .open = editForm,
+                     .act = [](FaultSweep& t) { t.tapText("删除"); },
+                     .once = true});
+        auto passwordCodeStep = [](FaultSweep& t, bool login) {
+            auto step = std::make_shared<MyModifyVerificationEmailVC>();
+            step->strNavtitle = login ? "修改登录密码" : "修改支付密码";
+            step->strTypeVC = login ? "login" : "trade";
+            step->strPhone = TestService::kDemoPhone;
+            t.pushScreen(step);
+        };
+        // A new login or pay password, after its code step.
+        for (bool login : {true, false})
+            s.push_back({.name = login ? "NewLoginPassword" : "NewPayPassword",
+                         .path = login ? "/appUserAccount/saveUpdatePassword.app"
+                                       : "/appUserAccount/savePayPassword.app",
+                         .open =
+                             [login, passwordCodeStep](FaultSweep& t) {
+                                 passwordCodeStep(t, login);
+                                 t.settleQuietly();
+                                 auto step = t.top<MyModifyVerificationEmailVC>();
+                                 ASSERT_TRUE(step);
+                                 t.typeKept(step->tfInput, TestService::kCode);
+                                 t.tap(step->btnCommit);
+                                 t.settle();
+                                 ASSERT_TRUE(t.awaitTop<MyModifyLoginPwdVC>());
+                             },
+                         .act =
+                             [](FaultSweep& t) {
+                                 auto form = t.top<MyModifyLoginPwdVC>();
+                                 ASSERT_TRUE(form);
+                                 t.typeKept(form->tfNewPwd, "qwe12345");
+                                 t.typeKept(form->tfConfirmPwd, "qwe12345");
+                                 t.tap(form->btnCommit.lock());
+                             },
+                         .once = true});
+        s.push_back({.name = "PasswordCode",
+                     .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
+                     .open = [passwordCodeStep](FaultSweep& t) { passwordCodeStep(t, true); },
+                     .once = true});
+        s.push_back({.name = "PasswordCodeCheck",
+                     .path = "/appUserAccount/updatePassword.app",
+                     .open =
+                         [passwordCodeStep](FaultSweep& t) {
+                             passwordCodeStep(t, true);
+                             t.settleQuietly();
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto step = t.top<MyModifyVerificationEmailVC>();
+                             ASSERT_TRUE(step);
+                             t.typeKept(step->tfInput, TestService::kCode);
+                             t.tap(step->btnCommit);
+                         },
+                     .once = true});
+        // A new e-mail address: its code, then the binding.
+        s.push_back({.name = "EmailCode",
+                     .path = "/appUserAccount/verifyEmail.app",
+                     .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyModifyNewEmailVC>()); },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto form = t.top<MyModifyNewEmailVC>();
+                             ASSERT_TRUE(form);
+                             t.typeKept(form->tfInput, "li@example.com");
+                             t.tap(form->btnCommit);
+                         },
+                     .once = true});
+        s.push_back({.name = "EmailBinding",
+                     .path = "/appUserAccount/getcheckEmail.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             auto step = std::make_shared<MyModifyVerificationEmailVC>();
+                             step->strNavtitle = MyModifyVerificationEmailVC::kEmailTitle;
+                             step->strEmail = "li@example.com";
+                             t.pushScreen(step);
+                             t.settleQuietly();
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto step = t.top<MyModifyVerificationEmailVC>();
+                             ASSERT_TRUE(step);
+                             t.typeKept(step->tfInput, TestService::kCode);
+                             t.tap(step->btnCommit);
+                         },
+                     .once = true});
+        s.push_back(
+            {.name = "PhoneNumber", .path = "/appUserCorrelation/showPhone.app", .open = [](FaultSweep& t) {
+                 // The service number is asked for only when none is stored.
+                 base::UserDefaults::standard().removeObject("tel");
+                 auto screen = std::make_shared<MyModifyPhoneVC>();
+                 (*screen->dicData)["content"] = TestService::kDemoPhone;
+                 t.pushScreen(screen);
+             }});
+        // Registration's second step: the code as the step arrives, then the registration.
+        auto registrationForm = [](FaultSweep& t) {
+            t.openLogin();
+            t.tapText("快速注册");
+            auto reg = t.awaitTop<RegisterVC>();
+            ASSERT_TRUE(reg);
+            t.typeKept(reg->vRegister->tfTele, "13700137000");
+            t.typeKept(reg->vRegister->tfLoginPwd, "qwe12345");
+            t.typeKept(reg->vRegister->tfVerifyPwd, "qwe12345");
+            t.typeKept(reg->vRegister->tfInviteCode, TestService::kDemoPhone);
+        };
+        s.push_back({.name = "RegistrationCode",
+                     .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
+                     .user = User::None,
+                     .open = registrationForm,
+                     .act = [](FaultSweep& t) { t.tapText("注册账号"); },
+                     .once = true});
+        s.push_back({.name = "RegistrationSubmit",
+                     .path = "/appUserCorrelation/register.app",
+                     .user = User::None,
+                     .open =
+                         [registrationForm](FaultSweep& t) {
+                             registrationForm(t);
+                             t.tapText("注册账号");
+                             t.settleQuietly();
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto step = t.awaitTop<TelePhoneVerifyVC>();
+                             ASSERT_TRUE(step);
+                             t.typeKept(step->tfSms, TestService::kCode);
+                             t.tap(step->btnDone.lock());
+                         },
+                     .once = true});
+        s.push_back({.name = "ResetPasswordSubmit",
+                     .path = "/appUserCorrelation/resetPassWord.app",
+                     .user = User::None,
+                     .open =
+                         [](FaultSweep& t) {
+                             auto reset = std::make_shared<NewPwdVC>();
+                             reset->mobile = TestService::kDemoPhone;
+                             t.pushScreen(reset);
+                             t.settleQuietly();
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto reset = t.top<NewPwdVC>();
+                             ASSERT_TRUE(reset);
+                             t.typeKept(reset->tfCode, TestService::kCode);
+                             t.typeKept(reset->tfNewPwd, "qwe12345");
+                             t.typeKept(reset->tfVerifyNewPwd, "qwe12345");
+                             t.tap(reset->btnSubmit.lock());
+                         },
+                     .once = true});
+        s.push_back({.name = "IdentityPhotos",
+                     .path = "/appUserAccount/cardImgfront.app",
+                     .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyRealNameUpCardImageVC>()); },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto step = t.top<MyRealNameUpCardImageVC>();
+                             ASSERT_TRUE(step);
+                             step->imagePickerController(1, std::make_shared<gfx::Image>(60, 40));
+                             step->imagePickerController(2, std::make_shared<gfx::Image>(60, 40));
+                             t.tap(step->btnCommit);
+                         },
+                     .once = true});
+        s.push_back({.name = "Avatar",
+                     .path = "/appUserAccount/headPhoto.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             t.useFakeAlbum();
+                             t.pushScreen(std::make_shared<MyInformationVC>());
+                             t.settle();
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             t.tapText("头像");
+                             t.advance(1.0); // the card has popped in
+                             t.tapText("从手机相册中选择");
+                         },
+                     .once = true});
+        // The single-envelope chooser: the usable envelopes, then the unusable ones.
+        auto chooser = [](FaultSweep& t) {
+            auto screen = std::make_shared<LuckMoneyVC>();
+            screen->borrowEid = kProduct;
+            screen->minMoney = "100";
+            t.pushScreen(screen);
+        };
+        s.push_back({.name = "EnvelopeChooser",
+                     .path = "/appBorrowTender/getRedList.app",
+                     .open = chooser,
+                     .list = true});
+        s.push_back({.name = "EnvelopeChooserUnusable",
+                     .path = "/appBorrowTender/getNoRedList.app",
+                     .open =
+                         [chooser](FaultSweep& t) {
+                             chooser(t);
+                             t.settle();
+                         },
+                     .act = [](FaultSweep& t) { t.tapText("查看不可用红包 >"); },
+                     .list = true});
+        s.push_back({.name = "InvestmentFilter",
+                     .path = "/appUserAccount/borrowConditions.app",
+                     .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<FilterInvestmentVC>()); },
+                     .list = true});
+        // The other tabs of the user's investments, and the demand product's.
+        struct Tab {
+            const char* name;
+            const char* title;
+            const char* path;
+        };
+        for (Tab tab : {Tab{"MyInvestmentsRepaying", "回款中", "/appUserAccount/inRepayingPage.app"},
+                        Tab{"MyInvestmentsTransferred", "已转让", "/appUserAccount/transfered.app"}})
+            s.push_back({.name = tab.name,
+                         .path = tab.path,
+                         .open = settled<MyInvestmentVC>(),
+                         .act = [tab](FaultSweep& t) { t.tapText(tab.title); },
+                         .list = true});
+        s.push_back({.name = "MyDemandInvestments",
+                     .path = "/appUserAccount/queryInvestRedeem.app",
+                     .open = settled<MyInvestmentVC>(),
+                     .act =
+                         [](FaultSweep& t) {
+                             // As the filter's demand condition leaves it.
+                             auto screen = t.top<MyInvestmentVC>();
+                             ASSERT_TRUE(screen);
+                             screen->bidKind = MyInvestmentVC::kDemandKind;
+                             t.pullDown(screen->tbvMain);
+                         },
+                     .list = true});
+        // The red-envelope tabs, giving envelopes out and using experience money.
+        for (Tab tab : {Tab{"RedEnvelopesTabShare", "分享红包", "/extension/redShareList.app"},
+                        Tab{"RedEnvelopesTabExperience", "体验金", "/extension/getExperienceMoneyPage.app"},
+                        Tab{"RedEnvelopesTabCoupon", "加息券", "/extension/getCouponUserPage.app"}})
+            s.push_back({.name = tab.name,
+                         .path = tab.path,
+                         .open = settled<MyLuckyMoneyVC>(),
+                         .act = [tab](FaultSweep& t) { t.tapText(tab.title); },
+                         .list = true});
+        s.push_back({.name = "GiveEnvelopesOut",
+                     .path = "/extension/shareRedButton.app",
+                     .open = settled<MyLuckyMoneyVC>(),
+                     .act = [](FaultSweep& t) { t.tapText("发红包"); },
+                     .once = true});
+        s.push_back({.name = "UseExperienceMoney",
+                     .path = "/extension/useExperienceMoney.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             auto screen = std::make_shared<MyLuckyMoneyVC>();
+                             t.pushScreen(screen);
+                             t.settle();
+                             t.tapText("体验金");
+                             t.settle();
+                             t.tapRow(*screen->tbvMain, {0, 0});
+                             t.advance(1.0); // the question has popped in
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto popup = t.find<ProfileCalculView>();
+                             ASSERT_TRUE(popup);
+                             t.tap(popup->btnSure);
+                         },
+                     .once = true});
+        s.push_back({.name = "MarkAllMessagesRead",
+                     .path = "/appUserAccount/setmyMessages.app",
+                     .open = settled<MessageListVC>(),
+                     .act = [](FaultSweep& t) { t.tapRightBarButton(); }});
+        s.push_back({.name = "TradeRecordKinds",
+                     .path = "/appUserAccount/conditions.app",
+                     .open = [](FaultSweep&) {},
+                     .act = [](FaultSweep& t) { t.tapText("交易记录"); }});
+        s.push_back({.name = "WithdrawCode",
+                     .path = "/appUserCorrelation/getSMSVerifyCodeForReset.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             t.pushScreen(std::make_shared<MyWithdrawVC>());
+                             t.settle();
+                             auto withdraw = t.top<MyWithdrawVC>();
+                             ASSERT_TRUE(withdraw);
+                             t.typeKept(withdraw->tfInputMoney, "100");
+                             t.typeKept(withdraw->tfInputTradePwd, TestService::kDemoTradePassword);
+                             t.tap(withdraw->btnWithDraw.lock());
+                             t.advance(1.0);
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto step = t.top<WithDrawPhoneIndentifyVC>();
+                             ASSERT_TRUE(step);
+                             t.tap(step->btnCode.lock());
+                         },
+                     .once = true});
+        // A transfer: its detail, its records and its purchase.
+        s.push_back({.name = "TransferDetail",
+                     .path = "/appBorrowTender/getBorrowTransferDetail.app",
+                     .user = User::None,
+                     .open = [](FaultSweep& t) {
+                         t.tapText("投资");
+                         auto detail = std::make_shared<InvestDetailVC>();
+                         detail->borrowEid = kTransfer;
+                         detail->isProject = false;
+                         t.pushScreen(detail);
+                     }});
+        s.push_back({.name = "TransferRecords",
+                     .path = "/appBorrowTender/getTransferAutionByTransferId.app",
+                     .user = User::None,
+                     .open =
+                         [](FaultSweep& t) {
+                             t.tapText("投资");
+                             auto more = std::make_shared<InvestMoreInfoVC>();
+                             more->borrowEid = kTransfer;
+                             more->isProj = false;
+                             t.pushScreen(more);
+                             t.settle();
+                             t.awaitPage();
+                         },
+                     .act = [](FaultSweep& t) { t.tapText("投资记录"); },
+                     .list = true});
+        s.push_back({.name = "TransferPurchase",
+                     .path = "/appBorrowTender/saveAppTransferPrice.app",
+                     .open =
+                         [](FaultSweep& t) {
+                             const base::Value detail =
+                                 t.demoAnswer("/appBorrowTender/getBorrowTransferDetail.app",
+                                              {{"borrowTransId", kTransfer}});
+                             auto step = std::make_shared<InputTradePwdVC>();
+                             step->isTransfer = true;
+                             step->borrowEid = kTransfer;
+                             step->actionMoney =
+                                 base::text(base::entry(base::entry(detail, "result"), "borrowTransfer"),
+                                            "transferMoney");
+                             ASSERT_FALSE(step->actionMoney.empty()) << detail.dump();
+                             t.pushScreen(step);
+                         },
+                     .act =
+                         [](FaultSweep& t) {
+                             auto step = t.top<InputTradePwdVC>();
+                             ASSERT_TRUE(step);
+                             t.typeKept(step->inputPwd, TestService::kDemoTradePassword);
+                             t.tap(step->btnCommit.lock());
+                         },
+                     .once = true});
+        // Web pages: a banner's page and a product's introduction.
+        s.push_back({.name = "BannerPage",
+                     .path = "/appcontent/activity/newcomer.app",
+                     .user = User::None,
+                     .open =
+                         [](FaultSweep& t) {
+                             auto web = std::make_shared<CommonWebVC>();
+                             web->setStrTitle("首页");
+                             web->setStrAbsoluteUrl(BaseRequest::serviceHost() +
+                                                    "/appcontent/activity/newcomer.app");
+                             t.pushScreen(web);
+                         },
+                     .page = true});
+        s.push_back({.name = "ProductIntroduction",
+                     .path = std::string("/appBorrowTender/toShowBorrowInfoMore/") + kProduct + ".app",
+                     .user = User::None,
+                     .open =
+                         [](FaultSweep& t) {
+                             t.tapText("投资");
+                             auto more = std::make_shared<InvestMoreInfoVC>();
+                             more->borrowEid = kProduct;
+                             more->isProj = true;
+                             more->dictParm = t.detailOf(kProduct);
+                             t.pushScreen(more);
+                         },
+                     .page = true});
         return s;
     }();
     return all;
@@ -717,12 +1204,19 @@ std::string cellName(const ::testing::TestParamInfo<std::tuple<size_t, Fault>>& 
     return screens()[std::get<0>(info.param)].name + "_" + nameOf(std::get<1>(info.param));
 }
 
-// Every screen with every fault; the empty list only where the screen shows a list.
+// Every screen with every fault; the empty list only where the screen shows a list, and a web
+// page without the faults of JSON answers.
 std::vector<std::tuple<size_t, Fault>> cells() {
     std::vector<std::tuple<size_t, Fault>> out;
-    for (size_t row = 0; row < screens().size(); ++row)
-        for (Fault fault : kFaults)
-            if (fault != Fault::EmptyList || screens()[row].list) out.emplace_back(row, fault);
+    for (size_t row = 0; row < screens().size(); ++row) {
+        const Screen& screen = screens()[row];
+        for (Fault fault : kFaults) {
+            if (fault == Fault::EmptyList && (!screen.list || screen.page)) continue;
+            if (screen.page && (fault == Fault::FieldsOfWrongType || fault == Fault::EnvelopeOfWrongType))
+                continue;
+            out.emplace_back(row, fault);
+        }
+    }
     return out;
 }
 

@@ -23,6 +23,7 @@
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "gfx/Image.h"
+#include "net/HttpClient.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -363,6 +364,32 @@ TEST_F(MyPageTest, TheBarButtonsAndTheRowsOpenTheirScreens) {
     EXPECT_EQ(service->requests("/appUserAccount/conditions.app").size(), asked + 1);
     EXPECT_TRUE(base::isArray(records->arrFilter));
     EXPECT_FALSE(records->arrFilter.empty());
+}
+
+// The trade records wait for their conditions: taps while they are asked for send nothing more, and
+// a late answer opens nothing over a screen the user opened since.
+TEST_F(MyPageTest, TradeRecordsAskOnceAndALateAnswerCoversNothingOpenedSince) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    const std::string path = "/appUserAccount/conditions.app";
+    size_t asked = service->requests(path).size();
+    service->setFault(path, service::Fault::delay(0.5));
+    ASSERT_TRUE(driver.tapText("交易记录"));
+    ASSERT_TRUE(driver.tapText("交易记录"));
+    ASSERT_TRUE(driver.tapText("我的投资"));
+    ASSERT_TRUE(waitForTop<MyInvestmentVC>());
+    ASSERT_TRUE(waitFor([] { return net::HttpClient::unansweredRequests() == 0; }));
+    driver.advance(1.0);
+    EXPECT_EQ(service->requests(path).size(), asked + 1);
+    EXPECT_TRUE(topAs<MyInvestmentVC>());
+    EXPECT_FALSE(driver.find<MyTradeRecordListVC>());
+
+    // Back on the page, the row opens the records again.
+    service->clearFaults();
+    topAs<MyInvestmentVC>()->popVC();
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tapText("交易记录"));
+    EXPECT_TRUE(waitForTop<MyTradeRecordListVC>());
 }
 
 } // namespace

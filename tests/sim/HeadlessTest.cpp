@@ -308,7 +308,7 @@ TEST_F(ScenarioSteps, FirstBadStepStopsWithItsLine) {
         {"default gesture 1\ndefault gesture yes\n", "line 2: default gesture: yes is not a JSON value"},
         {"activate\n", "line 1: the app is active already"},
         {"background\nbackground\n", "line 2: the app is in the background already"},
-        {"back\n", "line 1: no navigation bar on screen shows a back button; on screen: "},
+        {"back\n", "line 1: the screen on top is the first of its tab: there is nothing to go back to"},
         {"offline now\n", "line 1: offline takes nothing after it"},
         {"open SetVC\n", "line 1: this host opens no screens by name"},
         {"repeat 0\nwait 1\nend\n",
@@ -538,6 +538,14 @@ TEST_F(ScenarioSteps, BackTapsTheBackButtonWhateverItShows) {
         ui::BarButtonItem::withImage(std::make_shared<gfx::Image>(22, 22, 2.0), [&] { ++tapped; }));
     stack->pushViewController(screen, false);
     ASSERT_TRUE(runner.run("expect 图片返回\nback\n", error)) << error;
+    EXPECT_EQ(tapped, 1);
+
+    // A tab's first screen has nothing to go back to, whatever its bar shows on the left.
+    stack->popToRootViewController(false);
+    stack->viewControllers().front()->navigationItem().setLeftBarButtonItem(
+        ui::BarButtonItem::withImage(std::make_shared<gfx::Image>(22, 22, 2.0), [&] { ++tapped; }));
+    EXPECT_FALSE(runner.run("back\n", error));
+    EXPECT_EQ(error.rfind("line 1: the screen on top is the first of its tab", 0), 0u) << error;
     EXPECT_EQ(tapped, 1);
 }
 
