@@ -19,8 +19,9 @@
 namespace testsupport {
 
 namespace {
-// Real seconds one advance() waits, all its steps together, for answers to land.
-constexpr double kAnswerPatience = 10;
+// Real seconds one advance() waits, all its steps together, for answers to land: generous, as a
+// sanitizer build on a loaded machine takes seconds over an answer of many megabytes.
+constexpr double kAnswerPatience = 30;
 } // namespace
 
 ManualClockScope::ManualClockScope() : clock_{std::make_shared<base::ManualClock>()} {
