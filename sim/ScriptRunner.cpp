@@ -1,7 +1,6 @@
 #include "ScriptRunner.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "ViewFinder.h"
+#include "base/LandingClock.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
@@ -129,26 +129,15 @@ void ScriptRunner::settle() {
 
 void ScriptRunner::wait(double seconds) {
     auto& loop = base::RunLoop::main();
-    constexpr double kStep = 0.05;
-    // Real time the answers of one wait may take to arrive, all steps together: the local service
-    // answers in milliseconds, so this is only reached when it hangs.
-    constexpr double kNetworkPatience = 5;
-    auto patienceEnds = std::chrono::steady_clock::now() + std::chrono::duration<double>(kNetworkPatience);
-    auto answered = [] { return net::HttpClient::unansweredRequests() == 0; };
-    double left = seconds;
-    do {
-        // Answers land before the app's time moves on, as they would on a phone, where the network
-        // is fast next to the app's animations and timers.
-        double patience =
-            std::chrono::duration<double>(patienceEnds - std::chrono::steady_clock::now()).count();
-        loop.runUntil(answered, std::max(0.0, patience));
-        double d = std::min(kStep, left);
-        if (loop.manualClock())
-            loop.advance(d);
-        else
-            loop.runUntil([] { return false; }, d);
-        left -= d;
-    } while (left > 1e-9);
+    if (loop.manualClock()) {
+        // Real time the answers of one wait may take to arrive, all steps together: the local
+        // service answers in milliseconds, so this is only reached when it hangs.
+        constexpr double kNetworkPatience = 5;
+        base::advanceLettingAnswersLand(
+            seconds, [] { return net::HttpClient::unansweredRequests() == 0; }, kNetworkPatience);
+    } else {
+        loop.runUntil([] { return false; }, seconds);
+    }
     settle();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/LandingClock.h"
 #include "base/RunLoop.h"
 #include "base/Utf16.h"
 #include "ui/Button.h"
@@ -290,37 +291,15 @@ void UiDriver::pickRow(ui::PickerView& picker, int row, int component) {
     layout();
 }
 
-bool UiDriver::landAnswers(std::chrono::steady_clock::time_point patienceEnds) {
-    double patience = std::chrono::duration<double>(patienceEnds - std::chrono::steady_clock::now()).count();
-    return base::RunLoop::main().runUntil([this] { return unanswered_() == 0; }, std::max(0.0, patience));
-}
-
 void UiDriver::advance(double seconds) {
     auto& loop = base::RunLoop::main();
     if (!unanswered_ || answersOut_ > 0) {
         loop.advance(seconds);
-        layout();
-        return;
-    }
-    const auto patienceEnds =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(kAnswerPatience));
-    bool late = false;
-    double left = seconds > 0 ? seconds : 0;
-    for (;;) {
-        if (!landAnswers(patienceEnds) && !late) {
-            // A local service answers in milliseconds: only a hung one, or a test that holds an
-            // answer back without saying so, gets here. The clock moves on regardless.
-            late = true;
-            std::fprintf(stderr, "UiDriver: %zu request(s) unanswered after %.0f s; the clock moves on\n",
-                         unanswered_(), kAnswerPatience);
-        }
-        if (left <= 1e-9) break;
-        // Up to the next timer: what one timer sends is answered before a later one fires.
-        double next = loop.nextDue();
-        double step = next < 0 || next > left ? left : next;
-        loop.advance(step);
-        left -= step;
+    } else if (!base::advanceLettingAnswersLand(seconds, [this] { return unanswered_() == 0; }, kAnswerPatience)) {
+        // A local service answers in milliseconds: only a hung one, or a test that holds an answer
+        // back without saying so, gets here. The clock has moved on regardless.
+        std::fprintf(stderr, "UiDriver: %zu request(s) unanswered after %.0f s; the clock moved on\n",
+                     unanswered_(), kAnswerPatience);
     }
     layout();
 }

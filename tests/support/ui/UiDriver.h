@@ -3,7 +3,6 @@
 // class; taps through hit testing; types into fields character by character through their
 // should-change check; deletes; swipes and pulls; scrolls tables to rows; picks picker rows; moves
 // the manual clock; renders the screen to PNG.
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,8 +126,6 @@ public:
 
 private:
     void layout() const;
-    // Runs the loop until no answer is outstanding (true) or `patienceEnds` (real time) has passed.
-    bool landAnswers(std::chrono::steady_clock::time_point patienceEnds);
     std::shared_ptr<ui::View> root_;
     int nextTouch_{1000};
     std::function<size_t()> unanswered_;
