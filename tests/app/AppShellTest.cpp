@@ -318,7 +318,8 @@ TEST_F(AppTest, A401OnAVisibleScreenOpensTheLoginScreenOnce) {
     auto login = topScreen();
     // A second 401 while the login screen is on top presents nothing more.
     more->requestServerPhoneNumData();
-    waitFor([&] { return false; }, 0.5);
+    // The late answer lands; it changes nothing.
+    ASSERT_TRUE(landAnswers());
     driver.advance(1.0);
     EXPECT_EQ(topScreen(), login);
     EXPECT_EQ(driver.findAll<LoginVC>().size(), 0u);

@@ -199,7 +199,8 @@ TEST_F(MessageCentreTest, AFilterChosenDuringARefreshLoadsAtOnceAndTheOlderAnswe
     EXPECT_EQ(sentFilters(), (std::vector<std::string>{"", "", "0"}));
     // Both answers arrive; the list is the unread one.
     ASSERT_TRUE(waitFor([&] { return !list->refreshHeader->isRefreshing(); }));
-    base::RunLoop::main().runUntil([] { return false; }, 1.5);
+    // The late answer lands; it changes nothing.
+    ASSERT_TRUE(landAnswers());
     driver.settle();
     EXPECT_EQ(rows(list), 4u);
     EXPECT_FALSE(driver.hasText("充值到账通知"));

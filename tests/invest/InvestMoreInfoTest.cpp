@@ -263,8 +263,8 @@ TEST_F(InvestMoreInfoTest, RepliesOfAnEarlierChoiceAreDropped) {
         ASSERT_TRUE(
             waitFor([&] { return service->requests(kTenderRecords).size() == 2 && more->totalPage == 2; }));
     }
-    // Long enough for the late answer to have come.
-    waitFor([] { return false; }, 2.5);
+    // The late answer lands; it changes nothing.
+    ASSERT_TRUE(landAnswers());
     driver.advance(0.5);
     EXPECT_EQ(more->totalPage, 2);
     EXPECT_FALSE(driver.hasText(CommonTools::userTitleWithName("迟到的人")));
@@ -284,7 +284,8 @@ TEST_F(InvestMoreInfoTest, RepliesOfAnEarlierChoiceAreDropped) {
         ASSERT_TRUE(waitFor([&] { return service->requests(kTenderRecords).size() == 4; }))
             << joined(askedPages(kTenderRecords));
     }
-    waitFor([] { return false; }, 2.5);
+    // The late answer lands; it changes nothing.
+    ASSERT_TRUE(landAnswers());
     driver.advance(0.5);
     EXPECT_EQ(askedPages(kTenderRecords), (std::vector<std::string>{"1", "1", "2", "1"}));
     EXPECT_EQ(more->totalPage, 2);

@@ -151,8 +151,8 @@ TEST_F(InvestTest, ANewerLoadDropsTheReplyOfTheOneItReplaced) {
         ASSERT_TRUE(driver.tapText("保理"));
     }
     ASSERT_TRUE(advanceUntil(0.3, [&] { return rowCount() == 6; }));
-    // Let the slow reply arrive: it changes nothing.
-    waitFor([] { return false; }, 1.5);
+    // The late answer lands; it changes nothing.
+    ASSERT_TRUE(landAnswers());
     driver.advance(0.3);
     EXPECT_EQ(rowCount(), 6u);
     for (const auto& title : allTitles())

@@ -295,7 +295,8 @@ TEST_F(MyInvestmentsTest, ALateReplyOfAnEarlierTabIsNeverShown) {
         ASSERT_TRUE(driver.tapText("回款中"));
     }
     ASSERT_TRUE(advanceUntil(0.6, [&] { return screen->arrDataSource.size() == 4; }));
-    waitFor([] { return false; }, 1.5);
+    // The late answer lands; it changes nothing.
+    ASSERT_TRUE(landAnswers());
     driver.advance(0.3);
     EXPECT_EQ(screen->arrDataSource.size(), 4u);
     EXPECT_FALSE(driver.hasText("迟到的投资"));

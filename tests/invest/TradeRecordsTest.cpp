@@ -189,7 +189,8 @@ TEST_F(TradeRecordsTest, AReplyForTheTypeBeforeIsDropped) {
     }
     ASSERT_TRUE(
         advanceUntil(0.6, [&] { return asked(kLog).size() == 2 && screen->arrDataList.size() == 1; }));
-    waitFor([] { return false; }, 1.5);
+    // The late answer lands; it changes nothing.
+    ASSERT_TRUE(landAnswers());
     driver.advance(0.3);
     EXPECT_EQ(codes(*screen), std::vector<std::string>{"2"});
     EXPECT_FALSE(driver.hasText("迟到的记录"));

@@ -155,8 +155,8 @@ TEST_F(LuckMoneyVCTest, AnUnusableListStillComingIsDroppedByAPullDown) {
     driver.settle();
     pullDown();
     ASSERT_TRUE(advanceUntil(0.5, [&] { return service->requests(kRedList).size() == 2 && !ids().empty(); }));
-    // Long enough for the unusable answer to have come.
-    waitFor([] { return false; }, 1.5);
+    // The late answer lands; it changes nothing.
+    ASSERT_TRUE(landAnswers());
     driver.advance(0.5);
     EXPECT_FALSE(screen->isUnuse);
     EXPECT_EQ(ids(), (std::vector<std::string>{"R30001", "R30002"}));

@@ -239,8 +239,8 @@ TEST_F(MyLuckyMoneyTest, AReplyForATabTheUserHasLeftIsDropped) {
         driver.advance(0.1);
         showTab("体验金");
     }
-    // Let the late share reply arrive.
-    waitFor([] { return false; }, 1.5);
+    // The late answer lands; it changes nothing.
+    ASSERT_TRUE(landAnswers());
     settle(table());
     EXPECT_EQ(screen->selectIndex, 2);
     ASSERT_EQ(records(), 1u);

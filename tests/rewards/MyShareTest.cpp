@@ -282,7 +282,8 @@ TEST_F(InviteRecordsTest, AFailedPageIsAskedForAgainAndALeftLoadIsDropped) {
         ASSERT_TRUE(waitFor([&] { return service->requests(kRecords).back().field("pageNum") == "3"; }));
         list->requestHeaderData();
     }
-    waitFor([] { return false; }, 1.5);
+    // The late answer lands; it changes nothing.
+    ASSERT_TRUE(landAnswers());
     settle(*list->tbvMain);
     EXPECT_EQ(list->arrDataSource.size(), 1u);
     EXPECT_EQ(list->conditoionCurrentPage, 1);

@@ -351,8 +351,8 @@ TEST_F(SelectLuckyMoneyTest, AReplyForAListTheUserHasLeftIsDropped) {
         showTab("加息券");
     }
     ASSERT_TRUE(waitFor([&] { return service->requests(kRedList).size() == 2; }));
-    // Let the late share reply arrive.
-    waitFor([] { return false; }, 1.5);
+    // The late answer lands; it changes nothing.
+    ASSERT_TRUE(landAnswers());
     driver.advance(0.5);
     EXPECT_EQ(chooser->selectIndex, 2);
     ASSERT_EQ(chooser->arrDataSource.size(), 2u);

@@ -39,6 +39,11 @@ size_t pagesLoading() {
     return loading;
 }
 
+// Answers the app still waits for: requests of the request layer and pages still loading.
+size_t outstandingAnswers() {
+    return net::HttpClient::unansweredRequests() + pagesLoading();
+}
+
 } // namespace
 
 void AppTest::SetUp() {
@@ -68,7 +73,7 @@ void AppTest::SetUp() {
     testsupport::UiDriver::rootProvider() = [] {
         return std::static_pointer_cast<ui::View>(ui::Application::shared().keyWindow());
     };
-    driver.letAnswersLandFirst([] { return net::HttpClient::unansweredRequests() + pagesLoading(); });
+    driver.letAnswersLandFirst(outstandingAnswers);
 }
 
 void AppTest::TearDown() {
@@ -100,6 +105,10 @@ bool AppTest::waitFor(const std::function<bool()>& until, double realSeconds) {
         realSeconds);
     driver.settle();
     return ok;
+}
+
+bool AppTest::landAnswers() {
+    return waitFor([] { return outstandingAnswers() == 0; });
 }
 
 bool AppTest::advanceUntil(double seconds, const std::function<bool()>& until) {

@@ -31,6 +31,9 @@ protected:
     void launch();
     // Lets real I/O and due timers run until `until` holds (or 10 s of real time passed).
     bool waitFor(const std::function<bool()>& until, double realSeconds = 10);
+    // Lets every outstanding answer land (the request layer's and the web pages'), as advance() does
+    // before the clock moves, without moving it: a test that let an answer come late sees it here.
+    bool landAnswers();
     // Advances the app clock by `seconds` (answers land before time moves: see UiDriver::advance),
     // then lets answers arrive while `until` is false.
     bool advanceUntil(double seconds, const std::function<bool()>& until);
