@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -253,6 +254,15 @@ struct Service::Impl {
 
     std::unique_ptr<ConnectionDeadlines> deadlines;
 
+    // Answers held back (a delay) end early once stop() has begun, so stopping never waits for them.
+    std::mutex stopMutex;
+    std::condition_variable stopping;
+    bool stopRequested = false;
+    void hold(double seconds) {
+        std::unique_lock<std::mutex> lock(stopMutex);
+        stopping.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopRequested; });
+    }
+
     mutable std::mutex logMutex;
     std::deque<ReceivedRequest> received;
     size_t receivedBytes = 0;
@@ -312,13 +322,12 @@ struct Service::Impl {
     void handle(const httplib::Request& req, httplib::Response& res) {
         auto [form, files] = requestFields(req);
         record(req, form, files);
-        if (options.answerDelaySeconds > 0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(options.answerDelaySeconds));
+        if (options.answerDelaySeconds > 0) hold(options.answerDelaySeconds);
 
         std::optional<Fault> fault = takeFault(req.path);
         if (fault) {
-            if (fault->delaySeconds > 0)
-                std::this_thread::sleep_for(std::chrono::duration<double>(fault->delaySeconds));
+            if (fault->arrived) fault->arrived();
+            if (fault->delaySeconds > 0) hold(fault->delaySeconds);
             // A delay alone holds back the real answer, a rewrite changes it; anything else
             // replaces it.
             const bool delayOnly =
@@ -465,6 +474,10 @@ bool Service::start(std::string& error) {
         return false;
     }
     d.listenEnded = false;
+    {
+        std::lock_guard<std::mutex> lock(d.stopMutex);
+        d.stopRequested = false;
+    }
     d.thread = std::thread([&d] {
         d.server->listen_after_bind();
         d.listenEnded = true;
@@ -478,6 +491,11 @@ bool Service::start(std::string& error) {
 void Service::stop() {
     Impl& d = *impl_;
     if (!d.server) return;
+    {
+        std::lock_guard<std::mutex> lock(d.stopMutex);
+        d.stopRequested = true;
+    }
+    d.stopping.notify_all();
     d.server->stop();
     if (d.thread.joinable()) d.thread.join();
     d.server.reset();

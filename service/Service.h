@@ -87,9 +87,12 @@ struct Fault {
     int times = -1;              // requests it applies to; -1 = until cleared
     // An endpoint's own answer, changed on its way out (the endpoint runs as usual).
     std::function<Value(const Value& answer)> rewrite;
+    // Called (on the service's worker thread) when a request this fault applies to has arrived,
+    // before any delay: a test can act on the request being in flight rather than guess a time.
+    std::function<void()> arrived;
 
     static Fault withStatus(int status);
-    static Fault delay(double seconds); // the real answer, that much later
+    static Fault delay(double seconds); // the real answer, that much later (or at stop(), sooner)
     static Fault malformedBody();       // "{"code":"0","result":{" — not JSON
     static Fault wronglyTypedBody();    // JSON whose fields have the wrong types
     static Fault withBody(std::string body, std::string contentType = "application/json");

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <csetjmp>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <new>
 #include <sstream>
 
 #include "base/Paths.h"
@@ -89,12 +91,47 @@ std::shared_ptr<Image> decodeJpeg(const std::string& bytes) {
     return out;
 }
 
+// Straight-alpha BGRA rows as PNG, appended to `out`: one pass of libpng's full interface at zlib's
+// fastest level (screens and pictures of flat colours compress nearly as well as at the default
+// level, in a fraction of its time). Only plain values live in this frame, for libpng reports
+// errors with longjmp.
+[[gnu::noinline]] bool encodePng(int width, int height, png_bytep* rows, std::string* out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(
+        png, out,
+        [](png_structp p, png_bytep bytes, png_size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(bytes), length);
+        },
+        [](png_structp) {});
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 } // namespace
 
 Image::Image(int width, int height, double scale_)
     : scale{scale_}, width_{std::max(0, width)}, height_{std::max(0, height)} {
     stride_ = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, std::max(1, width_));
-    data_.assign(size_t(stride_) * size_t(std::max(1, height_)), 0);
+    data_.reset(static_cast<unsigned char*>(std::calloc(size_t(stride_) * size_t(std::max(1, height_)), 1)));
+    if (!data_) throw std::bad_alloc();
 }
 
 std::shared_ptr<Image> Image::fromData(const std::string& bytes) {
@@ -162,7 +199,7 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
 
 Color Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
-    const unsigned char* p = data_.data() + size_t(y) * stride_ + size_t(x) * 4;
+    const unsigned char* p = data_.get() + size_t(y) * stride_ + size_t(x) * 4;
     double a = p[3] / 255.0;
     if (a <= 0) return Color::clear();
     return {p[2] / 255.0 / a, p[1] / 255.0 / a, p[0] / 255.0 / a, a};
@@ -170,13 +207,16 @@ Color Image::pixel(int x, int y) const {
 
 std::string Image::pngData() const {
     if (width_ == 0 || height_ == 0) return {};
+    // PNG keeps straight (not premultiplied) alpha.
     std::vector<unsigned char> rows(size_t(width_) * height_ * 4);
     for (int y = 0; y < height_; ++y) {
-        const unsigned char* s = data_.data() + size_t(y) * stride_;
+        const unsigned char* s = data_.get() + size_t(y) * stride_;
         unsigned char* d = rows.data() + size_t(y) * width_ * 4;
         for (int x = 0; x < width_; ++x, s += 4, d += 4) {
             unsigned a = s[3];
-            if (a == 0) {
+            if (a == 255) {
+                std::memcpy(d, s, 4);
+            } else if (a == 0) {
                 d[0] = d[1] = d[2] = d[3] = 0;
             } else {
                 d[0] = (unsigned char)std::min(255u, (s[0] * 255u + a / 2) / a);
@@ -186,17 +226,11 @@ std::string Image::pngData() const {
             }
         }
     }
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = png_uint_32(width_);
-    img.height = png_uint_32(height_);
-    img.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, rows.data(), width_ * 4, nullptr)) return {};
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, rows.data(), width_ * 4, nullptr)) return {};
-    out.resize(size);
+    std::vector<png_bytep> rowPointers(static_cast<size_t>(height_));
+    for (int y = 0; y < height_; ++y)
+        rowPointers[size_t(y)] = rows.data() + size_t(y) * width_ * 4;
+    std::string out;
+    if (!encodePng(width_, height_, rowPointers.data(), &out)) return {};
     return out;
 }
 
@@ -214,7 +248,7 @@ std::string Image::jpegData(double quality) const {
     // Premultiplied pixels over white: colour + (1 - alpha) * white.
     std::vector<unsigned char> rgb(size_t(width_) * height_ * 3);
     for (int y = 0; y < height_; ++y) {
-        const unsigned char* s = data_.data() + size_t(y) * stride_;
+        const unsigned char* s = data_.get() + size_t(y) * stride_;
         unsigned char* d = rgb.data() + size_t(y) * width_ * 3;
         for (int x = 0; x < width_; ++x, s += 4, d += 3) {
             unsigned inv = 255u - s[3];
@@ -242,7 +276,7 @@ std::shared_ptr<Image> Image::centerSquare() const {
     int x0 = (width_ - side) / 2, y0 = (height_ - side) / 2;
     for (int y = 0; y < side; ++y)
         std::memcpy(out->data() + size_t(y) * out->stride(),
-                    data_.data() + size_t(y + y0) * stride_ + size_t(x0) * 4, size_t(side) * 4);
+                    data_.get() + size_t(y + y0) * stride_ + size_t(x0) * 4, size_t(side) * 4);
     return out;
 }
 

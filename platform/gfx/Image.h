@@ -3,6 +3,7 @@
 // or encoded back to PNG/JPEG. Pixels are kept premultiplied 32-bit ARGB (native endian), the
 // layout Cairo draws from.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,15 +45,19 @@ public:
     Color pixel(int x, int y) const;
 
     // Raw premultiplied ARGB32 rows for drawing.
-    unsigned char* data() { return data_.data(); }
-    const unsigned char* data() const { return data_.data(); }
+    unsigned char* data() { return data_.get(); }
+    const unsigned char* data() const { return data_.get(); }
     int stride() const { return stride_; }
 
 private:
+    struct Free {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
     int width_{0};
     int height_{0};
     int stride_{0};
-    std::vector<unsigned char> data_;
+    // calloc'd: a large image comes straight from fresh zero pages, without a pass that clears it.
+    std::unique_ptr<unsigned char, Free> data_;
 };
 
 } // namespace gfx

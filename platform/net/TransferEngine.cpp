@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "base/RunLoop.h"
 #include "base/Settings.h"
@@ -347,6 +348,53 @@ void TransferEngine::finishDone() {
         }
         if (t->onDone) t->onDone(*t, rc);
     }
+}
+
+size_t TransferEngine::timeOut(std::string_view path) {
+    State& s = *state_;
+    if (s.stopped) return 0;
+    auto pathOf = [](const char* url) {
+        std::string out;
+        std::unique_ptr<CURLU, void (*)(CURLU*)> u(curl_url(), curl_url_cleanup);
+        char* part = nullptr;
+        if (url && u && curl_url_set(u.get(), CURLUPART_URL, url, 0) == CURLUE_OK &&
+            curl_url_get(u.get(), CURLUPART_PATH, &part, CURLU_URLDECODE) == CURLUE_OK && part)
+            out = part;
+        curl_free(part);
+        return out;
+    };
+    std::vector<std::unique_ptr<Transfer>> ended;
+    for (auto it = s.running.begin(); it != s.running.end();) {
+        char* url = nullptr;
+        curl_easy_getinfo(it->first, CURLINFO_EFFECTIVE_URL, &url);
+        if (pathOf(url) == path) {
+            curl_multi_remove_handle(s.multi, it->first);
+            ended.push_back(std::move(it->second));
+            it = s.running.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& t : ended) {
+        t->status = 0;
+        if (t->file) {
+            std::fclose(t->file);
+            t->file = nullptr;
+        }
+        if (t->onDone) t->onDone(*t, CURLE_OPERATION_TIMEDOUT);
+    }
+    return ended.size();
+}
+
+void TransferEngine::abandonAll() {
+    State& s = *state_;
+    if (s.stopped) return;
+    // Taken out first: a transfer's destruction may run code that starts another one.
+    std::map<CURL*, std::unique_ptr<Transfer>> running;
+    running.swap(s.running);
+    for (auto& [easy, t] : running)
+        curl_multi_remove_handle(s.multi, easy);
+    running.clear();
 }
 
 void TransferEngine::stop() {

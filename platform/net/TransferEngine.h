@@ -95,6 +95,14 @@ public:
     CURLSH* share() const { return share_; }
     // Ends every transfer in flight without its onDone and refuses new ones.
     void stop();
+    // Ends every transfer in flight without its onDone (closing its connection) and stays in use:
+    // a test ends its app this way, so nothing of it reaches the next test of the same process.
+    void abandonAll();
+    // Ends now, as their deadline would (onDone with CURLE_OPERATION_TIMEDOUT), the transfers in
+    // flight whose current address has the path `path` (compared unescaped); returns how many.
+    // For tests, which decide when a deadline passes instead of racing a short one against the
+    // machine's speed.
+    size_t timeOut(std::string_view path);
 
     ~TransferEngine();
 

@@ -14,8 +14,8 @@ TextView::TextView(const gfx::Rect& frame) : ScrollView(frame) {
     backgroundColor = gfx::Color::white();
 }
 
-void TextView::setDelegate(const std::shared_ptr<TextViewDelegate>& d) {
-    textDelegate = d;
+void TextView::setDelegate(const std::shared_ptr<ScrollViewDelegate>& d) {
+    textDelegate = std::dynamic_pointer_cast<TextViewDelegate>(d);
     ScrollView::setDelegate(d);
 }
 

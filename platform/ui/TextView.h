@@ -44,7 +44,8 @@ public:
     KeyboardType keyboardType{KeyboardType::Default};
     ReturnKeyType returnKeyType{ReturnKeyType::Default};
     std::weak_ptr<TextViewDelegate> textDelegate;
-    void setDelegate(const std::shared_ptr<TextViewDelegate>& d);
+    // The scroll delegate and, when it is one, the text delegate too.
+    void setDelegate(const std::shared_ptr<ScrollViewDelegate>& d) override;
 
     base::utf16::Range selectedRange() const { return selection_; }
     void setSelectedRange(base::utf16::Range r);

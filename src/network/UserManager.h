@@ -93,6 +93,11 @@ public:
     // The models built once from the stored "user_manager" dictionary; no screen reads them.
     std::shared_ptr<UserInfo> userInfo;
     std::shared_ptr<UserAccount> userAccount;
+    // Builds the models again from the user defaults (after the defaults were swapped for others).
+    void reloadFromDefaults() {
+        initUser();
+        initUserAccount();
+    }
 
     UserManager(const UserManager&) = delete;
     UserManager& operator=(const UserManager&) = delete;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kCheckCodePath = "/appUserAccount/updatePassword.app";
 constexpr const char* kSavePayPath = "/appUserAccount/savePayPassword.app";
-constexpr const char* kSaveLoginPath = "/appUserAccount/saveUpdatePassword.app";
 
 class SecuritySettingsTest : public AccountAppTest {
 protected:

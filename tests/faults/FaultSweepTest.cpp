@@ -64,7 +64,9 @@
 #include "WithDrawPhoneIndentifyVC.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "base/RunLoop.h"
 #include "net/HttpClient.h"
+#include "net/TransferEngine.h"
 #include "service/SwappedTypes.h"
 #include "services/ImagePicker.h"
 #include "ui/BarButtonItem.h"
@@ -119,9 +121,10 @@ const std::vector<Fault> kFaults = {
     Fault::Refused,      Fault::NotJson,     Fault::FieldsOfWrongType, Fault::EnvelopeOfWrongType,
     Fault::EmptyList};
 
-// The client's deadline in the time-out column, and how long the service holds the answer back.
-constexpr double kClientDeadline = 0.3;
-constexpr double kServiceDelay = 1.0;
+// How long the service holds the answer back in the time-out column: longer than any test, for the
+// client's deadline passes first (the test ends the request as its deadline would once the request
+// has reached the service), and stopping the service ends the wait.
+constexpr double kServiceHold = 600;
 
 // `v` with every list below it emptied.
 base::Value emptyLists(const base::Value& v) {
@@ -257,7 +260,7 @@ protected:
         return body;
     }
 
-    service::Fault faultFor(Fault fault) {
+    service::Fault faultFor(Fault fault, const std::string& path) {
         service::Fault f;
         switch (fault) {
         case Fault::Unauthorised:
@@ -267,7 +270,13 @@ protected:
             f = service::Fault::withStatus(500);
             break;
         case Fault::TimedOut:
-            f = service::Fault::delay(kServiceDelay);
+            // The deadline passes once the request is at the service, however slow the machine: a
+            // short real deadline could pass before the connection is even made.
+            f = service::Fault::delay(kServiceHold);
+            f.arrived = [path, timedOut = timedOut_] {
+                base::RunLoop::main().post(
+                    [path, timedOut] { *timedOut += net::detail::TransferEngine::shared().timeOut(path); });
+            };
             break;
         case Fault::Dropped:
             f = service::Fault::droppedConnection();
@@ -352,12 +361,15 @@ protected:
     std::vector<std::pair<std::weak_ptr<ui::TextField>, std::string>> typed_;
     // Whether the service accepted the request whose answer a rewrite changed.
     std::shared_ptr<std::atomic<bool>> accepted_ = std::make_shared<std::atomic<bool>>(false);
+    // Requests that reached the service and then met their deadline (the time-out column).
+    std::shared_ptr<std::atomic<size_t>> timedOut_ = std::make_shared<std::atomic<size_t>>(0);
 };
 
 const std::vector<Screen>& screens();
 
 TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
-    const auto& [row, fault] = GetParam();
+    const size_t row = std::get<0>(GetParam());
+    const Fault fault = std::get<1>(GetParam());
     const Screen& screen = screens()[row];
 
     const std::string host = base::Settings::shared().string("serviceHost");
@@ -367,8 +379,7 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
             base::Settings::shared().setOverride("serviceHost", refusedHost);
             return;
         }
-        if (fault == Fault::TimedOut) base::Settings::shared().setOverride("requestTimeout", kClientDeadline);
-        service->setFault(screen.path, faultFor(fault));
+        service->setFault(screen.path, faultFor(fault, screen.path));
     };
 
     if (screen.atLaunch) arm();
@@ -409,8 +420,10 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
         // Otherwise the cell would show a refusal, not an answer of odd fields.
         EXPECT_TRUE(*accepted_) << "the service refused the screen's request";
     }
+    if (fault == Fault::TimedOut) {
+        EXPECT_EQ(*timedOut_, 1u) << "the held request was not in flight when its deadline came";
+    }
     base::Settings::shared().setOverride("serviceHost", host);
-    base::Settings::shared().setOverride("requestTimeout", 10);
 
     // A 401 brings the login screen; a failure is told at once (an empty list may show just its
     // empty state, and fields of the wrong type read as empty ones).

@@ -36,6 +36,7 @@ public:
 
 class FetchingDelegate : public LoggingDelegate {
 public:
+    using LoggingDelegate::didReceiveRemoteNotification;
     void didReceiveRemoteNotification(ui::Application&, const base::Value&,
                                       std::function<void(ui::BackgroundFetchResult)> done) override {
         calls.push_back("with completion");

@@ -6,13 +6,16 @@
 #include "LLLockViewController.h"
 #include "LoginVC.h"
 #include "MyVC.h"
+#include "UserManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "net/CookieStore.h"
 #include "net/HttpClient.h"
 #include "net/ImageLoader.h"
+#include "net/TransferEngine.h"
 #include "services/FakePushService.h"
 #include "services/FakeShareService.h"
 #include "ui/Application.h"
@@ -52,7 +55,10 @@ void AppTest::SetUp() {
     std::filesystem::create_directories(dataDir);
     base::Paths::setDataDir(dataDir);
     base::UserDefaults::standard().reload(dataDir);
+    UserManager::sharedUserManager().reloadFromDefaults();
     net::ImageLoader::shared().clearMemory();
+    // Nothing of an earlier test of this process: its cookies (a session at its service) go too.
+    net::CookieStore::shared().clearAll();
 
     service = std::make_unique<testsupport::TestService>();
     auto& settings = base::Settings::shared();
@@ -77,6 +83,9 @@ void AppTest::SetUp() {
 }
 
 void AppTest::TearDown() {
+    // Requests still in flight end here, unanswered: their connections close before the service
+    // stops (it would wait for them), and no late answer reaches the next test of this process.
+    net::detail::TransferEngine::shared().abandonAll();
     ui::Application::shared().reset();
     app.reset();
     testsupport::UiDriver::rootProvider() = nullptr;

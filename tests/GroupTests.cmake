@@ -1,0 +1,70 @@
+# Run after a test binary is built: lists its tests and writes a CTest file that runs them in
+# groups, one process per group. A process pays its start-up (loading the libraries, registering
+# the sanitizers' globals, the fonts, the first drawing) once for its group instead of once per
+# test, and each test still passes or fails on its own line of the output, by its full name.
+#   -D EXECUTABLE=path   the test binary
+#   -D PREFIX=name       the first part of each group's CTest name (the binary's short name)
+#   -D OUTPUT=path       the CTest file to write
+#   -D GROUP_REGEX=re    optional: a test whose name (after the suite) matches takes its group from
+#                        the first capture instead of from its suite (the fault sweep: one group per
+#                        screen)
+#   -D GROUP_SIZE=n      at most this many tests in one group (a longer suite is split in order)
+#   -D TIMEOUT=seconds   per group
+execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
+  OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "listing the tests of ${EXECUTABLE} failed (${rc}): ${err}")
+endif()
+
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suite "")
+set(groups "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.$")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(suite AND line MATCHES "^  ([^ ]+)")
+    set(test "${CMAKE_MATCH_1}")
+    if(GROUP_REGEX AND test MATCHES "${GROUP_REGEX}")
+      set(key "${CMAKE_MATCH_1}")
+    else()
+      # "Prefix/Suite" of parameterized suites becomes "Suite.Prefix".
+      string(REGEX REPLACE "^([^/]+)/(.+)$" "\\2.\\1" key "${suite}")
+    endif()
+    string(MAKE_C_IDENTIFIER "${key}" id)
+    if(NOT DEFINED count_${id})
+      set(count_${id} 0)
+      set(part_${id} 1)
+      set(key_${id} "${key}")
+      list(APPEND groups "${id}")
+    endif()
+    if(count_${id} GREATER_EQUAL GROUP_SIZE)
+      math(EXPR part_${id} "${part_${id}} + 1")
+      set(count_${id} 0)
+    endif()
+    math(EXPR count_${id} "${count_${id}} + 1")
+    set(part "${part_${id}}")
+    if(NOT DEFINED tests_${id}_${part})
+      list(APPEND parts_${id} "${part}")
+    endif()
+    string(APPEND tests_${id}_${part} ":${suite}.${test}")
+  endif()
+endforeach()
+
+if(groups STREQUAL "")
+  message(FATAL_ERROR "${EXECUTABLE} listed no tests")
+endif()
+set(out "")
+foreach(id IN LISTS groups)
+  list(LENGTH parts_${id} parts)
+  foreach(part IN LISTS parts_${id})
+    set(name "${PREFIX}.${key_${id}}")
+    if(parts GREATER 1)
+      string(APPEND name ".${part}")
+    endif()
+    string(SUBSTRING "${tests_${id}_${part}}" 1 -1 filter)
+    string(APPEND out "add_test([=[${name}]=] \"${EXECUTABLE}\" [=[--gtest_filter=${filter}]=])\n")
+    string(APPEND out "set_tests_properties([=[${name}]=] PROPERTIES TIMEOUT ${TIMEOUT})\n")
+  endforeach()
+endforeach()
+file(WRITE "${OUTPUT}" "${out}")
