@@ -77,12 +77,12 @@ template <class B, class M> Paired alternate(benchmark::State& state, int calls,
 }
 
 // One frame as the desktop host makes it: the root laid out, then drawn at scale 2 into the
-// window's picture.
+// window's picture (the last frame's, reused).
 struct FrameDrawer {
     std::shared_ptr<gfx::Image> picture;
     void draw(ui::View& root) {
         root.layoutIfNeeded();
-        picture = ui::Renderer::render(root, 2.0);
+        ui::Renderer::renderInto(root, picture, 2.0);
         benchmark::DoNotOptimize(picture->data());
         benchmark::ClobberMemory();
     }
