@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <csetjmp>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -168,12 +169,42 @@ Color Image::pixel(int x, int y) const {
     return {p[2] / 255.0 / a, p[1] / 255.0 / a, p[0] / 255.0 / a, a};
 }
 
+namespace {
+
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flushNothing(png_structp) {}
+
+} // namespace
+
 std::string Image::pngData() const {
     if (width_ == 0 || height_ == 0) return {};
-    std::vector<unsigned char> rows(size_t(width_) * height_ * 4);
+    // Encoded a row at a time: one row of unpremultiplied pixels at a time rather than a copy of
+    // the whole image, and one pass of the compressor.
+    std::string out;
+    std::vector<unsigned char> row(size_t(width_) * 4);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, appendPngBytes, flushNothing);
+    png_set_IHDR(png, info, png_uint_32(width_), png_uint_32(height_), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+    // Rows are B, G, R, A in memory.
+    png_set_bgr(png);
     for (int y = 0; y < height_; ++y) {
         const unsigned char* s = data_.data() + size_t(y) * stride_;
-        unsigned char* d = rows.data() + size_t(y) * width_ * 4;
+        unsigned char* d = row.data();
         for (int x = 0; x < width_; ++x, s += 4, d += 4) {
             unsigned a = s[3];
             if (a == 0) {
@@ -185,18 +216,10 @@ std::string Image::pngData() const {
                 d[3] = (unsigned char)a;
             }
         }
+        png_write_row(png, row.data());
     }
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = png_uint_32(width_);
-    img.height = png_uint_32(height_);
-    img.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, rows.data(), width_ * 4, nullptr)) return {};
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, rows.data(), width_ * 4, nullptr)) return {};
-    out.resize(size);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 
