@@ -56,13 +56,6 @@ double medianOf(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-template <class F> double secondsFor(int calls, F&& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i)
-        f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / calls;
-}
-
 // Both in alternating blocks of a few reads each, so that both see the same load, and the median
 // of the blocks' ratios (tree / bare parse). With `cold`, the heap gives its free memory back to
 // the system before every read, so each read takes fresh pages from the system as the popup's
@@ -71,19 +64,21 @@ template <class F> double secondsFor(int calls, F&& f) {
 // bare parse ran on fresh memory and the tree on warm, which made their ratio meaningless.
 void regionPair(benchmark::State& state, bool cold) {
     constexpr int kReads = 3;
-    auto prepare = [cold] {
-        if (cold) malloc_trim(0);
+    // Seconds per read of `read`, over kReads reads; the heap's trim before each is not timed.
+    auto timed = [&](bool (*read)(), const char* failure) {
+        std::chrono::steady_clock::duration spent{};
+        for (int i = 0; i < kReads; ++i) {
+            if (cold) malloc_trim(0);
+            auto t0 = std::chrono::steady_clock::now();
+            if (!read()) state.SkipWithError(failure);
+            spent += std::chrono::steady_clock::now() - t0;
+        }
+        return std::chrono::duration<double>(spent).count() / kReads;
     };
     std::vector<double> bare, tree, ratios;
     for (auto _ : state) {
-        double b = secondsFor(kReads, [&] {
-            prepare();
-            if (!bareParse()) state.SkipWithError("cannot parse the region table");
-        });
-        double t = secondsFor(kReads, [&] {
-            prepare();
-            if (!regionTree()) state.SkipWithError("no region tree");
-        });
+        double b = timed(bareParse, "cannot parse the region table");
+        double t = timed(regionTree, "no region tree");
         state.SetIterationTime(t);
         bare.push_back(b);
         tree.push_back(t);

@@ -30,6 +30,10 @@ struct HomeFixture {
         plain = std::make_unique<BaselineWindow>("Tessavon", kTabHome, home->tbvMain->frame(),
                                                  std::make_shared<PlainRows>(std::move(rows), false, 128));
         app.makeKey();
+        writeShot(*app.window(), "home-tab");
+        plain->makeKey();
+        writeShot(*plain->window, "home-baseline");
+        app.makeKey();
     }
     size_t banners() const { return home->imageViewDisplay ? home->imageViewDisplay->imageViewArray.size() : 0; }
 };

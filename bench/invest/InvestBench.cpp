@@ -41,6 +41,10 @@ struct InvestFixture {
         plain = std::make_unique<BaselineWindow>("投资", kTabInvest, invest->tbvMain->frame(),
                                                  std::make_shared<PlainRows>(std::move(plainRows), false, 120));
         app.makeKey();
+        writeShot(*app.window(), "invest-tab-" + std::to_string(invest->arrDataSource.size()));
+        plain->makeKey();
+        writeShot(*plain->window, "invest-baseline");
+        app.makeKey();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "AppBench.h"
 
+#include <cstdlib>
 #include <random>
 
 #include "AppDelegate.h"
@@ -7,6 +8,7 @@
 #include "AppMain.h"
 #include "HtmlView.h"
 #include "ZLImageViewDisplayView.h"
+#include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
@@ -95,6 +97,8 @@ BenchApp::BenchApp() {
     services::PushService::setShared(std::make_shared<services::FakePushService>());
     services::ShareService::setShared(std::make_shared<services::FakeShareService>());
     ui::Application::shared().urlOpener = [](const std::string&) { return true; };
+    // The app's console lines would fill the benchmark's table.
+    base::Log::setSink([](const std::string&) {});
     app_ = brevantoMakeAppDelegate();
     auto& application = ui::Application::shared();
     application.setDelegate(app_);
@@ -113,6 +117,7 @@ BenchApp::~BenchApp() {
     base::NotificationCenter::defaultCenter().removeAll();
     service_.reset();
     base::Settings::shared().clearOverrides();
+    base::Log::setSink(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
 }
@@ -191,6 +196,13 @@ BaselineWindow::~BaselineWindow() = default;
 
 void BaselineWindow::makeKey() {
     window->makeKeyWindow();
+}
+
+void writeShot(ui::View& root, const std::string& name) {
+    const char* dir = std::getenv("BREVANTO_BENCH_SHOTS");
+    if (!dir || !*dir) return;
+    std::filesystem::create_directories(dir);
+    ui::Renderer::renderToPng(root, (std::filesystem::path(dir) / (name + ".png")).string());
 }
 
 void ScrollingFrames::frame() {

@@ -72,6 +72,10 @@ private:
     std::shared_ptr<ui::TabBarController> tabs_;
 };
 
+// With BREVANTO_BENCH_SHOTS set to a folder, writes `root` there as NAME.png: what a benchmark
+// measures, to look at.
+void writeShot(ui::View& root, const std::string& name);
+
 // Frames of a table that scrolls by a little more than half a row a frame (back to the top after
 // its end): the offset moved, then the window laid out and drawn.
 class ScrollingFrames {
