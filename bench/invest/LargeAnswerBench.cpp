@@ -14,6 +14,7 @@
 #include "AppBench.h"
 #include "HomeVC.h"
 #include "InvestVC.h"
+#include "ZLImageViewDisplayView.h"
 #include "service/TestService.h"
 #include "ui/Window.h"
 
@@ -133,7 +134,7 @@ std::string homeAnswer(const HomeVC& home, int64_t n) {
     base::Value banners = base::Value::array();
     const auto& served = home.imageViewDisplay->imageViewArray;
     for (int64_t i = 0; i < n && !served.empty(); ++i)
-        banners.push_back({{"bannerUrl", served[size_t(i) % served.size()]}, {"linkUrl", ""}, {"title", ""}});
+        banners.push_back(base::Value{{"bannerUrl", served[size_t(i) % served.size()]}, {"linkUrl", ""}, {"title", ""}});
     result["bannerList"] = std::move(banners);
     return envelope(std::move(result));
 }
