@@ -225,14 +225,17 @@ void DesktopHost::redrawIfChanged(bool force) {
     if (!force && now - lastCheck_ < kFrame) return;
     lastCheck_ = now;
     auto root = ui::Application::shared().keyWindow();
-    std::shared_ptr<gfx::Image> picture;
-    if (root) picture = ui::Renderer::render(*root, scale_);
+    // Two pictures take turns: the frame is drawn into the one not shown, and shown if it differs.
+    std::shared_ptr<gfx::Image>& picture = next_;
+    if (root) ui::Renderer::renderInto(*root, picture, scale_);
+    bool drawn = root && picture;
     bool changed =
-        force || !shown_ || !picture || shown_->height() != picture->height() ||
+        force || !shown_ || !drawn || shown_->height() != picture->height() ||
+        shown_->stride() != picture->stride() ||
         std::memcmp(shown_->data(), picture->data(),
                     static_cast<size_t>(picture->stride()) * static_cast<size_t>(picture->height())) != 0;
     if (!changed) return;
-    if (picture) shown_ = picture;
+    if (drawn) std::swap(shown_, next_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (shown_) {

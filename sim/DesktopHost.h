@@ -45,6 +45,8 @@ private:
     SDL_Renderer* renderer_{nullptr};
     SDL_Texture* texture_{nullptr};
     std::shared_ptr<gfx::Image> shown_;
+    // The picture the next frame is drawn into; it and shown_ trade places when the frame differs.
+    std::shared_ptr<gfx::Image> next_;
     bool open_{false};
     bool quit_{false};
     bool mouseDown_{false};

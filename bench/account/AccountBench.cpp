@@ -1,9 +1,14 @@
 // The region popup reads the whole region table each time it opens. Building the province → city
 // → county tree from the shipped SYS_AREA.xml is measured against pugixml's bare parse of the same
-// file, side by side in the same run. The figure to watch is the counter "ratio" of
-// BM_RegionTreeVersusBareParse (tree / bare parse).
+// file in alternating blocks of the same run. The figures to watch are the counters "ratio" (the
+// median of the blocks' tree / bare parse) of BM_RegionTreeVersusBareParse (a repeated opening:
+// memory the last read freed is reused) and BM_RegionTreeVersusBareParseColdMemory (the first
+// opening: every read takes fresh pages from the system). The single benchmarks time each alone.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -45,27 +50,54 @@ void BM_RegionTree(benchmark::State& state) {
 }
 BENCHMARK(BM_RegionTree)->Unit(benchmark::kMillisecond);
 
-// Both, interleaved, so that both see the same machine load; counter "ratio" = tree / bare parse.
-void BM_RegionTreeVersusBareParse(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    Clock::duration bare{}, tree{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        bool a = bareParse();
-        auto t1 = Clock::now();
-        bool b = regionTree();
-        auto t2 = Clock::now();
-        if (!a || !b) state.SkipWithError("region table not read");
-        bare += t1 - t0;
-        tree += t2 - t1;
-    }
-    double n = static_cast<double>(state.iterations());
-    state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(bare).count() / n;
-    state.counters["tree_ms"] = std::chrono::duration<double, std::milli>(tree).count() / n;
-    state.counters["ratio"] =
-        std::chrono::duration<double>(tree).count() / std::chrono::duration<double>(bare).count();
+double medianOf(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
-BENCHMARK(BM_RegionTreeVersusBareParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Both in alternating blocks of a few reads each, so that both see the same load, and the median
+// of the blocks' ratios (tree / bare parse). With `cold`, the heap gives its free memory back to
+// the system before every read, so each read takes fresh pages from the system as the popup's
+// first opening in a running app does; without, each read reuses the memory the last one freed,
+// as a repeated opening does. Either way both sides read under the same condition: alone, the
+// bare parse ran on fresh memory and the tree on warm, which made their ratio meaningless.
+void regionPair(benchmark::State& state, bool cold) {
+    constexpr int kReads = 3;
+    // Seconds per read of `read`, over kReads reads; the heap's trim before each is not timed.
+    auto timed = [&](bool (*read)(), const char* failure) {
+        std::chrono::steady_clock::duration spent{};
+        for (int i = 0; i < kReads; ++i) {
+            if (cold) malloc_trim(0);
+            auto t0 = std::chrono::steady_clock::now();
+            if (!read()) state.SkipWithError(failure);
+            spent += std::chrono::steady_clock::now() - t0;
+        }
+        return std::chrono::duration<double>(spent).count() / kReads;
+    };
+    std::vector<double> bare, tree, ratios;
+    for (auto _ : state) {
+        double b = timed(bareParse, "cannot parse the region table");
+        double t = timed(regionTree, "no region tree");
+        state.SetIterationTime(t);
+        bare.push_back(b);
+        tree.push_back(t);
+        ratios.push_back(t / b);
+    }
+    state.counters["bare_ms"] = medianOf(bare) * 1000;
+    state.counters["tree_ms"] = medianOf(tree) * 1000;
+    state.counters["ratio"] = medianOf(ratios);
+}
+
+void BM_RegionTreeVersusBareParse(benchmark::State& state) {
+    regionPair(state, false);
+}
+BENCHMARK(BM_RegionTreeVersusBareParse)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+void BM_RegionTreeVersusBareParseColdMemory(benchmark::State& state) {
+    regionPair(state, true);
+}
+BENCHMARK(BM_RegionTreeVersusBareParseColdMemory)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,83 +1,109 @@
-// The invest tab's rows (name, company, three figures and a progress ring) against the plain
-// 20-row table of the view-layer benchmark, measured in the same run: a full screen rendered at
-// scale 2, and one scroll frame (cells leaving and entering, each configured with its record and
-// its ring).
+// The invest tab as the app shows it — status bar, the "项目" / "转让" toggle in the navigation bar,
+// the loan-type bar, rows of name, company, three figures and a progress ring, the tab bar —
+// against a baseline window of the same chrome whose screen is a plain table of as many rows of
+// the same height (120), timed in alternating blocks in the same run: the whole window drawn at
+// scale 2, and one scroll frame (offset moved, layout, the window drawn) through N rows.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include "AppBench.h"
+#include "InvestVC.h"
+#include "ui/Window.h"
 
-#include "InvestCell.h"
-#include "TableBench.h"
-#include "ui/Renderer.h"
-
-using namespace ui;
 using namespace benchsupport;
 
 namespace {
 
-// The invest tab's rows: products with every figure and a ring at a different progress.
-class InvestRows : public TableViewDataSource, public TableViewDelegate {
-public:
-    explicit InvestRows(int n) {
-        for (int i = 0; i < n; ++i) {
-            char progress[16];
-            std::snprintf(progress, sizeof progress, "%.2f", (i * 37 % 101) * 1.0);
-            records.push_back({{"borrowTitle", "票链通-PL26120" + std::to_string(10 + i) + "期"},
-                               {"companyName", "温州达昌鞋业有限公司"},
-                               {"rate", "9.5"},
-                               {"isDay", "2"},
-                               {"borrowTimeLimit", "6"},
-                               {"borrowSum", std::to_string(100000 + i * 12345)},
-                               {"tenderProgressRate", progress},
-                               {"borrowStatus", "已满标"}});
+constexpr int kTabInvest = 1;
+constexpr int kFramesPerBlock = 10;
+
+struct InvestFixture {
+    BenchApp app;
+    std::shared_ptr<InvestVC> invest;
+    std::unique_ptr<BaselineWindow> plain;
+
+    // The invest tab after its first page; with `rows` > 0, that many rows (the page's records
+    // over and over) in its list.
+    explicit InvestFixture(int rows = 0) {
+        app.selectTab(kTabInvest);
+        invest = std::dynamic_pointer_cast<InvestVC>(app.tabRoot(kTabInvest));
+        if (rows > 0) {
+            base::Value page = invest->arrDataSource;
+            base::Value all = base::Value::array();
+            for (int i = 0; i < rows; ++i)
+                all.push_back(page[size_t(i) % page.size()]);
+            invest->arrDataSource = std::move(all);
+            invest->tbvMain->reloadData();
+            app.window()->layoutIfNeeded();
         }
+        std::vector<PlainRows::Row> plainRows;
+        for (const auto& record : invest->arrDataSource)
+            plainRows.push_back({base::text(record, "borrowTitle"), base::text(record, "rate") + "%"});
+        plain = std::make_unique<BaselineWindow>("投资", kTabInvest, invest->tbvMain->frame(),
+                                                 std::make_shared<PlainRows>(std::move(plainRows), false, 120));
+        app.makeKey();
+        writeShot(*app.window(), "invest-tab-" + std::to_string(invest->arrDataSource.size()));
+        plain->makeKey();
+        writeShot(*plain->window, "invest-baseline");
+        app.makeKey();
     }
-    std::vector<base::Value> records;
-    int numberOfRowsInSection(TableView&, int) override { return int(records.size()); }
-    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
-        auto cell = InvestCell::investCellWithTableView(t);
-        cell->configCellWithDict(records[size_t(p.row)], true);
-        return cell;
-    }
-    double heightForRowAtIndexPath(TableView&, const IndexPath&) override { return 120; }
 };
 
-// The invest tab's screen of `rows` (the plain baseline or the product rows).
-template <class Rows> TableScreen investScreen(const std::shared_ptr<Rows>& rows) {
-    ScreenLook look;
-    look.title = "投资";
-    return TableScreen(rows, look);
-}
-
-// A full screen of invest rows rendered at scale 2, against the plain 20-row table screen.
+// The invest tab's window drawn as it stands, against the plain baseline window.
 void BM_RenderInvestRows(benchmark::State& state) {
-    setUpClock();
-    TableScreen plain = investScreen(PlainRows::numbered(20));
-    double baseline = secondsPer(20, [&] { benchmark::DoNotOptimize(Renderer::render(*plain.root)); });
-    TableScreen invest = investScreen(std::make_shared<InvestRows>(20));
-    double per =
-        secondsPerIteration(state, [&] { benchmark::DoNotOptimize(Renderer::render(*invest.root)); });
-    state.counters["ms_per_frame"] = per * 1000;
-    state.counters["x_plain_20_rows"] = per / baseline;
+    InvestFixture f;
+    FrameDrawer a, b;
+    auto window = f.app.window();
+    Paired p = alternate(
+        state, kFramesPerBlock,
+        [&] {
+            f.plain->makeKey();
+            a.draw(*f.plain->window);
+        },
+        [&] {
+            f.app.makeKey();
+            b.draw(*window);
+        });
+    state.counters["ms_per_frame"] = p.measured * 1000;
+    state.counters["baseline_ms"] = p.baseline * 1000;
+    state.counters["x_plain_same_rows"] = p.ratio;
+    state.counters["rows"] = double(f.invest->arrDataSource.size());
 }
-BENCHMARK(BM_RenderInvestRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderInvestRows)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
-// One scroll frame through N invest rows (cells configured with their record and ring), against a
-// scroll frame of the plain 20-row table.
+// One scroll frame through N invest rows (cells configured with their record and ring, the window
+// drawn), against a scroll frame of the plain baseline of N rows of the same height.
 void BM_ScrollInvestRowsFrame(benchmark::State& state) {
-    setUpClock();
-    TableScreen plain = investScreen(PlainRows::numbered(20));
-    double by = 0;
-    plain.warmUp(by);
-    double baseline = secondsPer(400, [&] { plain.scrollFrame(by); });
-
-    TableScreen invest = investScreen(std::make_shared<InvestRows>(int(state.range(0))));
-    double y = 0;
-    double per = secondsPerIteration(state, [&] { invest.scrollFrame(y); });
-    state.counters["us_per_frame"] = per * 1e6;
-    state.counters["x_plain_20_rows"] = per / baseline;
+    InvestFixture f(int(state.range(0)));
+    ScrollingFrames plain(*f.plain->table, *f.plain->window);
+    ScrollingFrames invest(*f.invest->tbvMain, *f.app.window());
+    f.plain->makeKey();
+    plain.warmUp();
+    f.app.makeKey();
+    invest.warmUp();
+    size_t before = invest.cellsAsked(), plainBefore = plain.cellsAsked();
+    Paired p = alternate(
+        state, kFramesPerBlock,
+        [&] {
+            f.plain->makeKey();
+            plain.frame();
+        },
+        [&] {
+            f.app.makeKey();
+            invest.frame();
+        });
+    const double frames = double(state.iterations()) * kFramesPerBlock;
+    state.counters["ms_per_frame"] = p.measured * 1000;
+    state.counters["baseline_ms"] = p.baseline * 1000;
+    state.counters["x_plain_same_rows"] = p.ratio;
+    state.counters["cells_per_frame"] = double(invest.cellsAsked() - before) / frames;
+    state.counters["baseline_cells_per_frame"] = double(plain.cellsAsked() - plainBefore) / frames;
 }
-BENCHMARK(BM_ScrollInvestRowsFrame)->Arg(20)->Arg(260)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollInvestRowsFrame)
+    ->Arg(20)
+    ->Arg(260)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,10 +1,13 @@
 // Request overhead of the HTTP client (a new easy handle per request, the main run loop watching
 // curl's sockets and timer, the hand-on of the answer and the success rule) against a bare libcurl
-// easy transfer to the same loopback HTTPS server, measured side by side in the same run. The figure
-// to watch is the counter "ratio" of BM_ClientVersusBareCurl (target <= 1.2).
+// easy transfer to the same loopback HTTPS server, measured in alternating blocks of the same run.
+// The figure to watch is the counter "ratio" of BM_ClientVersusBareCurl (the median of the blocks'
+// client / baseline; target <= 1.2).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <thread>
 
 #include <curl/curl.h>
@@ -100,30 +103,45 @@ void BM_HttpClient(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpClient)->UseRealTime();
 
-// Both, interleaved, so that both see the same machine load; counter "ratio" = client / baseline.
+double medianOf(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Both in alternating blocks of 20 requests, each on its own kept-alive connection, and the
+// median of the blocks' ratios (client / baseline). Interleaved one by one, each request found the
+// server's thread of the other connection waking from its keep-alive wait, and the ratio swung
+// from 0.55 to 1.64 on a loaded machine; in blocks both run in the same steady state.
 void BM_ClientVersusBareCurl(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
+    constexpr int kBlock = 20;
     BareCurl curl;
     curl.get();
     clientGet();
-    Clock::duration bare{}, client{};
+    std::vector<double> bare, client, ratios;
     for (auto _ : state) {
+        bool ok = true;
         auto t0 = Clock::now();
-        bool a = curl.get();
+        for (int i = 0; i < kBlock; ++i)
+            ok = curl.get() && ok;
         auto t1 = Clock::now();
-        bool b = clientGet();
+        for (int i = 0; i < kBlock; ++i)
+            ok = clientGet() && ok;
         auto t2 = Clock::now();
-        if (!a || !b) state.SkipWithError("request failed");
-        bare += t1 - t0;
-        client += t2 - t1;
+        if (!ok) state.SkipWithError("request failed");
+        double b = std::chrono::duration<double>(t1 - t0).count() / kBlock;
+        double c = std::chrono::duration<double>(t2 - t1).count() / kBlock;
+        state.SetIterationTime(c);
+        bare.push_back(b);
+        client.push_back(c);
+        ratios.push_back(c / b);
     }
-    double n = static_cast<double>(state.iterations());
-    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
-    state.counters["client_us"] = std::chrono::duration<double, std::micro>(client).count() / n;
-    state.counters["ratio"] =
-        std::chrono::duration<double>(client).count() / std::chrono::duration<double>(bare).count();
+    state.counters["bare_us"] = medianOf(bare) * 1e6;
+    state.counters["client_us"] = medianOf(client) * 1e6;
+    state.counters["ratio"] = medianOf(ratios);
 }
-BENCHMARK(BM_ClientVersusBareCurl)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ClientVersusBareCurl)->UseManualTime()->Iterations(100);
 
 } // namespace
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the view-layer benchmarks share: the manual clock, the timing of a baseline and of the
-// benchmark's own loop in the same run, the plain-table baseline (rows of a title and a figure as
-// the platform's Value1 cells) and a phone-sized screen of a bar over a table that scrolls one
-// frame at a time.
+// benchmark's own loop in the same run (alternating blocks, the median of their ratios), a frame as
+// the desktop host makes one (layout, then drawing into the window's picture), the plain-table
+// baseline (rows of a title and a figure as the platform's Value1 cells) and a phone-sized screen
+// of a bar over a table that scrolls one frame at a time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "base/Clock.h"
 #include "base/RunLoop.h"
 #include "ui/Label.h"
+#include "ui/Renderer.h"
 #include "ui/TableView.h"
 
 namespace benchsupport {
@@ -41,6 +43,50 @@ template <class F> double secondsPerIteration(benchmark::State& state, F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
            double(std::max<int64_t>(1, state.iterations()));
 }
+
+// The middle of `values` (the mean of the two middle ones for an even count); 0 when empty.
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Figures of a measured operation against its baseline, timed in alternating blocks.
+struct Paired {
+    double baseline{0}; // seconds per call, median over the blocks
+    double measured{0}; // seconds per call, median over the blocks
+    double ratio{0};    // median of the blocks' measured / baseline
+};
+
+// Times `baseline` and `measured` in alternating blocks of `calls` calls each, one pair of blocks
+// per iteration of the benchmark's loop, so that both see the same load of the machine; the
+// reported time of an iteration is the measured call's (register with UseManualTime). A block the
+// load disturbed moves the medians little.
+template <class B, class M> Paired alternate(benchmark::State& state, int calls, B&& baseline, M&& measured) {
+    std::vector<double> b, m, r;
+    for (auto _ : state) {
+        double tb = secondsPer(calls, baseline);
+        double tm = secondsPer(calls, measured);
+        state.SetIterationTime(tm);
+        b.push_back(tb);
+        m.push_back(tm);
+        r.push_back(tm / tb);
+    }
+    return {median(b), median(m), median(r)};
+}
+
+// One frame as the desktop host makes it: the root laid out, then drawn at scale 2 into the
+// window's picture (the last frame's, reused).
+struct FrameDrawer {
+    std::shared_ptr<gfx::Image> picture;
+    void draw(ui::View& root) {
+        root.layoutIfNeeded();
+        ui::Renderer::renderInto(root, picture, 2.0);
+        benchmark::DoNotOptimize(picture->data());
+        benchmark::ClobberMemory();
+    }
+};
 
 // The plain table: each row a title with its figure on the right (and an arrow), nothing drawn by
 // the app.
@@ -120,15 +166,18 @@ struct TableScreen {
         base::RunLoop::main().advance(1.0);
     }
 
-    // One scroll frame: on by a little more than half a row (back to the top after the end), and
-    // what came into view laid out.
+    // One scroll frame: on by a little more than half a row (back to the top after the end), what
+    // came into view laid out, and the screen drawn.
     void scrollFrame(double& y) {
         double max = table->contentSize().height - table->bounds().height();
         y += 23;
         if (y > max) y = 0;
         table->setContentOffset({0, y});
-        root->layoutIfNeeded();
+        drawer.draw(*root);
     }
+    // The screen drawn as it stands.
+    void frame() { drawer.draw(*root); }
+    FrameDrawer drawer;
 
     // `frames` scroll frames, so that the cells in reuse have settled before a baseline is timed.
     void warmUp(double& y, int frames = 50) {

@@ -1,6 +1,7 @@
 // Rendering and scrolling costs of the view layer. Each figure is reported against a baseline
-// measured in the same run: a full screen against a blank one of the same size, and a scroll
-// frame of an N-row table against one of a 100-row table.
+// timed in alternating blocks of the same run (the median of the blocks' ratios): a full screen
+// against a blank one of the same size, and a scroll frame of an N-row table against one of a
+// 100-row table. A frame is what the desktop host makes: layout, then the screen drawn at scale 2.
 #include <benchmark/benchmark.h>
 
 #include "TableBench.h"
@@ -11,6 +12,8 @@ using namespace benchsupport;
 
 namespace {
 
+constexpr int kFramesPerBlock = 10;
+
 // The plain list under an orange bar.
 TableScreen plainScreen(int rows) {
     ScreenLook look;
@@ -19,38 +22,47 @@ TableScreen plainScreen(int rows) {
     return TableScreen(PlainRows::numbered(rows), look);
 }
 
-// A full 375 × 667 screen with a 20-row table, rendered at scale 2, per frame.
+// A full 375 × 667 screen with a 20-row table, drawn at scale 2, per frame.
 void BM_RenderScreenWith20RowTable(benchmark::State& state) {
     setUpClock();
     TableScreen screen = plainScreen(20);
     auto blank = std::make_shared<View>(gfx::Rect{0, 0, 375, 667});
     blank->backgroundColor = gfx::Color::white();
-    double baseline = secondsPer(20, [&] { benchmark::DoNotOptimize(Renderer::render(*blank)); });
-    double per =
-        secondsPerIteration(state, [&] { benchmark::DoNotOptimize(Renderer::render(*screen.root)); });
-    state.counters["ms_per_frame"] = per * 1000;
-    state.counters["x_blank_screen"] = per / baseline;
+    FrameDrawer a;
+    Paired p = alternate(
+        state, kFramesPerBlock, [&] { a.draw(*blank); }, [&] { screen.frame(); });
+    state.counters["ms_per_frame"] = p.measured * 1000;
+    state.counters["baseline_ms"] = p.baseline * 1000;
+    state.counters["x_blank_screen"] = p.ratio;
 }
-BENCHMARK(BM_RenderScreenWith20RowTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderScreenWith20RowTable)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
-// One scroll frame of an N-row table (offset change, cells leaving and entering, layout).
+// One scroll frame of an N-row table (offset change, cells leaving and entering, layout, the
+// screen drawn).
 void BM_ScrollTableFrame(benchmark::State& state) {
     setUpClock();
     TableScreen base = plainScreen(100);
     double by = 0;
     base.warmUp(by);
-    double baseline = secondsPer(400, [&] { base.scrollFrame(by); });
-
     TableScreen screen = plainScreen(int(state.range(0)));
     double y = 0;
+    screen.warmUp(y);
     size_t before = screen.table->cellRequests();
-    double per = secondsPerIteration(state, [&] { screen.scrollFrame(y); });
-    state.counters["us_per_frame"] = per * 1e6;
-    state.counters["x_100_rows"] = per / baseline;
+    Paired p = alternate(
+        state, kFramesPerBlock, [&] { base.scrollFrame(by); }, [&] { screen.scrollFrame(y); });
+    state.counters["ms_per_frame"] = p.measured * 1000;
+    state.counters["baseline_ms"] = p.baseline * 1000;
+    state.counters["x_100_rows"] = p.ratio;
     state.counters["cells_asked_per_frame"] =
-        double(screen.table->cellRequests() - before) / double(std::max<int64_t>(1, state.iterations()));
+        double(screen.table->cellRequests() - before) / double(state.iterations() * kFramesPerBlock);
 }
-BENCHMARK(BM_ScrollTableFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollTableFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(50)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

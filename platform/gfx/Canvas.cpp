@@ -406,42 +406,113 @@ void Canvas::drawImageTinted(const Image& img, const Rect& r, Color tint) {
     cairo_surface_destroy(src);
 }
 
-void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& style) {
+namespace {
+
+// What of a style the layout depends on: all but its colour and its vertical placement.
+bool sameLayoutStyle(const TextStyle& a, const TextStyle& b) {
+    return a.font == b.font && a.alignment == b.alignment && a.lines == b.lines && a.lineBreak == b.lineBreak &&
+           a.runs == b.runs;
+}
+
+} // namespace
+
+TextLayoutCache::~TextLayoutCache() {
+    clear();
+}
+
+void TextLayoutCache::clear() {
+    if (layout_) g_object_unref(static_cast<PangoLayout*>(layout_));
+    layout_ = nullptr;
+    drawKey_ = {};
+    hasMeasure_ = false;
+    measureKey_ = {};
+}
+
+void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& style, TextLayoutCache* cache) {
     if (text.empty() || (style.color.a <= 0 && style.runs.empty())) return;
-    PangoLayout* layout = pango_cairo_create_layout(cr_);
-    detail::setupContext(pango_layout_get_context(layout));
-    pango_layout_context_changed(layout);
-    detail::configureLayout(layout, text, style, r.width(), r.height());
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    double h = double(logical.height) / PANGO_SCALE;
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr_, &ctm);
+    PangoLayout* layout = nullptr;
+    double logicalWidth = 0, logicalHeight = 0;
+    bool unwrapped = false;
+    if (cache && cache->layout_) {
+        const TextLayoutCache::DrawKey& k = cache->drawKey_;
+        // The layout was made for the canvas's scale and rotation (its translation does not matter).
+        if (k.text == text && k.width == r.width() && k.height == r.height() && k.matrix[0] == ctm.xx &&
+            k.matrix[1] == ctm.yx && k.matrix[2] == ctm.xy && k.matrix[3] == ctm.yy &&
+            sameLayoutStyle(k.style, style)) {
+            layout = static_cast<PangoLayout*>(cache->layout_);
+            logicalWidth = cache->logicalWidth_;
+            logicalHeight = cache->logicalHeight_;
+            unwrapped = cache->unwrapped_;
+        }
+    }
+    if (!layout) {
+        layout = pango_cairo_create_layout(cr_);
+        detail::setupContext(pango_layout_get_context(layout));
+        pango_layout_context_changed(layout);
+        detail::configureLayout(layout, text, style, r.width(), r.height());
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        logicalWidth = double(logical.width) / PANGO_SCALE;
+        logicalHeight = double(logical.height) / PANGO_SCALE;
+        unwrapped = pango_layout_get_width(layout) < 0;
+        if (cache) {
+            if (cache->layout_) g_object_unref(static_cast<PangoLayout*>(cache->layout_));
+            cache->layout_ = layout;
+            cache->drawKey_.text = text;
+            cache->drawKey_.style = style;
+            cache->drawKey_.width = r.width();
+            cache->drawKey_.height = r.height();
+            cache->drawKey_.matrix[0] = ctm.xx;
+            cache->drawKey_.matrix[1] = ctm.yx;
+            cache->drawKey_.matrix[2] = ctm.xy;
+            cache->drawKey_.matrix[3] = ctm.yy;
+            cache->logicalWidth_ = logicalWidth;
+            cache->logicalHeight_ = logicalHeight;
+            cache->unwrapped_ = unwrapped;
+            ++cache->layoutsMade_;
+        }
+    }
     double y = r.y();
-    if (style.centerVertically) y = r.y() + (r.height() - h) / 2;
+    if (style.centerVertically) y = r.y() + (r.height() - logicalHeight) / 2;
     double x = r.x();
-    if (pango_layout_get_width(layout) < 0) {
+    if (unwrapped) {
         // Unwrapped layout: align it ourselves within the rectangle.
-        double w = double(logical.width) / PANGO_SCALE;
         if (style.alignment == TextAlignment::Center)
-            x = r.x() + (r.width() - w) / 2;
+            x = r.x() + (r.width() - logicalWidth) / 2;
         else if (style.alignment == TextAlignment::Right)
-            x = r.maxX() - w;
+            x = r.maxX() - logicalWidth;
     }
     cairo_save(cr_);
     setColor(cr_, style.color);
     cairo_move_to(cr_, x, y);
     pango_cairo_show_layout(cr_, layout);
     cairo_restore(cr_);
-    g_object_unref(layout);
+    if (!cache) g_object_unref(layout);
 }
 
-Size Canvas::measureText(const std::string& text, const TextStyle& style, double maxWidth) {
+Size Canvas::measureText(const std::string& text, const TextStyle& style, double maxWidth,
+                         TextLayoutCache* cache) {
     if (text.empty()) return {0, 0};
+    if (cache && cache->hasMeasure_ && cache->measureKey_.maxWidth == maxWidth &&
+        cache->measureKey_.text == text && sameLayoutStyle(cache->measureKey_.style, style))
+        return cache->measured_;
     PangoLayout* layout = pango_layout_new(detail::measureContext());
     detail::configureLayout(layout, text, style, maxWidth, kUnbounded);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     g_object_unref(layout);
-    return {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
+    Size size{double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
+    if (cache) {
+        cache->hasMeasure_ = true;
+        cache->measureKey_.text = text;
+        cache->measureKey_.style = style;
+        cache->measureKey_.maxWidth = maxWidth;
+        cache->measured_ = size;
+        ++cache->measurementsMade_;
+    }
+    return size;
 }
 
 } // namespace gfx

@@ -28,6 +28,8 @@ struct TextRun {
     Color color;
     bool hasFont{false};
     Font font;
+
+    bool operator==(const TextRun&) const = default;
 };
 
 struct TextStyle {
@@ -38,6 +40,58 @@ struct TextStyle {
     LineBreakMode lineBreak{LineBreakMode::TruncateTail};
     bool centerVertically{true};
     std::vector<TextRun> runs;
+
+    bool operator==(const TextStyle&) const = default;
+};
+
+// A text laid out once and drawn again: the canvas keeps the Pango layout of the last text drawn
+// (and the size of the last one measured) through it, and lays out anew only when something the
+// layout depends on differs — the text, the style's font, alignment, lines, line breaks or runs,
+// the box, or the canvas's scale or rotation. The style's colour is not part of the layout. Every
+// input is compared by value, so a change made any way (a member set directly included) is seen.
+// Copies start empty.
+class TextLayoutCache {
+public:
+    TextLayoutCache() = default;
+    ~TextLayoutCache();
+    TextLayoutCache(const TextLayoutCache&) {}
+    TextLayoutCache& operator=(const TextLayoutCache&) {
+        clear();
+        return *this;
+    }
+
+    // Forgets what was laid out or measured.
+    void clear();
+    // How many times a layout was made (drawn) or a size measured through this cache.
+    size_t layoutsMade() const { return layoutsMade_; }
+    size_t measurementsMade() const { return measurementsMade_; }
+
+private:
+    friend class Canvas;
+    struct DrawKey {
+        std::string text;
+        TextStyle style;
+        double width{0};
+        double height{0};
+        double matrix[4]{0, 0, 0, 0};
+        bool operator==(const DrawKey&) const = default;
+    };
+    struct MeasureKey {
+        std::string text;
+        TextStyle style;
+        double maxWidth{0};
+        bool operator==(const MeasureKey&) const = default;
+    };
+    void* layout_{nullptr}; // PangoLayout
+    DrawKey drawKey_;
+    double logicalWidth_{0};
+    double logicalHeight_{0};
+    bool unwrapped_{false};
+    bool hasMeasure_{false};
+    MeasureKey measureKey_;
+    Size measured_;
+    size_t layoutsMade_{0};
+    size_t measurementsMade_{0};
 };
 
 struct StrokeStyle {
@@ -88,10 +142,14 @@ public:
     // Draws the image as a mask filled with `tint` (template icons).
     void drawImageTinted(const Image& img, const Rect& r, Color tint);
 
-    // Lays out and draws `text` in `r` (vertically centred when the style says so).
-    void drawText(const std::string& text, const Rect& r, const TextStyle& style);
-    // Size the text takes with `style` within `maxWidth` (kUnbounded: one paragraph per line).
-    static Size measureText(const std::string& text, const TextStyle& style, double maxWidth);
+    // Lays out and draws `text` in `r` (vertically centred when the style says so). With a cache,
+    // the layout made for the same text, style and box is drawn again instead of made anew.
+    void drawText(const std::string& text, const Rect& r, const TextStyle& style,
+                  TextLayoutCache* cache = nullptr);
+    // Size the text takes with `style` within `maxWidth` (kUnbounded: one paragraph per line);
+    // with a cache, the size last measured for the same text, style and width.
+    static Size measureText(const std::string& text, const TextStyle& style, double maxWidth,
+                            TextLayoutCache* cache = nullptr);
 
     cairo_t* cairo() { return cr_; }
     double scale() const { return scale_; }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <csetjmp>
 #include <cmath>
+#include <csetjmp>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -91,11 +91,29 @@ std::shared_ptr<Image> decodeJpeg(const std::string& bytes) {
     return out;
 }
 
-// Straight-alpha BGRA rows as PNG, appended to `out`: one pass of libpng's full interface at zlib's
-// fastest level (screens and pictures of flat colours compress nearly as well as at the default
-// level, in a fraction of its time). Only plain values live in this frame, for libpng reports
-// errors with longjmp.
-[[gnu::noinline]] bool encodePng(int width, int height, png_bytep* rows, std::string* out) {
+// Premultiplied BGRA pixels as they are kept, back to the straight alpha PNG stores.
+void unpremultiplyRow(const unsigned char* s, unsigned char* d, int width) {
+    for (int x = 0; x < width; ++x, s += 4, d += 4) {
+        unsigned a = s[3];
+        if (a == 255) {
+            std::memcpy(d, s, 4);
+        } else if (a == 0) {
+            d[0] = d[1] = d[2] = d[3] = 0;
+        } else {
+            d[0] = (unsigned char)std::min(255u, (s[0] * 255u + a / 2) / a);
+            d[1] = (unsigned char)std::min(255u, (s[1] * 255u + a / 2) / a);
+            d[2] = (unsigned char)std::min(255u, (s[2] * 255u + a / 2) / a);
+            d[3] = (unsigned char)a;
+        }
+    }
+}
+
+// `height` rows of premultiplied BGRA pixels as PNG, appended to `out`, a row at a time through
+// `row` (room for one row) in one pass of the compressor, at zlib's fastest level: screens and
+// pictures of flat colours compress nearly as well as at the default level, in a fraction of its
+// time. Only plain values live in this frame, for libpng reports errors with longjmp.
+[[gnu::noinline]] bool encodePng(const unsigned char* pixels, int width, int height, int stride,
+                                 unsigned char* row, std::string* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -115,11 +133,16 @@ std::shared_ptr<Image> decodeJpeg(const std::string& bytes) {
         [](png_structp) {});
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(png, info);
+    // Rows are B, G, R, A in memory.
     png_set_bgr(png);
-    png_write_image(png, rows);
+    for (int y = 0; y < height; ++y) {
+        unpremultiplyRow(pixels + size_t(y) * stride, row, width);
+        png_write_row(png, row);
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -207,30 +230,9 @@ Color Image::pixel(int x, int y) const {
 
 std::string Image::pngData() const {
     if (width_ == 0 || height_ == 0) return {};
-    // PNG keeps straight (not premultiplied) alpha.
-    std::vector<unsigned char> rows(size_t(width_) * height_ * 4);
-    for (int y = 0; y < height_; ++y) {
-        const unsigned char* s = data_.get() + size_t(y) * stride_;
-        unsigned char* d = rows.data() + size_t(y) * width_ * 4;
-        for (int x = 0; x < width_; ++x, s += 4, d += 4) {
-            unsigned a = s[3];
-            if (a == 255) {
-                std::memcpy(d, s, 4);
-            } else if (a == 0) {
-                d[0] = d[1] = d[2] = d[3] = 0;
-            } else {
-                d[0] = (unsigned char)std::min(255u, (s[0] * 255u + a / 2) / a);
-                d[1] = (unsigned char)std::min(255u, (s[1] * 255u + a / 2) / a);
-                d[2] = (unsigned char)std::min(255u, (s[2] * 255u + a / 2) / a);
-                d[3] = (unsigned char)a;
-            }
-        }
-    }
-    std::vector<png_bytep> rowPointers(static_cast<size_t>(height_));
-    for (int y = 0; y < height_; ++y)
-        rowPointers[size_t(y)] = rows.data() + size_t(y) * width_ * 4;
     std::string out;
-    if (!encodePng(width_, height_, rowPointers.data(), &out)) return {};
+    std::vector<unsigned char> row(size_t(width_) * 4);
+    if (!encodePng(data_.get(), width_, height_, stride_, row.data(), &out)) return {};
     return out;
 }
 

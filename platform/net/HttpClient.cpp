@@ -88,7 +88,7 @@ void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<
         return;
     }
     base::RunLoop::main().post(
-        [h = std::move(handlers), status, answer = std::move(answer)] { h->onSuccess(status, answer); });
+        [h = std::move(handlers), status, answer = std::move(answer)]() mutable { h->onSuccess(status, answer); });
 }
 
 // Progress reports go through a weak reference so that the engine never holds, and so

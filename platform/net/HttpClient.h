@@ -75,8 +75,9 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 
 enum class Method { Get, Post };
 
-// (HTTP status, parsed answer; null for an empty body).
-using SuccessHandler = std::function<void(int64_t status, const base::Value& answer)>;
+// (HTTP status, parsed answer; null for an empty body). The answer is the handler's: nothing reads
+// it afterwards, so the handler may move what it keeps out of it instead of copying.
+using SuccessHandler = std::function<void(int64_t status, base::Value& answer)>;
 // (HTTP status or 0 without a response, the error).
 using FailureHandler = std::function<void(int64_t status, const Error& error)>;
 // Completed fraction 0.0 ... 1.0.

@@ -220,7 +220,7 @@ Placement place(const Button& b, const gfx::Rect& content, gfx::Size imageSize, 
 
 gfx::Size titleSizeOf(const Label& l) {
     if (l.text.empty()) return {0, 0};
-    gfx::Size s = gfx::Canvas::measureText(l.text, l.textStyle(), gfx::kUnbounded);
+    gfx::Size s = gfx::Canvas::measureText(l.text, l.textStyle(), gfx::kUnbounded, &l.textLayoutCache());
     return {std::ceil(s.width), std::ceil(s.height)};
 }
 
@@ -278,7 +278,7 @@ void Button::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     if (!titleLabel_->text.empty() && !titleLabel_->hidden) {
         gfx::Rect r = titleLabel_->frame().offsetBy(o.x, o.y);
         gfx::TextStyle st = titleLabel_->textStyle();
-        canvas.drawText(titleLabel_->text, r, st);
+        canvas.drawText(titleLabel_->text, r, st, &titleLabel_->textLayoutCache());
     }
     if (showsTouchWhenHighlighted && (s & StateHighlighted))
         canvas.fillEllipse(gfx::Rect{b.midX() - 20, b.midY() - 20, 40, 40}, gfx::Color::white(1, 0.5));

@@ -50,13 +50,13 @@ gfx::Size Label::sizeThatFits(gfx::Size size) const {
     if (text.empty()) return {0, 0};
     gfx::TextStyle s = textStyle();
     double maxWidth = numberOfLines == 1 ? gfx::kUnbounded : (size.width > 0 ? size.width : gfx::kUnbounded);
-    gfx::Size m = gfx::Canvas::measureText(text, s, maxWidth);
+    gfx::Size m = gfx::Canvas::measureText(text, s, maxWidth, &textLayout_);
     return {std::ceil(m.width), std::ceil(m.height)};
 }
 
 void Label::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     if (text.empty()) return;
-    canvas.drawText(text, {rect.x(), rect.y(), bounds().width(), bounds().height()}, textStyle());
+    canvas.drawText(text, {rect.x(), rect.y(), bounds().width(), bounds().height()}, textStyle(), &textLayout_);
 }
 
 } // namespace ui

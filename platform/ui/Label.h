@@ -38,6 +38,14 @@ public:
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
     gfx::TextStyle textStyle() const;
+
+    // The label's text as last laid out and measured: drawn again as it is until the text, a
+    // layout input (font, alignment, lines, line breaks, runs) or the size changes. Buttons draw
+    // and measure their title through their title label's.
+    gfx::TextLayoutCache& textLayoutCache() const { return textLayout_; }
+
+private:
+    mutable gfx::TextLayoutCache textLayout_;
 };
 
 } // namespace ui

@@ -1,6 +1,9 @@
 #include "ui/PageControl.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -37,7 +40,13 @@ void PageControl::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     gfx::Size s = sizeForNumberOfPages(pages_);
     double x = rect.x() + (bounds().width() - s.width) / 2;
     double y = rect.y() + (bounds().height() - kDot) / 2;
-    for (int i = 0; i < pages_; ++i) {
+    // Only the dots inside what may still be drawn on (a long row reaches far beyond the screen).
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(canvas.cairo(), &x1, &y1, &x2, &y2);
+    const double step = kDot + kSpacing;
+    const int first = std::max(0, int(std::floor((x1 - x - kDot) / step)));
+    const int last = std::min(pages_ - 1, int(std::ceil((x2 - x) / step)));
+    for (int i = first; i <= last; ++i) {
         canvas.fillEllipse({x + i * (kDot + kSpacing), y, kDot, kDot},
                            i == current_ ? currentPageIndicatorTintColor : pageIndicatorTintColor);
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ui/View.h"
 
@@ -97,6 +98,25 @@ std::shared_ptr<gfx::Image> Renderer::render(View& root, double scale) {
     gfx::Canvas canvas(*img);
     if (!root.hidden) drawBody(root, canvas, {0, 0, b.width(), b.height()}, root.presentationAlpha());
     return img;
+}
+
+void Renderer::renderInto(View& root, std::shared_ptr<gfx::Image>& picture, double scale) {
+    root.layoutIfNeeded();
+    gfx::Rect b = root.bounds();
+    int w = std::max(1, int(std::lround(b.width() * scale)));
+    int h = std::max(1, int(std::lround(b.height() * scale)));
+    if (!picture || picture.use_count() > 1 || picture->width() != w || picture->height() != h ||
+        picture->scale != scale) {
+        picture = std::make_shared<gfx::Image>(w, h, scale);
+    } else {
+        // render() draws onto transparent pixels. A root that paints all of them opaque leaves
+        // nothing of the last frame; any other starts from transparent again.
+        const bool paintsEverything = !root.hidden && root.presentationAlpha() >= 1 &&
+                                      root.backgroundColor.a >= 1 && root.layer.cornerRadius <= 0;
+        if (!paintsEverything) std::memset(picture->data(), 0, size_t(picture->stride()) * size_t(h));
+    }
+    gfx::Canvas canvas(*picture);
+    if (!root.hidden) drawBody(root, canvas, {0, 0, b.width(), b.height()}, root.presentationAlpha());
 }
 
 bool Renderer::renderToPng(View& root, const std::string& path, double scale) {

@@ -16,6 +16,11 @@ class Renderer {
 public:
     // An image of the root's bounds at `scale` (pixels per point).
     static std::shared_ptr<gfx::Image> render(View& root, double scale = 2.0);
+    // Draws the root into `picture`, the picture of an earlier frame, as render() would: the same
+    // pixels, without allocating and zero-filling a new buffer each frame. A new picture is made
+    // only when there is none, its size or scale differs, or someone else still holds it (a
+    // picture once handed out is never drawn over).
+    static void renderInto(View& root, std::shared_ptr<gfx::Image>& picture, double scale = 2.0);
     // Same, written as PNG; false when the file cannot be written.
     static bool renderToPng(View& root, const std::string& path, double scale = 2.0);
     // Draws `view` (its frame in the canvas' current coordinates = its superview's bounds).

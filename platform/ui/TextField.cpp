@@ -315,17 +315,17 @@ void TextField::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
         if (!placeholder.empty()) {
             st.color = placeholderColor;
             st.lineBreak = gfx::LineBreakMode::TruncateTail;
-            canvas.drawText(placeholder, tr, st);
+            canvas.drawText(placeholder, tr, st, &textLayout_);
         }
     } else {
         st.color = textColor;
-        canvas.drawText(shown, tr, st);
+        canvas.drawText(shown, tr, st, &textLayout_);
     }
     if (editing_ && isFirstResponder()) {
         // The caret, after the text (or at the alignment's start when empty).
         double w = shown.empty()
                        ? 0
-                       : std::min(tr.width(), gfx::Canvas::measureText(shown, st, gfx::kUnbounded).width);
+                       : std::min(tr.width(), gfx::Canvas::measureText(shown, st, gfx::kUnbounded, &textLayout_).width);
         double x = tr.x() + w;
         if (textAlignment == gfx::TextAlignment::Right)
             x = tr.maxX();

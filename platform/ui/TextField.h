@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Utf16.h"
+#include "gfx/Canvas.h"
 #include "gfx/Font.h"
 #include "ui/Control.h"
 
@@ -126,6 +127,8 @@ private:
     bool editing_{false};
     std::shared_ptr<View> installedLeft_;
     std::shared_ptr<View> installedRight_;
+    // The text (or placeholder) as last laid out, drawn again until it or its box changes.
+    gfx::TextLayoutCache textLayout_;
 };
 
 } // namespace ui

@@ -106,7 +106,7 @@ void Window::drawAfterSubviews(gfx::Canvas& canvas, const gfx::Rect&) {
     style.font = gfx::Font::boldSystemFont(12);
     style.color = ink;
     style.alignment = gfx::TextAlignment::Center;
-    canvas.drawText("9:41", {0, 0, w, h}, style);
+    canvas.drawText("9:41", {0, 0, w, h}, style, &clockText_);
     // The battery: an outline, its tip and a full charge.
     gfx::Rect body{w - 33, 6, 22, 9.5};
     canvas.strokeRoundedRect(body, 2, 1, ink);

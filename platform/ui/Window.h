@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/Canvas.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -48,6 +49,8 @@ private:
     void registerWithApplication();
     std::shared_ptr<ViewController> root_;
     std::vector<View*> overlays_;
+    // The status bar's time, laid out once.
+    gfx::TextLayoutCache clockText_;
 };
 
 } // namespace ui

@@ -11,4 +11,9 @@ namespace AppImages {
 // resources/images/app/<name>@2x.png (or <name>.png); nullptr for an empty or unknown name.
 std::shared_ptr<gfx::Image> named(const std::string& name);
 
+// Starts decoding <name> on a worker thread, so that its first named() finds the picture ready
+// (or waits only for the rest of its decoding) instead of decoding it then on the main thread:
+// for a large picture a screen will need once an answer has come. Main thread only.
+void prepare(const std::string& name);
+
 } // namespace AppImages

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AppImages.h"
 #include "CommonWebVC.h"
 #include "HomeBidDetailCell.h"
 #include "HomeRequest.h"
@@ -53,6 +54,9 @@ void HomeVC::setUpView() {
     refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
         if (auto self = weak.lock()) self->refreshDataSource();
     });
+    // The carousel shows its placeholder until the banners' pictures come: decoded meanwhile on
+    // a worker thread, not on the main thread once the page's answer is there.
+    AppImages::prepare(ZLImageViewDisplayView::kPlaceholderImage);
     // The first load; appearing again does not reload, only a pull-down does.
     refreshHeader->beginRefreshing();
 }
@@ -66,12 +70,12 @@ void HomeVC::refreshDataSource() {
     auto self = std::static_pointer_cast<HomeVC>(sharedController());
     requestHome->obtainHomePageWithDict(
         base::Value(),
-        [self](const base::Value& banners, const base::Value& sections) {
+        [self](base::Value banners, base::Value sections) {
             self->loading_ = false;
             self->arrDataSource = base::Value::array();
             if (base::isArray(sections))
-                for (const auto& section : sections)
-                    self->arrDataSource.push_back(base::isArray(section) ? section : base::Value::array());
+                for (auto& section : sections)
+                    self->arrDataSource.push_back(base::isArray(section) ? std::move(section) : base::Value::array());
             self->createImg(banners);
             self->tbvMain->reloadData();
             self->refreshHeader->endRefreshing();
@@ -92,24 +96,31 @@ void HomeVC::createImg(const base::Value& banners) {
         imageViewDisplay->stop();
         imageViewDisplay->removeFromSuperview();
     }
-    const base::Value list = base::isArray(banners) ? banners : base::Value::array();
+    // The carousel keeps the addresses, the tap block the pages they open: not the records.
     std::vector<std::string> addresses;
-    for (const auto& banner : list)
-        addresses.push_back(base::text(banner, "bannerUrl"));
+    auto links = std::make_shared<std::vector<std::string>>();
+    if (base::isArray(banners)) {
+        addresses.reserve(banners.size());
+        links->reserve(banners.size());
+        for (const auto& banner : banners) {
+            addresses.push_back(base::text(banner, "bannerUrl"));
+            links->push_back(base::text(banner, "linkUrl"));
+        }
+    }
     // "1" loads nothing: the carousel shows its placeholder.
     if (addresses.empty()) addresses.push_back("1");
 
     const gfx::Rect frame{0, 0, vHeader->width(), vHeader->height()};
-    imageViewDisplay = ZLImageViewDisplayView::zlImageViewDisplayViewWithFrame(frame, addresses);
+    imageViewDisplay = ZLImageViewDisplayView::zlImageViewDisplayViewWithFrame(frame, std::move(addresses));
     imageViewDisplay->scrollInterval = 2.0;
     imageViewDisplay->animationInterVale = 0.6;
     std::weak_ptr<HomeVC> weak = weakSelf<HomeVC>();
-    imageViewDisplay->addTapEventForImageWithBlock([weak, list](int64_t index) {
+    imageViewDisplay->addTapEventForImageWithBlock([weak, links](int64_t index) {
         auto self = weak.lock();
-        if (!self || index < 1 || size_t(index) > list.size()) return;
+        if (!self || index < 1 || size_t(index) > links->size()) return;
         auto web = std::make_shared<CommonWebVC>();
         web->setStrTitle("首页");
-        web->setStrAbsoluteUrl(base::text(list[size_t(index - 1)], "linkUrl"));
+        web->setStrAbsoluteUrl((*links)[size_t(index - 1)]);
         self->qxPushViewController(web, true);
     });
     vHeader->addSubview(imageViewDisplay);

@@ -141,13 +141,15 @@ void InvestVC::getDataSource() {
     const bool products = showsProducts();
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestVC>(sharedController());
-    auto onSuccess = [self, products, load](const base::Value& result) {
+    auto onSuccess = [self, products, load](base::Value& result) {
         if (!self->pager_.isCurrent(load)) return;
         self->totalPage = base::integerValue(result, "totalPage");
-        const base::Value& items = base::entry(result, products ? "tenderBorrows" : "transferMap");
-        if (base::isArray(items) && !items.empty()) {
-            for (const auto& item : items)
-                self->arrDataSource.push_back(item);
+        const char* key = products ? "tenderBorrows" : "transferMap";
+        base::Value* items = base::isDictionary(result) && result.contains(key) ? &result.at(key) : nullptr;
+        if (items && base::isArray(*items) && !items->empty()) {
+            // The records move from the answer into the list: nothing else reads them.
+            for (auto& item : *items)
+                self->arrDataSource.push_back(std::move(item));
         } else {
             self->showMessage("暂无数据");
         }

@@ -1,5 +1,6 @@
 #include "ZLImageViewDisplayView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AppImages.h"
@@ -10,9 +11,9 @@
 
 std::shared_ptr<ZLImageViewDisplayView>
 ZLImageViewDisplayView::zlImageViewDisplayViewWithFrame(const gfx::Rect& frame,
-                                                        const std::vector<std::string>& WithImages) {
+                                                        std::vector<std::string> WithImages) {
     auto view = std::make_shared<ZLImageViewDisplayView>(frame);
-    view->initWithImages(WithImages);
+    view->initWithImages(std::move(WithImages));
     return view;
 }
 
@@ -22,14 +23,14 @@ ZLImageViewDisplayView::~ZLImageViewDisplayView() {
     stop();
 }
 
-void ZLImageViewDisplayView::initWithImages(const std::vector<std::string>& images) {
+void ZLImageViewDisplayView::initWithImages(std::vector<std::string> images) {
     widthOfView = frame().width();
     heightView = frame().height();
     scrollInterval = 3.0;
     animationInterVale = 0.7;
     currentPage = 1;
     imageViewcontentModel = 0;
-    imageViewArray = images;
+    imageViewArray = std::move(images);
     setClipsToBounds(true);
     const double w = widthOfView;
     const double h = heightView;
@@ -43,19 +44,19 @@ void ZLImageViewDisplayView::initWithImages(const std::vector<std::string>& imag
         std::static_pointer_cast<ZLImageViewDisplayView>(shared_from_this())));
     addSubview(mainScrollView);
 
-    // Position 0 repeats the last image; without images one position shows the placeholder.
-    const int64_t positions = n > 0 ? n + 1 : 1;
-    mainScrollView->setContentSize({double(positions) * w, h});
-    auto placeholder = AppImages::named(kPlaceholderImage);
-    for (int64_t k = 0; k < positions; ++k) {
+    // Position 0 repeats the last image; without images one position shows the placeholder. Only
+    // the views of the positions around the one shown exist.
+    mainScrollView->setContentSize({double(positions()) * w, h});
+    const int64_t kept = std::min(positions(), kKeptPositions);
+    for (int64_t k = 0; k < kept; ++k) {
         auto imageView = std::make_shared<ui::ImageView>(gfx::Rect{double(k) * w, 0, w, h});
         imageView->setClipsToBounds(true);
         imageView->contentMode = ui::ContentMode(imageViewcontentModel);
-        const std::string address = n == 0 ? std::string{} : imageViewArray[size_t(k == 0 ? n - 1 : k - 1)];
-        imageView->setImageWithURL(address, placeholder);
         mainScrollView->addSubview(imageView);
         imageViews.push_back(imageView);
     }
+    placedAt_.assign(size_t(kept), -1);
+    placeViews();
     if (n > 0) mainScrollView->setContentOffset({w, 0});
 
     // The period is fixed here: a scrollInterval set later does not change it.
@@ -83,14 +84,13 @@ void ZLImageViewDisplayView::addTapEventForImageWithBlock(std::function<void(int
 
 void ZLImageViewDisplayView::initImageViewButton() {
     const int64_t n = count();
+    if (n == 0) return;
     std::weak_ptr<ZLImageViewDisplayView> weak =
         std::static_pointer_cast<ZLImageViewDisplayView>(shared_from_this());
-    for (int64_t k = 0; k <= n && n > 0; ++k) {
-        auto button =
-            std::make_shared<ui::Button>(gfx::Rect{double(k) * widthOfView, 0, widthOfView, heightView});
+    // One tap area over each kept image view, moving with it.
+    for (const auto& imageView : imageViews) {
+        auto button = std::make_shared<ui::Button>(imageView->frame());
         button->setBackgroundColor(gfx::Color::clear());
-        // The 1-based index of the image the position shows.
-        button->tag = int(k >= 1 ? k : n);
         button->addAction(
             [weak](ui::Control& sender) {
                 auto self = weak.lock();
@@ -98,6 +98,48 @@ void ZLImageViewDisplayView::initImageViewButton() {
             },
             ui::TouchUpInside);
         mainScrollView->addSubview(button);
+        buttons_.push_back(button);
+    }
+    std::fill(placedAt_.begin(), placedAt_.end(), -1);
+    placeViews();
+}
+
+std::string ZLImageViewDisplayView::addressAt(int64_t k) const {
+    const int64_t n = count();
+    if (n == 0 || k < 0 || k > n) return {};
+    return imageViewArray[size_t(k == 0 ? n - 1 : k - 1)];
+}
+
+std::shared_ptr<ui::ImageView> ZLImageViewDisplayView::imageViewAt(int64_t k) const {
+    for (size_t i = 0; i < imageViews.size() && i < placedAt_.size(); ++i)
+        if (placedAt_[i] == k) return imageViews[i];
+    return nullptr;
+}
+
+int64_t ZLImageViewDisplayView::firstKeptPosition() const {
+    const int64_t kept = int64_t(imageViews.size());
+    if (kept == 0 || widthOfView <= 0 || !mainScrollView) return 0;
+    const int64_t shown = int64_t(std::floor(mainScrollView->contentOffset().x / widthOfView + 0.5));
+    return std::clamp<int64_t>(shown - 1, 0, positions() - kept);
+}
+
+void ZLImageViewDisplayView::placeViews() {
+    const int64_t first = firstKeptPosition();
+    const int64_t n = count();
+    auto placeholder = AppImages::named(kPlaceholderImage);
+    for (size_t i = 0; i < imageViews.size(); ++i) {
+        // Each view keeps its place in the strip's order, the first on the first position kept.
+        const int64_t k = first + int64_t(i);
+        if (placedAt_[i] == k) continue;
+        placedAt_[i] = k;
+        const gfx::Rect frame{double(k) * widthOfView, 0, widthOfView, heightView};
+        imageViews[i]->setFrame(frame);
+        imageViews[i]->setImageWithURL(addressAt(k), placeholder);
+        if (i < buttons_.size()) {
+            buttons_[i]->setFrame(frame);
+            // The 1-based index of the image the position shows.
+            buttons_[i]->tag = int(k >= 1 ? k : n);
+        }
     }
 }
 
@@ -137,6 +179,10 @@ void ZLImageViewDisplayView::changeOffset() {
 void ZLImageViewDisplayView::resumeTimer() {
     if (timer && timer->isValid())
         timer->setFireDate(base::RunLoop::main().now() + (scrollInterval - animationInterVale));
+}
+
+void ZLImageViewDisplayView::scrollViewDidScroll(ui::ScrollView&) {
+    placeViews();
 }
 
 void ZLImageViewDisplayView::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {

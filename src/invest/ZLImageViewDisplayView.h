@@ -9,6 +9,10 @@
 // a later `scrollInterval` only enters the delay after a drag. The timer holds the carousel
 // weakly, and stop() (or the carousel going away) ends it, so a carousel its owner replaced
 // never keeps running. An empty address list gives one placeholder position and no timer.
+//
+// Only the positions in view and their neighbours have views: three image views (and, with a tap
+// block, three tap areas) move along the strip as it scrolls and show the image of the position
+// they stand on, so a strip of any length costs the same to lay out and draw.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,7 +37,7 @@ public:
 
     // A new carousel over `frame` showing `images` (addresses), built and running.
     static std::shared_ptr<ZLImageViewDisplayView>
-    zlImageViewDisplayViewWithFrame(const gfx::Rect& frame, const std::vector<std::string>& WithImages);
+    zlImageViewDisplayViewWithFrame(const gfx::Rect& frame, std::vector<std::string> WithImages);
     explicit ZLImageViewDisplayView(const gfx::Rect& frame);
     ~ZLImageViewDisplayView() override;
 
@@ -49,7 +53,14 @@ public:
     double animationInterVale{0.7};
     // The image views' content mode (0: scale to fill).
     int64_t imageViewcontentModel{0};
+    // The image views kept: those of the positions around the one shown, in strip order.
     std::vector<std::shared_ptr<ui::ImageView>> imageViews;
+    // How many positions the strip has (n + 1 for n images, 1 without any).
+    int64_t positions() const { return count() > 0 ? count() + 1 : 1; }
+    // The address position `k` shows ("" for the placeholder of an empty list).
+    std::string addressAt(int64_t k) const;
+    // The image view standing on position `k`, or nullptr when that position has none now.
+    std::shared_ptr<ui::ImageView> imageViewAt(int64_t k) const;
 
     // `block` receives the 1-based index of the tapped image. Ignored when empty or when a block
     // was set before; otherwise lays a tap area over every position.
@@ -64,13 +75,22 @@ public:
     // The next tick comes `scrollInterval` − `animationInterVale` from now; the period stays.
     void resumeTimer();
 
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
 private:
-    void initWithImages(const std::vector<std::string>& images);
+    static constexpr int64_t kKeptPositions = 3;
+    void initWithImages(std::vector<std::string> images);
     void initImageViewButton();
     void tapImageButton(const ui::Button& sender);
     int64_t count() const { return int64_t(imageViewArray.size()); }
+    // The first position whose view is kept, for the strip's offset now.
+    int64_t firstKeptPosition() const;
+    // Moves the kept views onto the positions around the one in view.
+    void placeViews();
 
     std::function<void(int64_t)> block_;
+    std::vector<std::shared_ptr<ui::Button>> buttons_;
+    // The position each kept view stands on (-1: none yet).
+    std::vector<int64_t> placedAt_;
 };

@@ -121,7 +121,7 @@ void BaseRequest::doHttpWithUrl(const std::string& url, const std::string& andMe
     headers.emplace_back("Request-From", "iOSApp");
 
     const std::string method = lowered(andMetohd);
-    auto onSuccess = [withSuccessHandler](int64_t status, const base::Value& answer) {
+    auto onSuccess = [withSuccessHandler](int64_t status, base::Value& answer) {
         if (withSuccessHandler) withSuccessHandler(answer, status);
     };
     auto onFailure = [andFailHandler](int64_t status, const net::Error& error) {
@@ -170,7 +170,7 @@ void BaseRequest::postForm(const std::string& path, const base::Value& dict, Pay
                            SuccessBlock onSuccess, FailureBlock onFailure, Variant variant) {
     doHttpWithUrl(
         serviceHost() + path, kHttpMethodPost, dict, base::Value(),
-        [payload, variant, onSuccess, onFailure](const base::Value& answer, int64_t status) {
+        [payload, variant, onSuccess, onFailure](base::Value& answer, int64_t status) {
             readEnvelope(answer, status, payload, variant, onSuccess, onFailure);
         },
         [onFailure](const std::optional<net::Error>&, int64_t code, const std::string& message) {
@@ -178,7 +178,7 @@ void BaseRequest::postForm(const std::string& path, const base::Value& dict, Pay
         });
 }
 
-void BaseRequest::readEnvelope(const base::Value& answer, int64_t status, Payload payload, Variant variant,
+void BaseRequest::readEnvelope(base::Value& answer, int64_t status, Payload payload, Variant variant,
                                const SuccessBlock& onSuccess, const FailureBlock& onFailure) {
     if (variant == Variant::LogMessage) {
         const base::Value& message = base::entry(answer, "message");
@@ -190,7 +190,12 @@ void BaseRequest::readEnvelope(const base::Value& answer, int64_t status, Payloa
         if (onFailure) onFailure(code, message);
         return;
     }
-    if (onSuccess) onSuccess(payload == Payload::Result ? base::entry(answer, "result") : answer);
+    if (!onSuccess) return;
+    if (payload == Payload::WholeEnvelope) return onSuccess(answer);
+    // The answer is a dictionary here (an accepted envelope); a missing "result" is null.
+    base::Value none;
+    auto it = answer.find("result");
+    onSuccess(it == answer.end() ? none : *it);
 }
 
 void BaseRequest::upLoadFileWithUrl(const std::string& url, const std::vector<std::string>& fileArr,
@@ -264,7 +269,9 @@ void BaseRequest::uploadPhoto(const std::string& path, const std::vector<std::st
                 if (onFailure) onFailure(message);
                 return;
             }
-            if (onSuccess) onSuccess(payload == Payload::Result ? base::entry(answer, "result") : answer);
+            if (!onSuccess) return;
+            base::Value taken = payload == Payload::Result ? base::entry(answer, "result") : answer;
+            onSuccess(taken);
         },
         [onFailure](const TransferError& error) {
             // A refused session ends the same way as on a form request: the login screen follows.

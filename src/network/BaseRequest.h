@@ -16,13 +16,15 @@ class BaseRequest {
 public:
     // The frame's handlers: (parsed answer — any JSON value, null for an empty body —, HTTP status)
     // and (the transfer's error, or none when nothing was sent; code; message).
-    using SuccessHandler = std::function<void(const base::Value& responseObject, int64_t statusCode)>;
+    // The answer is the handler's to take from: nothing reads it afterwards.
+    using SuccessHandler = std::function<void(base::Value& responseObject, int64_t statusCode)>;
     using FailHandler =
         std::function<void(const std::optional<net::Error>& error, int64_t code, const std::string& message)>;
 
     // A wrapper's blocks: the payload (the envelope's "result", null when absent, or the whole
-    // envelope), and (code, message) of a failure.
-    using SuccessBlock = std::function<void(const base::Value& payload)>;
+    // envelope), and (code, message) of a failure. The payload is the block's to take from
+    // (nothing reads it afterwards): a block that keeps records moves them rather than copying.
+    using SuccessBlock = std::function<void(base::Value& payload)>;
     using FailureBlock = std::function<void(int64_t code, const std::string& message)>;
 
     // The error of an upload or download: the no-network error has code -200 and the domain
@@ -88,7 +90,7 @@ protected:
 
     // Reads an answer of postForm's request (already parsed; `status` its HTTP status) the way
     // `variant` asks, and runs exactly one of the blocks.
-    static void readEnvelope(const base::Value& answer, int64_t status, Payload payload, Variant variant,
+    static void readEnvelope(base::Value& answer, int64_t status, Payload payload, Variant variant,
                              const SuccessBlock& onSuccess, const FailureBlock& onFailure);
 
     // The photo wrappers' upload: the envelope read with the form rules; refusals, a missing network

@@ -6,14 +6,16 @@ void HomeRequest::obtainHomePageWithDict(const base::Value& dict, HomeSuccessBlo
                                          FailureBlock andFail) {
     postForm(
         "/appIndex/getBanner.app", dict, Payload::Result,
-        [onSuccess = std::move(onSuccess)](const base::Value& result) {
+        [onSuccess = std::move(onSuccess)](base::Value& result) {
             base::Value sections = base::Value::array();
             for (const char* key :
                  {"latestBorrow", "noviceBorrows", "noviceBorrow", "billBorrow", "factoringBorrow"}) {
                 if (!base::isDictionary(result) || !result.contains(key)) break;
-                sections.push_back(result.at(key));
+                sections.push_back(std::move(result.at(key)));
             }
-            if (onSuccess) onSuccess(base::entry(result, "bannerList"), sections);
+            base::Value banners;
+            if (base::isDictionary(result) && result.contains("bannerList")) banners = std::move(result.at("bannerList"));
+            if (onSuccess) onSuccess(std::move(banners), std::move(sections));
         },
         std::move(andFail));
 }

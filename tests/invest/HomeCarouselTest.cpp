@@ -57,7 +57,8 @@ protected:
 TEST_F(CarouselTest, ThreeImagesLoopForwardOneTickApart) {
     make({"a", "b", "c"});
     EXPECT_EQ(carousel->imageViewPageControl->numberOfPages(), 3);
-    EXPECT_EQ(carousel->imageViews.size(), 4u);
+    EXPECT_EQ(carousel->positions(), 4);
+    EXPECT_EQ(carousel->imageViews.size(), 3u);
     EXPECT_EQ(dot(), 0);
     EXPECT_EQ(position(), 1);
     // Dots 1, 2, 0, 1 one tick (3.0 s) apart. After the last image the strip stands on its copy
@@ -81,8 +82,51 @@ TEST_F(CarouselTest, ThreeImagesLoopForwardOneTickApart) {
         EXPECT_EQ(position(), tick.positionAfter) << "at " << t;
     }
     // Position 0 and position 3 both show the last address.
-    EXPECT_EQ(carousel->imageViews[0]->imageURL(), "c");
-    EXPECT_EQ(carousel->imageViews[3]->imageURL(), "c");
+    EXPECT_EQ(carousel->addressAt(0), "c");
+    EXPECT_EQ(carousel->addressAt(3), "c");
+    ASSERT_TRUE(carousel->imageViewAt(3));
+    EXPECT_EQ(carousel->imageViewAt(3)->imageURL(), "c");
+    at(t + 3.8);
+    ASSERT_EQ(position(), 0);
+    ASSERT_TRUE(carousel->imageViewAt(0));
+    EXPECT_EQ(carousel->imageViewAt(0)->imageURL(), "c");
+}
+
+// A strip of many images keeps three image views and three tap areas, which follow it: the
+// position shown and its neighbours always have a view with their own image, and a tap there
+// reports the image's index.
+TEST_F(CarouselTest, ALongStripKeepsOnlyTheViewsItShows) {
+    std::vector<std::string> images;
+    for (int i = 1; i <= 200000; ++i)
+        images.push_back("image-" + std::to_string(i));
+    make(images);
+    carousel->addTapEventForImageWithBlock([this](int64_t i) { taps.push_back(i); });
+    EXPECT_EQ(carousel->positions(), 200001);
+    EXPECT_EQ(carousel->imageViews.size(), 3u);
+    EXPECT_EQ(carousel->mainScrollView->subviews().size(), 6u);
+    auto shows = [&](int64_t k) {
+        auto view = carousel->imageViewAt(k);
+        return view && view->imageURL() == carousel->addressAt(k) &&
+               view->frame() == gfx::Rect{double(k) * kWidth, 0, kWidth, kHeight};
+    };
+    EXPECT_TRUE(shows(0) && shows(1) && shows(2));
+    // Two ticks on: positions 2 to 4 have the views.
+    at(6.8);
+    ASSERT_EQ(position(), 3);
+    EXPECT_TRUE(shows(2) && shows(3) && shows(4));
+    EXPECT_FALSE(carousel->imageViewAt(0));
+    tapInCarousel();
+    // A drag back by one image: the view of the image before it is there again.
+    drag(kWidth * 0.6, 2);
+    EXPECT_TRUE(shows(1) && shows(2) && shows(3));
+    tapInCarousel();
+    // Far along the strip (as if many ticks had passed), then on by a tick.
+    carousel->mainScrollView->setContentOffset({kWidth * 150000, 0});
+    EXPECT_TRUE(shows(149999) && shows(150000) && shows(150001));
+    tapInCarousel();
+    EXPECT_EQ(taps, (std::vector<int64_t>{3, 2, 150000}));
+    EXPECT_EQ(carousel->imageViews.size(), 3u);
+    EXPECT_EQ(carousel->mainScrollView->subviews().size(), 6u);
 }
 
 TEST_F(CarouselTest, OneImageMovesNothingVisibleAndTapsReportIndexes) {

@@ -91,7 +91,7 @@ TEST_F(HomeTest, SectionsInTheOperatorsOrderWithTheirRows) {
     EXPECT_TRUE(service->requests(kHomePath).front().form.empty());
     // The banners load from the service in place of the placeholder.
     const auto placeholder = AppImages::named(ZLImageViewDisplayView::kPlaceholderImage);
-    EXPECT_TRUE(waitFor([&] { return carousel()->imageViews[1]->image != placeholder; }));
+    EXPECT_TRUE(waitFor([&] { return carousel()->imageViewAt(1)->image != placeholder; }));
     driver.advance(1.0);
     shot("home-tab");
 
@@ -326,7 +326,7 @@ TEST_F(HomeTest, AFailedLoadEmptiesThePageAndShowsThePlaceholder) {
     EXPECT_EQ(table()->numberOfSections(), 0);
     auto strip = carousel();
     ASSERT_EQ(strip->imageViewArray, std::vector<std::string>{"1"});
-    EXPECT_EQ(strip->imageViews.back()->image, AppImages::named(ZLImageViewDisplayView::kPlaceholderImage));
+    EXPECT_EQ(strip->imageViewAt(1)->image, AppImages::named(ZLImageViewDisplayView::kPlaceholderImage));
     EXPECT_EQ(carouselsInHeader(), 1u);
     driver.advance(0.5);
     shot("home-failed");

@@ -1,0 +1,226 @@
+#include "AppBench.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "AppDelegate.h"
+#include "AppImages.h"
+#include "AppMain.h"
+#include "HtmlView.h"
+#include "ZLImageViewDisplayView.h"
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "base/Paths.h"
+#include "base/RunLoop.h"
+#include "base/Settings.h"
+#include "base/UserDefaults.h"
+#include "net/HttpClient.h"
+#include "net/ImageLoader.h"
+#include "service/TestService.h"
+#include "services/FakePushService.h"
+#include "services/FakeShareService.h"
+#include "ui/Application.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/TabBarItem.h"
+#include "ui/UiDriver.h"
+#include "ui/Window.h"
+
+namespace benchsupport {
+
+namespace {
+
+// Every view of the app's windows, depth first.
+void eachView(const std::function<void(ui::View&)>& visit) {
+    std::function<void(ui::View&)> walk = [&](ui::View& v) {
+        visit(v);
+        for (const auto& sub : v.subviews())
+            walk(*sub);
+    };
+    for (const auto& window : ui::Application::shared().windows())
+        walk(*window);
+}
+
+// Answers the app still waits for: requests, pages loading and carousel pictures not yet in memory.
+size_t outstanding() {
+    size_t waiting = net::HttpClient::unansweredRequests();
+    eachView([&](ui::View& v) {
+        if (auto* page = dynamic_cast<HtmlView*>(&v); page && page->isLoading()) ++waiting;
+        if (auto* carousel = dynamic_cast<ZLImageViewDisplayView*>(&v)) {
+            for (const auto& address : carousel->imageViewArray)
+                if (address.starts_with("http") && !net::ImageLoader::shared().cachedImage(address)) ++waiting;
+        }
+    });
+    return waiting;
+}
+
+// A screen of a plain table: the baseline's screen.
+class PlainScreen : public ui::ViewController {
+public:
+    PlainScreen(std::string title, gfx::Rect tableFrame, std::shared_ptr<PlainRows> rows)
+        : title_(std::move(title)), tableFrame_(tableFrame), rows_(std::move(rows)) {}
+    std::shared_ptr<ui::TableView> table;
+
+protected:
+    void viewDidLoad() override {
+        ui::ViewController::viewDidLoad();
+        setTitle(title_);
+        view()->setBackgroundColor(gfx::Color::grey(245));
+        table = std::make_shared<ui::TableView>(tableFrame_, ui::TableViewStyle::Plain);
+        table->dataSource = rows_;
+        table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(rows_));
+        view()->addSubview(table);
+    }
+
+private:
+    std::string title_;
+    gfx::Rect tableFrame_;
+    std::shared_ptr<PlainRows> rows_;
+};
+
+} // namespace
+
+BenchApp::BenchApp() {
+    std::random_device rd;
+    dataDir_ = std::filesystem::temp_directory_path() / ("brevanto-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(dataDir_);
+    base::Paths::setDataDir(dataDir_);
+    base::UserDefaults::standard().reload(dataDir_);
+    service_ = std::make_unique<testsupport::TestService>();
+    auto& settings = base::Settings::shared();
+    settings.clearOverrides();
+    settings.setOverride("serviceHost", service_->baseUrl());
+    settings.setOverride("caFile", testsupport::TestService::caFile());
+    clock_ = std::make_unique<testsupport::ManualClockScope>();
+    ui::Application::shared().reset();
+    services::PushService::setShared(std::make_shared<services::FakePushService>());
+    services::ShareService::setShared(std::make_shared<services::FakeShareService>());
+    ui::Application::shared().urlOpener = [](const std::string&) { return true; };
+    // The app's console lines would fill the benchmark's table.
+    base::Log::setSink([](const std::string&) {});
+    app_ = brevantoMakeAppDelegate();
+    auto& application = ui::Application::shared();
+    application.setDelegate(app_);
+    application.launch();
+    base::RunLoop::main().advance(0);
+    landAnswers();
+    // The first showing's animations (rings filling, the refresh header closing) run their course.
+    base::RunLoop::main().advance(1.5);
+    landAnswers();
+}
+
+BenchApp::~BenchApp() {
+    ui::Application::shared().reset();
+    app_.reset();
+    clock_.reset();
+    base::NotificationCenter::defaultCenter().removeAll();
+    service_.reset();
+    base::Settings::shared().clearOverrides();
+    base::Log::setSink(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+std::shared_ptr<ui::Window> BenchApp::window() const {
+    auto delegate = std::dynamic_pointer_cast<AppDelegate>(app_);
+    return delegate ? delegate->window : nullptr;
+}
+
+std::shared_ptr<ui::TabBarController> BenchApp::tabs() const {
+    auto w = window();
+    return w ? std::dynamic_pointer_cast<ui::TabBarController>(w->rootViewController()) : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> BenchApp::tabRoot(int index) const {
+    auto t = tabs();
+    if (!t || index < 0 || size_t(index) >= t->viewControllers().size()) return nullptr;
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(t->viewControllers()[size_t(index)]);
+    return nav ? nav->viewControllers().front() : nullptr;
+}
+
+void BenchApp::selectTab(int index) {
+    tabs()->setSelectedIndex(index);
+    base::RunLoop::main().advance(0);
+    landAnswers();
+    base::RunLoop::main().advance(1.5);
+    landAnswers();
+}
+
+bool BenchApp::waitFor(const std::function<bool()>& until, double realSeconds) {
+    bool ok = base::RunLoop::main().runUntil(
+        [&] {
+            base::RunLoop::main().advance(0);
+            return until();
+        },
+        realSeconds);
+    if (auto w = window()) w->layoutIfNeeded();
+    return ok;
+}
+
+bool BenchApp::landAnswers(double realSeconds) {
+    return waitFor([] { return outstanding() == 0; }, realSeconds);
+}
+
+void BenchApp::makeKey() {
+    if (auto w = window()) w->makeKeyWindow();
+}
+
+BaselineWindow::BaselineWindow(const std::string& title, int selected, const gfx::Rect& tableFrame,
+                               std::shared_ptr<PlainRows> plainRows)
+    : rows(std::move(plainRows)) {
+    window = std::make_shared<ui::Window>(gfx::Rect{0, 0, 375, 667});
+    tabs_ = std::make_shared<ui::TabBarController>();
+    std::vector<std::shared_ptr<ui::ViewController>> screens;
+    const char* titles[] = {"首页", "投资", "我的", "更多"};
+    std::shared_ptr<PlainScreen> shown;
+    for (int i = 0; i < 4; ++i) {
+        auto screen = std::make_shared<PlainScreen>(title, tableFrame, rows);
+        if (i == selected) shown = screen;
+        auto nav = ui::NavigationController::create(screen);
+        nav->setTabBarItem(
+            std::make_shared<ui::TabBarItem>(titles[i], AppImages::named("ic" + std::to_string(i + 1))));
+        screens.push_back(nav);
+    }
+    tabs_->setViewControllers(screens);
+    tabs_->setSelectedIndex(selected);
+    window->setRootViewController(tabs_);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    table = shown->table;
+    window->layoutIfNeeded();
+    base::RunLoop::main().advance(1.0);
+}
+
+BaselineWindow::~BaselineWindow() = default;
+
+void BaselineWindow::makeKey() {
+    window->makeKeyWindow();
+}
+
+void writeShot(ui::View& root, const std::string& name) {
+    const char* dir = std::getenv("BREVANTO_BENCH_SHOTS");
+    if (!dir || !*dir) return;
+    std::filesystem::create_directories(dir);
+    ui::Renderer::renderToPng(root, (std::filesystem::path(dir) / (name + ".png")).string());
+}
+
+void ScrollingFrames::frame() {
+    double max = table_.contentSize().height - table_.bounds().height();
+    y_ += 23;
+    if (y_ > max) y_ = table_.minContentOffset().y;
+    table_.setContentOffset({0, y_});
+    drawer_.draw(root_);
+}
+
+void ScrollingFrames::warmUp(int frames) {
+    y_ = table_.contentOffset().y;
+    for (int i = 0; i < frames; ++i)
+        frame();
+}
+
+size_t ScrollingFrames::cellsAsked() const {
+    return table_.cellRequests();
+}
+
+} // namespace benchsupport
