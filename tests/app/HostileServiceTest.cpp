@@ -1,14 +1,23 @@
 // The app against a broken or hostile service, as a person meets it: answers nested far too deep,
 // lists of two hundred thousand items, a refusal of five megabytes, fields of the wrong type, a
 // login redirected away from the service, certificates the app does not trust.
+#include <cmath>
 #include <filesystem>
+#include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "app/AppTestFixture.h"
 
+#include "HomeBidDetailCell.h"
 #include "HomeVC.h"
+#include "InvestCell.h"
 #include "LoginVC.h"
+#include "QXUI/QXCircleProgressView.h"
+#include "QXUI/QXProgressView.h"
+#include "WCRedCicle.h"
+#include "YieldChartView.h"
 #include "MyVC.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
@@ -320,4 +329,79 @@ TEST_F(AppTest, AnUntrustedCertificateIsShownOnTheHomeTab) {
         EXPECT_FALSE(driver.hasText("无法建立安全连接"));
         EXPECT_TRUE(service->requests().empty());
     }
+}
+
+namespace {
+
+// How far round the arcs of `path` go, in turns (0 for no arc).
+double turns(const gfx::Path& path) {
+    double sweep = 0;
+    for (const auto& e : path.elements())
+        if (e.op == gfx::Path::Op::Arc) sweep += std::abs(e.end - e.start);
+    return sweep / (2 * std::numbers::pi);
+}
+
+// Progress figures a hostile answer may carry, as the service's text and as the fraction a ring gets.
+const std::vector<std::string> kWildProgress = {"1000000", "1e10", "18446744073709551615", "-250", "nan",
+                                                "inf"};
+
+} // namespace
+
+// "tenderProgressRate" "1000000" made the invest tab's ring stroke ten thousand turns: cairo looped
+// for minutes past a gigabyte. Every ring and bar draws its figure clamped to its range, and a
+// figure that is not a number draws nothing.
+TEST_F(AppTest, ProgressFiguresOutOfRangeAreDrawnWithinTheirRingsAndBars) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double figure;
+        double turns; // of the rings
+        double bar;   // share of the bar drawn
+    };
+    for (const Case c : {Case{1e4, 1, 1}, Case{inf, 1, 1}, Case{-2.5, 0, 0}, Case{-inf, 0, 0}, Case{nan, 0, 0},
+                         Case{0.25, 0.25, 0.25}}) {
+        SCOPED_TRACE(c.figure);
+        WCRedCicle red(gfx::Rect{0, 0, 50, 50});
+        red.showRedCircleWithPercent(c.figure, "");
+        EXPECT_NEAR(turns(red.redPath), c.turns, 1e-9);
+        EXPECT_EQ(red.centerLabel->text, std::isnan(c.figure) ? "" : std::to_string(int(c.turns * 100)) + "%");
+        QXCircleProgressView ring(gfx::Rect{0, 0, 100, 100});
+        ring.setProgress(c.figure);
+        EXPECT_NEAR(turns(ring.progressLayer()->path), c.turns, 1e-9);
+        QXProgressView bar(gfx::Rect{0, 0, 200, 8});
+        bar.setProgress(c.figure);
+        EXPECT_EQ(bar.progressLayer()->hidden, c.bar == 0);
+        EXPECT_DOUBLE_EQ(bar.progressLayer()->path.elements().back().p0.x, 4 + 200 * c.bar);
+        YieldChartView chart(gfx::Rect{0, 0, 300, 150});
+        chart.values = {1, c.figure, 2};
+        const gfx::Point p = chart.pointAt(1);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.y, chart.height());
+    }
+
+    // The invest tab and the home page with every row's figure out of range: drawn at once.
+    auto wild = [](const char* listKey, const char* outer) {
+        return service::Fault::rewritten([=](const base::Value& answer) {
+            base::Value out = answer;
+            base::Value& list = outer ? out["result"][outer] : out["result"][listKey];
+            size_t i = 0;
+            for (auto& row : list)
+                row["tenderProgressRate"] = kWildProgress[i++ % kWildProgress.size()];
+            return out;
+        });
+    };
+    service->setFault("/appIndex/getBanner.app", wild("latestBorrow", nullptr));
+    service->setFault("/appBorrowTender/getTenderBorrows.app", wild("tenderBorrows", nullptr));
+    launch();
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return !driver.findAll<HomeBidDetailCell>().empty(); }));
+    for (const auto& row : driver.findAll<HomeBidDetailCell>())
+        EXPECT_LE(turns(row->vCircle->redPath), 1 + 1e-9);
+    driver.advance(1.0);
+    shot("home-wild-progress");
+    ASSERT_TRUE(driver.tapText("投资"));
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return driver.findAll<InvestCell>().size() >= kWildProgress.size(); }));
+    for (const auto& row : driver.findAll<InvestCell>())
+        EXPECT_LE(turns(row->circle->redPath), 1 + 1e-9);
+    driver.advance(1.0);
+    shot("invest-wild-progress");
 }
