@@ -203,10 +203,8 @@ std::optional<Reply> Api::takeCode(const std::string& target, const std::string&
     }
     if (code.empty() || !base::crypto::equalConstantTime(it->second.value, code)) {
         // Each wrong try uses the code up a little: after a few it is void, so it cannot be guessed.
-        if (++it->second.wrongTries >= std::max(1, options_.codeTries)) {
-            codes_.erase(it);
-            return Reply::refuse("验证码已失效，请重新获取");
-        }
+        if (++it->second.wrongTries >= std::max(1, options_.codeTries))
+            return Reply::refuse("验证码已失效，请重新获取"); // kept, void, until a new one is sent
         return Reply::refuse(wrongMessage);
     }
     codes_.erase(it);
