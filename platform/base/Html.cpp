@@ -88,6 +88,12 @@ bool isHeading(std::string_view n) {
 class OpenElements {
 public:
     size_t depth() const { return stack_.size(); }
+    size_t count(std::string_view name) const {
+        size_t found = 0;
+        for (const auto& open : stack_)
+            found += open == name;
+        return found;
+    }
     bool inForeign() const { return foreign_ > 0; }
 
     // Closes what a start tag of `name` closes.
@@ -144,9 +150,23 @@ private:
     int foreign_ = 0;
 };
 
+// Where the raw text that starts at `from` ends: at the element's own end tag "</name", or at the
+// end of the text.
+size_t rawTextEnd(std::string_view html, size_t from, std::string_view name) {
+    const size_t n = html.size();
+    for (size_t end = from;; end += 2) {
+        end = html.find("</", end);
+        if (end == std::string_view::npos) return n;
+        if (startsWithNoCase(html, end + 2, name)) {
+            const size_t after = end + 2 + name.size();
+            if (after >= n || isSpace(html[after]) || html[after] == '/' || html[after] == '>') return end;
+        }
+    }
+}
+
 } // namespace
 
-std::string boundHtmlNesting(std::string_view html, size_t maxDepth, size_t maxFormatting) {
+std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds) {
     std::string out;
     out.reserve(html.size());
     OpenElements open;
@@ -198,6 +218,7 @@ std::string boundHtmlNesting(std::string_view html, size_t maxDepth, size_t maxF
         }
         // A tag: its name, then attributes as the tokenizer reads them (quoted values may hold '>').
         size_t p = nameAt;
+        std::vector<std::pair<size_t, size_t>> styleSpans;
         std::string name;
         while (p < n && !isSpace(html[p]) && html[p] != '/' && html[p] != '>')
             name += lowerAscii(html[p++]);
@@ -221,9 +242,11 @@ std::string boundHtmlNesting(std::string_view html, size_t maxDepth, size_t maxF
                 }
             } else {
                 // An attribute name ('=' may start it), then perhaps '=' and a value.
+                const size_t attributeAt = p;
                 ++p;
                 while (p < n && !isSpace(html[p]) && html[p] != '/' && html[p] != '>' && html[p] != '=')
                     ++p;
+                const bool isStyle = p - attributeAt == 5 && startsWithNoCase(html, attributeAt, "style");
                 size_t q = p;
                 while (q < n && isSpace(html[q]))
                     ++q;
@@ -240,9 +263,14 @@ std::string boundHtmlNesting(std::string_view html, size_t maxDepth, size_t maxF
                     }
                     p = q;
                 }
+                if (isStyle && bounds.dropStyles) styleSpans.emplace_back(attributeAt, p);
             }
         }
-        const std::string_view tag = html.substr(i, p - i);
+        std::string tagText(html.substr(i, p - i));
+        for (auto it = styleSpans.rbegin(); it != styleSpans.rend(); ++it)
+            tagText.erase(it->first - i, it->second - it->first);
+        styleSpans.clear();
+        const std::string_view tag = tagText;
         i = p;
         if (!complete) {
             // Cut off by the end of the text: the parser drops it.
@@ -268,8 +296,17 @@ std::string boundHtmlNesting(std::string_view html, size_t maxDepth, size_t maxF
         }
         open.closeFor(name);
         const bool opens = !(selfClosing && (open.inForeign() || name == "svg" || name == "math"));
-        if (opens && (open.depth() >= maxDepth || (isFormatting(name) && formattingCount >= maxFormatting))) {
+        if (opens && (open.depth() >= bounds.depth ||
+                      (isFormatting(name) && formattingCount >= bounds.formatting) ||
+                      (name == "table" && open.count("table") >= bounds.tables))) {
             ++dropped[name];
+            continue;
+        }
+        if (name == "style" && bounds.dropStyles) {
+            // The element and its text go; its end tag is read (and dropped) as that of a dropped start tag.
+            ++dropped[name];
+            const size_t end = rawTextEnd(html, i, name);
+            i = end;
             continue;
         }
         out.append(tag);
@@ -285,19 +322,7 @@ std::string boundHtmlNesting(std::string_view html, size_t maxDepth, size_t maxF
         }
         if (isRawText(name)) {
             // Text up to the element's own end tag, which the loop then reads as an end tag.
-            size_t end = i;
-            for (;;) {
-                end = html.find("</", end);
-                if (end == std::string_view::npos) {
-                    end = n;
-                    break;
-                }
-                if (startsWithNoCase(html, end + 2, name)) {
-                    const size_t after = end + 2 + name.size();
-                    if (after >= n || isSpace(html[after]) || html[after] == '/' || html[after] == '>') break;
-                }
-                end += 2;
-            }
+            const size_t end = rawTextEnd(html, i, name);
             out.append(html.substr(i, end - i));
             i = end;
         }

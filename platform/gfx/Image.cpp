@@ -55,7 +55,7 @@ bool isJpeg(const std::string& b) {
 }
 
 // Cairo draws surfaces up to 32767 pixels on a side.
-constexpr int kMaxSide = 32767;
+constexpr uint64_t kMaxSide = 32767;
 
 bool fits(uint64_t width, uint64_t height, uint64_t maxPixels) {
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= maxPixels;

@@ -136,6 +136,12 @@ void ImageLoader::load(const std::string& url, Completion completion) {
         });
         return;
     }
+    // Counted from here until the answer is given (tests let pictures land as they let answers).
+    ++inFlight;
+    completion = [given = std::move(completion)](std::shared_ptr<gfx::Image> image) {
+        --inFlight;
+        if (given) given(std::move(image));
+    };
     // The disk cache first, on the worker: every answer but a memory hit comes asynchronously.
     const fs::path file = cacheFolder() / cacheFileName(url);
     onWorker(

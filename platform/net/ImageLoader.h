@@ -34,8 +34,8 @@ public:
     // The image held in memory for `url`, or nullptr.
     std::shared_ptr<gfx::Image> cachedImage(const std::string& url) const;
 
-    // Pictures being read, decoded or written on the worker whose answer has not yet been given
-    // (tests let them land as they let answers land).
+    // Pictures asked for (and not found in memory) whose answer has not yet been given, and disk
+    // work still under way on the worker (tests let them land as they let answers land).
     static size_t picturesInFlight();
 
     // Bytes held by the disk cache.

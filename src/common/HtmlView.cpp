@@ -524,14 +524,46 @@ void HtmlView::fetch(const std::string& url) {
     }
 }
 
+namespace {
+
+// How many table cells (by their computed display: what is laid out twice) the deepest element of
+// `doc` stands in.
+size_t tableNesting(const litehtml::document::ptr& doc) {
+    if (!doc || !doc->root()) return 0;
+    size_t deepest = 0;
+    std::vector<std::pair<litehtml::element::ptr, size_t>> todo{{doc->root(), 0}};
+    while (!todo.empty()) {
+        auto [el, tables] = todo.back();
+        todo.pop_back();
+        const auto display = el->get_display();
+        if (display == litehtml::display_table_cell) ++tables;
+        deepest = std::max(deepest, tables);
+        for (size_t i = 0; i < el->get_children_count(); ++i)
+            todo.emplace_back(el->get_child(int(i)), tables);
+    }
+    return deepest;
+}
+
+} // namespace
+
 void HtmlView::show(const std::string& html, const std::string& baseURL) {
     container_->document.reset();
     container_->images.clear();
     container_->baseURL = baseURL;
     // The engine builds and lays out its tree by recursion: nesting is bounded first.
-    const std::string bounded = base::boundHtmlNesting(html);
-    container_->document =
-        litehtml::document::createFromUTF8(bounded.c_str(), container_.get(), &sharedContext());
+    container_->document = litehtml::document::createFromUTF8(base::boundHtmlNesting(html).c_str(),
+                                                              container_.get(), &sharedContext());
+    // Styles can make tables of any element: a page whose styles nest tables past the bound (each
+    // level doubles the layout's time) is shown without its styles.
+    if (tableNesting(container_->document) > base::HtmlBounds{}.tables) {
+        base::Log::line("web view: the page's styles nest tables too deep; shown without them");
+        base::HtmlBounds plain;
+        plain.dropStyles = true;
+        container_->document.reset();
+        container_->images.clear();
+        container_->document = litehtml::document::createFromUTF8(base::boundHtmlNesting(html, plain).c_str(),
+                                                                  container_.get(), &sharedContext());
+    }
     laidOutWidth_ = -1;
     setContentOffset({0, 0});
     relayout();

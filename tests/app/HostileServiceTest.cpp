@@ -460,6 +460,7 @@ TEST_F(AppTest, PictureBombsAreRefusedBeforeDecodingAndNeverKept) {
     ASSERT_TRUE(advanceUntil(0.5, [&] { return driver.findTextContaining("年化") != nullptr; }));
     driver.advance(1.0);
     ASSERT_TRUE(landAnswers());
+    EXPECT_EQ(net::ImageLoader::picturesInFlight(), 0u);
     auto& loader = net::ImageLoader::shared();
     EXPECT_TRUE(loader.cachedImage(healthy));
     EXPECT_FALSE(loader.cachedImage(hostile));
@@ -553,7 +554,7 @@ TEST_F(AppTest, DeeplyNestedPagesShowWhatTheyCan) {
         shot(std::string("web-deep-") + c.name);
         web->wvMainWeb->loadHTMLString(c.html, "");
         EXPECT_NE(web->wvMainWeb->visibleText().find("深处"), std::string::npos);
-        selectedStack()->popViewControllerAnimated(false);
+        selectedStack()->popViewController(false);
         driver.advance(0.5);
     }
 }
