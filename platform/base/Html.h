@@ -17,8 +17,8 @@ struct HtmlBounds {
     // every later block until they are closed.
     size_t formatting = 24;
     // Tables inside tables: laying out a table lays out its cells twice, so the time doubles with
-    // each level (16 levels took half a minute).
-    size_t tables = 6;
+    // each level (16 levels took half a minute); pages nest two or three at most.
+    size_t tables = 4;
     // Drops <style> elements and style attributes as well (for a page whose styles nest tables
     // deeper than `tables` through CSS).
     bool dropStyles = false;
