@@ -156,6 +156,13 @@ public:
         return litehtml::uint_ptr(fonts_.size());
     }
     void delete_font(litehtml::uint_ptr) override {}
+    // Fonts belong to the document that made them: they go with it (a view showing page after
+    // page would otherwise keep every font of every page).
+    void dropFonts() {
+        for (auto& f : fonts_)
+            if (f && f->description) pango_font_description_free(f->description);
+        fonts_.clear();
+    }
 
     HtmlFont* font(litehtml::uint_ptr h) const {
         if (h == 0 || h > fonts_.size()) return nullptr;
@@ -548,6 +555,7 @@ size_t tableNesting(const litehtml::document::ptr& doc) {
 
 void HtmlView::show(const std::string& html, const std::string& baseURL) {
     container_->document.reset();
+    container_->dropFonts();
     container_->images.clear();
     container_->baseURL = baseURL;
     // The engine builds and lays out its tree by recursion: nesting is bounded first.
@@ -560,6 +568,7 @@ void HtmlView::show(const std::string& html, const std::string& baseURL) {
         base::HtmlBounds plain;
         plain.dropStyles = true;
         container_->document.reset();
+        container_->dropFonts();
         container_->images.clear();
         container_->document = litehtml::document::createFromUTF8(base::boundHtmlNesting(html, plain).c_str(),
                                                                   container_.get(), &sharedContext());
