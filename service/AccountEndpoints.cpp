@@ -94,9 +94,8 @@ void addAccountEndpoints(Api& api) {
         Value* user = api.store.user(name);
         if (!user) user = api.store.userByAccount(name);
         auto password = api.decipher(call.field("userPassword"));
-        if (!user || !password || !Api::checkSecret(*user, "password", *password)) {
-            return Reply::refuse("用户名或密码错误");
-        }
+        if (!user || !password) return Reply::refuse("用户名或密码错误");
+        if (auto refusal = api.checkPassword(*user, "password", password, "用户名或密码错误")) return *refusal;
         auto [id, token] = api.openSession(base::text(*user, "userPhone"));
         Reply r = Reply::ok("登录成功", {{"JSESSIONID", id}, {"token", token}});
         r.headers.push_back({"Set-Cookie", "JSESSIONID=" + id + "; Path=/; Secure; HttpOnly"});
@@ -146,7 +145,7 @@ void addAccountEndpoints(Api& api) {
         std::string invitation = call.field("invitationCode");
         Value* inviter = invitation.empty() ? nullptr : api.store.inviter(invitation);
         if (!invitation.empty() && !inviter) return Reply::refuse("邀请码不存在");
-        if (!api.takeCode(mobile, call.field("verify"))) return Reply::refuse("验证码错误");
+        if (auto refusal = api.takeCode(mobile, call.field("verify"))) return *refusal;
         Value& user = api.store.newUser(mobile);
         Api::setSecret(user, "password", *password);
         if (inviter) {
@@ -175,8 +174,11 @@ void addAccountEndpoints(Api& api) {
         auto repeat = api.decipher(call.field("userPassword2"));
         if (!password || !Api::validPassword(*password)) return Reply::refuse("密码须为6-16位字母或数字");
         if (!repeat || *repeat != *password) return Reply::refuse("两次输入的密码不一致");
-        if (!api.takeCode(phone, call.field("phoneCode"))) return Reply::refuse("验证码错误");
+        if (auto refusal = api.takeCode(phone, call.field("phoneCode"))) return *refusal;
         Api::setSecret(*user, "password", *password);
+        // Whoever knew the old password is logged out; the owner, who proved the phone, may log in.
+        api.closeSessionsOf(phone);
+        api.clearPasswordFailures(*user, "password");
         return Reply::ok("密码重置成功，请重新登录");
     });
 
@@ -184,7 +186,7 @@ void addAccountEndpoints(Api& api) {
     api.add("/appUserAccount/updatePassword.app", true, [&api](Call& call) {
         std::string mobile = call.field("mobile");
         if (mobile != base::text(*call.user, "userPhone")) return Reply::refuse("手机号与当前账户不符");
-        if (!api.takeCode(mobile, call.field("verify"))) return Reply::refuse("验证码错误");
+        if (auto refusal = api.takeCode(mobile, call.field("verify"))) return *refusal;
         if (auto* s = api.session(call.sessionId, "")) s->verifiedPhone = mobile;
         return Reply::ok("验证成功");
     });
@@ -199,6 +201,9 @@ void addAccountEndpoints(Api& api) {
         if (!repeat || *repeat != *password) return Reply::refuse("两次输入的密码不一致");
         Api::setSecret(*call.user, secret, *password);
         s->verifiedPhone.clear();
+        api.clearPasswordFailures(*call.user, secret);
+        // A new login password ends the user's other sessions; this one stays.
+        if (std::string(secret) == "password") api.closeSessionsOf(base::text(*call.user, "userPhone"), call.sessionId);
         return Reply::ok(done);
     };
     api.add("/appUserAccount/saveUpdatePassword.app", true, [savePassword](Call& call) {
@@ -234,7 +239,7 @@ void addAccountEndpoints(Api& api) {
     api.add("/appUserAccount/getcheckEmail.app", true, [&api](Call& call) {
         std::string email = call.field("email");
         if (!validEmail(email)) return Reply::refuse("请输入正确的邮箱地址");
-        if (!api.takeCode(email, call.field("rand"))) return Reply::refuse("邮箱验证码错误");
+        if (auto refusal = api.takeCode(email, call.field("rand"), "邮箱验证码错误")) return *refusal;
         (*call.user)["userEmail"] = email;
         (*call.user)["emailStatus"] = "2";
         return Reply::ok("邮箱绑定成功");

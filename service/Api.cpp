@@ -1,5 +1,7 @@
 #include "Api.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "base/Crypto.h"
@@ -60,6 +62,11 @@ std::pair<std::string, std::string> Api::openSession(const std::string& phone) {
 
 void Api::closeSession(const std::string& sessionId) {
     sessions_.erase(sessionId);
+}
+
+void Api::closeSessionsOf(const std::string& phone, const std::string& keepId) {
+    std::erase_if(sessions_,
+                  [&](const auto& entry) { return entry.second.phone == phone && entry.first != keepId; });
 }
 
 Api::Session* Api::session(const std::string& sessionId, const std::string& token, std::string* idOut) {
@@ -128,6 +135,42 @@ bool Api::checkSecret(const Value& user, const char* name, const std::string& pl
     return base::crypto::equalConstantTime(base::crypto::pbkdf2Hex(plain, salt, kIterations), hash);
 }
 
+namespace {
+std::string failureKey(const Value& user, const char* name) {
+    return std::string(name) + ":" + base::text(user, "userPhone");
+}
+} // namespace
+
+std::optional<Reply> Api::checkPassword(const Value& user, const char* name,
+                                        const std::optional<std::string>& plain,
+                                        const std::string& wrongMessage) {
+    const auto t = now();
+    const std::string key = failureKey(user, name);
+    auto lockedReply = [&] {
+        const long minutes = std::max(1L, static_cast<long>(std::ceil(options_.lockSeconds / 60)));
+        const std::string what = std::string(name) == "payPassword" ? "支付密码" : "密码";
+        return Reply::refuse(what + "错误次数过多，请" + std::to_string(minutes) + "分钟后再试");
+    };
+    auto it = failures_.find(key);
+    if (it != failures_.end() && t < it->second.lockedUntil) return lockedReply();
+    if (plain && checkSecret(user, name, *plain)) {
+        if (it != failures_.end()) failures_.erase(it);
+        return std::nullopt;
+    }
+    Failures& f = failures_[key];
+    if (++f.count >= std::max(1, options_.passwordTries)) {
+        f.count = 0;
+        f.lockedUntil = t + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(options_.lockSeconds));
+        return lockedReply();
+    }
+    return Reply::refuse(wrongMessage);
+}
+
+void Api::clearPasswordFailures(const Value& user, const char* name) {
+    failures_.erase(failureKey(user, name));
+}
+
 void Api::sendCode(const std::string& target, const std::string& purpose) {
     std::string code = options_.fixedCode;
     if (code.empty()) {
@@ -135,24 +178,42 @@ void Api::sendCode(const std::string& target, const std::string& purpose) {
         std::snprintf(buf, sizeof buf, "%06u", static_cast<unsigned>(base::Random::uniform(1000000)));
         code = buf;
     }
-    codes_[target] = code;
+    const auto t = now();
+    // Codes that can no longer be used go, so that codes asked for many numbers do not pile up.
+    std::erase_if(codes_, [&](const auto& entry) { return codeExpired(entry.second, t); });
+    codes_[target] = Code{code, t, 0};
     if (options_.console) {
         std::string shown = validPhone(target) ? Store::maskPhone(target) : target;
         options_.console(purpose + "验证码 " + shown + ": " + code);
     }
 }
 
-bool Api::takeCode(const std::string& target, const std::string& code) {
+bool Api::codeExpired(const Code& code, std::chrono::steady_clock::time_point now) const {
+    return now - code.sentAt >= std::chrono::duration<double>(options_.codeLifetimeSeconds) ||
+           code.wrongTries >= std::max(1, options_.codeTries);
+}
+
+std::optional<Reply> Api::takeCode(const std::string& target, const std::string& code,
+                                   const std::string& wrongMessage) {
     auto it = codes_.find(target);
-    if (it == codes_.end() || code.empty() || !base::crypto::equalConstantTime(it->second, code))
-        return false;
+    if (it == codes_.end()) return Reply::refuse(wrongMessage);
+    if (codeExpired(it->second, now())) {
+        codes_.erase(it);
+        return Reply::refuse("验证码已失效，请重新获取");
+    }
+    if (code.empty() || !base::crypto::equalConstantTime(it->second.value, code)) {
+        // Each wrong try uses the code up a little: after a few it is void, so it cannot be guessed.
+        if (++it->second.wrongTries >= std::max(1, options_.codeTries))
+            return Reply::refuse("验证码已失效，请重新获取"); // kept, void, until a new one is sent
+        return Reply::refuse(wrongMessage);
+    }
     codes_.erase(it);
-    return true;
+    return std::nullopt;
 }
 
 std::string Api::lastCode(const std::string& target) const {
     auto it = codes_.find(target);
-    return it == codes_.end() ? std::string() : it->second;
+    return it == codes_.end() ? std::string() : it->second.value;
 }
 
 std::optional<Api::Page> Api::page(const Call& call, size_t defaultSize, Reply& reply) const {

@@ -60,8 +60,16 @@ public:
         std::function<std::string()> baseUrl;
         // A session unused for this long ends; its cookie and token then answer 401.
         double sessionIdleSeconds = 1800;
-        // The clock sessions age by; unset = std::chrono::steady_clock.
+        // The clock sessions, codes and locks age by; unset = std::chrono::steady_clock.
         std::function<std::chrono::steady_clock::time_point()> clock;
+        // An SMS or e-mail code is good for this long after it was sent, and for this many wrong
+        // tries: then it is void and a new one must be asked for.
+        double codeLifetimeSeconds = 300;
+        int codeTries = 5;
+        // After this many wrong passwords in a row, an account's login (or its pay password) is
+        // refused for `lockSeconds`, right password or not.
+        int passwordTries = 5;
+        double lockSeconds = 900;
     };
 
     explicit Api(Options options);
@@ -88,6 +96,8 @@ public:
     // The live session of a cookie or a token (its idle time starts again); nullptr when none.
     Session* session(const std::string& sessionId, const std::string& token, std::string* idOut = nullptr);
     size_t sessionCount() const { return sessions_.size(); }
+    // Ends every session of `phone` but `keepId` (a password reset or change).
+    void closeSessionsOf(const std::string& phone, const std::string& keepId = "");
 
     // Deciphers a DES (ECB, PKCS#7, Base64) password field; nullopt when it does not decipher.
     std::optional<std::string> decipher(const std::string& field) const;
@@ -95,11 +105,21 @@ public:
     static bool validPhone(const std::string& phone);
     static void setSecret(Value& user, const char* name, const std::string& plain);
     static bool checkSecret(const Value& user, const char* name, const std::string& plain);
+    // Checks a password the user typed ("password" or "payPassword") against `user`, counting the
+    // wrong ones: nothing when it is right, else the refusal — `wrongMessage`, or, once the account
+    // is locked after too many wrong tries in a row, a message that says for how long.
+    std::optional<Reply> checkPassword(const Value& user, const char* name,
+                                       const std::optional<std::string>& plain, const std::string& wrongMessage);
+    // Lifts the lock and the count of wrong tries of one of the user's passwords.
+    void clearPasswordFailures(const Value& user, const char* name);
 
     // Makes a code for a phone number or an e-mail address, shows it on the console, keeps it.
     void sendCode(const std::string& target, const std::string& purpose);
-    // True when `code` is the last code sent to `target`; a matching code is used up.
-    bool takeCode(const std::string& target, const std::string& code);
+    // Nothing when `code` is the last code sent to `target` and still good (it is used up then);
+    // else the refusal: `wrongMessage` for a wrong code, which counts as one of its tries, or
+    // "验证码已失效，请重新获取" once it expired or ran out of tries.
+    std::optional<Reply> takeCode(const std::string& target, const std::string& code,
+                                  const std::string& wrongMessage = "验证码错误");
     std::string lastCode(const std::string& target) const;
 
     // Paging fields of a call; nullopt (with the refusal in `reply`) when they are not numbers.
@@ -118,10 +138,24 @@ private:
     std::chrono::steady_clock::time_point now() const;
     bool expired(const Session& s, std::chrono::steady_clock::time_point now) const;
     void dropExpiredSessions();
+    struct Code;
+    bool codeExpired(const Code& code, std::chrono::steady_clock::time_point now) const;
+
+    struct Code {
+        std::string value;
+        std::chrono::steady_clock::time_point sentAt;
+        int wrongTries = 0;
+    };
+    struct Failures {
+        int count = 0;
+        std::chrono::steady_clock::time_point lockedUntil{};
+    };
 
     Options options_;
     std::map<std::string, Session> sessions_;
-    std::map<std::string, std::string> codes_;
+    std::map<std::string, Code> codes_;
+    // Wrong passwords per account and kind ("password:PHONE", "payPassword:PHONE").
+    std::map<std::string, Failures> failures_;
 };
 
 void addAccountEndpoints(Api& api);

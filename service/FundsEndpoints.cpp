@@ -113,8 +113,7 @@ void addFundsEndpoints(Api& api) {
         if (!base::crypto::equalConstantTime(base::text(order, "signpay"), call.field("signpay"))) {
             return Reply::refuse("订单签名不正确");
         }
-        if (!api.takeCode(base::text(user, "userPhone"), call.field("smsCode")))
-            return Reply::refuse("验证码错误");
+        if (auto refusal = api.takeCode(base::text(user, "userPhone"), call.field("smsCode"))) return *refusal;
         Cents amount = Store::cents(order, "amountCents");
         Cents fee = Store::cents(order, "feeCents");
         api.store.moveMoney(user, "1", amount);
@@ -149,9 +148,8 @@ void addFundsEndpoints(Api& api) {
         if (*amount > limit(w, "maxWithdrawal")) return Reply::refuse("提现金额必须小于最大提现金额");
         if (base::text(user, "payPasswordHash").empty()) return Reply::refuse("请先设置支付密码");
         auto pay = api.decipher(call.field("payPassword"));
-        if (!pay || !Api::checkSecret(user, "payPassword", *pay)) return Reply::refuse("支付密码错误");
-        if (!api.takeCode(base::text(user, "userPhone"), call.field("verify")))
-            return Reply::refuse("验证码错误");
+        if (auto refusal = api.checkPassword(user, "payPassword", pay, "支付密码错误")) return *refusal;
+        if (auto refusal = api.takeCode(base::text(user, "userPhone"), call.field("verify"))) return *refusal;
         api.store.moveMoney(user, "2", -*amount);
         return Reply::ok("提现申请已提交，预计1-2个工作日到账");
     });

@@ -170,7 +170,7 @@ void addProductEndpoints(Api& api) {
             return Reply::refuse("您还未设置支付密码，请设置支付密码后再投资");
         }
         auto pay = api.decipher(call.field("payPassword"));
-        if (!pay || !Api::checkSecret(user, "payPassword", *pay)) return Reply::refuse("支付密码错误");
+        if (auto refusal = api.checkPassword(user, "payPassword", pay, "支付密码错误")) return *refusal;
         std::string directed = base::text(p, "directedPassword");
         if (!directed.empty() && call.field("tenderPassword") != directed)
             return Reply::refuse("定向标密码错误");
@@ -260,7 +260,7 @@ void addProductEndpoints(Api& api) {
         if (!base::isDictionary(base::entry(user, "bank"))) return Reply::refuse("请先绑定银行卡");
         if (base::text(user, "payPasswordHash").empty()) return Reply::refuse("请先设置支付密码", "303");
         auto pay = api.decipher(call.field("payPassword"));
-        if (!pay || !Api::checkSecret(user, "payPassword", *pay)) return Reply::refuse("支付密码错误");
+        if (auto refusal = api.checkPassword(user, "payPassword", pay, "支付密码错误")) return *refusal;
         auto price = parseAmount(call.field("auctionMoney"));
         Cents asked = Store::cents(t, "transferMoneyCents");
         if (!price || *price != asked) return Reply::refuse("购买金额与转让价格不符");

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include <malloc.h>
 #include <openssl/ssl.h>
 
 #include "ConnectionDeadlines.h"
@@ -420,11 +421,21 @@ bool Service::start(std::string& error) {
     apiOptions.baseUrl = [this] { return baseUrl(); };
     apiOptions.sessionIdleSeconds = d.options.sessionIdleSeconds;
     apiOptions.clock = d.options.clock;
+    apiOptions.codeLifetimeSeconds = d.options.codeLifetimeSeconds;
+    apiOptions.codeTries = d.options.codeTries;
+    apiOptions.passwordTries = d.options.passwordTries;
+    apiOptions.lockSeconds = d.options.lockSeconds;
     d.api = std::make_unique<Api>(apiOptions);
     if (!d.api->store.load(d.options.dataDir, std::time(nullptr), error)) return false;
     d.pages = std::make_unique<Pages>(d.options.webDir);
     if (!d.pages->load(error)) return false;
 
+    // Request bodies of megabytes are read by any of the workers. glibc raises its threshold for
+    // taking a block straight from the system each time such a block is freed, so later bodies
+    // land in the workers' own heaps, which keep what they once held: 40 uploads of 5 MB left some
+    // 400 MB resident. A fixed threshold keeps every large block apart, given back when freed.
+    static const bool mmapThresholdSet = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
+    (void)mmapThresholdSet;
     d.server = std::make_unique<httplib::SSLServer>(d.options.certFile.c_str(), d.options.keyFile.c_str());
     if (!d.server->is_valid()) {
         error = "cannot use the certificate " + d.options.certFile + " with the key " + d.options.keyFile;
@@ -449,15 +460,17 @@ bool Service::start(std::string& error) {
         auto* deadlines = static_cast<ConnectionDeadlines*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
         if (deadlines) deadlines->opened(SSL_get_fd(ssl));
     });
-    d.server->set_pre_routing_handler([&d](const httplib::Request& req, httplib::Response&) {
-        d.deadlines->arrived(req.remote_addr, req.remote_port);
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
     d.server->set_post_routing_handler([&d](const httplib::Request& req, httplib::Response&) {
         d.deadlines->answered(req.remote_addr, req.remote_port);
     });
     d.deadlines->start();
-    auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.handle(req, res); };
+    // The handlers run once the whole request, body included, has been read: only from then on
+    // is the connection free of its deadline. (A deadline lifted when the headers are in let a
+    // client drip its body for as long as it liked.)
+    auto handler = [&d](const httplib::Request& req, httplib::Response& res) {
+        d.deadlines->arrived(req.remote_addr, req.remote_port);
+        d.handle(req, res);
+    };
     d.server->Get(".*", handler);
     d.server->Post(".*", handler);
     d.server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {

@@ -43,6 +43,13 @@ struct Options {
     // A session unused this long ends. `clock` is what sessions age by (unset: the steady clock).
     double sessionIdleSeconds = 1800;
     std::function<std::chrono::steady_clock::time_point()> clock;
+    // An SMS or e-mail code is good for this long and for `codeTries` wrong tries; after
+    // `passwordTries` wrong passwords in a row an account's login (or pay password) is refused for
+    // `lockSeconds`. Codes, sessions and locks all age by `clock`.
+    double codeLifetimeSeconds = 300;
+    int codeTries = 5;
+    int passwordTries = 5;
+    double lockSeconds = 900;
     // Seconds every answer waits before it is made (0: none), so that a client's requests stay
     // in flight for a while, as over a slow network.
     double answerDelaySeconds = 0;

@@ -1,6 +1,6 @@
 // brevanto-service: the local stand-in of the operator's HTTPS service.
 //   brevanto-service --cert FILE --key FILE [--port N] [--host H] [--data DIR] [--web DIR]
-//                    [--fixed-code CODE] [--des-key KEY] [--answer-delay SECONDS]
+//                    [--fixed-code CODE] [--des-key KEY] [--answer-delay SECONDS] [--code-lifetime SECONDS]
 // `brevanto-service --help` lists the flags and the settings they default to.
 #include <CLI/CLI.hpp>
 
@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     cli.add_option("--answer-delay", options.answerDelaySeconds,
                    "Seconds every answer waits before it is made, as over a slow network (default 0)")
         ->check(CLI::Range(0.0, 10.0))
+        ->type_name("SECONDS");
+    cli.add_option("--code-lifetime", options.codeLifetimeSeconds,
+                   "Seconds an SMS or e-mail code stays good (default 300); it is also void after 5 wrong tries")
+        ->check(CLI::Range(1.0, 86400.0))
         ->type_name("SECONDS");
     cli.add_option("--data", options.dataDir, "The demo data folder (default: service/data)")
         ->type_name("DIR");

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,9 +31,31 @@ fs::path& resourcesOverride() {
 void Paths::ensureDir(const fs::path& dir) {
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return;
-    fs::create_directories(dir, ec);
-    ::chmod(dir.c_str(), 0700);
+    // Every folder made here is private, the parents made on the way included.
+    std::vector<fs::path> missing;
+    for (fs::path p = dir; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) == 0) ::chmod(it->c_str(), 0700); // the umask may have taken bits
+    }
 }
+
+namespace {
+// The app's own folders (the data folder, Documents, Caches) are made private the first time a
+// process uses them, also when they were found with wider modes (made by hand or by an older
+// version): what they hold is the user's.
+void tightenOnce(const fs::path& dir) {
+    static std::mutex mutex;
+    static std::set<std::string> done;
+    std::lock_guard lock(mutex);
+    if (!done.insert(dir.string()).second) return;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077))
+        ::chmod(dir.c_str(), 0700);
+}
+} // namespace
 
 fs::path Paths::dataDir() {
     fs::path dir = dataOverride();
@@ -47,6 +72,7 @@ fs::path Paths::dataDir() {
         }
     }
     ensureDir(dir);
+    tightenOnce(dir);
     return dir;
 }
 
@@ -55,12 +81,14 @@ void Paths::setDataDir(const fs::path& dir) { dataOverride() = dir; }
 fs::path Paths::documentsDir() {
     fs::path d = dataDir() / "Documents";
     ensureDir(d);
+    tightenOnce(d);
     return d;
 }
 
 fs::path Paths::cachesDir() {
     fs::path d = dataDir() / "Caches";
     ensureDir(d);
+    tightenOnce(d);
     return d;
 }
 

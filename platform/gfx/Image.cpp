@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -54,12 +56,19 @@ bool isJpeg(const std::string& b) {
            (unsigned char)b[2] == 0xFF;
 }
 
-std::shared_ptr<Image> decodePng(const std::string& bytes) {
+// Cairo draws surfaces up to 32767 pixels on a side.
+constexpr uint64_t kMaxSide = 32767;
+
+bool fits(uint64_t width, uint64_t height, uint64_t maxPixels) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= maxPixels;
+}
+
+std::shared_ptr<Image> decodePng(const std::string& bytes, uint64_t maxPixels) {
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return nullptr;
-    if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+    if (!fits(img.width, img.height, maxPixels)) {
         png_image_free(&img);
         return nullptr;
     }
@@ -74,14 +83,14 @@ std::shared_ptr<Image> decodePng(const std::string& bytes) {
     return out;
 }
 
-std::shared_ptr<Image> decodeJpeg(const std::string& bytes) {
+std::shared_ptr<Image> decodeJpeg(const std::string& bytes, uint64_t maxPixels) {
     tjhandle h = tjInitDecompress();
     if (!h) return nullptr;
     int w = 0, hgt = 0, sub = 0, cs = 0;
     std::shared_ptr<Image> out;
     auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
     if (tjDecompressHeader3(h, src, (unsigned long)bytes.size(), &w, &hgt, &sub, &cs) == 0 && w > 0 &&
-        hgt > 0 && w <= 16384 && hgt <= 16384) {
+        hgt > 0 && fits(uint64_t(w), uint64_t(hgt), maxPixels)) {
         auto img = std::make_shared<Image>(w, hgt);
         if (tjDecompress2(h, src, (unsigned long)bytes.size(), img->data(), w, img->stride(), hgt, TJPF_BGRA,
                           0) == 0)
@@ -157,18 +166,47 @@ Image::Image(int width, int height, double scale_)
     if (!data_) throw std::bad_alloc();
 }
 
-std::shared_ptr<Image> Image::fromData(const std::string& bytes) {
-    if (isPng(bytes)) return decodePng(bytes);
-    if (isJpeg(bytes)) return decodeJpeg(bytes);
+Image::Header Image::readHeader(const std::string& bytes, uint64_t maxPixels, int* width, int* height) {
+    uint64_t w = 0, h = 0;
+    if (isPng(bytes)) {
+        png_image img;
+        std::memset(&img, 0, sizeof img);
+        img.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return Header::NotAnImage;
+        w = img.width;
+        h = img.height;
+        png_image_free(&img);
+    } else if (isJpeg(bytes)) {
+        tjhandle handle = tjInitDecompress();
+        if (!handle) return Header::NotAnImage;
+        int jw = 0, jh = 0, sub = 0, cs = 0;
+        const bool read = tjDecompressHeader3(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              (unsigned long)bytes.size(), &jw, &jh, &sub, &cs) == 0;
+        tjDestroy(handle);
+        if (!read || jw <= 0 || jh <= 0) return Header::NotAnImage;
+        w = uint64_t(jw);
+        h = uint64_t(jh);
+    } else {
+        return Header::NotAnImage;
+    }
+    if (w == 0 || h == 0) return Header::NotAnImage;
+    if (width) *width = int(std::min<uint64_t>(w, INT32_MAX));
+    if (height) *height = int(std::min<uint64_t>(h, INT32_MAX));
+    return fits(w, h, maxPixels) ? Header::Fits : Header::TooLarge;
+}
+
+std::shared_ptr<Image> Image::fromData(const std::string& bytes, uint64_t maxPixels) {
+    if (isPng(bytes)) return decodePng(bytes, maxPixels);
+    if (isJpeg(bytes)) return decodeJpeg(bytes, maxPixels);
     return nullptr;
 }
 
-std::shared_ptr<Image> Image::fromFile(const std::string& path) {
+std::shared_ptr<Image> Image::fromFile(const std::string& path, uint64_t maxPixels) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     std::stringstream ss;
     ss << in.rdbuf();
-    auto img = fromData(ss.str());
+    auto img = fromData(ss.str(), maxPixels);
     if (!img) return nullptr;
     std::string stem = std::filesystem::path(path).stem().string();
     if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0)

@@ -18,10 +18,28 @@ public:
     // A transparent image of the given pixel size.
     Image(int width, int height, double scale = 1.0);
 
-    // PNG or JPEG bytes; nullptr when they are neither or cannot be decoded.
-    static std::shared_ptr<Image> fromData(const std::string& bytes);
+    // Pixel budgets, checked against the size a picture's header declares before any pixel is
+    // decoded (a 33 KB PNG may declare 16384 × 16384, a gigabyte of pixels). kMaxPixels bounds
+    // what any picture may take (photos of the album, the app's own images): 8192², 256 MiB.
+    // kMaxScreenPixels bounds pictures from a server, shown on a phone screen of some 750 × 1334
+    // pixels: 2048², 16 MiB decoded.
+    static constexpr uint64_t kMaxPixels = uint64_t(8192) * 8192;
+    static constexpr uint64_t kMaxScreenPixels = uint64_t(2048) * 2048;
+
+    // What the header of PNG or JPEG bytes declares, read without decoding the pixels.
+    enum class Header {
+        Fits,       // a PNG or JPEG within the budget
+        TooLarge,   // a PNG or JPEG whose declared pixel count passes the budget
+        NotAnImage, // neither, or a header that cannot be read
+    };
+    static Header readHeader(const std::string& bytes, uint64_t maxPixels, int* width = nullptr,
+                             int* height = nullptr);
+
+    // PNG or JPEG bytes; nullptr when they are neither, cannot be decoded, or declare more than
+    // `maxPixels` pixels (refused before decoding).
+    static std::shared_ptr<Image> fromData(const std::string& bytes, uint64_t maxPixels = kMaxPixels);
     // A PNG or JPEG file; nullptr when missing or undecodable. "@2x" in the name sets scale 2.
-    static std::shared_ptr<Image> fromFile(const std::string& path);
+    static std::shared_ptr<Image> fromFile(const std::string& path, uint64_t maxPixels = kMaxPixels);
     // resources/images/<name>.png (or <name>@2x.png, scale 2); nullptr when there is none. Cached.
     static std::shared_ptr<Image> named(const std::string& name);
     // Folder that named() reads from (default: the resources folder's images/).
@@ -48,6 +66,8 @@ public:
     unsigned char* data() { return data_.get(); }
     const unsigned char* data() const { return data_.get(); }
     int stride() const { return stride_; }
+    // Bytes the pixels take in memory.
+    size_t byteSize() const { return data_.size(); }
 
 private:
     struct Free {

@@ -1,5 +1,6 @@
 #include "Path.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace gfx {
@@ -58,6 +59,18 @@ void Path::curveTo(Point c1, Point c2, Point end) {
     elements_.push_back({Op::Curve, c1, c2, end, 0, 0, 0, true});
 }
 void Path::addArc(Point center, double radius, double start, double end, bool clockwise) {
+    // Cairo draws an arc of N turns as N turns of segments: a sweep from a wild figure would take
+    // minutes and gigabytes. More than one turn draws the same ring, so one turn is kept; angles
+    // that are not finite draw nothing.
+    if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(radius)) return;
+    constexpr double kTurn = 2 * std::numbers::pi;
+    const double sweep = end - start;
+    if (std::abs(sweep) > kTurn) {
+        const bool forward = clockwise ? sweep > 0 : sweep < 0;
+        // Forward: the whole ring. Backward, cairo goes the other way round by what is left of
+        // whole turns, which fmod gives at once.
+        end = forward ? start + (sweep > 0 ? kTurn : -kTurn) : start + std::fmod(sweep, kTurn);
+    }
     elements_.push_back({Op::Arc, center, {}, {}, radius, start, end, clockwise});
 }
 void Path::close() {

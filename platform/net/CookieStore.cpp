@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -222,7 +223,13 @@ bool CookieStore::setCookie(const std::string& url, const std::string& setCookie
         }
     }
     if (c.path.find_first_of("\t\r\n") != std::string::npos) return false;
-    if (maxAge) c.expires = *maxAge <= 0 ? 1 : static_cast<int64_t>(std::time(nullptr)) + *maxAge;
+    if (maxAge) {
+        // A Max-Age of any size from the service: a lifetime past what the clock can count is
+        // kept as the latest time it can.
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        const int64_t latest = std::numeric_limits<int64_t>::max();
+        c.expires = *maxAge <= 0 ? 1 : *maxAge > latest - now ? latest : now + *maxAge;
+    }
     CookieHandle handle;
     handle.command(toLine(c));
     return true;

@@ -22,8 +22,10 @@
 // request's header fields and never the form or upload body (details at TransferEngine::makeEasy).
 // A redirect not followed is a BadStatus failure with its 3xx status.
 //
-// An answer body is read up to kMaxAnswerBytes; a longer one (announced or not) ends the request
-// with a TooLarge failure, so a hostile server cannot fill the memory or the disk.
+// An answer body is read up to kMaxAnswerBytes (web pages up to kMaxPageBytes, pictures up to
+// kMaxPictureBytes), counted as it is decoded; a longer one (announced or not) ends the request
+// with a TooLarge failure. That bounds what one answer holds; a hostile server still gets each
+// request in flight to hold up to its bound, plus what parsing the body takes.
 //
 // TLS verification is always on. Setting "caFile" (a PEM path; "" = the system CAs) names the CA
 // bundle trusted instead of the system's; setting "requestTimeout" (seconds, default 60) bounds
@@ -52,7 +54,7 @@ enum class ErrorKind {
                              // where only objects and arrays are accepted)
     BadAddress,              // not an http/https address, or malformed
     FileError,               // a download destination outside the data folder or not writable
-    TooLarge,                // an answer body longer than kMaxAnswerBytes
+    TooLarge,                // an answer body longer than its bound (kMaxAnswerBytes and the like)
     Other,                   // any other transport failure
 };
 
@@ -60,6 +62,12 @@ enum class ErrorKind {
 // answers, which stay well under a megabyte, and its pictures; a list of 200,000 products (some
 // 40 MB) is still read and shown.
 inline constexpr size_t kMaxAnswerBytes = 64u * 1024 * 1024;
+// The longest web page read: a phone page is a few hundred kilobytes at most; litehtml takes many
+// times a page's size to lay it out.
+inline constexpr size_t kMaxPageBytes = 4u * 1024 * 1024;
+// The longest picture file read (the image loader); its pixels have their own bound, see
+// gfx::Image::kMaxScreenPixels.
+inline constexpr size_t kMaxPictureBytes = 8u * 1024 * 1024;
 
 struct Error {
     ErrorKind kind{ErrorKind::Other};

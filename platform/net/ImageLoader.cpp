@@ -1,11 +1,17 @@
 #include "ImageLoader.h"
 
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "TransferEngine.h"
 #include "base/Crypto.h"
+#include "base/Log.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
 
@@ -28,11 +34,71 @@ bool isHttpAddress(const std::string& url) {
     return head.starts_with("http://") || head.starts_with("https://");
 }
 
+std::atomic<size_t> inFlight{0};
+
+// The picture of `bytes` within the screen budget, or nullptr; `refused` tells a picture refused
+// for its size from bytes that are no picture at all.
+std::shared_ptr<gfx::Image> decodeWithinBudget(const std::string& bytes, bool& refused) {
+    refused = bytes.size() > kMaxPictureBytes ||
+              gfx::Image::readHeader(bytes, gfx::Image::kMaxScreenPixels) == gfx::Image::Header::TooLarge;
+    if (refused) return nullptr;
+    return gfx::Image::fromData(bytes, gfx::Image::kMaxScreenPixels);
+}
+
 } // namespace
+
+// One thread that reads, decodes and writes pictures in the order they were handed over.
+struct ImageLoader::Worker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    bool stopping = false;
+    std::thread thread;
+
+    Worker() {
+        thread = std::thread([this] {
+            for (;;) {
+                std::function<void()> job;
+                {
+                    std::unique_lock lock(mutex);
+                    wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                    if (jobs.empty()) return;
+                    job = std::move(jobs.front());
+                    jobs.pop_front();
+                }
+                job();
+            }
+        });
+    }
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            jobs.clear(); // the process is ending: what is queued is not needed any more
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void add(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+};
+
+ImageLoader::ImageLoader() : worker_(std::make_unique<Worker>()) {}
+
+ImageLoader::~ImageLoader() = default;
 
 ImageLoader& ImageLoader::shared() {
     static ImageLoader loader;
     return loader;
+}
+
+size_t ImageLoader::picturesInFlight() {
+    return inFlight.load();
 }
 
 std::string ImageLoader::cacheFileName(const std::string& url) {
@@ -41,11 +107,26 @@ std::string ImageLoader::cacheFileName(const std::string& url) {
 
 std::shared_ptr<gfx::Image> ImageLoader::cachedImage(const std::string& url) const {
     auto it = memory_.find(url);
-    return it == memory_.end() ? nullptr : it->second;
+    return it == memory_.end() ? nullptr : it->second.image;
+}
+
+void ImageLoader::onWorker(std::function<std::shared_ptr<gfx::Image>(bool& refused)> job,
+                           std::function<void(std::shared_ptr<gfx::Image>, bool refused)> done) {
+    ++inFlight;
+    worker_->add([job = std::move(job), done = std::move(done)]() mutable {
+        bool refused = false;
+        std::shared_ptr<gfx::Image> image = job(refused);
+        base::RunLoop::main().post([image = std::move(image), refused, done = std::move(done)] {
+            done(image, refused);
+            --inFlight;
+        });
+    });
 }
 
 void ImageLoader::load(const std::string& url, Completion completion) {
-    if (auto image = cachedImage(url)) {
+    if (auto it = memory_.find(url); it != memory_.end()) {
+        recent_.splice(recent_.begin(), recent_, it->second.place);
+        auto image = it->second.image;
         if (completion) completion(image);
         return;
     }
@@ -55,40 +136,100 @@ void ImageLoader::load(const std::string& url, Completion completion) {
         });
         return;
     }
-    // The disk cache is looked at on a later turn, so that every answer but a memory hit comes
-    // asynchronously.
-    base::RunLoop::main().post([this, url, completion = std::move(completion)]() mutable {
-        std::string bytes;
-        fs::path file = cacheFolder() / cacheFileName(url);
-        if (base::Paths::readFile(file, bytes)) {
-            if (auto image = gfx::Image::fromData(bytes)) return finish(url, image, completion);
-            std::error_code ec;
-            fs::remove(file, ec); // damaged: fetch it again
+    // Counted from here until the answer is given (tests let pictures land as they let answers).
+    ++inFlight;
+    completion = [given = std::move(completion)](std::shared_ptr<gfx::Image> image) {
+        --inFlight;
+        if (given) given(std::move(image));
+    };
+    // The disk cache first, on the worker: every answer but a memory hit comes asynchronously.
+    const fs::path file = cacheFolder() / cacheFileName(url);
+    onWorker(
+        [file](bool& refused) -> std::shared_ptr<gfx::Image> {
+            std::string bytes;
+            if (!base::Paths::readFile(file, bytes)) return nullptr;
+            auto image = decodeWithinBudget(bytes, refused);
+            if (!image) {
+                // Damaged, or refused for its size (kept by an older version): not used again.
+                std::error_code ec;
+                fs::remove(file, ec);
+            }
+            return image;
+        },
+        [this, url, completion = std::move(completion)](std::shared_ptr<gfx::Image> image, bool) mutable {
+            if (image) return finish(url, image, completion);
+            fetch(url, std::move(completion));
+        });
+}
+
+void ImageLoader::fetch(const std::string& url, Completion completion) {
+    TransferEngine& engine = TransferEngine::shared();
+    auto t = std::make_unique<Transfer>();
+    t->easy = engine.makeEasy(url);
+    if (!t->easy) return finish(url, nullptr, completion);
+    curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
+    t->maxBytes = kMaxPictureBytes;
+    const fs::path file = cacheFolder() / cacheFileName(url);
+    // The completion goes along through a shared holder that only the main thread releases.
+    auto holder = std::make_shared<Completion>(std::move(completion));
+    t->onDone = [this, url, file, holder](Transfer& done, CURLcode rc) mutable {
+        bool ok = rc == CURLE_OK && done.status >= 200 && done.status <= 299 && !done.body.empty();
+        if (!ok) {
+            base::RunLoop::main().post([this, url, holder = std::move(holder)] { finish(url, nullptr, *holder); });
+            return;
         }
-        TransferEngine& engine = TransferEngine::shared();
-        auto t = std::make_unique<Transfer>();
-        t->easy = engine.makeEasy(url);
-        if (!t->easy) return finish(url, nullptr, completion);
-        curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
-        // The completion goes along through a shared holder that only the main thread releases.
-        auto holder = std::make_shared<Completion>(std::move(completion));
-        t->onDone = [this, url, holder](Transfer& done, CURLcode rc) mutable {
-            bool ok = rc == CURLE_OK && done.status >= 200 && done.status <= 299 && !done.body.empty();
-            base::RunLoop::main().post([this, url, ok, holder = std::move(holder),
-                                        bytes = ok ? std::move(done.body) : std::string()] {
-                std::shared_ptr<gfx::Image> image = ok ? gfx::Image::fromData(bytes) : nullptr;
-                if (image) base::Paths::writeFileAtomically(cacheFolder() / cacheFileName(url), bytes, 0600);
+        // Decoded and written to the disk cache on the worker, the file synced there too.
+        onWorker(
+            [file, bytes = std::move(done.body)](bool& refused) {
+                auto image = decodeWithinBudget(bytes, refused);
+                if (image) {
+                    base::Paths::writeFileAtomically(file, bytes, 0600);
+                } else {
+                    std::error_code ec;
+                    fs::remove(file, ec);
+                }
+                return image;
+            },
+            [this, url, holder = std::move(holder)](std::shared_ptr<gfx::Image> image, bool refused) {
+                if (refused) base::Log::line("image: refused a picture past the size a phone screen needs");
                 finish(url, image, *holder);
             });
-        };
-        if (!engine.start(std::move(t))) finish(url, nullptr, *holder);
-    });
+    };
+    if (!engine.start(std::move(t))) finish(url, nullptr, *holder);
 }
 
 void ImageLoader::finish(const std::string& url, std::shared_ptr<gfx::Image> image,
                          const Completion& completion) {
-    if (image) memory_[url] = image;
+    if (image) remember(url, image);
     if (completion) completion(image);
+}
+
+void ImageLoader::remember(const std::string& url, const std::shared_ptr<gfx::Image>& image) {
+    if (auto it = memory_.find(url); it != memory_.end()) {
+        memoryBytes_ -= it->second.image->byteSize();
+        recent_.erase(it->second.place);
+        memory_.erase(it);
+    }
+    const size_t bytes = image->byteSize();
+    if (bytes > memoryLimit_) return; // handed over, not kept
+    trimTo(memoryLimit_ - bytes);
+    recent_.push_front(url);
+    memory_[url] = Entry{image, recent_.begin()};
+    memoryBytes_ += bytes;
+}
+
+void ImageLoader::trimTo(size_t bytes) {
+    while (memoryBytes_ > bytes && !recent_.empty()) {
+        auto it = memory_.find(recent_.back());
+        memoryBytes_ -= it->second.image->byteSize();
+        memory_.erase(it);
+        recent_.pop_back();
+    }
+}
+
+void ImageLoader::setMemoryLimit(size_t bytes) {
+    memoryLimit_ = bytes;
+    trimTo(bytes);
 }
 
 uint64_t ImageLoader::diskCacheSize() const {
@@ -105,15 +246,22 @@ uint64_t ImageLoader::diskCacheSize() const {
 }
 
 void ImageLoader::clearDisk(std::function<void()> completion) {
-    std::error_code ec;
-    fs::remove_all(cacheFolder(), ec);
-    base::RunLoop::main().post([completion = std::move(completion)] {
-        if (completion) completion();
-    });
+    const fs::path folder = cacheFolder();
+    onWorker(
+        [folder](bool&) -> std::shared_ptr<gfx::Image> {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+            return nullptr;
+        },
+        [completion = std::move(completion)](std::shared_ptr<gfx::Image>, bool) {
+            if (completion) completion();
+        });
 }
 
 void ImageLoader::clearMemory() {
     memory_.clear();
+    recent_.clear();
+    memoryBytes_ = 0;
 }
 
 } // namespace net

@@ -34,7 +34,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
     t->received += n;
-    if (t->received > kMaxAnswerBytes) {
+    if (t->received > t->maxBytes) {
         t->tooLarge = true;
         return 0; // ends the transfer; the engine reports it as too large
     }
@@ -290,6 +290,9 @@ CURL* TransferEngine::makeEasy(const std::string& url) {
 bool TransferEngine::start(std::unique_ptr<Transfer> transfer) {
     if (state_->stopped) return false;
     Transfer* t = transfer.get();
+    // An announced length past the transfer's own limit is refused before any of the body is read.
+    if (t->maxBytes < kMaxAnswerBytes)
+        curl_easy_setopt(t->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBytes));
     curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t);
     curl_easy_setopt(t->easy, CURLOPT_HEADERFUNCTION, onHeader);

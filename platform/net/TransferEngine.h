@@ -46,7 +46,9 @@ struct Transfer {
     FILE* file{nullptr};     // downloads write here
     bool fileFailed{false};
     size_t received{0};   // body bytes of the response being received (kept or not)
-    bool tooLarge{false}; // the body passed kMaxAnswerBytes: the transfer was ended
+    // The longest body read (decoded, as it arrives after any Content-Encoding); set before start().
+    size_t maxBytes{kMaxAnswerBytes};
+    bool tooLarge{false}; // the body passed maxBytes: the transfer was ended
 
     // Progress of the upload or the download side, reported whenever the fraction moved by at
     // least 1 % (and at 1.0).
@@ -54,7 +56,7 @@ struct Transfer {
     Side progressSide{Side::None};
     double lastFraction{-1};
     std::function<void(double)> onProgress;
-    // Called once when the transfer ended (not when the engine stops); a body past kMaxAnswerBytes
+    // Called once when the transfer ended (not when the engine stops); a body past maxBytes
     // ends it with CURLE_FILESIZE_EXCEEDED. It runs inside the engine's turn: it hands its results
     // on with RunLoop::post() rather than calling into the app, which may start or stop transfers.
     std::function<void(Transfer&, CURLcode)> onDone;

@@ -77,9 +77,11 @@ void CommonWebVC::webViewDidFinishLoad() {
     hideLoading();
 }
 
-// A failed load shows no message; the screen keeps what it shows.
+// A failed load keeps what the screen shows; only a page refused for its size says so, as an
+// answer refused for its size does.
 void CommonWebVC::webViewDidFailLoad() {
     hideLoading();
+    if (wvMainWeb && !wvMainWeb->failureMessage().empty()) showMessage(wvMainWeb->failureMessage());
 }
 
 void CommonWebVC::popVC() {

@@ -73,6 +73,13 @@ br { display: block; }
 input, select, textarea, button { display: inline-block; }
 )css";
 
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
 bool isWebAddress(const std::string& url) {
     auto lower = url.substr(0, 8);
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -149,6 +156,13 @@ public:
         return litehtml::uint_ptr(fonts_.size());
     }
     void delete_font(litehtml::uint_ptr) override {}
+    // Fonts belong to the document that made them: they go with it (a view showing page after
+    // page would otherwise keep every font of every page).
+    void dropFonts() {
+        for (auto& f : fonts_)
+            if (f && f->description) pango_font_description_free(f->description);
+        fonts_.clear();
+    }
 
     HtmlFont* font(litehtml::uint_ptr h) const {
         if (h == 0 || h > fonts_.size()) return nullptr;
@@ -253,6 +267,12 @@ public:
         if (!src || !*src) return;
         std::string url = resolve(src, baseurl);
         if (images.count(url) || !isWebAddress(url)) return;
+        // A page that did not come over plain http (from the HTTPS service, or an HTML text of
+        // its answers) loads its pictures over https only.
+        if (!startsWithNoCase(url, "https://") && !startsWithNoCase(owner_.currentURL_, "http://")) {
+            images[url] = nullptr;
+            return;
+        }
         images[url] = nullptr;
         std::weak_ptr<HtmlView> weak = owner_.sharedAs<HtmlView>();
         uint64_t generation = owner_.generation_;
@@ -461,6 +481,7 @@ void HtmlView::goBack() {
 void HtmlView::fetch(const std::string& url) {
     uint64_t generation = ++generation_;
     loading_ = true;
+    failureMessage_.clear();
     if (onStartLoad) onStartLoad();
     std::weak_ptr<HtmlView> weak = sharedAs<HtmlView>();
     auto& engine = net::detail::TransferEngine::shared();
@@ -470,20 +491,27 @@ void HtmlView::fetch(const std::string& url) {
         curl_slist_append(nullptr, "Accept: text/html,application/xhtml+xml,text/plain;q=0.9");
     curl_easy_setopt(transfer->easy, CURLOPT_HTTPHEADER, transfer->headers);
     curl_easy_setopt(transfer->easy, CURLOPT_ACCEPT_ENCODING, "");
+    // A page is bounded as it is decoded: 128 KB of gzip may unpack to 60 MB.
+    transfer->maxBytes = net::kMaxPageBytes;
     transfer->onDone = [weak, generation](net::detail::Transfer& done, CURLcode rc) {
         char* effective = nullptr;
         curl_easy_getinfo(done.easy, CURLINFO_EFFECTIVE_URL, &effective);
         std::string finalURL = effective ? effective : "";
         bool ok = rc == CURLE_OK && done.status >= 200 && done.status < 300;
         long status = rc == CURLE_OK ? done.status : 0;
+        const bool tooLarge = rc == CURLE_FILESIZE_EXCEEDED;
         std::string body = ok ? std::move(done.body) : std::string();
         std::string type = done.contentType;
-        base::RunLoop::main().post([weak, generation, ok, status, finalURL, body = std::move(body), type] {
+        base::RunLoop::main().post([weak, generation, ok, tooLarge, status, finalURL, body = std::move(body), type] {
             auto view = weak.lock();
             if (!view || view->generation_ != generation) return;
             view->loading_ = false;
             if (!ok || (!type.empty() && type.rfind("text/", 0) != 0 && type != "application/xhtml+xml")) {
-                if (view->onFailLoad) view->onFailLoad(ok ? status : status);
+                if (tooLarge) {
+                    base::Log::line("web view: the page passed its size bound and was not shown");
+                    view->failureMessage_ = net::Error::describe(net::ErrorKind::TooLarge);
+                }
+                if (view->onFailLoad) view->onFailLoad(status);
                 return;
             }
             view->currentURL_ = finalURL;
@@ -503,12 +531,48 @@ void HtmlView::fetch(const std::string& url) {
     }
 }
 
+namespace {
+
+// How many table cells (by their computed display: what is laid out twice) the deepest element of
+// `doc` stands in.
+size_t tableNesting(const litehtml::document::ptr& doc) {
+    if (!doc || !doc->root()) return 0;
+    size_t deepest = 0;
+    std::vector<std::pair<litehtml::element::ptr, size_t>> todo{{doc->root(), 0}};
+    while (!todo.empty()) {
+        auto [el, tables] = todo.back();
+        todo.pop_back();
+        const auto display = el->get_display();
+        if (display == litehtml::display_table_cell) ++tables;
+        deepest = std::max(deepest, tables);
+        for (size_t i = 0; i < el->get_children_count(); ++i)
+            todo.emplace_back(el->get_child(int(i)), tables);
+    }
+    return deepest;
+}
+
+} // namespace
+
 void HtmlView::show(const std::string& html, const std::string& baseURL) {
     container_->document.reset();
+    container_->dropFonts();
     container_->images.clear();
     container_->baseURL = baseURL;
-    container_->document =
-        litehtml::document::createFromUTF8(html.c_str(), container_.get(), &sharedContext());
+    // The engine builds and lays out its tree by recursion: nesting is bounded first.
+    container_->document = litehtml::document::createFromUTF8(base::boundHtmlNesting(html).c_str(),
+                                                              container_.get(), &sharedContext());
+    // Styles can make tables of any element: a page whose styles nest tables past the bound (each
+    // level doubles the layout's time) is shown without its styles.
+    if (tableNesting(container_->document) > base::HtmlBounds{}.tables) {
+        base::Log::line("web view: the page's styles nest tables too deep; shown without them");
+        base::HtmlBounds plain;
+        plain.dropStyles = true;
+        container_->document.reset();
+        container_->dropFonts();
+        container_->images.clear();
+        container_->document = litehtml::document::createFromUTF8(base::boundHtmlNesting(html, plain).c_str(),
+                                                                  container_.get(), &sharedContext());
+    }
     laidOutWidth_ = -1;
     setContentOffset({0, 0});
     relayout();

@@ -31,6 +31,9 @@ public:
     // Goes back one page (fetched anew).
     void goBack();
     bool isLoading() const { return loading_; }
+    // What the person should be told about the last failed page fetch ("" when nothing): a page
+    // past net::kMaxPageBytes is "服务器返回的数据过大", as an answer of that size is.
+    const std::string& failureMessage() const { return failureMessage_; }
 
     // The address of the page shown (after redirects), "" for an HTML text.
     const std::string& currentURL() const { return currentURL_; }
@@ -71,6 +74,7 @@ private:
     std::vector<Entry> history_;
     std::string currentURL_;
     bool loading_{false};
+    std::string failureMessage_;
     uint64_t generation_{0};
     double pageScale_{1};
     gfx::Point touchStart_;

@@ -50,8 +50,12 @@ void WCRedCicle::showRedCircleWithPercent(double percent, const std::string& cen
     redLayer->removeAllAnimations();
     redLayer->path = gfx::Path();
 
+    // The figure comes from the server: the arc covers at most the whole ring, never less than
+    // none, and a figure that is not a number draws no arc and no percentage.
+    const bool drawable = !std::isnan(percent);
+    const double shown = drawable ? std::clamp(percent, 0.0, 1.0) : 0.0;
     const double top = -std::numbers::pi / 2;
-    redPath.addArc(centerPoint, radius, top, top + percent * 2 * std::numbers::pi, true);
+    if (drawable) redPath.addArc(centerPoint, radius, top, top + shown * 2 * std::numbers::pi, true);
     redLayer->path = redPath;
     // A fresh copy of the stroke animation each time: the previous arc's run is discarded.
     auto stroke = ui::LayerAnimation::basic(animation->keyPath, animation->values.front(),
@@ -60,13 +64,13 @@ void WCRedCicle::showRedCircleWithPercent(double percent, const std::string& cen
     redLayer->addAnimation(stroke, "strokeEnd");
 
     std::string text = centerLabelText;
-    if (text.empty()) {
+    if (text.empty() && drawable) {
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.0f%%", percent * 100);
+        std::snprintf(buffer, sizeof buffer, "%.0f%%", shown * 100);
         text = buffer;
     }
     centerLabel->setText(text);
-    if (centerLabelText.empty()) {
+    if (centerLabelText.empty() && !text.empty()) {
         // Every character but the last (the percent sign) in the digits' red.
         const std::u16string units = base::utf16::toUtf16(text);
         centerLabel->addColor(digitsColor(), 0, units.size() - 1);

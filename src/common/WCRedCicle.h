@@ -24,9 +24,10 @@ public:
     gfx::Path redPath;
     std::shared_ptr<ui::LayerAnimation> animation;
 
-    // Draws the arc over `percent` (a fraction, not limited to 0…1) of the circle and shows
-    // `centerLabelText`, or "%.0f%%" of percent × 100 when the text is empty. A text turns the
-    // centre label to RGB(240,81,75) in 13 points for good.
+    // Draws the arc over `percent` (a fraction, drawn clamped to 0…1) of the circle and shows
+    // `centerLabelText`, or "%.0f%%" of the clamped percent × 100 when the text is empty; a percent
+    // that is not a number draws no arc and no percentage. A text turns the centre label to
+    // RGB(240,81,75) in 13 points for good.
     void showRedCircleWithPercent(double percent, const std::string& centerLabelText);
 
     static gfx::Color trackColor() { return gfx::Color::rgb(240, 159, 159); }

@@ -1,6 +1,7 @@
 #include "YieldChartView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "gfx/Canvas.h"
@@ -35,8 +36,12 @@ gfx::Point YieldChartView::pointAt(size_t index) const {
     const gfx::Rect area = plotArea();
     const size_t count = std::max<size_t>(xAxisLabels.size(), values.size());
     const double step = count > 1 ? area.width() / double(count - 1) : 0;
-    const double value = index < values.size() ? std::clamp(values[index], 0.0, yAxisRange) : 0;
-    const double fraction = yAxisRange > 0 ? value / yAxisRange : 0;
+    // Figures from the server are drawn inside the plot: clamped to the axis, a figure that is
+    // not a number (or an axis that is not a finite range) on the base line.
+    const bool range = std::isfinite(yAxisRange) && yAxisRange > 0;
+    const double raw = index < values.size() ? values[index] : 0;
+    const double value = range && !std::isnan(raw) ? std::clamp(raw, 0.0, yAxisRange) : 0;
+    const double fraction = range ? value / yAxisRange : 0;
     return {area.x() + step * double(index), area.maxY() - fraction * area.height()};
 }
 

@@ -167,6 +167,28 @@ TEST(Settings, AMissingOrDamagedDefaultsFileIsReportedAndTheUsersFileIsOptional)
     fs::remove_all(dir);
 }
 
+// A data folder, Documents and Caches found at 0755 stayed so; folders made on the way to a new
+// one were 0755 too. The app's own folders are private from the first use on.
+TEST(Paths, TheAppsFoldersArePrivateWhenFoundOpenAndWhenMade) {
+    const fs::path dir = freshDir("modes");
+    for (const char* sub : {"Documents", "Caches"}) {
+        fs::create_directories(dir / sub);
+        ::chmod((dir / sub).c_str(), 0755);
+    }
+    ::chmod(dir.c_str(), 0755);
+    base::Paths::setDataDir(dir);
+    EXPECT_EQ(base::Paths::dataDir(), dir);
+    EXPECT_EQ(base::Paths::documentsDir(), dir / "Documents");
+    EXPECT_EQ(base::Paths::cachesDir(), dir / "Caches");
+    for (const fs::path& p : {dir, dir / "Documents", dir / "Caches"})
+        EXPECT_EQ(modeOf(p), 0700u) << p;
+    base::Paths::ensureDir(dir / "appCache" / "image" / "x");
+    for (const fs::path& p : {dir / "appCache", dir / "appCache" / "image", dir / "appCache" / "image" / "x"})
+        EXPECT_EQ(modeOf(p), 0700u) << p;
+    base::Paths::setDataDir({});
+    fs::remove_all(dir);
+}
+
 TEST(Paths, SafeFileNamesNeverLeaveTheFolder) {
     struct Case {
         const char* in;

@@ -1,6 +1,7 @@
 // The in-app web view over server pages and message bodies: the HTML laid out by litehtml at the
-// phone's width, drawn, and read back (visible text, links). A crash smoke: litehtml is slow to
-// fuzz, so this harness runs on small inputs.
+// phone's width, drawn, and read back (visible text, links). Inputs run to a few hundred
+// kilobytes (scripts/fuzz), enough for pages nested thousands of levels deep, which the view
+// bounds before litehtml builds its tree.
 //
 // No request leaves the process: the transfer engine is stopped before the first input, so the
 // images and links a page names are never fetched.

@@ -66,6 +66,24 @@ TEST(Image, UndecodableDataGivesNull) {
         EXPECT_EQ(Image::fromData(bytes), nullptr);
 }
 
+// A picture's header is read before its pixels: past the budget it is refused without decoding,
+// PNG and JPEG alike; what is not a picture says so.
+TEST(Image, PicturesPastThePixelBudgetAreRefusedBeforeDecoding) {
+    Image source(100, 50);
+    for (const std::string& bytes : {source.pngData(), source.jpegData(0.8)}) {
+        int w = 0, h = 0;
+        EXPECT_EQ(Image::readHeader(bytes, 5000, &w, &h), Image::Header::Fits);
+        EXPECT_EQ(w, 100);
+        EXPECT_EQ(h, 50);
+        EXPECT_TRUE(Image::fromData(bytes, 5000));
+        EXPECT_EQ(Image::readHeader(bytes, 4999), Image::Header::TooLarge);
+        EXPECT_EQ(Image::fromData(bytes, 4999), nullptr);
+    }
+    EXPECT_EQ(Image::readHeader("hello", Image::kMaxPixels), Image::Header::NotAnImage);
+    EXPECT_EQ(Image::readHeader(std::string("\x89PNG\r\n\x1a\n garbage", 17), Image::kMaxPixels),
+              Image::Header::NotAnImage);
+}
+
 TEST(Image, CenterSquareTakesTheMiddle) {
     auto img = std::make_shared<Image>(30, 10);
     {

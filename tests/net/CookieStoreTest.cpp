@@ -95,6 +95,12 @@ TEST_F(CookieStoreTest, MatchingRules) {
     EXPECT_EQ(store.cookieHeaderForUrl("http://a.example.com/"), "wide=2");
     EXPECT_EQ(store.cookieHeaderForUrl("https://example.org/"), "");
 
+    // A lifetime past what the clock counts (found by fuzzing: the expiry overflowed) is kept for
+    // as long as it can be.
+    EXPECT_TRUE(store.setCookie("https://c.example.com/", "long=6; Max-Age=9223372036854775807"));
+    EXPECT_NE(store.cookieHeaderForUrl("https://c.example.com/").find("long=6"), std::string::npos);
+
+    store.clearCookies("c.example.com");
     store.clearCookies("a.example.com");
     EXPECT_EQ(store.cookieHeaderForUrl("https://a.example.com/x/z"), "wide=2");
     store.clearCookies(".example.com");

@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <openssl/ssl.h>
@@ -30,6 +31,7 @@
 #include "base/Crypto.h"
 #include "process/RunProgram.h"
 #include "service/TestService.h"
+#include "tls/TestCertificates.h"
 
 using servicetest::Answer;
 using servicetest::HttpsClient;
@@ -176,7 +178,8 @@ TEST(BadClients, SessionsExpireWhenLeftUnused) {
 // and then, as a slow or hostile client does.
 class SlowClient {
 public:
-    explicit SlowClient(int port) {
+    explicit SlowClient(int port,
+                        const std::string& start = "POST /appIndex/getBanner.app HTTP/1.1\r\nHost: 127.0.0.1\r\n") {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -187,7 +190,7 @@ public:
         SSL_set_fd(ssl_, fd_);
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
                      SSL_connect(ssl_) == 1 &&
-                     send("POST /appIndex/getBanner.app HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+                     send(start);
     }
     ~SlowClient() {
         SSL_free(ssl_);
@@ -257,6 +260,138 @@ TEST(BadClients, SlowClientsAreCutOffAndDoNotHoldUpOthers) {
     EXPECT_TRUE(allCut.load());
     EXPECT_EQ(cut.load(), kSlow);
     EXPECT_TRUE(svc.requests("/appIndex/getBanner.app").size() == 1u);
+}
+
+// Headers sent at once and then the body a byte at a time: the deadline used to stop once the
+// headers were in, so such clients stayed for minutes and, many together, held every worker. The
+// whole request, body included, must now arrive within the deadline.
+TEST(BadClients, ClientsDrippingTheirBodyAreCutOffAndDoNotHoldUpOthers) {
+    std::signal(SIGPIPE, SIG_IGN);
+    TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 2.0; });
+    constexpr int kSlow = 40;
+    const std::string head = "POST /appUserCorrelation/login.app HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 200\r\n\r\n";
+    std::atomic<int> connected{0};
+    std::atomic<int> cut{0};
+    std::atomic<bool> allCut{true};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kSlow; ++i) {
+        threads.emplace_back([&, port = svc.port()] {
+            SlowClient slow(port, head);
+            if (!slow.connected()) {
+                allCut = false;
+                return;
+            }
+            ++connected;
+            // A byte every 0.3 s: the 200 bytes would take a minute.
+            for (int byte = 0; byte < 200; ++byte) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                if (slow.closedByService() || !slow.send("a")) {
+                    ++cut;
+                    return;
+                }
+                if (byte == 40) break; // 12 s: far past the deadline
+            }
+            allCut = false;
+        });
+    }
+    while (connected.load() + (allCut.load() ? 0 : kSlow) < kSlow)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    HttpsClient c(svc.port());
+    EXPECT_EQ(c.post("/appIndex/getBanner.app").code(), "0");
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(connected.load(), kSlow);
+    EXPECT_TRUE(allCut.load());
+    EXPECT_EQ(cut.load(), kSlow);
+    EXPECT_TRUE(svc.requests("/appUserCorrelation/login.app").empty());
+}
+
+// The service program, started on a free port and stopped at the end.
+class ServiceProcess {
+public:
+    ServiceProcess() {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        const auto& certs = testsupport::TestCertificates::shared();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execl(BREVANTO_SERVICE_EXE, BREVANTO_SERVICE_EXE, "--cert", certs.certFile().c_str(), "--key",
+                    certs.keyFile().c_str(), "--port", "0", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        // "brevanto-service listening on https://127.0.0.1:PORT"
+        std::string line;
+        char c;
+        while (::read(out[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        ::close(out[0]);
+        const auto colon = line.rfind(':');
+        if (line.find("listening") != std::string::npos && colon != std::string::npos)
+            port_ = std::atoi(line.c_str() + colon + 1);
+    }
+    ~ServiceProcess() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    int port() const { return port_; }
+    // Resident memory in kB (VmRSS), 0 when it cannot be read.
+    long residentKb() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+        std::string key;
+        while (in >> key) {
+            if (key == "VmRSS:") {
+                long kb = 0;
+                in >> kb;
+                return kb;
+            }
+            in.ignore(1 << 16, '\n');
+        }
+        return 0;
+    }
+
+private:
+    pid_t pid_{-1};
+    int port_{0};
+};
+
+// Forty uploads of 5 MB left 415 MB resident for good: each large body, once freed, stayed with
+// the allocator of the worker that read it. Resident memory now returns near its idle size.
+TEST(BadClients, LargeUploadsDoNotLeaveTheServiceLarge) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine on purpose";
+#else
+    ServiceProcess process;
+    ASSERT_GT(process.port(), 0);
+    HttpsClient c(process.port());
+    ASSERT_EQ(c.post("/appIndex/getBanner.app").code(), "0");
+    ASSERT_EQ(c.upload("/appUserAccount/headPhoto.app", "file", kJpeg).status, 401);
+    const long idle = process.residentKb();
+    ASSERT_GT(idle, 0);
+    // Several clients at once, so that several workers read them.
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 4; ++i) {
+        clients.emplace_back([&process, i] {
+            HttpsClient u(process.port());
+            for (int n = 0; n < 10; ++n)
+                EXPECT_EQ(u.upload("/appUserAccount/headPhoto.app", "file",
+                                   kJpeg + std::string(5u << 20, char('a' + i)))
+                              .status,
+                          401);
+        });
+    }
+    for (auto& t : clients)
+        t.join();
+    ASSERT_EQ(c.post("/appIndex/getBanner.app").code(), "0");
+    const long after = process.residentKb();
+    EXPECT_LT(after - idle, 40 * 1024) << "idle " << idle << " kB, after the uploads " << after << " kB";
+#endif
 }
 
 // The identity number is kept as a salted PBKDF2 hash (its hidden digits are mostly a birth date:

@@ -16,7 +16,7 @@ TEST(ServiceCommandLine, HelpListsEveryFlagAndTheSettingsBehindThem) {
     auto run = runProgram({BREVANTO_SERVICE_EXE, "--help"});
     ASSERT_EQ(run.status, 0) << run.output;
     for (const char* part : {"--cert", "--key", "--port", "--host", "--data", "--web", "--fixed-code",
-                             "--des-key", "\"serviceFixedCode\"", "\"desKey\""})
+                             "--code-lifetime", "--des-key", "\"serviceFixedCode\"", "\"desKey\""})
         EXPECT_NE(run.output.find(part), std::string::npos) << part;
 }
 

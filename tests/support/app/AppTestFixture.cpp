@@ -42,9 +42,10 @@ size_t pagesLoading() {
     return loading;
 }
 
-// Answers the app still waits for: requests of the request layer and pages still loading.
+// Answers the app still waits for: requests of the request layer, pages still loading and
+// pictures still being read or decoded.
 size_t outstandingAnswers() {
-    return net::HttpClient::unansweredRequests() + pagesLoading();
+    return net::HttpClient::unansweredRequests() + pagesLoading() + net::ImageLoader::picturesInFlight();
 }
 
 } // namespace

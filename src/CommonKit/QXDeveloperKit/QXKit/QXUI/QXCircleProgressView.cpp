@@ -1,5 +1,7 @@
 #include "QXUI/QXCircleProgressView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "ui/LayerAnimation.h"
@@ -37,8 +39,15 @@ void QXCircleProgressView::setTrack() {
 }
 
 void QXCircleProgressView::setProgress() {
-    progressPath_ = gfx::Path::arc({width() / 2, height() / 2}, radius(), kTop,
-                                   kTop + progress_ * 2 * std::numbers::pi, true);
+    // Drawn clamped to the ring: a figure past 1 would wind the arc round and round (a million
+    // turns for a server's "1000000"); one that is not a number draws nothing.
+    if (std::isnan(progress_)) {
+        progressPath_ = gfx::Path();
+    } else {
+        const double shown = std::clamp(progress_, 0.0, 1.0);
+        progressPath_ = gfx::Path::arc({width() / 2, height() / 2}, radius(), kTop,
+                                       kTop + shown * 2 * std::numbers::pi, true);
+    }
     progressLayer_->path = progressPath_;
 }
 

@@ -1,5 +1,8 @@
 #include "QXUI/QXProgressView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/LayerAnimation.h"
 
 QXProgressView::QXProgressView(const gfx::Rect& frame) : ui::View(frame) {
@@ -23,12 +26,14 @@ void QXProgressView::setTrack() {
 }
 
 void QXProgressView::setProgress() {
+    // Drawn clamped to the bar; a figure that is not a number draws nothing.
+    const double shown = std::isnan(progress_) ? 0.0 : std::clamp(progress_, 0.0, 1.0);
     double h = height();
     progressPath_ = gfx::Path();
     progressPath_.moveTo({h / 4, h / 2});
-    progressPath_.lineTo({h / 2 + width() * progress_, h / 2});
+    progressPath_.lineTo({h / 2 + width() * shown, h / 2});
     progressLayer_->path = progressPath_;
-    progressLayer_->hidden = progress_ == 0;
+    progressLayer_->hidden = shown == 0;
 }
 
 void QXProgressView::setTrackColor(gfx::Color color) {
