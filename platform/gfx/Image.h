@@ -2,6 +2,7 @@
 // A bitmap image: decoded from PNG or JPEG, loaded by name from the project's images, drawn into,
 // or encoded back to PNG/JPEG. Pixels are kept premultiplied 32-bit ARGB (native endian), the
 // layout Cairo draws from.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -67,7 +68,7 @@ public:
     const unsigned char* data() const { return data_.get(); }
     int stride() const { return stride_; }
     // Bytes the pixels take in memory.
-    size_t byteSize() const { return data_.size(); }
+    size_t byteSize() const { return size_t(stride_) * size_t(std::max(1, height_)); }
 
 private:
     struct Free {

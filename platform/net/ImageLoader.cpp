@@ -36,6 +36,17 @@ bool isHttpAddress(const std::string& url) {
 
 std::atomic<size_t> inFlight{0};
 
+// Counts one picture or one piece of worker work as in flight for as long as it lives. It rides in
+// the closures that carry the work, so the count goes down however the work ends: answered, or
+// dropped unanswered (a run loop reset drops what was posted, an abandoned transfer drops its
+// completion).
+struct InFlight {
+    InFlight() { ++inFlight; }
+    ~InFlight() { --inFlight; }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+};
+
 // The picture of `bytes` within the screen budget, or nullptr; `refused` tells a picture refused
 // for its size from bytes that are no picture at all.
 std::shared_ptr<gfx::Image> decodeWithinBudget(const std::string& bytes, bool& refused) {
@@ -112,14 +123,12 @@ std::shared_ptr<gfx::Image> ImageLoader::cachedImage(const std::string& url) con
 
 void ImageLoader::onWorker(std::function<std::shared_ptr<gfx::Image>(bool& refused)> job,
                            std::function<void(std::shared_ptr<gfx::Image>, bool refused)> done) {
-    ++inFlight;
-    worker_->add([job = std::move(job), done = std::move(done)]() mutable {
+    auto counted = std::make_shared<InFlight>();
+    worker_->add([job = std::move(job), done = std::move(done), counted]() mutable {
         bool refused = false;
         std::shared_ptr<gfx::Image> image = job(refused);
-        base::RunLoop::main().post([image = std::move(image), refused, done = std::move(done)] {
-            done(image, refused);
-            --inFlight;
-        });
+        base::RunLoop::main().post(
+            [image = std::move(image), refused, done = std::move(done), counted] { done(image, refused); });
     });
 }
 
@@ -137,9 +146,8 @@ void ImageLoader::load(const std::string& url, Completion completion) {
         return;
     }
     // Counted from here until the answer is given (tests let pictures land as they let answers).
-    ++inFlight;
-    completion = [given = std::move(completion)](std::shared_ptr<gfx::Image> image) {
-        --inFlight;
+    completion = [given = std::move(completion), counted = std::make_shared<InFlight>()](
+                     std::shared_ptr<gfx::Image> image) {
         if (given) given(std::move(image));
     };
     // The disk cache first, on the worker: every answer but a memory hit comes asynchronously.
