@@ -319,6 +319,7 @@ struct Service::Impl {
         if (fault) {
             if (fault->delaySeconds > 0)
                 std::this_thread::sleep_for(std::chrono::duration<double>(fault->delaySeconds));
+            if (fault->hold) fault->hold();
             // A delay alone holds back the real answer, a rewrite changes it; anything else
             // replaces it.
             const bool delayOnly =

@@ -142,7 +142,7 @@ void InvestVC::getDataSource() {
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestVC>(sharedController());
     auto onSuccess = [self, products, load](const base::Value& result) {
-        if (!self->pager_.isCurrent(load)) return;
+        if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
         self->totalPage = base::integerValue(result, "totalPage");
         const base::Value& items = base::entry(result, products ? "tenderBorrows" : "transferMap");
         if (base::isArray(items) && !items.empty()) {
