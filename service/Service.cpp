@@ -329,6 +329,7 @@ struct Service::Impl {
         if (fault) {
             if (fault->arrived) fault->arrived();
             if (fault->delaySeconds > 0) hold(fault->delaySeconds);
+            if (fault->hold) fault->hold();
             // A delay alone holds back the real answer, a rewrite changes it; anything else
             // replaces it.
             const bool delayOnly =

@@ -92,6 +92,9 @@ struct Fault {
     bool dropConnection = false; // headers go out, then the connection is closed mid-body
     std::string location;        // sent as the Location field (a redirect)
     int times = -1;              // requests it applies to; -1 = until cleared
+    // Runs on the serving thread before the request is handled, after any delay: a test blocks in it
+    // to hold a request back until it lets it go (no lock of the service is held meanwhile).
+    std::function<void()> hold;
     // An endpoint's own answer, changed on its way out (the endpoint runs as usual).
     std::function<Value(const Value& answer)> rewrite;
     // Called (on the service's worker thread) when a request this fault applies to has arrived,

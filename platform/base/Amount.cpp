@@ -1,5 +1,6 @@
 #include "Amount.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -69,8 +70,77 @@ std::optional<Amount> Amount::parse(std::string_view text) {
     return Amount(negative ? -fen : fen);
 }
 
+std::optional<std::string> Amount::serviceNumber(std::string_view text) {
+    size_t i = 0;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (i < text.size() && blank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    std::string digits; // integer and decimal digits together
+    size_t integerDigits = 0;
+    for (; i < text.size(); ++i) {
+        if (isDigit(text[i])) {
+            digits += text[i];
+        } else if (text[i] == ',' && !digits.empty() && i + 1 < text.size() && isDigit(text[i + 1])) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    integerDigits = digits.size();
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && isDigit(text[i]); ++i)
+            digits += text[i];
+    }
+    if (digits.empty()) return std::nullopt;
+    // An exponent moves the point; one without digits is not part of the number.
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        bool down = false;
+        if (j < text.size() && (text[j] == '-' || text[j] == '+')) down = text[j++] == '-';
+        if (j < text.size() && isDigit(text[j])) {
+            int64_t exponent = 0;
+            for (; j < text.size() && isDigit(text[j]); ++j)
+                exponent = std::min<int64_t>(exponent * 10 + (text[j] - '0'), 100000);
+            if (down) {
+                const int64_t shift = std::min<int64_t>(exponent, int64_t(integerDigits) + 1000);
+                if (shift > int64_t(integerDigits)) {
+                    digits.insert(0, size_t(shift) - integerDigits, '0');
+                    integerDigits = 0;
+                } else {
+                    integerDigits -= size_t(shift);
+                }
+            } else {
+                const size_t decimals = digits.size() - integerDigits;
+                if (exponent > int64_t(kMaxIntegerDigits) + int64_t(digits.size())) {
+                    // Past any amount, unless every digit is a zero.
+                    if (digits.find_first_not_of('0') != std::string::npos) return std::nullopt;
+                    exponent = 0;
+                }
+                if (size_t(exponent) > decimals) digits.append(size_t(exponent) - decimals, '0');
+                integerDigits += size_t(exponent);
+            }
+        }
+    }
+    std::string integer = digits.substr(0, integerDigits);
+    std::string fraction = digits.substr(integerDigits);
+    size_t lead = integer.find_first_not_of('0');
+    integer = lead == std::string::npos ? "0" : integer.substr(lead);
+    if (integer.size() > size_t(kMaxIntegerDigits)) return std::nullopt;
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    const bool zero = integer == "0" && fraction.empty();
+    return (negative && !zero ? "-" : "") + integer + (fraction.empty() ? "" : "." + fraction);
+}
+
+std::optional<Amount> Amount::fromServiceText(std::string_view text) {
+    auto number = serviceNumber(text);
+    return number ? parse(*number) : std::nullopt;
+}
+
 std::optional<Amount> Amount::fromValue(const Value& v) {
-    if (v.is_string()) return parse(v.get_ref<const std::string&>());
+    if (v.is_string()) return fromServiceText(v.get_ref<const std::string&>());
     if (v.is_number_integer()) {
         int64_t n = v.is_number_unsigned() ? int64_t(v.get<uint64_t>()) : v.get<int64_t>();
         if (n > 999'999'999'999'999 || n < -999'999'999'999'999) return std::nullopt;
@@ -125,8 +195,14 @@ std::optional<Amount> Amount::times(std::string_view decimalFactor) const {
     __int128 scale = 1;
     for (size_t k = 0; k < decimals.size(); ++k)
         scale *= 10;
-    __int128 product = __int128(fen_ < 0 ? -__int128(fen_) : __int128(fen_)) * numerator;
-    __int128 rounded = (product + scale / 2) / scale;
+    // Up to 33 digits of factor times 19 of fen do not fit 128 bits: each step is checked.
+    const __int128 magnitude = fen_ < 0 ? -__int128(fen_) : __int128(fen_);
+    __int128 product = 0;
+    __int128 half = scale / 2;
+    if (__builtin_mul_overflow(magnitude, numerator, &product) ||
+        __builtin_add_overflow(product, half, &product))
+        return std::nullopt;
+    __int128 rounded = product / scale;
     if (rounded > __int128(INT64_MAX)) return std::nullopt;
     bool resultNegative = (fen_ < 0) != negative;
     return Amount(resultNegative ? -int64_t(rounded) : int64_t(rounded));

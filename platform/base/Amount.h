@@ -23,8 +23,18 @@ public:
     // past the fen round half up (away from zero). Nothing else is accepted: "", "-", "1e3",
     // "12abc", or more than 15 integer digits give nullopt.
     static std::optional<Amount> parse(std::string_view text);
-    // A server value: a string as parse() reads it, a number by its shortest decimal text; null,
-    // booleans, arrays and dictionaries give nullopt.
+    // The one reading of money text from the service (balances, limits, figures of records), as
+    // the platform reads a number from text: blanks before it skipped, an optional sign, digits
+    // with grouping commas between them ("1,000.00" is a thousand), an optional point and decimals,
+    // an optional exponent; whatever follows the number (a unit such as "元") is ignored. Gives the
+    // number as plain decimal text ("-1234.5", every digit kept, so that each reader rounds once
+    // and its own way), or nullopt when no number leads the text — not-a-number and infinities
+    // ("NaN", "Infinity") included — or when it has more than 15 integer digits ("1e309").
+    static std::optional<std::string> serviceNumber(std::string_view text);
+    // A money text from the service, read so, in whole fen (half up).
+    static std::optional<Amount> fromServiceText(std::string_view text);
+    // A server value: a string as fromServiceText() reads it, a number by its shortest decimal
+    // text; null, booleans, arrays and dictionaries give nullopt.
     static std::optional<Amount> fromValue(const Value& v);
     static std::optional<Amount> fromValue(const Value& v, std::string_view key);
     // The same, with 0 for anything unreadable.
@@ -42,7 +52,8 @@ public:
     std::string toPlainString() const;
 
     // This amount times a decimal factor given as text ("0.002", "1.5", "12"), rounded half up to
-    // the fen; nullopt when the factor is not plain decimal text or the result does not fit.
+    // the fen; nullopt when the factor is not plain decimal text or the result does not fit (the
+    // arithmetic is checked at every step, whatever the number of digits).
     std::optional<Amount> times(std::string_view decimalFactor) const;
     // This amount divided by a whole number, rounded half up to the fen (0 for a divisor of 0).
     Amount dividedBy(int64_t divisor) const;

@@ -1,5 +1,6 @@
 #pragma once
-// Test fake of the sharing service: records every share and answers with `nextState`, at once.
+// Test fake of the sharing service: records every share and answers with `nextState` (and
+// `nextError`), at once.
 #include "ShareService.h"
 
 namespace services {
@@ -19,17 +20,18 @@ public:
     }
     void share(int platform, const ShareContent& content, ShareStateHandler onState) override {
         shares.push_back({platform, false, content});
-        if (onState) onState(nextState);
+        if (onState) onState(nextState, nextError);
     }
     void showShareEditor(int platform, const ShareContent& content, ShareStateHandler onState) override {
         shares.push_back({platform, true, content});
-        if (onState) onState(nextState);
+        if (onState) onState(nextState, nextError);
     }
 
     std::string appKey;
     std::vector<int> platforms;
     std::vector<Shared> shares;
     int nextState{ShareSuccess};
+    std::string nextError;
 };
 
 } // namespace services

@@ -65,13 +65,15 @@ void LinuxShareService::deliver(int platform, bool editor, const ShareContent& c
         folder / (stem + ".json"), record.dump(2, ' ', false, base::Value::error_handler_t::replace));
     int state = static_cast<int>(base::Settings::shared().integer("shareResult", ShareSuccess));
     if (state < ShareSuccess || state > ShareCancel) state = ShareSuccess;
+    std::string error;
     if (!written) {
         base::Log::line("share (stand-in): cannot write to the outbox");
         state = ShareFail;
+        error = "cannot write to the outbox " + folder.string();
     }
     if (onShared) onShared(record);
-    base::RunLoop::main().post([onState = std::move(onState), state] {
-        if (onState) onState(state);
+    base::RunLoop::main().post([onState = std::move(onState), state, error] {
+        if (onState) onState(state, error);
     });
 }
 

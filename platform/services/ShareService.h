@@ -26,7 +26,8 @@ struct ShareContent {
     int type{0}; // 0: automatic
 };
 
-using ShareStateHandler = std::function<void(int state)>;
+// The outcome state and, for a failure that names its cause, the error's text ("" otherwise).
+using ShareStateHandler = std::function<void(int state, const std::string& error)>;
 
 class ShareService {
 public:

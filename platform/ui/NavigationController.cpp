@@ -15,7 +15,7 @@ namespace ui {
 
 NavigationController::NavigationController() : bar_{std::make_shared<NavigationBar>()} {
     // The bar is owned by this controller and cleared in the destructor, so `this` is safe here.
-    bar_->onBack = [this] { popViewController(true); };
+    bar_->onBack = [this] { userBack(); };
 }
 
 NavigationController::~NavigationController() {
@@ -71,7 +71,25 @@ void NavigationController::loadView() {
 }
 
 bool NavigationController::swipeBackAllowed() const {
-    return stack_.size() > 1 && !stack_.back()->interactivePopDisabled && !transition_.active();
+    return stack_.size() > 1 && !stack_.back()->interactivePopDisabled && !transition_.active() &&
+           !userBackHeld();
+}
+
+void NavigationController::userBack() {
+    if (!userBackHeld()) popViewController(true);
+}
+
+std::shared_ptr<void> NavigationController::holdUserBack() {
+    std::erase_if(backHolds_, [](const std::weak_ptr<void>& hold) { return hold.expired(); });
+    auto hold = std::make_shared<char>(0);
+    backHolds_.push_back(hold);
+    return hold;
+}
+
+bool NavigationController::userBackHeld() const {
+    for (const auto& hold : backHolds_)
+        if (!hold.expired()) return true;
+    return false;
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::childViewControllersForAppearance() const {

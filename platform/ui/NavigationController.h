@@ -3,6 +3,10 @@
 // it back out; the bar shows the top screen's navigation item. Pops that the phone platform
 // ignores (popping the root, popping to a screen not on the stack) do nothing here either. A
 // rightward swipe anywhere pops the top screen unless that screen switched the gesture off.
+//
+// A screen whose work must not be left behind half done (a payment on its way) holds the user's
+// way back: while any hold lives, the bar's back button and the swipe back do nothing, and screens
+// that make their own back buttons ask userBackHeld() first. Pops made by the app itself still run.
 #include <memory>
 #include <vector>
 
@@ -41,6 +45,10 @@ public:
     // The popped screens; empty (nothing happens) when `controller` is not on the stack or is on top.
     Stack popToViewController(const ViewController* controller, bool animated);
 
+    // Keeps the user on the top screen until the returned hold is let go (several may be held).
+    [[nodiscard]] std::shared_ptr<void> holdUserBack();
+    bool userBackHeld() const;
+
     NavigationBar& navigationBar();
     std::shared_ptr<NavigationBar> navigationBarShared();
     bool isNavigationBarHidden() const { return barHidden_; }
@@ -67,12 +75,15 @@ private:
     void move(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
               bool animated, Direction direction, Stack leaving);
     bool swipeBackAllowed() const;
+    // The user's back, through the bar's own back button.
+    void userBack();
 
     Stack stack_;
     std::shared_ptr<NavigationBar> bar_;
     std::shared_ptr<SwipeGestureRecognizer> backSwipe_;
     bool barHidden_{false};
     PendingTransition transition_;
+    std::vector<std::weak_ptr<void>> backHolds_;
 };
 
 } // namespace ui

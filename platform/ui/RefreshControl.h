@@ -27,6 +27,8 @@ public:
 
     RefreshState state() const { return state_; }
     bool isRefreshing() const { return state_ == RefreshState::Refreshing; }
+    // Refreshing has begun and its action has not run yet (the strip is still sliding in).
+    bool isStarting() const { return isRefreshing() && pendingAction_ != 0; }
     void beginRefreshing();
     void endRefreshing();
 

@@ -30,9 +30,30 @@ void RefreshFooter::follow(ScrollView& sv) {
     }
 }
 
+void RefreshFooter::startAtEnd(ScrollView& sv, ScrollEvent event) {
+    const double y = sv.contentOffset().y;
+    const double previous = lastOffsetY_;
+    lastOffsetY_ = y;
+    const gfx::EdgeInsets inset = sv.contentInset();
+    const bool fillsView = inset.top + sv.contentSize().height > sv.bounds().height();
+    if (fillsView) {
+        if (event == ScrollEvent::DidScroll && y > previous && y >= sv.maxContentOffset().y)
+            beginRefreshing();
+    } else if (event == ScrollEvent::DidEndDragging && y > sv.minContentOffset().y) {
+        beginRefreshing();
+    }
+}
+
 void RefreshFooter::scrollViewEvent(ScrollView& sv, ScrollEvent event) {
     follow(sv);
-    if (state() == RefreshState::Refreshing || state() == RefreshState::NoMoreData) return;
+    if (state() == RefreshState::Refreshing || state() == RefreshState::NoMoreData) {
+        lastOffsetY_ = sv.contentOffset().y;
+        return;
+    }
+    if (automaticallyRefresh) {
+        startAtEnd(sv, event);
+        return;
+    }
     // How far the content is pulled up past its end.
     double past = sv.contentOffset().y - sv.maxContentOffset().y;
     if (event == ScrollEvent::DidScroll && sv.isDragging()) {

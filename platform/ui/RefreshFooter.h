@@ -1,7 +1,9 @@
 #pragma once
 // The load-more strip after a scroll view's content: pulled up past its height and released, it
-// starts refreshing (loading the next page). When the list has no more pages it shows so and
-// ignores pulls until reset.
+// starts refreshing (loading the next page). An automatic one starts as soon as the end of the
+// content is reached instead: when the content moves up to its end (by a drag or from code), or,
+// for content shorter than the view, when a drag up ends. When the list has no more pages it
+// shows so and ignores pulls until reset.
 #include <functional>
 #include <memory>
 
@@ -18,6 +20,9 @@ public:
 
     static constexpr double height = 44;
 
+    // Starts when the end of the content is reached, rather than on a pull past it.
+    bool automaticallyRefresh{false};
+
     RefreshFooter();
 
     // Ends refreshing and shows that every page is loaded.
@@ -33,6 +38,9 @@ protected:
 
 private:
     void follow(ScrollView& scrollView);
+    // The automatic start; `lastOffsetY_` tells a move towards the end from one away from it.
+    void startAtEnd(ScrollView& scrollView, ScrollEvent event);
+    double lastOffsetY_{0};
 };
 
 } // namespace ui

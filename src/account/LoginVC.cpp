@@ -188,7 +188,7 @@ bool LoginVC::checkCondition() {
 }
 
 void LoginVC::btnLoginClick() {
-    if (!checkCondition()) return;
+    if (loggingIn_ || !checkCondition()) return;
     auto pwd = tfPwd.lock();
     auto user = tfUserName.lock();
     auto cipher = QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(pwd->text()),
@@ -198,10 +198,12 @@ void LoginVC::btnLoginClick() {
     dict["userPassword"] = cipher.value_or("");
     // The blocks keep the screen until they ran.
     auto self = std::static_pointer_cast<LoginVC>(sharedController());
+    loggingIn_ = true;
     AccountRequest request;
     request.getLoginWithDict(
         dict,
         [self](const base::Value& result) {
+            self->loggingIn_ = false;
             std::string session = base::text(result, "JSESSIONID");
             if (session.empty()) {
                 self->showMessage("返回数据错误");
@@ -216,11 +218,14 @@ void LoginVC::btnLoginClick() {
             auto& center = base::NotificationCenter::defaultCenter();
             center.post(kNotificationLoginSuccessQX);
             center.post(kNotificationDissLock);
-            self->afterDelay(1.0, [weak = self->weakSelf<LoginVC>()] {
+            self->afterDelayOnce("dismissVC", 1.0, [weak = self->weakSelf<LoginVC>()] {
                 if (auto screen = weak.lock()) screen->dismissVC();
             });
         },
-        [self](int64_t, const std::string& message) { self->showMessage(message); });
+        [self](int64_t, const std::string& message) {
+            self->loggingIn_ = false;
+            self->showMessage(message);
+        });
 }
 
 void LoginVC::requestMyInformationData() {

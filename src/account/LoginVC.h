@@ -61,4 +61,7 @@ protected:
 
 private:
     void setUpView();
+
+    // A login on its way: none again until its answer has come.
+    bool loggingIn_{false};
 };

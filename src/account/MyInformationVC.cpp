@@ -1,6 +1,7 @@
 #include "MyInformationVC.h"
 
 #include "AccountImages.h"
+#include "AccountRecord.h"
 #include "AccountRequest.h"
 #include "AddCustomCell.h"
 #include "MyAddressVC.h"
@@ -72,22 +73,23 @@ std::string MyInformationVC::maskedRealName(const std::string& name) {
 
 void MyInformationVC::setUpDataSource() {
     const base::Value& index = base::entry(dicUser, "userIndex");
-    const std::string email =
-        base::text(index, "emailStatus") == "2" ? base::text(index, "userEmail") : std::string("未绑定");
-    const std::string nameStatus = base::text(index, "nameStatus");
+    const std::string email = AccountRecord::exactText(index, "emailStatus") == "2"
+                                  ? AccountRecord::exactText(index, "userEmail")
+                                  : std::string("未绑定");
+    const std::string nameStatus = AccountRecord::exactText(index, "nameStatus");
     Row realName;
     if (nameStatus == "2")
-        realName = makeRow("实名认证", maskedRealName(base::text(index, "userRealname")), "AddCustomCell",
-                           "noJump", "long");
+        realName = makeRow("实名认证", maskedRealName(AccountRecord::exactText(index, "userRealname")),
+                           "AddCustomCell", "noJump", "long");
     else if (nameStatus == "-1")
         realName = makeRow("实名认证", "认证中", "AddCustomCell", "noJump", "long");
     else
         realName = makeRow("实名认证", "未认证", "AddCustomCell", "realName", "long");
 
     arrData = {
-        {makeRow("头像", base::text(index, "avatarImg"), "MyInfoCell", "photo", "short"),
-         makeRow("用户名", base::text(index, "userAccount"), "AddCustomCell", "name", "long")},
-        {makeRow("手机", base::text(index, "userPhone"), "AddCustomCell", "phone", "short"),
+        {makeRow("头像", AccountRecord::exactText(index, "avatarImg"), "MyInfoCell", "photo", "short"),
+         makeRow("用户名", AccountRecord::exactText(index, "userAccount"), "AddCustomCell", "name", "long")},
+        {makeRow("手机", AccountRecord::exactText(index, "userPhone"), "AddCustomCell", "phone", "short"),
          makeRow("邮箱", email, "AddCustomCell", "email", "short"),
          makeRow("地址", "", "AddCustomCell", "address", "long")},
         {realName},
@@ -141,10 +143,10 @@ void MyInformationVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPat
     } else if (jump == "name") {
         auto screen = std::make_shared<MyModifyUserNameVC>();
         // The name can still be chosen while none was (empty, or the phone number); a record
-        // without the entry gives a read-only screen.
-        const base::Value& account = base::entry(index, "userAccount");
-        const std::string name = base::text(account);
-        screen->isEdit = !account.is_null() && (name.empty() || name == base::text(index, "userPhone"));
+        // without the entry (or with one that is not text) gives a read-only screen.
+        const bool named = base::entry(index, "userAccount").is_string();
+        const std::string name = AccountRecord::exactText(index, "userAccount");
+        screen->isEdit = named && (name.empty() || name == AccountRecord::exactText(index, "userPhone"));
         screen->dicData = row;
         std::weak_ptr<MyInformationVC> weak = weakSelf<MyInformationVC>();
         screen->actionBlock = [weak, row](const std::string& newName) {
@@ -157,7 +159,7 @@ void MyInformationVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPat
         screen->dicData = row;
         qxPushViewController(screen, true);
     } else if (jump == "email") {
-        if (base::text(index, "emailStatus") == "2") {
+        if (AccountRecord::exactText(index, "emailStatus") == "2") {
             auto screen = std::make_shared<MyModifyEmailVC>();
             screen->dicData = row;
             qxPushViewController(screen, true);
@@ -168,7 +170,7 @@ void MyInformationVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPat
         qxPushViewController(std::make_shared<MyAddressVC>(), true);
     } else if (jump == "realName") {
         // Certification ends back here (the screen at index 1 of the stack).
-        if (base::text(index, "nameStatus") != "2")
+        if (AccountRecord::exactText(index, "nameStatus") != "2")
             qxPushViewController(std::make_shared<MyRealNameCertificationVC>(), true);
     }
 }

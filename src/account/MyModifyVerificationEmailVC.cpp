@@ -19,12 +19,6 @@ void MyModifyVerificationEmailVC::viewDidLoad() {
     setUpView();
 }
 
-void MyModifyVerificationEmailVC::viewWillAppear(bool animated) {
-    SecondLevelViewController::viewWillAppear(animated);
-    // Back on the step after the new-password screen: a new code may be checked again.
-    committing_ = false;
-}
-
 std::string MyModifyVerificationEmailVC::sentTip() const {
     return "验证码已发送至" + (isEmailMode() ? strEmail : strPhone) + "，请注意查收";
 }
@@ -165,7 +159,8 @@ void MyModifyVerificationEmailVC::getEmailCodeFromServer() {
 }
 
 void MyModifyVerificationEmailVC::requestModifyPwdData() {
-    if (committing_) return;
+    // One check at a time, and none while the new-password screen it opened stands above.
+    if (committing_ || !isTopOfStack()) return;
     committing_ = true;
     auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
     base::Value dict = base::Value::object();
@@ -175,12 +170,10 @@ void MyModifyVerificationEmailVC::requestModifyPwdData() {
     request.getVerifitionUpdatePasswordWithDict(
         dict,
         [self](const base::Value&) {
+            self->committing_ = false;
             bool login = self->strTypeVC == "login";
-            if (!login && self->strTypeVC != "trade") {
-                // Nothing follows: the user stays on the step.
-                self->committing_ = false;
-                return;
-            }
+            // Anything else: nothing follows, the user stays on the step.
+            if (!login && self->strTypeVC != "trade") return;
             auto next = std::make_shared<MyModifyLoginPwdVC>();
             next->isLoginPwd = login;
             next->setTitle(login ? "修改登录密码" : "修改支付密码");
@@ -193,7 +186,8 @@ void MyModifyVerificationEmailVC::requestModifyPwdData() {
 }
 
 void MyModifyVerificationEmailVC::requestBindEmailData() {
-    if (committing_) return;
+    // A bound address leaves the step 2.0 s later: nothing more to send until then.
+    if (committing_ || bound_) return;
     committing_ = true;
     auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
     base::Value dict = base::Value::object();
@@ -203,6 +197,8 @@ void MyModifyVerificationEmailVC::requestBindEmailData() {
     request.getChangeEmailCodeWithDict(
         dict,
         [self](const base::Value& envelope) {
+            self->committing_ = false;
+            self->bound_ = true;
             self->showMessage(base::text(envelope, "message"));
             self->afterDelay(2.0, [weak = self->weakSelf<MyModifyVerificationEmailVC>()] {
                 if (auto screen = weak.lock()) screen->backToMyInformationVC();

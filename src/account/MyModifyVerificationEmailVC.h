@@ -59,7 +59,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
 private:
     void setUpView();
@@ -68,6 +67,9 @@ private:
     void codeRequestFailed(const std::string& message);
 
     CodeCountdown countdown_{CodeCountdown::Style::ResendSeconds};
-    // A commit on its way, or accepted and left behind: no second one until the step shows again.
+    // A commit on its way: none again until its answer has come (a reappearance of the step, such
+    // as after the lock screen, does not end it).
     bool committing_{false};
+    // The e-mail was bound: the step leaves shortly.
+    bool bound_{false};
 };

@@ -129,9 +129,10 @@ void MyRealNameCertificationVC::requestRealNameCheckData() {
             self->hideLoading();
             self->showMessage(base::text(envelope, "message"));
             base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
-            self->afterDelay(2.0, [weak = self->weakSelf<MyRealNameCertificationVC>()] {
-                if (auto screen = weak.lock()) screen->backMyInformationVC();
-            });
+            self->afterDelayOnce("backMyInformationVC", 2.0,
+                                 [weak = self->weakSelf<MyRealNameCertificationVC>()] {
+                                     if (auto screen = weak.lock()) screen->backMyInformationVC();
+                                 });
         },
         [self](int64_t, const std::string& message) {
             self->hideLoading();

@@ -15,12 +15,6 @@ void RegisterVC::viewDidLoad() {
     setUpView();
 }
 
-void RegisterVC::viewWillAppear(bool animated) {
-    SecondLevelViewController::viewWillAppear(animated);
-    // Back from the SMS step: the form may be sent again.
-    checking_ = false;
-}
-
 void RegisterVC::setUpView() {
     setTitle("注册");
     baseSetup(BackButtonPop);
@@ -59,7 +53,8 @@ void RegisterVC::formAction(int tag, const base::Value& dictionary) {
 }
 
 void RegisterVC::getSmsCodeWithDict(const base::Value& dict) {
-    if (checking_) return;
+    // One check at a time, and none while the SMS step it opened stands above this screen.
+    if (checking_ || !isTopOfStack()) return;
     checking_ = true;
     base::Value check = base::Value::object();
     check["mobile"] = base::text(dict, "mobile");
@@ -68,6 +63,7 @@ void RegisterVC::getSmsCodeWithDict(const base::Value& dict) {
     request->verifyTeleDict(
         check,
         [self, dict](const base::Value&) {
+            self->checking_ = false;
             auto next = std::make_shared<TelePhoneVerifyVC>();
             next->dictParm = dict;
             self->qxPushViewController(next, true);

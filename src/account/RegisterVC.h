@@ -24,11 +24,10 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
 private:
     void setUpView();
     void formAction(int tag, const base::Value& dictionary);
-    // A check on its way, or accepted with the SMS step pushed: none again until this shows again.
+    // A check on its way: none again until its answer has come.
     bool checking_{false};
 };

@@ -167,7 +167,8 @@ void SetGesturePwdVC::checkPassword(const std::string& pattern) {
             defaults.setObject(kDefaultsGesture, "0");
             defaults.removeObject(kDefaultsCreate);
             defaults.synchronize();
-            afterDelay(1.0, [weak = weakSelf<SetGesturePwdVC>()] {
+            // Once, however many matching patterns are drawn before the screen goes.
+            afterDelayOnce("popPwdManageVC", 1.0, [weak = weakSelf<SetGesturePwdVC>()] {
                 if (auto self = weak.lock()) self->popPwdManageVC();
             });
         } else if (nLockViewType == LockViewTypeModify) {
@@ -207,7 +208,7 @@ void SetGesturePwdVC::createPassword(const std::string& pattern) {
             defaults.setObject(kDefaultsCreate, "1");
             defaults.setObject(kDefaultsGesture, "1");
             defaults.synchronize();
-            afterDelay(1.0, [weak = weakSelf<SetGesturePwdVC>()] {
+            afterDelayOnce("popBeforeVC", 1.0, [weak = weakSelf<SetGesturePwdVC>()] {
                 if (auto self = weak.lock()) self->popBeforeVC();
             });
         } else {

@@ -1,5 +1,7 @@
 #include "BaseViewController.h"
 
+#include <algorithm>
+
 #include "AppImages.h"
 #include "SharedConstants.h"
 #include "UserManager.h"
@@ -18,6 +20,7 @@
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
 #include "ui/View.h"
+#include "ui/Window.h"
 
 namespace {
 const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
@@ -110,6 +113,23 @@ void BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onVi
     hud->hide(true, 1.5);
 }
 
+void BaseViewController::showMessageAboveAll(const std::string& message) {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) return;
+    auto hud = ui::ProgressHUD::create(std::static_pointer_cast<ui::View>(window));
+    hud->userInteractionEnabled = false;
+    window->addOverlay(hud);
+    hud->setMode(ui::ProgressHUDMode::Text);
+    hud->animationType = ui::ProgressHUDAnimation::Zoom;
+    hud->setLabelText("提示");
+    hud->setDetailsLabelText(toastText(message));
+    hud->setMargin(10);
+    hud->opacity = 0.5;
+    hud->removeFromSuperViewOnHide = true;
+    hud->show(true);
+    hud->hide(true, 1.5);
+}
+
 void BaseViewController::showLoading(const std::string& text) {
     if (!progressHud) return;
     view()->addSubview(progressHud);
@@ -129,28 +149,32 @@ void BaseViewController::baseSetup(int type) {
     button->setTitle("", ui::StateNormal);
     button->setBackgroundImage(AppImages::named("navigationBar_popBack"), ui::StateNormal);
     std::weak_ptr<BaseViewController> weak = weakSelf();
-    std::function<void(BaseViewController&)> action;
-    switch (type) {
-    case BackButtonDismiss:
-        action = [](BaseViewController& s) { s.dismissVC(); };
-        break;
-    case BackButtonPop:
-        action = [](BaseViewController& s) { s.popVC(); };
-        break;
-    case BackButtonPopToRoot:
-        action = [](BaseViewController& s) { s.popToRoot(); };
-        break;
-    default:
-        break;
-    }
-    if (action)
+    if (type == BackButtonDismiss || type == BackButtonPop || type == BackButtonPopToRoot)
         button->addAction(
-            [weak, action](ui::Control&) {
-                if (auto self = weak.lock()) action(*self);
+            [weak, type](ui::Control&) {
+                if (auto self = weak.lock()) self->userBack(type);
             },
             ui::TouchUpInside);
     navigationItem().setLeftBarButtonItems(
         {ui::BarButtonItem::fixedSpace(-5), ui::BarButtonItem::withCustomView(button)});
+}
+
+void BaseViewController::userBack(int type) {
+    // A step whose work is on its way keeps the user (its stack holds the way back).
+    if (auto nav = navigationController(); nav && nav->userBackHeld()) return;
+    switch (type) {
+    case BackButtonDismiss:
+        dismissVC();
+        break;
+    case BackButtonPop:
+        popVC();
+        break;
+    case BackButtonPopToRoot:
+        popToRoot();
+        break;
+    default:
+        break;
+    }
 }
 
 void BaseViewController::dismissVC() {
@@ -178,6 +202,9 @@ void BaseViewController::qxPushViewController(const std::shared_ptr<ui::ViewCont
                                               bool animated) {
     auto nav = navigationController();
     if (!nav || !controller) return;
+    // Only the screen the user sees pushes: a second tap that reaches it while its first push
+    // slides in, or a delayed push after the user went on, opens nothing over the screen on top.
+    if (nav->topViewController().get() != this) return;
     if (nav->viewControllers().size() == 1) controller->hidesBottomBarWhenPushed = true;
     nav->pushViewController(controller, animated);
 }
@@ -229,4 +256,26 @@ void BaseViewController::afterDelay(double seconds, std::function<void()> fn) {
     base::RunLoop::main().after(seconds, [weak, fn = std::move(fn)] {
         if (weak.lock()) fn();
     });
+}
+
+bool BaseViewController::isPending(const std::string& name) const {
+    return std::find(pending_.begin(), pending_.end(), name) != pending_.end();
+}
+
+bool BaseViewController::afterDelayOnce(const std::string& name, double seconds, std::function<void()> fn) {
+    if (isPending(name)) return false;
+    pending_.push_back(name);
+    std::weak_ptr<BaseViewController> weak = weakSelf();
+    base::RunLoop::main().after(seconds, [weak, name, fn = std::move(fn)] {
+        auto self = weak.lock();
+        if (!self) return;
+        std::erase(self->pending_, name);
+        fn();
+    });
+    return true;
+}
+
+bool BaseViewController::isTopOfStack() const {
+    auto nav = navigationController();
+    return !nav || nav->topViewController().get() == this;
 }

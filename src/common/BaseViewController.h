@@ -42,6 +42,10 @@ public:
     void showMessage(const std::string& message);
     // The same toast on any view (a form view that reports by itself).
     static void showMessageOnView(const std::shared_ptr<ui::View>& onView, const std::string& message);
+    // The same toast above everything the key window shows, presented screens included (and those
+    // presented while it shows): for an outcome the user must see wherever the app stands when it
+    // comes. It lets touches through to what is below.
+    static void showMessageAboveAll(const std::string& message);
     void showLoading(const std::string& text);
     void hideLoading();
 
@@ -53,7 +57,7 @@ public:
     // Pops one screen; the web screen goes back inside its page first.
     virtual void popVC();
     // Every screen opens its pushed screens through this: from a tab root the pushed screen hides
-    // the tab bar.
+    // the tab bar. A screen that is not the top of its stack pushes nothing.
     void qxPushViewController(const std::shared_ptr<ui::ViewController>& controller, bool animated);
 
     // A bar button (bold 15 title, or the named image when the title is empty) as the right or
@@ -76,6 +80,15 @@ public:
     // Runs `fn` after `seconds` on the main run loop while this screen is alive; nothing happens
     // once it is gone.
     void afterDelay(double seconds, std::function<void()> fn);
+    // The same for an action the user asks for once however often they tap (the step that sets a
+    // missing pay password, the recharge screen): while one under `name` is waiting, a further
+    // request is absorbed. Returns whether this one was scheduled.
+    bool afterDelayOnce(const std::string& name, double seconds, std::function<void()> fn);
+    bool isPending(const std::string& name) const;
+
+    // Whether this screen is the top of its navigation stack (or on no stack): screens act on a
+    // tap only from there, not while one pushed on top is still sliding in.
+    bool isTopOfStack() const;
 
     // The weak handle that observers, timers and delayed calls of a screen keep.
     template <class T = BaseViewController> std::weak_ptr<T> weakSelf() {
@@ -89,6 +102,10 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    // The user's back through this screen's own back button, unless its stack holds it.
+    void userBack(int type);
+
+    std::vector<std::string> pending_;
     base::NotificationCenter::Token needLoginObservation_;
     base::NotificationCenter::Token gestureSetObservation_;
 };

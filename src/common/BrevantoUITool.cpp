@@ -36,8 +36,8 @@ BrevantoUITool::createSeparatorLineWithPosition(gfx::Point position, double with
 
 std::string BrevantoUITool::stringToWanString(const std::string& amount) {
     // Exact in whole fen: 123456 is 12.35万 (half up), 10000 is 1.00万; text that is not an amount,
-    // or an amount below 10000, stays as it is.
-    auto value = base::Amount::parse(amount);
+    // or an amount below 10000, stays as it is. The text is read as every money text of the service.
+    auto value = base::Amount::fromServiceText(amount);
     if (!value || *value < base::Amount::fromYuan(10000)) return amount;
     return value->dividedBy(10000).toString() + "万";
 }

@@ -59,9 +59,8 @@ void CustomEnsureAlertView::initInterfaceWithTitle(const std::string& title, con
     lblTipShow = UIKitFactory::createLabelWithFrame(
         {margin, lblTintShow->frame().maxY() + 15, messageWidth, h}, message, gfx::Font::systemFont(13),
         kMessageGrey, gfx::TextAlignment::Center, vContent);
-    // Wrapped over as many lines as the 300 points hold; a longer message ends its last line with
-    // an ellipsis rather than running out of the card.
-    lblTipShow->lineBreakMode = gfx::LineBreakMode::TruncateTail;
+    // Wrapped by word over as many lines as it needs, within the height measured above.
+    lblTipShow->lineBreakMode = gfx::LineBreakMode::WordWrap;
     lblTipShow->numberOfLines = 0;
 
     vLineSep = UIKitFactory::createViewWithFrame({0, cardHeight - rowHeight, cardWidth, 1},

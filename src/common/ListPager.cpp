@@ -19,9 +19,15 @@ void ListPager::failed(const Load& load) {
     if (load.page > 1 && pageNum_ == load.page) pageNum_ = load.page - 1;
 }
 
+bool ListPager::isCurrent(const Load& load, const ui::ScrollView& list) const {
+    if (load.generation != generation_) return false;
+    auto header = ui::RefreshHeader::of(list);
+    return !(header && header->isStarting());
+}
+
 bool ListPager::pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load,
                            const std::string& message) {
-    if (!isCurrent(load)) return false;
+    if (!isCurrent(load, list)) return false;
     screen.showMessage(message);
     failed(load);
     endRefreshing(list);
@@ -49,6 +55,11 @@ void ListPager::appendRecords(base::Value& rows, const base::Value& page) {
 }
 
 void ListPager::endRefreshing(const ui::ScrollView& list) {
+    if (auto footer = ui::RefreshFooter::of(list)) footer->endRefreshing();
+    if (auto header = ui::RefreshHeader::of(list); header && !header->isStarting()) header->endRefreshing();
+}
+
+void ListPager::cancelRefreshing(const ui::ScrollView& list) {
     if (auto footer = ui::RefreshFooter::of(list)) footer->endRefreshing();
     if (auto header = ui::RefreshHeader::of(list)) header->endRefreshing();
 }

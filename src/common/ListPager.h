@@ -5,7 +5,9 @@
 //   restart()   a load from page 1: page 1, and every reply still on its way is stale from now on,
 //               so rows of two lists never mix.
 //   load()      the ticket of the load about to go: its generation and its page.
-//   isCurrent() whether the reply of a ticket is still wanted.
+//   isCurrent() whether the reply of a ticket is still wanted: not once a later load from page 1
+//               began, nor while a pull-down of the list is starting (the pull the user made
+//               supersedes every load on its way and reloads from page 1 itself).
 //   failed()    a failed next page steps the page number back, so that the next pull-up asks for
 //               the same page again.
 //
@@ -37,7 +39,7 @@ public:
     // A new generation, the page kept: replies on their way are stale (the list was left).
     void supersede() { ++generation_; }
     Load load() const { return {generation_, pageNum_}; }
-    bool isCurrent(const Load& load) const { return load.generation == generation_; }
+    bool isCurrent(const Load& load, const ui::ScrollView& list) const;
     void failed(const Load& load);
 
     // A failed load: when it is still current, `message` shown on `screen`, the page stepped back
@@ -51,8 +53,11 @@ public:
     // The "no more" text on `screen`, the refreshing of `list` ended.
     void showNoMore(BaseViewController& screen, const ui::ScrollView& list) const;
 
-    // Ends the pull-down and the pull-up of `list` (either may be missing).
+    // Ends the pull-down and the pull-up of `list` (either may be missing). A pull-down still
+    // starting is left to run: it is the user's, and its own reload ends it.
     static void endRefreshing(const ui::ScrollView& list);
+    // Ends both whatever they are doing (the list is left for another view).
+    static void cancelRefreshing(const ui::ScrollView& list);
     // Appends the records of a page, the dictionaries of `page` when it is a list, to `rows`.
     static void appendRecords(base::Value& rows, const base::Value& page);
 

@@ -78,7 +78,7 @@ void InvestmentDetailVC::getDataSource() {
     request->getRepayingDetailWithDict(
         dict,
         [self, load](const base::Value& result) {
-            if (!self->pager_.isCurrent(load)) return;
+            if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
             self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
             // A page replaces the rows shown.
             self->arrDataSource = base::Value::array();

@@ -89,7 +89,7 @@ void MyInvestmentVC::getDataSource() {
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<MyInvestmentVC>(sharedController());
     auto onSuccess = [self, load](const base::Value& result) {
-        if (!self->pager_.isCurrent(load)) return;
+        if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
         self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
         ListPager::appendRecords(self->arrDataSource, base::entry(result, "borrowList"));
         self->endRefreshing();

@@ -1,5 +1,7 @@
 #include "MyRechareVC.h"
 
+#include <algorithm>
+
 #include "AccountRecord.h"
 #include "AccountRequest.h"
 #include "AmountInput.h"
@@ -14,6 +16,11 @@
 #include "ui/Screen.h"
 
 namespace {
+
+// The notice under the code field when an order has to be asked for again: at once, or (the amount
+// changed while the last code's countdown runs) once that countdown has ended.
+constexpr const char* kAskAgain = "请点击按钮再次获取验证码";
+constexpr const char* kAskAfterCountdown = "请在倒计时结束后再次获取验证码";
 
 constexpr double kRowHeight = 44;
 constexpr int64_t kAmountLimit = 9;
@@ -159,6 +166,9 @@ void MyRechareVC::setUpView() {
             bool starting = self->countdown_.count() == CodeCountdown::kSeconds;
             button->setBackgroundColor(touchable || starting ? codeColor() : countingColor());
         }
+        // An order dropped while the countdown ran: a new code may be asked for now.
+        auto mark = self->lblSendCodeMark.lock();
+        if (touchable && mark && mark->text == kAskAfterCountdown) mark->setText(kAskAgain);
     };
     changeLblAfterBanlanceMoney();
 }
@@ -241,26 +251,27 @@ void MyRechareVC::sendRechargeCode() {
             self->hideLoading();
             self->codeInFlight_ = false;
             auto mark = self->lblSendCodeMark.lock();
+            // A code went out either way: the button waits its 60 s before the next one.
+            self->countdown_.start();
             // The amount changed while the order was being opened: that order is not the one shown.
             if (edits != self->amountEdits_) {
-                if (mark) mark->setText("请点击按钮再次获取验证码");
+                if (mark) mark->setText(kAskAfterCountdown);
                 return;
             }
             if (mark) mark->setText("短信验证码已发送至 " + maskedPhone(AccountRecord::phone()));
             const base::Value& order = base::entry(result, "result");
             self->dicRechargeParama = base::isDictionary(order) ? order : base::Value::object();
-            self->countdown_.start();
         },
         [self](int64_t, const std::string& message) {
             self->hideLoading();
             self->codeInFlight_ = false;
-            if (auto mark = self->lblSendCodeMark.lock()) mark->setText("请点击按钮再次获取验证码");
+            if (auto mark = self->lblSendCodeMark.lock()) mark->setText(kAskAgain);
             self->showMessage(message);
         });
 }
 
 void MyRechareVC::btnRecharge() {
-    if (commitInFlight_ || committed_) return;
+    if (!recharge_.isOpen()) return;
     view()->endEditing(true);
     if (!checkAmount()) return;
     auto code = tfCode.lock();
@@ -268,32 +279,19 @@ void MyRechareVC::btnRecharge() {
     dict["smsCode"] = code ? code->text() : "";
     dict["signpay"] = base::text(dicRechargeParama, "signpay");
     dict["rechargeSerialNo"] = base::text(dicRechargeParama, "orderId");
-    commitInFlight_ = true;
-    showLoading("");
+    recharge_.send(*this, "");
     auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
     AccountRequest request;
     request.CommitRechargeCodeWithDict(
         dict,
         [self](const base::Value& envelope) {
-            self->hideLoading();
-            self->commitInFlight_ = false;
-            self->committed_ = true;
-            self->showMessage(base::text(envelope, "message"));
+            // 2.0 s later: from the purchase road back to its second screen (the product), else
+            // back to the screen below this one.
+            const int64_t below = std::max<int64_t>(self->recharge_.stepIndex() - 1, 0);
+            self->recharge_.accepted(base::text(envelope, "message"), 2.0, self->isInvestJump ? 1 : below);
             base::NotificationCenter::defaultCenter().post("rechargeSuccess");
-            self->afterDelay(2.0, [weak = self->weakSelf<MyRechareVC>()] {
-                auto screen = weak.lock();
-                if (!screen) return;
-                if (screen->isInvestJump)
-                    screen->popInvestVC();
-                else
-                    screen->popVC();
-            });
         },
-        [self](int64_t, const std::string& message) {
-            self->hideLoading();
-            self->commitInFlight_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->recharge_.refused(message); });
 }
 
 void MyRechareVC::popInvestVC() {
@@ -308,10 +306,12 @@ void MyRechareVC::tfValueChanged() {
 
 void MyRechareVC::dropOrder() {
     if (dicRechargeParama.empty() && !countdown_.isRunning()) return;
-    // The open order was for the amount before this change: a new code opens one for the new amount.
+    // The open order was for the amount before this change: a new code opens one for the new
+    // amount, once the countdown of the last code has ended (one code a minute, however the amount
+    // is typed).
     dicRechargeParama = base::Value::object();
-    countdown_.stop();
-    if (auto mark = lblSendCodeMark.lock()) mark->setText("请点击按钮再次获取验证码");
+    if (auto mark = lblSendCodeMark.lock())
+        mark->setText(countdown_.isRunning() ? kAskAfterCountdown : kAskAgain);
 }
 
 std::optional<base::Amount> MyRechareVC::feeFor(const std::string& amountText) const {
@@ -336,7 +336,7 @@ void MyRechareVC::changeLblAfterBanlanceMoney() {
     if (auto fee = feeFor(text)) strMoneyFee = fee->toString();
 
     base::Amount balance =
-        base::Amount::parse(AccountRecord::userField("accountMoney")).value_or(base::Amount());
+        base::Amount::fromServiceText(AccountRecord::userField("accountMoney")).value_or(base::Amount());
     base::Amount amount = base::Amount::parse(text).value_or(base::Amount());
     base::Amount fee = base::Amount::parse(strMoneyFee.value_or("0")).value_or(base::Amount());
     base::Amount after = balance + amount - fee;

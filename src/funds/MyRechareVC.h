@@ -12,6 +12,7 @@
 #include <string>
 
 #include "CodeCountdown.h"
+#include "PaymentIntent.h"
 #include "SecondLevelViewController.h"
 #include "base/Amount.h"
 #include "base/Value.h"
@@ -92,6 +93,7 @@ private:
     // Accepted edits of the amount so far: a code reply for an older amount opens no order.
     uint64_t amountEdits_{0};
     bool codeInFlight_{false};
-    bool commitInFlight_{false};
-    bool committed_{false};
+    // The recharge: one on its way keeps the user on this screen (its stack holds the way back);
+    // an accepted one is never sent again.
+    PaymentIntent recharge_;
 };

@@ -72,7 +72,7 @@ void MyTradeRecordListVC::requestTradeData() {
     request->getRecordListWithDict(
         dict,
         [self, load](const base::Value& result) {
-            if (!self->pager_.isCurrent(load)) return;
+            if (!self->pager_.isCurrent(load, *self->tbvRecord)) return;
             self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
             ListPager::appendRecords(self->arrDataList, base::entry(result, "accountList"));
             const base::Value& names = base::entry(result, "accountLog");

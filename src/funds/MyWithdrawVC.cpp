@@ -189,7 +189,10 @@ void MyWithdrawVC::btnCash() {
     const std::string text = moneyField->text();
     const std::string password = pwdField->text();
     base::Amount amount = base::Amount::parse(text).value_or(base::Amount());
-    auto limit = [](const std::string& value) { return base::Amount::parse(value).value_or(base::Amount()); };
+    // The balance and the limits are the service's money texts.
+    auto limit = [](const std::string& value) {
+        return base::Amount::fromServiceText(value).value_or(base::Amount());
+    };
     const char* refusal = nullptr;
     if (text.empty())
         refusal = "请输入提现金额";

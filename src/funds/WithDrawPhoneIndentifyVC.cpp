@@ -142,7 +142,7 @@ bool WithDrawPhoneIndentifyVC::checkGetCodeCondition() {
 }
 
 void WithDrawPhoneIndentifyVC::btnClickCommit() {
-    if (inFlight_ || accepted_) return;
+    if (!withdrawal_.isOpen()) return;
     view()->endEditing(true);
     if (!checkGetCodeCondition()) return;
     auto code = tfInput.lock();
@@ -153,24 +153,18 @@ void WithDrawPhoneIndentifyVC::btnClickCommit() {
                               .value_or("");
     dict["verify"] = code ? code->text() : "";
     dict["mobile"] = AccountRecord::phone();
-    inFlight_ = true;
+    // No overlay: the step shows none while the withdrawal is on its way.
+    withdrawal_.send(*this, std::nullopt);
     auto self = std::static_pointer_cast<WithDrawPhoneIndentifyVC>(sharedController());
     AccountRequest request;
     request.getCashCommitWithDict(
         dict,
         [self](const base::Value& envelope) {
-            self->inFlight_ = false;
-            self->accepted_ = true;
-            self->showMessage(base::text(envelope, "message"));
+            // Back to the stack's root 2.0 s later.
+            self->withdrawal_.accepted(base::text(envelope, "message"), 2.0);
             base::NotificationCenter::defaultCenter().post("cashSuccess");
-            self->afterDelay(2.0, [weak = self->weakSelf<WithDrawPhoneIndentifyVC>()] {
-                if (auto screen = weak.lock()) screen->popToRoot();
-            });
         },
-        [self](int64_t, const std::string& message) {
-            self->inFlight_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->withdrawal_.refused(message); });
 }
 
 bool WithDrawPhoneIndentifyVC::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,

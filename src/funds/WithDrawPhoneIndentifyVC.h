@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CodeCountdown.h"
+#include "PaymentIntent.h"
 #include "SecondLevelViewController.h"
 #include "gfx/Color.h"
 #include "ui/TextField.h"
@@ -59,6 +60,7 @@ private:
     CodeCountdown countdown_{CodeCountdown::Style::ResendSeconds};
     // The last code request failed: the button reads "重发" rather than "发送".
     bool codeFailed_{false};
-    bool inFlight_{false};
-    bool accepted_{false};
+    // The withdrawal: one on its way keeps the user on this step (its stack holds the way back);
+    // an accepted one is never sent again.
+    PaymentIntent withdrawal_;
 };

@@ -170,7 +170,8 @@ void FeedBackVCViewController::btnClick() {
     const bool hasContact = !tfMobile->text().empty();
     if (hasText && hasContact) {
         showMessage("反馈成功");
-        afterDelay(1.0, [weak = weakSelf<FeedBackVCViewController>()] {
+        // One way back however often the form is sent before it goes: two would pop two screens.
+        afterDelayOnce("popVC", 1.0, [weak = weakSelf<FeedBackVCViewController>()] {
             if (auto self = weak.lock()) self->popVC();
         });
     } else if (!hasContact) {

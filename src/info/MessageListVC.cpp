@@ -107,7 +107,7 @@ void MessageListVC::requestMessageData() {
     request.getMyMessageListWithDict(
         params,
         [self, load](const base::Value& result) {
-            if (!self->pager_.isCurrent(load)) return;
+            if (!self->pager_.isCurrent(load, *self->tbvMessage)) return;
             for (const auto& message : base::entry(result, "list"))
                 self->arrData.push_back(message);
             self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");

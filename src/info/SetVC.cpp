@@ -127,7 +127,7 @@ void SetVC::requestLoginOutData() {
             base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
             defaults.synchronize();
             // Back on the My page two seconds later (nothing happens once the screen is gone).
-            self->afterDelay(2.0, [weak = self->weakSelf<SetVC>()] {
+            self->afterDelayOnce("popToRoot", 2.0, [weak = self->weakSelf<SetVC>()] {
                 if (auto s = weak.lock()) s->popToRoot();
             });
         },

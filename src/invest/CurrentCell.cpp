@@ -37,6 +37,7 @@ void CurrentCell::creatSubviews() {
     chart = std::make_shared<YieldChartView>(gfx::Rect{10, 50, w - 30, 145});
     chart->xAxisLabels = {"02-22", "03-07", "03-21", "04-04"};
     chart->values = {65.8, 20, 44, 12};
+    chart->pointLabels = {"1", "2", "3", "4"};
     content->addSubview(chart);
 
     const char* titles[] = {"7日", "一个月", "两个月"};

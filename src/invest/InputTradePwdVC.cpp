@@ -4,6 +4,7 @@
 #include "BenRequest.h"
 #include "CommonTools.h"
 #include "MyModifyVerificationEmailVC.h"
+#include "PaymentIntent.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXUI/UIKitFactory.h"
@@ -50,6 +51,7 @@ void InputTradePwdVC::viewDidLoad() {
 }
 
 void InputTradePwdVC::setUpView() {
+    if (!purchase) purchase = std::make_shared<PaymentIntent>();
     setTitle("输入支付密码");
     baseSetup(BackButtonPop);
     const double w = ui::Screen::main().bounds().width();
@@ -118,7 +120,7 @@ void InputTradePwdVC::configbtnStatus() {
         auto bidPwd = tfFixBidPwd.lock();
         ready = ready && bidPwd && !bidPwd->text().empty();
     }
-    ready = ready && !inFlight_ && !accepted_;
+    ready = ready && purchase && purchase->isOpen();
     commit->userInteractionEnabled = ready;
     commit->backgroundColor = ready ? enabledColor() : disabledColor();
 }
@@ -138,17 +140,26 @@ std::string InputTradePwdVC::encipheredPayPassword() const {
     return QXDesOperation::encryptUseDES(plain, QXDesOperation::appKey(), false).value_or("");
 }
 
-void InputTradePwdVC::purchaseRefused() {
-    inFlight_ = false;
+void InputTradePwdVC::purchaseRefused(const std::string& message, bool setPayPassword) {
+    purchase->refused(message);
+    configbtnStatus();
+    if (setPayPassword) {
+        // One way to the verification step however many refusals come before it opens.
+        afterDelayOnce("jumpTradePwd", 1.0, [weak = weakSelf<InputTradePwdVC>()] {
+            if (auto screen = weak.lock()) screen->jumpTradePwd();
+        });
+    }
+}
+
+void InputTradePwdVC::purchaseAccepted(const std::string& message, double returnToRootAfter) {
+    purchase->accepted(message, returnToRootAfter);
     configbtnStatus();
 }
 
 void InputTradePwdVC::doNextWithTradePwd() {
-    if (inFlight_ || accepted_) return;
     view()->endEditing(true);
-    inFlight_ = true;
+    if (!purchase || !purchase->send(*this, "正在投资")) return;
     configbtnStatus();
-    showLoading("正在投资");
 
     if (!base::isDictionary(dict)) dict = base::Value::object();
     dict["tenderFrom"] = "3";
@@ -158,44 +169,29 @@ void InputTradePwdVC::doNextWithTradePwd() {
         dict["tenderPassword"] = Calculate::trimmingWhitespaceAndNewlines(bidPwd ? bidPwd->text() : "");
     }
 
-    // The blocks keep the screen until they ran.
+    // The blocks keep the screen until they ran; the purchase itself lives on in the intent, so its
+    // outcome shows and the road ends even when the screen is covered by then.
     auto self = std::static_pointer_cast<InputTradePwdVC>(sharedController());
     BenRequest request;
     request.getTenderWithDict(
         dict,
-        [self](const base::Value& envelope) {
-            self->accepted_ = true;
-            self->inFlight_ = false;
-            self->configbtnStatus();
-            self->showMessage(base::text(envelope, "message"));
-            self->hideLoading();
-            self->afterDelay(1.0, [weak = self->weakSelf<InputTradePwdVC>()] {
-                if (auto screen = weak.lock()) screen->tradeSuccess();
-            });
-        },
+        [self](const base::Value& envelope) { self->purchaseAccepted(base::text(envelope, "message"), 1.0); },
         [self](int64_t, const std::string& message) {
-            self->hideLoading();
-            self->purchaseRefused();
-            if (message.find("请设置支付密码") != std::string::npos) {
-                self->showMessage("请先设置支付密码");
-                self->afterDelay(1.0, [weak = self->weakSelf<InputTradePwdVC>()] {
-                    if (auto screen = weak.lock()) screen->jumpTradePwd();
-                });
-            } else {
-                self->showMessage(message);
-            }
+            const bool noPayPassword = message.find("请设置支付密码") != std::string::npos;
+            self->purchaseRefused(noPayPassword ? "请先设置支付密码" : message, noPayPassword);
         });
 }
 
 void InputTradePwdVC::transferInputPwd() {
-    if (inFlight_ || accepted_) return;
     view()->endEditing(true);
+    if (!purchase || !purchase->isOpen()) return;
     // The detail hands over the item and its price; without them there is nothing to buy.
     if (borrowEid.empty() || actionMoney.empty()) {
         showMessage("转让信息有误，请返回重试");
         return;
     }
-    inFlight_ = true;
+    // No words on the overlay: the spinner alone says that the purchase is on its way.
+    if (!purchase->send(*this, "")) return;
     configbtnStatus();
 
     base::Value params = base::Value::object();
@@ -207,24 +203,8 @@ void InputTradePwdVC::transferInputPwd() {
     BenRequest request;
     request.TransferPriceDict(
         params,
-        [self](const base::Value& envelope) {
-            self->accepted_ = true;
-            self->inFlight_ = false;
-            self->configbtnStatus();
-            self->showMessage(base::text(envelope, "message"));
-            self->afterDelay(2.0, [weak = self->weakSelf<InputTradePwdVC>()] {
-                if (auto screen = weak.lock()) screen->popToRoot();
-            });
-        },
-        [self](int64_t code, const std::string& message) {
-            self->purchaseRefused();
-            self->showMessage(message);
-            if (code == 303) {
-                self->afterDelay(1.0, [weak = self->weakSelf<InputTradePwdVC>()] {
-                    if (auto screen = weak.lock()) screen->jumpTradePwd();
-                });
-            }
-        });
+        [self](const base::Value& envelope) { self->purchaseAccepted(base::text(envelope, "message"), 2.0); },
+        [self](int64_t code, const std::string& message) { self->purchaseRefused(message, code == 303); });
 }
 
 void InputTradePwdVC::btnForgetClick() {

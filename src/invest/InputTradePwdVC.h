@@ -3,8 +3,9 @@
 // product, its bid password; then a tender of a loan product (with the tender dictionary of the
 // purchase confirmation) or a transfer purchase of a debt-transfer item (`isTransfer`, `borrowEid`,
 // `actionMoney`). An accepted purchase returns to the root; a missing pay password leads to the
-// verification step that sets one. One purchase at a time: none while one is under way or after
-// one was accepted.
+// verification step that sets one. The purchase is a PaymentIntent shared with the confirmation
+// that opened the step: none is sent while one is under way or after one was accepted, and while
+// one is under way the user cannot leave the step.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include "base/Value.h"
 #include "gfx/Color.h"
 #include "ui/TextField.h"
+
+class PaymentIntent;
 
 namespace ui {
 class Button;
@@ -33,6 +36,9 @@ public:
     std::string actionMoney;
     // Handed over by the purchase confirmation; no step of this screen runs it.
     std::function<void()> successBlock;
+    // The purchase this step sends, handed over by the confirmation; a step opened without one
+    // (a transfer item from the detail) makes its own when its view is built.
+    std::shared_ptr<PaymentIntent> purchase;
 
     std::weak_ptr<ui::TextField> inputPwd;
     std::weak_ptr<ui::Label> lblFixBidPwd;
@@ -65,9 +71,8 @@ protected:
 private:
     void setUpView();
     std::string encipheredPayPassword() const;
-    void purchaseRefused();
+    void purchaseRefused(const std::string& message, bool setPayPassword);
+    void purchaseAccepted(const std::string& message, double returnToRootAfter);
 
     bool directed_{false};
-    bool inFlight_{false};
-    bool accepted_{false};
 };

@@ -6,6 +6,7 @@
 #include "InvestConfirmView.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "MyRechareVC.h"
+#include "PaymentIntent.h"
 #include "SelectLuckyMoneyVC.h"
 #include "base/Amount.h"
 #include "ui/BarButtonItem.h"
@@ -34,6 +35,7 @@ void InvestConfirmVC::viewDidLoad() {
 void InvestConfirmVC::setUpView() {
     setTitle("确认投资");
     baseSetup(BackButtonPop);
+    purchase = std::make_shared<PaymentIntent>();
     configNavigationRightItemAsShare();
     dictInvest = emptyChoice();
 
@@ -57,7 +59,7 @@ void InvestConfirmVC::setUpView() {
     };
     vInvest->jumpVCBlock = [weak] {
         if (auto self = weak.lock())
-            self->afterDelay(0.3, [weak] {
+            self->afterDelayOnce("jumpRechargeVC", 0.3, [weak] {
                 if (auto screen = weak.lock()) screen->jumpRechargeVC();
             });
     };
@@ -143,8 +145,9 @@ void InvestConfirmVC::clearEnvelopeChoice() {
 }
 
 void InvestConfirmVC::submitWithDict(const base::Value& dict) {
-    // A second tap while the trade-password step is already on its way pushes nothing.
-    if (auto nav = navigationController(); nav && nav->topViewController().get() != this) return;
+    // A second tap while the trade-password step is already on its way pushes nothing, and a
+    // purchase on its way or accepted is not made again.
+    if (!isTopOfStack() || !purchase || !purchase->isOpen()) return;
     if (!checkJumpSetPayPwd()) return;
 
     base::Amount amount = base::Amount::parse(base::text(dict, "tenderAmount")).value_or(base::Amount());
@@ -162,13 +165,16 @@ void InvestConfirmVC::submitWithDict(const base::Value& dict) {
 
     auto trade = std::make_shared<InputTradePwdVC>();
     trade->dict = dictTender;
+    trade->purchase = purchase;
     qxPushViewController(trade, true);
 }
 
 bool InvestConfirmVC::checkJumpSetPayPwd() {
     if (AccountRecord::hasPayPassword()) return true;
+    // A way to the step already waiting takes this tap too: one step, one code.
+    if (isPending("jumpSetPayPwd")) return false;
     showMessage("还没有设置支付密码，请先去设置支付密码");
-    afterDelay(2.0, [weak = weakSelf<InvestConfirmVC>()] {
+    afterDelayOnce("jumpSetPayPwd", 2.0, [weak = weakSelf<InvestConfirmVC>()] {
         if (auto self = weak.lock()) self->jumpSetPayPwd();
     });
     return false;

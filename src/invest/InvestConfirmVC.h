@@ -11,6 +11,7 @@
 #include "base/Value.h"
 
 class InvestConfirmView;
+class PaymentIntent;
 
 class InvestConfirmVC : public SecondLevelViewController {
 public:
@@ -26,6 +27,9 @@ public:
     base::Value dictInvest;
     // The last tender dictionary built.
     base::Value dictTender;
+    // The purchase this screen stands for, shared with every trade-password step it opens: once it
+    // is on its way or accepted, confirming opens no further step.
+    std::shared_ptr<PaymentIntent> purchase;
 
     // The bar item "全投了 ".
     void configNavigationRightItemAsShare();
@@ -39,7 +43,8 @@ public:
     void clearEnvelopeChoice();
     // Builds the tender dictionary and opens the trade-password step.
     void submitWithDict(const base::Value& dict);
-    // Whether a pay password is set; otherwise says so and opens the way to set one.
+    // Whether a pay password is set; otherwise says so and opens the way to set one 2.0 s later
+    // (once: while that way is waiting, further confirms are absorbed).
     bool checkJumpSetPayPwd();
     void jumpSetPayPwd();
     void jumpRechargeVC();

@@ -256,11 +256,11 @@ void InvestDetailVC::configShareWithIndex(int64_t index) {
     content.title = "邀请好友";
     content.type = 0;
     const int platform = index == 2 ? services::WechatTimeline : services::WechatSession;
-    services::ShareService::shared()->share(platform, content, [](int state) {
+    services::ShareService::shared()->share(platform, content, [](int state, const std::string& error) {
         if (state == services::ShareSuccess)
             base::Log::line("分享成功!");
         else if (state == services::ShareFail)
-            base::Log::line("分享失败");
+            base::Log::line("分享失败" + error);
         else
             base::Log::line("分享已取消");
     });

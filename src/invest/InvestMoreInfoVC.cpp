@@ -94,6 +94,8 @@ void InvestMoreInfoVC::setUpView() {
     refreshFooter = ui::RefreshFooter::attach(tbvMain, [weak] {
         if (auto self = weak.lock()) self->getMoreData();
     });
+    // The records' next page comes when the end of the table is reached.
+    refreshFooter->automaticallyRefresh = true;
 
     auto bottom = UIKitFactory::createViewWithFrame({0, h - 64 - 56, w, 56}, gfx::Color::white(), view());
     btnBuy =
@@ -138,7 +140,7 @@ void InvestMoreInfoVC::customSegment(CustomSegment&, int64_t selectChanged) {
         return;
     }
     pager_.supersede();
-    endRefreshing();
+    ListPager::cancelRefreshing(*tbvMain);
     tbvMain->setHidden(true);
     webView->setHidden(false);
     webView->loadURL(introductionURL());
@@ -160,7 +162,7 @@ void InvestMoreInfoVC::getDataSource() {
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestMoreInfoVC>(sharedController());
     auto onSuccess = [self, product, load](const base::Value& result) {
-        if (!self->pager_.isCurrent(load)) return;
+        if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
         self->totalPage = base::integerValue(result, "totalPage");
         const base::Value& records = base::entry(result, product ? "page" : "autoList");
         // One page at a time: a further page takes the place of the rows shown.

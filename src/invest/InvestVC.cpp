@@ -142,7 +142,7 @@ void InvestVC::getDataSource() {
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestVC>(sharedController());
     auto onSuccess = [self, products, load](base::Value& result) {
-        if (!self->pager_.isCurrent(load)) return;
+        if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
         self->totalPage = base::integerValue(result, "totalPage");
         const char* key = products ? "tenderBorrows" : "transferMap";
         base::Value* items = base::isDictionary(result) && result.contains(key) ? &result.at(key) : nullptr;

@@ -87,10 +87,18 @@ void YieldChartView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     style.width = strokeWidth;
     style.join = gfx::LineJoin::Round;
     canvas.strokePath(stroke, style);
+    gfx::TextStyle pointLabel;
+    pointLabel.font = pointValueFont;
+    pointLabel.color = pointColor;
+    pointLabel.alignment = gfx::TextAlignment::Center;
+    const double labelHeight = pointValueFont.lineHeight();
     for (size_t i = 0; i < values.size(); ++i) {
         const gfx::Point p = pointAt(i);
         canvas.fillEllipse({p.x - dotSize / 2, p.y - dotSize / 2, dotSize, dotSize}, gfx::Color::white());
         canvas.fillEllipse({p.x - dotSize / 2 + 2, p.y - dotSize / 2 + 2, dotSize - 4, dotSize - 4},
                            pointColor);
+        if (i < pointLabels.size())
+            canvas.drawText(pointLabels[i], {p.x - 30, p.y - dotSize / 2 - 2 - labelHeight, 60, labelHeight},
+                            pointLabel);
     }
 }

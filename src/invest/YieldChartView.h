@@ -1,7 +1,8 @@
 #pragma once
 // The demand product's seven-day yield chart: a line over fixed points with the area below it
-// filled, faint background lines with the y axis's labels at their left, and the x axis's labels
-// below. It draws what it is given and takes no touches.
+// filled, faint background lines with the y axis's labels at their left, the x axis's labels
+// below, and each point's label above its dot in the point-value font. It draws what it is given
+// and takes no touches.
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     double strokeWidth{2};
     gfx::Color pointColor{0.18, 0.36, 0.41, 1};
     double dotSize{10};
+    // One label per point ("1", "2", …), drawn above its dot in this font.
+    std::vector<std::string> pointLabels;
+    gfx::Font pointValueFont{gfx::Font::named("TrebuchetMS", 18)};
 
     // Where the point of x position `index` (from 0) stands, in the view's coordinates.
     gfx::Point pointAt(size_t index) const;

@@ -25,11 +25,11 @@ void store(const base::Value& result) {
 }
 
 std::string userField(const std::string& key) {
-    return base::text(base::entry(record(), "userIndex"), key);
+    return exactText(base::entry(record(), "userIndex"), key);
 }
 
 std::string topField(const std::string& key) {
-    return base::text(record(), key);
+    return exactText(record(), key);
 }
 
 std::string phone() {
@@ -49,11 +49,11 @@ bool hasPayPassword() {
 }
 
 bool gesturePromptDue(const std::string& phone) {
-    return base::UserDefaults::standard().stringForKey(phone).empty();
+    return !phone.empty() && base::UserDefaults::standard().stringForKey(phone).empty();
 }
 
 void markGesturePrompted(const std::string& phone) {
-    base::UserDefaults::standard().setObject(phone, "1");
+    if (!phone.empty()) base::UserDefaults::standard().setObject(phone, "1");
 }
 
 } // namespace AccountRecord

@@ -1,10 +1,10 @@
 #pragma once
 // The account record: the account index's result kept whole under "userInfo", the client's only
 // copy of the user's state. Readers look it up afresh at the moment of use; a value that is not a
-// dictionary (missing, or "" after logout) reads as an empty record. Fields read as base::text()
-// reads them: a number as its decimal digits (a mobile number sent as a number is still the same
-// number), a boolean as "1"/"0", anything else as missing. Flags count only as the exact texts
-// below: a number or a boolean in a flag's place counts as missing. Main thread only.
+// dictionary (missing, or "" after logout) reads as an empty record. Every field is read one way,
+// on every screen: a text as it is, a value of any other type (a number, a boolean, a list) as
+// missing, "" (only "messageNotread" is read from a number as well, by the My page). Flags count
+// only as the exact texts below. Main thread only.
 //
 // Also the first-visit gesture prompt entry (GesturePromptByPhone): a defaults entry keyed by the
 // user's mobile number, "1" once the My page asked for a gesture pattern for that number.
@@ -37,9 +37,10 @@ bool hasBankCard();
 // "userIndex"."payPassword" is "1".
 bool hasPayPassword();
 
-// Whether the gesture prompt is due for `phone` (nothing or "" stored under it).
+// Whether the gesture prompt is due for `phone` (nothing or "" stored under it); never for an
+// empty phone, which cannot key the prompt.
 bool gesturePromptDue(const std::string& phone);
-// Stores "1" under `phone`.
+// Stores "1" under `phone`; nothing for an empty phone.
 void markGesturePrompted(const std::string& phone);
 
 } // namespace AccountRecord

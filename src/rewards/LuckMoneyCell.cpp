@@ -1,6 +1,8 @@
 #include "LuckMoneyCell.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 
 #include "AppImages.h"
 #include "RedEnvelopeRecord.h"
@@ -14,15 +16,16 @@ namespace {
 constexpr double kStubWidth = 110;
 constexpr double kGap = 12;
 
-// The amount to the nearest whole yuan, an exact half to the even one.
-int64_t wholeYuanToEven(base::Amount amount) {
-    int64_t fen = amount.fen();
-    int64_t sign = fen < 0 ? -1 : 1;
-    int64_t magnitude = fen * sign;
-    int64_t yuan = magnitude / 100;
-    int64_t rest = magnitude % 100;
-    if (rest > 50 || (rest == 50 && yuan % 2 == 1)) ++yuan;
-    return yuan * sign;
+// "%.0f元" of the voucher's amount read as a number, as the service's money texts are read: the
+// nearest whole yuan of the number itself (89.499 gives 89), an exact half to the even one. What
+// reads as no number shows as a missing amount does, 0元.
+std::string experienceYuan(const base::Value& record) {
+    const auto number = base::Amount::serviceNumber(base::text(record, "experienceMoney"));
+    double yuan = 0;
+    if (number) std::from_chars(number->data(), number->data() + number->size(), yuan);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.0f元", yuan);
+    return text;
 }
 
 } // namespace
@@ -118,7 +121,7 @@ void LuckMoneyCell::setupCellWithDict(const base::Value& dict, int64_t withSelec
         validity = base::text(dict, "limit_time");
         break;
     case Experience:
-        amount = std::to_string(wholeYuanToEven(base::Amount::valueOr0(dict, "experienceMoney"))) + "元";
+        amount = experienceYuan(dict);
         validity = base::text(dict, "limitTime");
         break;
     case Coupon:

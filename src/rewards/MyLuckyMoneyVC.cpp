@@ -114,7 +114,7 @@ void MyLuckyMoneyVC::getDataSource() {
     const ListPager::Load load = pager_.load();
     const int64_t tab = selectIndex;
     auto onSuccess = [self, load, tab](const base::Value& result) {
-        if (!self->pager_.isCurrent(load)) return;
+        if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
         self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
         ListPager::appendRecords(self->arrDataSource, base::entry(result, tab == 2 ? "List" : "detailList"));
         LuckyMoneyTabs::reportEmptyShareList(*self, tab, self->arrDataSource);
@@ -261,7 +261,7 @@ void MyLuckyMoneyVC::btnGiveLuckyBagClick() {
     auto weak = weakSelf<MyLuckyMoneyVC>();
     shareLucyMoney->setShareToWechat([weak, content](int64_t index) {
         const int platform = index == 1 ? services::WechatSession : services::WechatTimeline;
-        services::ShareService::shared()->share(platform, content, [weak](int state) {
+        services::ShareService::shared()->share(platform, content, [weak](int state, const std::string&) {
             auto self = weak.lock();
             if (!self) return;
             if (state == services::ShareSuccess)
@@ -292,20 +292,20 @@ void MyLuckyMoneyVC::showExperiencePopup(const base::Value& record) {
 
 void MyLuckyMoneyVC::useExperience() {
     // One use at a time: a second "确定" while one is on its way could spend another voucher.
-    if (useInFlight_) return;
-    useInFlight_ = true;
+    if (useHold_) return;
+    useHold_ = std::make_unique<StepHold>(*this, std::nullopt);
     auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
     request->useExperienceMoneyWithDict(
         base::Value::object(),
         [self](const base::Value&) {
-            self->useInFlight_ = false;
+            self->useHold_.reset();
             if (self->vEx) self->vEx->dismiss();
             self->afterDelay(1.0, [weak = self->weakSelf<MyLuckyMoneyVC>()] {
                 if (auto screen = weak.lock()) screen->showMsg();
             });
         },
         [self](int64_t, const std::string& message) {
-            self->useInFlight_ = false;
+            self->useHold_.reset();
             self->showMessage(message);
         });
 }

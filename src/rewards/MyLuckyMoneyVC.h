@@ -15,6 +15,7 @@
 #include "ListPager.h"
 #include "LuckyMoneyTabs.h"
 #include "SecondLevelViewController.h"
+#include "StepHold.h"
 #include "base/Value.h"
 
 class BenRequest;
@@ -92,5 +93,7 @@ private:
 
     ListPager pager_{pageNum, totalPage, "没有更多红包信息"};
     bool giveOutInFlight_{false};
-    bool useInFlight_{false};
+    // A use of experience money on its way: the user stays on this screen (its stack holds the way
+    // back) until the answer, so no second screen can spend another voucher meanwhile.
+    std::unique_ptr<StepHold> useHold_;
 };

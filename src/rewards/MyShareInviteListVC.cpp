@@ -82,7 +82,7 @@ void MyShareInviteListVC::requestInvestFriendListData() {
     AccountRequest().getInviteFriendWithDict(
         params,
         [self, load](const base::Value& result) {
-            if (!self->pager_.isCurrent(load)) return;
+            if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
             ListPager::appendRecords(self->arrDataSource, base::entry(result, "firendList"));
             self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
             self->endRefreshing();

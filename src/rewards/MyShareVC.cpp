@@ -151,7 +151,7 @@ void MyShareVC::btnClickInvite(int64_t tag) {
     content.type = 0;
 
     auto self = std::static_pointer_cast<MyShareVC>(sharedController());
-    auto onState = [self](int state) {
+    auto onState = [self](int state, const std::string&) {
         if (state == services::ShareSuccess)
             self->showMessage("分享成功!");
         else if (state == services::ShareFail)

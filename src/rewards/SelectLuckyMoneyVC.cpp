@@ -134,7 +134,7 @@ void SelectLuckyMoneyVC::getDataSource() {
     auto self = std::static_pointer_cast<SelectLuckyMoneyVC>(sharedController());
     const ListPager::Load load = pager_.load();
     auto onSuccess = [self, load](const base::Value& result) {
-        if (self->pager_.isCurrent(load)) self->pageLoaded(result);
+        if (self->pager_.isCurrent(load, *self->tbvMain)) self->pageLoaded(result);
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);

@@ -82,6 +82,25 @@ TEST_F(LoginTest, WrongPasswordThenRightOneLogsInStoresTheSessionAndLeaves) {
     EXPECT_EQ(top(), root);
 }
 
+// A second tap while the login is on its way sends nothing: one login, one way out of the screen.
+TEST_F(LoginTest, ATapWhileTheLoginIsOnItsWaySendsNothing) {
+    auto login = openLogin();
+    ASSERT_TRUE(login);
+    fill(login, TestService::kDemoPhone, TestService::kDemoPassword);
+    testsupport::AnswerGate gate;
+    service_->setFault("/appUserCorrelation/login.app", gate.fault());
+    tap("登录");
+    ASSERT_TRUE(waitUntil([&] { return gate.waiting() == 1; }));
+    tap("登录");
+    advance(0.1);
+    EXPECT_EQ(loginRequests(), 1u);
+    gate.release();
+    ASSERT_TRUE(waitUntil([&] { return toastShowing("登录成功"); }));
+    advance(1.5);
+    EXPECT_NE(top(), login);
+    EXPECT_EQ(loginRequests(), 1u);
+}
+
 TEST_F(LoginTest, ChecksBeforeSendingShowTheirToastAndSendNothing) {
     auto login = openLogin();
     ASSERT_TRUE(login);

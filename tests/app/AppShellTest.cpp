@@ -361,7 +361,10 @@ TEST_F(AppTest, LogoutFromTheSettingsClearsTheSessionAndReturnsToTheMyPage) {
 // The account answer may carry the mobile number as a number. It is still the same user: the
 // first-visit gesture prompt comes once, is remembered under the number's digits, and the My page's
 // later loads of the record never ask again.
-TEST_F(AppTest, AMobileNumberSentAsANumberGetsTheGesturePromptOnlyOnce) {
+// A mobile number sent as a number is a field of another type: it reads as missing, as every field
+// of the account record does, so it keys no first-visit prompt (neither under its digits nor under
+// ""), and no prompt comes on any load.
+TEST_F(AppTest, AMobileNumberSentAsANumberKeysNoGesturePrompt) {
     const std::string accountPath = "/appUserAccount/accountIndex.app";
     const std::string phone = testsupport::TestService::kDemoPhone;
     base::Value account;
@@ -377,11 +380,14 @@ TEST_F(AppTest, AMobileNumberSentAsANumberGetsTheGesturePromptOnlyOnce) {
 
     launch();
     loginAsDemoUser();
-    ASSERT_TRUE(waitForLockPrompt());
-    EXPECT_EQ(defaultsText(phone), "1");
-    ASSERT_TRUE(driver.tapText("跳过>"));
-    ASSERT_TRUE(advanceUntil(1.5, [&] { return topAs<MyVC>() != nullptr; }));
+    ASSERT_TRUE(advanceUntil(3.0, [&] {
+        auto my = topAs<MyVC>();
+        return my && !my->refreshHeader->isRefreshing();
+    }));
+    driver.advance(1.5);
     EXPECT_FALSE(LLLockViewController::presentedLock());
+    EXPECT_EQ(defaultsText(phone), "");
+    EXPECT_TRUE(base::UserDefaults::standard().objectForKey("").is_null());
 
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load);

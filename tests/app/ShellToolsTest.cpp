@@ -16,6 +16,8 @@
 #include "base/Settings.h"
 #include "services/FakePushService.h"
 #include "ui/Application.h"
+#include "ui/RefreshHeader.h"
+#include "ui/ScrollView.h"
 #include "ui/UiDriver.h"
 
 TEST(CommonTools, LengthGuardCountsUtf16AndLetsLineEndsThrough) {
@@ -224,24 +226,41 @@ TEST(CodeCountdown, ARestartKeepsOneTimerAStopEndsAtOnceAndADestroyedCountdownLe
     EXPECT_TRUE(shown.empty());
 }
 
-// A reply counts only while no later load from page 1 (or a left list) replaced its own; a failed
-// next page is asked for again, unless a later pull-up already moved the page on.
+// A reply counts only while no later load from page 1 (or a left list) replaced its own, and not
+// while a pull-down of its list is starting (that pull reloads from page 1 itself); a failed next
+// page is asked for again, unless a later pull-up already moved the page on.
 TEST(ListPager, StaleRepliesAndFailedPages) {
+    testsupport::ManualClockScope clock;
     int64_t page = 7;
     int64_t total = 5;
     ListPager pager(page, total, "没有更多了");
+    auto list = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, 320, 480});
+    int pulls = 0;
+    auto header = ui::RefreshHeader::attach(list, [&pulls] { ++pulls; });
     pager.restart();
     EXPECT_EQ(page, 1);
     const ListPager::Load first = pager.load();
-    EXPECT_TRUE(pager.isCurrent(first));
+    EXPECT_TRUE(pager.isCurrent(first, *list));
     page = 2;
     const ListPager::Load second = pager.load();
     EXPECT_EQ(second.page, 2);
-    EXPECT_TRUE(pager.isCurrent(second));
+    EXPECT_TRUE(pager.isCurrent(second, *list));
     pager.failed(second);
     EXPECT_EQ(page, 1);
     pager.failed(first); // page 1 failing leaves page 1
     EXPECT_EQ(page, 1);
+
+    // A pull-down starting: every load on its way is stale, and ending the refreshing of the list
+    // (a stale reply doing so) leaves the pull to run.
+    header->beginRefreshing();
+    EXPECT_FALSE(pager.isCurrent(first, *list));
+    ListPager::endRefreshing(*list);
+    EXPECT_TRUE(header->isRefreshing());
+    base::RunLoop::main().advance(ui::RefreshHeader::startDelay);
+    EXPECT_EQ(pulls, 1);
+    EXPECT_TRUE(pager.isCurrent(first, *list)); // the pull's own load from here on
+    ListPager::endRefreshing(*list);
+    EXPECT_FALSE(header->isRefreshing());
 
     page = 3;
     const ListPager::Load third = pager.load();
@@ -250,11 +269,11 @@ TEST(ListPager, StaleRepliesAndFailedPages) {
     EXPECT_EQ(page, 4);
 
     pager.supersede();
-    EXPECT_FALSE(pager.isCurrent(third));
+    EXPECT_FALSE(pager.isCurrent(third, *list));
     EXPECT_EQ(page, 4);
     const ListPager::Load kept = pager.load();
     pager.restart();
-    EXPECT_FALSE(pager.isCurrent(kept));
+    EXPECT_FALSE(pager.isCurrent(kept, *list));
     EXPECT_EQ(total, 5); // the page count is the reply's to set
 }
 

@@ -90,3 +90,69 @@ TEST(Amount, ComputesFeesAndSharesExactly) {
     EXPECT_EQ(total, Amount::fromYuan(1));
     EXPECT_LT(Amount::fromFen(99), Amount::fromYuan(1));
 }
+
+// Money text from the service is read one way everywhere: the number that leads the text, grouping
+// commas taken, every digit kept; not-a-number, infinities and figures past 15 integer digits are
+// no number.
+TEST(Amount, ReadsMoneyTextFromTheServiceOneWay) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> number;
+    } cases[] = {
+        {"1,000.00", "1000"},
+        {"52,360.85", "52360.85"},
+        {" 89.499", "89.499"},
+        {"88.8元", "88.8"},
+        {"-0.50", "-0.5"},
+        {"+3", "3"},
+        {".5", "0.5"},
+        {"5.", "5"},
+        {"12,", "12"},
+        {"1,,2", "1"},
+        {"007", "7"},
+        {"-0", "0"},
+        {"1e3", "1000"},
+        {"1.5E+2", "150"},
+        {"12e-3", "0.012"},
+        {"1e", "1"},
+        {"0e999999", "0"},
+        {"999999999999999.99", "999999999999999.99"},
+        {"1000000000000000", std::nullopt},
+        {"1e309", std::nullopt},
+        {"1e15", std::nullopt},
+        {"NaN", std::nullopt},
+        {"nan", std::nullopt},
+        {"Infinity", std::nullopt},
+        {"-inf", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {",12", std::nullopt},
+        {"元", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Amount::serviceNumber(c.text), c.number) << c.text;
+        auto amount = Amount::fromServiceText(c.text);
+        EXPECT_EQ(amount.has_value(), c.number.has_value()) << c.text;
+    }
+    // Server values of either kind go the same way.
+    base::Value v = {{"grouped", "1,000.00"}, {"unit", "88.8元"}, {"nan", "NaN"}, {"far", "1e309"}};
+    EXPECT_EQ(Amount::fromValue(v, "grouped")->fen(), 100000);
+    EXPECT_EQ(Amount::fromValue(v, "unit")->fen(), 8880);
+    EXPECT_FALSE(Amount::fromValue(v, "nan"));
+    EXPECT_FALSE(Amount::fromValue(v, "far"));
+}
+
+// Factors of many digits (as a fee table may carry) give products past 128 bits: the arithmetic is
+// checked and refuses what does not fit instead of wrapping around.
+TEST(Amount, TimesRefusesProductsThatDoNotFit) {
+    const Amount most = Amount::fromFen(INT64_MAX);
+    EXPECT_FALSE(most.times("99999999999.999999999999999999"));
+    EXPECT_FALSE(Amount::fromFen(INT64_MIN + 1).times("999999999999999.999999999999999999"));
+    EXPECT_FALSE(Amount::fromFen(12345678900).times("99999999999.999999999999999999"));
+    // What fits still comes out exactly.
+    EXPECT_EQ(Amount::fromFen(100).times("999999999999999.999999999999999999")->fen(), 100000000000000000);
+    EXPECT_EQ(Amount::fromYuan(1).times("0.000000000000000001")->fen(), 0);
+    EXPECT_EQ(most.times("1")->fen(), INT64_MAX);
+    EXPECT_EQ(most.times("0.5")->fen(), INT64_MAX / 2 + 1);
+}

@@ -146,9 +146,15 @@ TEST_F(MyPageTest, TheBellAndTheFiguresFollowTheRecord) {
          ""},
         {{{"userPhone", 13712345678LL}, {"messageNotread", "3"}, {"allMoney", 99}}, true, "", "", ""},
         {{{"messageNotread", "abc"}, {"allMoney", "1234567.891"}}, false, "", "1,234,567.89", ""},
+        // Money texts are read as the service's money texts are everywhere: grouping commas are
+        // taken, and what is no number (or past any amount) shows as a missing figure.
+        {{{"allMoney", "1,000.00"}, {"accountMoney", "2,500"}}, false, "", "1,000.00", "2,500.00"},
+        {{{"allMoney", "NaN"}, {"accountMoney", "Infinity"}}, false, "", "", ""},
+        {{{"allMoney", "1e309"}, {"accountMoney", "-inf"}}, false, "", "", ""},
+        {{{"allMoney", "1000000000000000"}, {"accountMoney", "88.8元"}}, false, "", "", "88.80"},
     };
-    // Numbers already asked for a gesture pattern (a non-text phone keys the prompt by "").
-    for (const char* phone : {"13712345678", "12345678", ""})
+    // Numbers already asked for a gesture pattern.
+    for (const char* phone : {"13712345678", "12345678"})
         base::UserDefaults::standard().setObject(phone, "1");
     for (const auto& c : cases) {
         answerRecordOnce({{"userIndex", c.index}});
@@ -160,6 +166,33 @@ TEST_F(MyPageTest, TheBellAndTheFiguresFollowTheRecord) {
         EXPECT_EQ(head->lblBalanceValues->text, c.balance) << c.index.dump();
         EXPECT_EQ(bellShowsUnread(), c.unread) << c.index.dump();
     }
+}
+
+// A record field of another type than text reads as missing on every screen: the header, the
+// recharge screen's balance, and the first-visit prompt, which an empty phone cannot key.
+TEST_F(MyPageTest, AFieldOfAnotherTypeReadsAsMissingOnEveryScreen) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    answerRecordOnce(
+        {{"userIndex", {{"userPhone", 13712345678LL}, {"accountMoney", 52360.85}, {"nameStatus", "2"}}},
+         {"userBank", "1"}});
+    ASSERT_TRUE(pullToReload());
+    auto head = header();
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->lblPhone->text, "");
+    EXPECT_EQ(head->lblBalanceValues->text, "");
+    driver.advance(1.0);
+    EXPECT_FALSE(LLLockViewController::presentedLock());
+    EXPECT_TRUE(base::UserDefaults::standard().objectForKey("").is_null());
+
+    ASSERT_TRUE(driver.tapText("充值"));
+    auto recharge = waitForTop<MyRechareVC>();
+    ASSERT_TRUE(recharge);
+    EXPECT_EQ(recharge->lblMoneyRest.lock()->text, "");
+    // The missing balance counts as 0 after the recharge.
+    auto field = recharge->tfInput.lock();
+    driver.type(field, "100");
+    EXPECT_EQ(recharge->lblAfterBalance.lock()->text, "充值到账金额99.70元");
 }
 
 TEST_F(MyPageTest, AFailedLoadKeepsWhatIsShownAndTellsWhy) {

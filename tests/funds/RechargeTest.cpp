@@ -163,17 +163,28 @@ TEST_F(RechargeTest, AmountIsCheckedAgainstTheMinimumBeforeAnyRequest) {
     EXPECT_EQ(textOf(screen->lblCode), "60S");
 }
 
-TEST_F(RechargeTest, ChangingTheAmountDropsTheOrderSoOnlyTheAmountShownIsRecharged) {
+// Typing drops the order (the amount shown is the one recharged), but not the code's minute: one
+// SMS a minute however the amount is typed.
+TEST_F(RechargeTest, ChangingTheAmountDropsTheOrderButTheCodeButtonWaitsItsMinute) {
     startAsDemoUserOnMyTab();
     auto screen = openRecharge();
     typeAmount(screen, "1000");
     requestCode(screen);
     ASSERT_FALSE(codeButtonTouchable(screen));
+    driver.advance(5.0);
 
     typeAmount(screen, "2000");
     EXPECT_TRUE(screen->dicRechargeParama.empty());
-    EXPECT_TRUE(codeButtonTouchable(screen));
-    EXPECT_EQ(textOf(screen->lblCode), "重发");
+    EXPECT_FALSE(codeButtonTouchable(screen));
+    EXPECT_EQ(textOf(screen->lblCode), "55S");
+    EXPECT_EQ(textOf(screen->lblSendCodeMark), "请在倒计时结束后再次获取验证码");
+    driver.tap(screen->btnCode.lock());
+    screen->btnGetCode();
+    driver.advance(1.0);
+    EXPECT_EQ(sent(kCodePath), 1u);
+    shot("recharge-amount-changed-while-counting");
+
+    // A commit without an order is refused by the service.
     typeCode(screen, kCode);
     ASSERT_TRUE(driver.tap(screen->btnRechare.lock()));
     ASSERT_TRUE(waitForToast("充值订单不存在，请重新获取验证码"));
@@ -181,8 +192,13 @@ TEST_F(RechargeTest, ChangingTheAmountDropsTheOrderSoOnlyTheAmountShownIsRecharg
     EXPECT_EQ(serverBalance(TestService::kDemoPhone), base::Amount::parse("52360.85"));
     EXPECT_EQ(rechargeSuccessPosts, 0);
 
-    driver.advance(2.0);
+    // The countdown ends in its time; then a code opens an order for the amount shown.
+    driver.advance(55.0);
+    EXPECT_TRUE(codeButtonTouchable(screen));
+    EXPECT_EQ(textOf(screen->lblCode), "重发");
+    EXPECT_EQ(textOf(screen->lblSendCodeMark), "请点击按钮再次获取验证码");
     requestCode(screen);
+    EXPECT_EQ(sent(kCodePath), 2u);
     EXPECT_EQ(lastSent(kCodePath).field("rechargeMoney"), "2000");
     EXPECT_EQ(lastSent(kCodePath).field("rechargeFee"), "4.00");
     driver.advance(2.0);
@@ -283,6 +299,27 @@ TEST_F(RechargeTest, TheFeeIsComputedWhenTheInformationArrivesAfterTyping) {
     }
     ASSERT_TRUE(waitFor([&] { return textOf(screen->lblFee) == "2.00元"; }));
     EXPECT_EQ(textOf(screen->lblAfterBalance), "充值到账金额53,358.85元");
+}
+
+// A fee table whose rate has more digits than any product of it fits: the fee is refused (shown as
+// none), not wrapped around into some other figure.
+TEST_F(RechargeTest, AFeeThatDoesNotFitIsRefusedNotWrapped) {
+    startAsDemoUserOnMyTab();
+    service->setFault(kInfoPath, service::Fault::rewritten([](const base::Value& answer) {
+                          base::Value out = answer;
+                          auto& account = out["result"]["account"];
+                          account["recharge_fee_19_1_money"] = "1";
+                          account["recharge_fee_19_2_money"] = "2";
+                          account["recharge_fee_19_3_fee"] = "9999999999999.9999999999999999";
+                          return out;
+                      }));
+    auto screen = openRecharge();
+    typeAmount(screen, "123456789");
+    EXPECT_EQ(textOf(screen->lblFee), "0.00元");
+    EXPECT_EQ(textOf(screen->lblAfterBalance), "充值到账金额123,509,149.85元");
+    // A rate that fits still gives its fee.
+    typeAmount(screen, "100");
+    EXPECT_EQ(textOf(screen->lblFee), "10000000000000.00元");
 }
 
 TEST_F(RechargeTest, FromThePurchaseConfirmationASuccessReturnsToTheSecondScreenOfTheStack) {

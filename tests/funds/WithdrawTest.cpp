@@ -7,7 +7,10 @@
 #include "MyWithdrawVC.h"
 #include "WithDrawPhoneIndentifyVC.h"
 #include "base/NotificationCenter.h"
+#include "service/TestService.h"
 #include "ui/Button.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
 
 namespace fundstest {
 namespace {
@@ -229,6 +232,40 @@ TEST_F(WithdrawTest, DoubleTapOnDoneSendsOneWithdrawal) {
     ASSERT_TRUE(waitFor([&] { return cashSuccessPosts == 1; }));
     step->btnClickCommit();
     driver.advance(0.5);
+    EXPECT_EQ(sent(kCashPath), 1u);
+    EXPECT_EQ(serverBalance(TestService::kDemoPhone), base::Amount::parse("51860.85"));
+}
+
+// A withdrawal on its way keeps the user on its step (back does nothing), so no second step can
+// send a second one; its outcome shows, and the road ends at the root 2.0 s later.
+TEST_F(WithdrawTest, AWithdrawalOnItsWayCannotBeLeftAndGoesOutOnce) {
+    startAsDemoUserOnMyTab();
+    auto step = nextStep("500", TestService::kDemoTradePassword);
+    ASSERT_TRUE(step);
+    ASSERT_TRUE(driver.tap(step->btnCode.lock()));
+    ASSERT_TRUE(waitForToast("验证码已发送，请注意查收"));
+    driver.advance(2.0);
+    typeCode(step, kCode);
+    const size_t depth = selectedStack()->viewControllers().size();
+
+    testsupport::AnswerGate gate;
+    service->setFault(kCashPath, gate.fault());
+    {
+        const auto held = driver.whileAnswersAreOut();
+        ASSERT_TRUE(driver.tap(step->btnCommit.lock()));
+        ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+        const auto& left = selectedStack()->navigationBar().leftViews();
+        ASSERT_FALSE(left.empty());
+        driver.tap(left.back());
+        driver.swipe({10, 300}, {330, 300});
+        driver.advance(1.0);
+        EXPECT_EQ(topAs<WithDrawPhoneIndentifyVC>(), step);
+        EXPECT_EQ(selectedStack()->viewControllers().size(), depth);
+    }
+    gate.release();
+    ASSERT_TRUE(waitFor([&] { return cashSuccessPosts == 1; }));
+    driver.advance(2.5);
+    EXPECT_EQ(selectedStack()->viewControllers().size(), 1u);
     EXPECT_EQ(sent(kCashPath), 1u);
     EXPECT_EQ(serverBalance(TestService::kDemoPhone), base::Amount::parse("51860.85"));
 }

@@ -7,6 +7,7 @@
 #include "CustomEnsureAlertView.h"
 #include "InfoTestSupport.h"
 #include "LrdPasswordAlertView.h"
+#include "ui/Label.h"
 #include "ui/LayerAnimation.h"
 #include "ui/Screen.h"
 #include "ui/TouchRouter.h"
@@ -90,6 +91,17 @@ TEST_F(ConfirmAlertTest, ALongMessageGrowsTheCardUpToThreeHundredPoints) {
     EXPECT_LE(big->lblTipShow->frame().height(), 300);
     EXPECT_GT(big->lblTipShow->frame().height(), 250);
     shot("popup-confirm-long");
+}
+
+TEST_F(ConfirmAlertTest, TheMessageWrapsByWordOverTheLinesItNeeds) {
+    auto alert =
+        show("Your order is placed once it is confirmed and the amount is held until the term ends.", "取消");
+    const ui::Label& message = *alert->lblTipShow;
+    EXPECT_GT(message.frame().height(), 2 * message.font.lineHeight());
+    // Laid out in its width, the whole message takes the height it was given: no line is cut short.
+    EXPECT_NEAR(message.sizeThatFits({message.frame().width(), gfx::kUnbounded}).height,
+                message.frame().height(), 2.0);
+    shot("popup-confirm-wrapped");
 }
 
 TEST_F(ConfirmAlertTest, CardPopsInThroughItsScales) {

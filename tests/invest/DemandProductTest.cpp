@@ -75,6 +75,23 @@ TEST_F(DemandProductTest, TheOverviewShowsFixedFiguresAndItsChart) {
     EXPECT_EQ(cell->chart->values, (std::vector<double>{65.8, 20, 44, 12}));
     EXPECT_EQ(cell->chart->xAxisLabels, (std::vector<std::string>{"02-22", "03-07", "03-21", "04-04"}));
     EXPECT_EQ(cell->timeIntervalSelect(), 0);
+    // Each point shows its label "1" to "4" above its dot, in the point-value font (TrebuchetMS 18):
+    // the point colour is drawn there.
+    EXPECT_EQ(cell->chart->pointLabels, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(cell->chart->pointValueFont.family, "TrebuchetMS");
+    EXPECT_EQ(cell->chart->pointValueFont.pointSize, 18);
+    auto image = driver.render(1.0);
+    ASSERT_TRUE(image);
+    for (size_t i = 0; i < 4; ++i) {
+        const gfx::Point p = cell->chart->convertPointToView(cell->chart->pointAt(i), driver.root().get());
+        int inked = 0;
+        for (int y = int(p.y) - 28; y < int(p.y) - 7; ++y)
+            for (int x = int(p.x) - 8; x <= int(p.x) + 8; ++x) {
+                const gfx::Color c = image->pixel(x, y);
+                if (c.r < 0.4 && c.g < 0.55 && c.b < 0.6 && c.a > 0.5) ++inked;
+            }
+        EXPECT_GT(inked, 5) << "label of point " << i + 1;
+    }
     shot("unlinked-current");
 
     // The pull-down ends at once and the figures stay.

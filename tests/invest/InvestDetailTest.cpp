@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gmock/gmock.h>
+#include <tuple>
 
 #include "CommonWebVC.h"
 #include "InputTradePwdVC.h"
@@ -17,7 +18,9 @@
 #include "MyBindBankVC.h"
 #include "MyRealNameCertificationVC.h"
 #include "QXTools/QXDateFormatter/QXDateFormatter.h"
+#include "ShareLuckyMoneyToWeChat.h"
 #include "UserManager.h"
+#include "base/Log.h"
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
 #include "services/FakeShareService.h"
@@ -354,6 +357,36 @@ TEST_F(InvestDetailTest, CalculatorPageWithTheIdentifierEncodedAndShareTargets) 
     EXPECT_EQ(share->shares[0].content.title, "邀请好友");
     EXPECT_EQ(share->shares[0].content.text, "邀请好友疯狂送现金");
     EXPECT_TRUE(share->shares[0].content.image);
+}
+
+// The detail's share tells its outcome on the console only: a failure with the error it names.
+TEST_F(InvestDetailTest, TheShareOutcomeGoesToTheConsoleWithTheErrorOfAFailure) {
+    std::vector<std::string> console;
+    base::Log::setSink([&](const std::string& line) { console.push_back(line); });
+    struct SinkBack {
+        ~SinkBack() { base::Log::setSink(nullptr); }
+    } sinkBack;
+    openInvestTab();
+    auto detail = openDetail(false, 0);
+    ASSERT_TRUE(detail);
+    const std::tuple<int, std::string, std::string> outcomes[] = {
+        {services::ShareFail, "未安装微信客户端", "分享失败未安装微信客户端"},
+        {services::ShareFail, "", "分享失败"},
+        {services::ShareSuccess, "", "分享成功!"},
+        {services::ShareCancel, "", "分享已取消"},
+    };
+    ASSERT_TRUE(driver.tap(detail->btnShare));
+    driver.advance(10.0); // the sheet slides in
+    auto sheet = driver.find<ShareLuckyMoneyToWeChat>();
+    ASSERT_TRUE(sheet);
+    for (const auto& [state, error, line] : outcomes) {
+        share->nextState = state;
+        share->nextError = error;
+        console.clear();
+        ASSERT_TRUE(driver.tap(sheet->btnWechat)) << line;
+        driver.advance(0.5);
+        EXPECT_THAT(console, ::testing::Contains(line));
+    }
 }
 
 TEST_F(InvestDetailTest, AccountRefreshOnlyWhileLoggedInAndFailuresKeepWhatIsShown) {

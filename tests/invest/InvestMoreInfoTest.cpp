@@ -223,6 +223,29 @@ TEST_F(InvestMoreInfoTest, PagesReplaceEachOtherUntilNoMore) {
     EXPECT_EQ(more->pageNum, 1);
 }
 
+// The records' next page comes as soon as a finger brings the end of the table into view: no pull
+// past it is needed.
+TEST_F(InvestMoreInfoTest, TheNextPageComesWhenTheEndOfTheRecordsIsReached) {
+    auto more = openProduct("票链通-PL2612012期");
+    ASSERT_TRUE(more);
+    chooseRecords();
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return more->totalPage == 3 && shownNames().size() == 10; }));
+    auto& table = *more->tbvMain;
+    table.setContentOffset(table.minContentOffset());
+    driver.settle();
+    // Up to the last row (or, for rows shorter than the table, a short move up), not past it.
+    const double toEnd = table.maxContentOffset().y - table.contentOffset().y;
+    driver.pull(table, -(toEnd > 0 ? toEnd : 20.0));
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return askedPages(kTenderRecords).size() == 2; }));
+    EXPECT_EQ(askedPages(kTenderRecords).back(), "2");
+    ASSERT_TRUE(
+        advanceUntil(0.5, [&] { return more->pageNum == 2 && !more->refreshFooter->isRefreshing(); }));
+    // Moving back up asks for nothing.
+    driver.pull(table, 30);
+    driver.advance(0.5);
+    EXPECT_EQ(askedPages(kTenderRecords).size(), 2u);
+}
+
 TEST_F(InvestMoreInfoTest, AFailedNextPageIsAskedForAgain) {
     auto more = openProduct("票链通-PL2612012期");
     ASSERT_TRUE(more);

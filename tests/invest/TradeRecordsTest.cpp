@@ -7,6 +7,7 @@
 #include "MyTradeRecordCell.h"
 #include "MyTradeRecordListVC.h"
 #include "XLPopMenuViewSingleton.h"
+#include "service/TestService.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -100,6 +101,38 @@ TEST_F(TradeRecordsTest, EveryTypePageByPageToTheLast) {
     driver.advance(0.3);
     EXPECT_TRUE(toast("没有更多了"));
     EXPECT_EQ(asked(kLog).size(), 3u);
+}
+
+// A pull-down made while page 2 is on its way: the page that lands before the pull's own load is
+// dropped, and the pull reloads from page 1, as a pull always does.
+TEST_F(TradeRecordsTest, APullDownWhilePageTwoIsOnItsWayReloadsFromPageOne) {
+    auto screen = openRecords();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->arrDataList.size(), 15u);
+    service->clearRequests();
+    testsupport::AnswerGate gate;
+    service->setFault(kLog, gate.fault(1));
+    {
+        const auto held = driver.whileAnswersAreOut();
+        pullUp(screen->tbvRecord);
+        ASSERT_TRUE(advanceUntil(0.3, [&] { return gate.waiting() == 1; }));
+        pullDown(screen->tbvRecord);
+        ASSERT_TRUE(screen->refreshHeader->isRefreshing());
+        // Page 2's answer lands within the pull's first quarter second.
+        gate.release();
+        ASSERT_TRUE(landAnswers());
+        EXPECT_EQ(screen->arrDataList.size(), 15u);
+        EXPECT_TRUE(screen->refreshHeader->isRefreshing());
+    }
+    ASSERT_TRUE(advanceUntil(0.6, [&] { return asked(kLog).size() == 2 && settled(*screen); }));
+    EXPECT_EQ(asked(kLog)[0].at("pageNum"), "2");
+    EXPECT_EQ(asked(kLog)[1].at("pageNum"), "1");
+    EXPECT_EQ(screen->arrDataList.size(), 15u);
+    EXPECT_EQ(screen->conditoionCurrentPage, 1);
+    // And paging goes on from there.
+    pullUp(screen->tbvRecord);
+    ASSERT_TRUE(advanceUntil(0.6, [&] { return screen->arrDataList.size() == 19; }));
+    EXPECT_EQ(asked(kLog).back().at("pageNum"), "2");
 }
 
 TEST_F(TradeRecordsTest, TheMenuNarrowsToOneTypeAndPagingKeepsIt) {

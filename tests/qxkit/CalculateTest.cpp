@@ -80,7 +80,15 @@ TEST(CalculateTest, CurrencyTextHasGroupingAndTwoDecimalsInAnyEnvironment) {
         {"2.675", "2.68"}, // half to even, on the decimal value
         {"2.665", "2.66"},
         {"-1000", "-1,000.00"},
-        {"abc", "NaN"},
+        // Read as every money text of the service: grouping taken, a unit after the figure ignored;
+        // what is no number shows as a missing value, nothing.
+        {"1,000.00", "1,000.00"},
+        {"88.8元", "88.80"},
+        {"abc", ""},
+        {"NaN", ""},
+        {"Infinity", ""},
+        {"1e309", ""},
+        {"1234567890123456", ""},
     };
     for (const auto& [in, out] : cases) {
         SCOPED_TRACE(in);

@@ -58,6 +58,31 @@ TEST(ChineseNumberTest, DigitsOutsideOneToNineHaveNoText) {
     EXPECT_EQ(ChineseNumber::getChineseNumberByInteger(-1), "");
 }
 
+// The step and the units the kit lists: each digit followed by the unit of its place, zeros too;
+// for a number without inner zeros the step from position 0 writes the number as it is read.
+TEST(ChineseNumberTest, TheStepWritesEachDigitWithTheUnitOfItsPlace) {
+    const char* units[] = {"十", "百", "千", "万", "十", "百", "千", "亿",
+                           "十", "百", "千", "万", "十", "百", "亿"};
+    for (int64_t i = 0; i < 15; ++i)
+        EXPECT_EQ(ChineseNumber::getUnitByIndex(i), units[i]) << i;
+    EXPECT_EQ(ChineseNumber::getUnitByIndex(21), "亿");
+    EXPECT_EQ(ChineseNumber::getUnitByIndex(-1), "");
+
+    for (int64_t n : {7, 12, 20, 45, 120, 12345, 123456789})
+        EXPECT_EQ(ChineseNumber::NumberToChineseNumber(n, 0), ChineseNumber::NumberToChineseNumber(n)) << n;
+    struct Case {
+        int64_t n, index;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, ""},         {-3, 2, ""},          {9, 5, "九"},
+        {100, 0, "一百十"}, {101, 0, "一百十一"}, {10000, 0, "一万千百十"},
+        {12, 1, "一百二"},  {45, 3, "四万五"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChineseNumber::NumberToChineseNumber(c.n, c.index), c.text) << c.n << " at " << c.index;
+}
+
 TEST(UIDeviceHardwareTest, IdentifiersNameTheirModels) {
     struct Case {
         const char* identifier;

@@ -189,6 +189,36 @@ TEST_F(MyLuckyMoneyTest, EachTabAsksForItsOwnListAndLinksToItsUnusableOnes) {
     EXPECT_EQ(card(0)->lblLuckMoney->text, "2.0%");
 }
 
+// The voucher's amount is "%.0f元" of the number its text holds: rounded once, from the number
+// itself, with a unit or grouping after it read as the service's money texts are; what is no
+// number shows as a missing amount, 0元.
+TEST_F(MyLuckyMoneyTest, ExperienceMoneyShowsTheNearestWholeYuanOfItsNumber) {
+    const std::vector<std::pair<base::Value, std::string>> amounts = {
+        {"89.499", "89元"}, {"88.8元", "89元"}, {"2.5", "2元"},      {"3.5", "4元"},   {"1,000", "1000元"},
+        {1000.5, "1000元"}, {"NaN", "0元"},     {"Infinity", "0元"}, {"1e309", "0元"}, {"1e3", "1000元"},
+    };
+    service->setFault(
+        kExperience, service::Fault::rewritten([amounts](const base::Value& answer) {
+            base::Value list = base::Value::array();
+            for (const auto& [money, shown] : amounts)
+                list.push_back({{"experienceMoney", money}, {"title", shown}, {"limitTime", "2027-02-01"}});
+            base::Value out = answer;
+            out["result"]["List"] = list;
+            out["result"]["pageInfo"] = {{"totalPage", 1}};
+            return out;
+        }));
+    open();
+    showTab("体验金");
+    ASSERT_EQ(records(), amounts.size());
+    for (int i = 0; i < int(amounts.size()); ++i) {
+        auto cell = card(i);
+        ASSERT_TRUE(cell) << i;
+        EXPECT_EQ(cell->lblLuckMoney->text, amounts[size_t(i)].second) << amounts[size_t(i)].first.dump();
+    }
+    table().setContentOffset({0, 0});
+    shot("experience-money-amounts");
+}
+
 TEST_F(MyLuckyMoneyTest, HelpPagesOpenByTab) {
     open();
     const std::pair<const char*, const char*> pages[] = {{"满减红包", "full_cut_red_desc"},

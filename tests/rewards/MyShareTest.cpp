@@ -133,7 +133,7 @@ TEST_F(MyShareTest, TheLinuxStandInWritesTheShareToItsOutbox) {
     EXPECT_TRUE(std::filesystem::exists(services::LinuxShareService::outbox() / "1.png"));
 }
 
-TEST_F(MyShareTest, TheShareLinkKeepsTheServiceHostAndTheCodeWhole) {
+TEST_F(MyShareTest, TheShareLinkKeepsTheServiceHostAndTheCodeWholeAndThePathAsItIsMeant) {
     base::Settings::shared().setOverride("serviceHost", "https://bv.example:8443");
     struct Case {
         const char* basePath;
@@ -145,15 +145,37 @@ TEST_F(MyShareTest, TheShareLinkKeepsTheServiceHostAndTheCodeWhole) {
          "https://bv.example:8443/appUserCorrelation/toRegister.app?u=BV8000"},
         {"", "BV8000", "https://bv.example:8443?u=BV8000"},
         {"land/page.app", "BV8000", "https://bv.example:8443/land/page.app?u=BV8000"},
-        {"@other.host/x", "BV8000", "https://bv.example:8443/%40other.host/x?u=BV8000"},
+        // The host stays the service's: whatever the path holds is a path under it.
+        {"@other.host/x", "BV8000", "https://bv.example:8443/@other.host/x?u=BV8000"},
         {"//other.host", "BV8000", "https://bv.example:8443//other.host?u=BV8000"},
-        {"/a b/c?d#e", "BV8000", "https://bv.example:8443/a%20b/c%3Fd%23e?u=BV8000"},
+        {"\\other.host", "BV8000", "https://bv.example:8443/%5Cother.host?u=BV8000"},
+        // A path's own query and fragment stay; the code joins the query, before the fragment.
+        {"/land.app?from=app", "BV8000", "https://bv.example:8443/land.app?from=app&u=BV8000"},
+        {"/a b/c?d#e", "BV8000", "https://bv.example:8443/a%20b/c?d&u=BV8000#e"},
+        {"/land.app#top", "BV8000", "https://bv.example:8443/land.app?u=BV8000#top"},
+        // An escape already in the path is kept; a "%" that starts none is escaped.
+        {"/a%20b.app", "BV8000", "https://bv.example:8443/a%20b.app?u=BV8000"},
+        {"/100%.app", "BV8000", "https://bv.example:8443/100%25.app?u=BV8000"},
+        {"/邀请.app", "BV8000", "https://bv.example:8443/%E9%82%80%E8%AF%B7.app?u=BV8000"},
         {"/p.app", "a&b=c#d e", "https://bv.example:8443/p.app?u=a%26b%3Dc%23d%20e"},
         {"/p.app", "邀请", "https://bv.example:8443/p.app?u=%E9%82%80%E8%AF%B7"},
         {"/p.app", "", "https://bv.example:8443/p.app?u="},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShareLink::linkWithBasePath(c.basePath, c.code), c.link) << c.basePath << " " << c.code;
+}
+
+TEST_F(MyShareTest, AnInvitationToALandingPathWithItsOwnQueryKeepsIt) {
+    service->setFault(kSummary, service::Fault::rewritten([](const base::Value& answer) {
+                          base::Value out = answer;
+                          out["result"]["paramsMap"]["basePath"] =
+                              "/landing/invite.app?from=app&lang=zh%2DCN";
+                          return out;
+                      }));
+    open();
+    tapTarget(MyShareVC::kTagFriends);
+    ASSERT_EQ(share->shares.size(), 1u);
+    EXPECT_EQ(share->shares[0].content.url, host() + "/landing/invite.app?from=app&lang=zh%2DCN&u=BV8000");
 }
 
 TEST_F(MyShareTest, AShareBeforeTheCodeHasComeSendsNothingAndAsksAgain) {

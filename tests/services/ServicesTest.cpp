@@ -88,7 +88,7 @@ TEST_F(ServicesTest, ShareStandInWritesTheOutboxAndReportsTheConfiguredState) {
         service.registerApp("key", {SinaWeibo, WechatSession, WechatTimeline, QQFriend},
                             base::Value::object());
         int state = 0;
-        service.share(WechatTimeline, content, [&](int s) { state = s; });
+        service.share(WechatTimeline, content, [&](int s, const std::string&) { state = s; });
         EXPECT_EQ(state, 0); // reported on a later turn
         drain();
         EXPECT_EQ(state, expected);
@@ -115,6 +115,18 @@ TEST_F(ServicesTest, ShareStandInWritesTheOutboxAndReportsTheConfiguredState) {
     base::Settings::shared().setOverride("shareOutbox", (dir_ / "box").string());
     service.share(QQFriend, {"t", nullptr, "", "", 0}, nullptr);
     EXPECT_TRUE(fs::exists(dir_ / "box" / "1.json"));
+
+    // An outbox that cannot be written fails the share and says why.
+    base::Settings::shared().setOverride("shareOutbox", (dir_ / "box" / "1.json" / "under-a-file").string());
+    int state = 0;
+    std::string error;
+    service.share(QQFriend, content, [&](int s, const std::string& e) {
+        state = s;
+        error = e;
+    });
+    drain();
+    EXPECT_EQ(state, ShareFail);
+    EXPECT_NE(error.find("outbox"), std::string::npos) << error;
 }
 
 TEST_F(ServicesTest, TelephoneAddressesAreReducedToDialCharacters) {

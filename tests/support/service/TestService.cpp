@@ -55,4 +55,29 @@ std::string TestService::des(const std::string& plain) {
     return cipher ? base::crypto::base64Encode(*cipher) : std::string();
 }
 
+service::Fault AnswerGate::fault(int times) const {
+    service::Fault f;
+    f.times = times;
+    f.hold = [state = state_] {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        ++state->waiting;
+        state->opened.wait(lock, [&] { return state->open; });
+        --state->waiting;
+    };
+    return f;
+}
+
+void AnswerGate::release() {
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->open = true;
+    }
+    state_->opened.notify_all();
+}
+
+size_t AnswerGate::waiting() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->waiting;
+}
+
 } // namespace testsupport

@@ -3,7 +3,10 @@
 // 127.0.0.1 at a free port over HTTPS with the test certificate (trust caFile()). SMS and e-mail
 // codes are fixed to kCode and not printed. Exposes the requests it received and fault injection
 // per path. Each instance has its own state, so tests never see each other's writes.
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,33 @@ public:
 private:
     service::Service service_;
     std::string baseUrl_;
+};
+
+// Holds requests at the service until the test lets them go: with the fault of gate.fault() set on
+// a path, each request of it is recorded and then waits, before the service handles it, until
+// release(). A test so looks at the app while an answer is on its way for as long as it needs,
+// whatever the machine's speed. Releasing happens at the latest when the gate is destroyed, so keep
+// it in the test's body (it must be let go before the service stops).
+class AnswerGate {
+public:
+    AnswerGate() = default;
+    ~AnswerGate() { release(); }
+    AnswerGate(const AnswerGate&) = delete;
+    AnswerGate& operator=(const AnswerGate&) = delete;
+
+    service::Fault fault(int times = -1) const;
+    void release();
+    // Requests waiting at the gate now.
+    size_t waiting() const;
+
+private:
+    struct State {
+        mutable std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        size_t waiting = 0;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 } // namespace testsupport

@@ -14,6 +14,7 @@
 #include <unicode/unistr.h>
 
 #include "QXTools/QXUtils/QXUtils.h"
+#include "base/Amount.h"
 #include "base/Crypto.h"
 #include "base/Formatters.h"
 #include "base/Random.h"
@@ -124,37 +125,6 @@ std::string toHex(const std::string& bytes) {
     return out;
 }
 
-// The leading decimal number of `text` ("-12.5e3"); "" when it has none.
-std::string leadingDecimal(const std::string& text) {
-    size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    const size_t digitsStart = i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-        ++i;
-    size_t digits = i - digitsStart;
-    if (i < text.size() && text[i] == '.') {
-        const size_t fractionStart = ++i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-            ++i;
-        digits += i - fractionStart;
-    }
-    if (digits == 0) return {};
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        const size_t expStart = j;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
-            ++j;
-        if (j > expStart) i = j;
-    }
-    std::string number = text.substr(0, i);
-    if (!number.empty() && number[0] == '+') number.erase(0, 1);
-    if (number.size() > 1 && number[0] == '.') number.insert(0, "0");
-    if (number.size() > 2 && number[0] == '-' && number[1] == '.') number.insert(1, "0");
-    if (number.back() == '.') number.pop_back();
-    return number;
-}
-
 } // namespace
 
 std::string trimmingWhitespace(const std::string& receiver) {
@@ -216,15 +186,14 @@ std::string stringToFormatCurrencyString(const std::string& receiver) {
         decimal->setDecimalSeparatorAlwaysShown(true);
 
     icu::UnicodeString out;
-    const std::string number = leadingDecimal(receiver);
-    if (number.empty()) {
-        formatter->format(std::nan(""), out);
-    } else {
-        icu::Formattable value{icu::StringPiece(number), status};
-        if (U_FAILURE(status)) return {};
-        formatter->format(value, out, status);
-        if (U_FAILURE(status)) return {};
-    }
+    // Money text is read the one way the app reads it from the service; what reads as no number
+    // (not-a-number, an infinity, a figure past any amount) shows as a missing value does: empty.
+    const std::optional<std::string> number = base::Amount::serviceNumber(receiver);
+    if (!number) return {};
+    icu::Formattable value{icu::StringPiece(*number), status};
+    if (U_FAILURE(status)) return {};
+    formatter->format(value, out, status);
+    if (U_FAILURE(status)) return {};
     std::string text;
     out.toUTF8String(text);
     return text;

@@ -46,9 +46,11 @@ gfx::Size sizeWithFontCustom(const std::string& receiver, const gfx::Font& font,
 gfx::Size sizeWithFontCustom(const std::string& receiver, const gfx::Font& font, gfx::Size constrainedToSize,
                              gfx::LineBreakMode lineBreakMode);
 
-// The receiver read as a decimal number and written in the app's locale (zh_CN, whatever locale the
-// process runs under) with grouping and exactly two decimals (half to even): "1,234,567.89"; ""
-// gives "", a non-number the locale's NaN text.
+// The receiver read as money text from the service is read everywhere (base::Amount::
+// serviceNumber: grouping commas accepted, a unit after the number ignored) and written in the
+// app's locale (zh_CN, whatever locale the process runs under) with grouping and exactly two
+// decimals (half to even): "1,234,567.89". "" and any text that reads as no number (not-a-number,
+// infinities, more than 15 integer digits) give "", as a missing value shows.
 std::string stringToFormatCurrencyString(const std::string& receiver);
 
 // Whether `t` (the argument, not the receiver) is an e-mail address as the whole pattern

@@ -49,6 +49,21 @@ std::string NumberToChineseNumber(int64_t n) {
     return write(n);
 }
 
+std::string NumberToChineseNumber(int64_t n, int64_t index) {
+    if (n < 1) return "";
+    if (n < 10) return getChineseNumberByInteger(n);
+    std::string out = NumberToChineseNumber(n / 10, index + 1) + getUnitByIndex(index);
+    if (n % 10 != 0) out += getChineseNumberByInteger(n % 10);
+    return out;
+}
+
+std::string getUnitByIndex(int64_t index) {
+    if (index < 0) return "";
+    if (index >= 1 && index % 7 == 0) return "亿";
+    static const char* const units[] = {"十", "百", "千", "万"};
+    return units[index % 4];
+}
+
 std::string getChineseNumberByInteger(int64_t digit) {
     static const char* const digits[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
     if (digit < 1 || digit > 9) return "";
