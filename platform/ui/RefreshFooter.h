@@ -1,7 +1,7 @@
 #pragma once
 // The load-more strip after a scroll view's content: pulled up past its height and released, it
 // starts refreshing (loading the next page). When the list has no more pages it shows so and
-// ignores pulls until reset.
+// ignores pulls until reset. A list that knows it is complete says so through `isComplete`.
 #include <functional>
 #include <memory>
 
@@ -24,6 +24,11 @@ public:
     void endRefreshingWithNoMoreData();
     // Back to pulling for more.
     void resetNoMoreData();
+
+    // Asked whenever the strip's text is set: true while the list holds its last page. The strip
+    // then says that everything is loaded (and nothing under an empty list) instead of inviting a
+    // pull; a pull still runs the action, which tells the user there is no more.
+    std::function<bool()> isComplete;
 
 protected:
     void scrollViewEvent(ScrollView& scrollView, ScrollEvent event) override;
