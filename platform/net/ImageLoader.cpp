@@ -44,15 +44,19 @@ std::shared_ptr<gfx::Image> ImageLoader::cachedImage(const std::string& url) con
     return it == memory_.end() ? nullptr : it->second;
 }
 
-void ImageLoader::load(const std::string& url, Completion completion) {
+void ImageLoader::load(const std::string& url, Completion original) {
     if (auto image = cachedImage(url)) {
-        if (completion) completion(image);
+        if (original) original(image);
         return;
     }
+    // Counted from here until the answer is handed over, whichever way it comes.
+    ++inFlight_;
+    Completion completion = [this, original = std::move(original)](std::shared_ptr<gfx::Image> image) {
+        --inFlight_;
+        if (original) original(std::move(image));
+    };
     if (!isHttpAddress(url)) {
-        base::RunLoop::main().post([completion] {
-            if (completion) completion(nullptr);
-        });
+        base::RunLoop::main().post([completion] { completion(nullptr); });
         return;
     }
     // The disk cache is looked at on a later turn, so that every answer but a memory hit comes

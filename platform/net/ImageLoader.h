@@ -25,6 +25,9 @@ public:
     void load(const std::string& url, Completion completion);
     // The image held in memory for `url`, or nullptr.
     std::shared_ptr<gfx::Image> cachedImage(const std::string& url) const;
+    // Loads asked for whose completion has not run yet (a memory hit is answered at once and never
+    // counts). Hosts that take pictures of the screen let these land first.
+    size_t loadsInFlight() const { return inFlight_; }
 
     // Bytes held by the disk cache.
     uint64_t diskCacheSize() const;
@@ -43,6 +46,7 @@ private:
     void finish(const std::string& url, std::shared_ptr<gfx::Image> image, const Completion& completion);
 
     std::map<std::string, std::shared_ptr<gfx::Image>> memory_;
+    size_t inFlight_{0};
 };
 
 } // namespace net
