@@ -306,6 +306,13 @@ std::string Store::progressText(const Value& p) const {
     return formatBasisPoints(hundredths);
 }
 
+std::string Store::transferProgressText(const Value& t) const {
+    // How far the offer has got with other investors, as the data gives it; only a sale makes 100.
+    const double percent = base::doubleValue(t, "progress");
+    if (!(percent > 0)) return "0";
+    return formatBasisPoints(std::min<int64_t>(std::llround(percent * 100), 9999));
+}
+
 Value Store::borrowRecord(const Value& p, bool homeKeys) const {
     return {{"borrowEid", base::text(p, "borrowEid")},
             {"borrowTitle", base::text(p, "borrowTitle")},
@@ -350,7 +357,7 @@ Value Store::transferRecord(const Value& t) const {
             {"daysBetween", base::text(t, "daysBetween")},
             {"isDay", base::text(t, "isDay")},
             {"prepareAmount", formatPlainAmount(cents(t, "prepareAmountCents"))},
-            {"tenderProgressRate", status == "2" ? "100" : "0"},
+            {"tenderProgressRate", status == "2" ? "100" : transferProgressText(t)},
             {"transferStatus", status},
             {"rate", base::text(t, "rate")},
             {"loanType", base::text(t, "loanType")},

@@ -52,6 +52,8 @@ public:
     bool biddingOpen(const Value& product) const;
     std::string borrowStatus(const Value& product) const;
     std::string progressText(const Value& product) const;
+    // The progress of a debt-transfer item that is not sold: its "progress" percent (0 without one).
+    std::string transferProgressText(const Value& transfer) const;
     // One product as the lists show it; `homeKeys` writes the term unit under "isday".
     Value borrowRecord(const Value& product, bool homeKeys = false) const;
     // One product as the detail shows it ("borrowInfo").

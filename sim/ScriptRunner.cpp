@@ -28,6 +28,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
 #include "net/HttpClient.h"
+#include "net/ImageLoader.h"
 #include "net/Reachability.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -138,6 +139,15 @@ void ScriptRunner::wait(double seconds) {
     } else {
         loop.runUntil([] { return false; }, seconds);
     }
+    settle();
+}
+
+void ScriptRunner::letPicturesLand() {
+    settle();
+    // The pictures already asked for arrive over the network or from the disk cache; the app's
+    // clock stays where it is meanwhile.
+    base::RunLoop::main().runUntil([] { return net::ImageLoader::picturesInFlight() == 0; },
+                                   kPicturePatience);
     settle();
 }
 
@@ -436,7 +446,7 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
         std::error_code ec;
         std::filesystem::create_directories(shotsDir_, ec);
         std::string path = (std::filesystem::path(shotsDir_) / (name + ".png")).string();
-        settle();
+        letPicturesLand();
         if (!ui::Renderer::renderToPng(*window, path, ui::Screen::main().scale)) {
             error = "cannot write " + path;
             return false;

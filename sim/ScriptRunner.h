@@ -22,7 +22,9 @@
 //   default KEY JSON        stores the user default KEY with the JSON value (null removes the key)
 //   offline | online        the network the app sees: not reachable, or reachable over Wi-Fi
 //   open CLASS              pushes a new screen of the class CLASS onto the selected tab's stack
-//   screenshot NAME         writes SHOTS/NAME.png
+//   screenshot NAME         writes SHOTS/NAME.png once the pictures already asked for have landed
+//                           (a few real seconds at most; the app's clock does not move), so the
+//                           picture shows what a person would see
 //   repeat N … end          runs the steps between `repeat N` and its `end` N times (1 to 1000;
 //                           blocks may nest); a failure names the line and the round
 //   expect-no-calls-to-closed-screens
@@ -114,6 +116,9 @@ private:
     // kRequestPatience seconds of app time.
     bool waitForRequest();
     static constexpr double kRequestPatience = 5;
+    // Runs the loop until no picture load is in flight (kPicturePatience real seconds at most).
+    static void letPicturesLand();
+    static constexpr double kPicturePatience = 5;
     bool expectMemoryGrowthBelow(const std::string& arg, std::string& error);
     bool drag(double dx, double dy, std::string& error, bool onList);
     bool dragThrough(const std::string& points, std::string& error);

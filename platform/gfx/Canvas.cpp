@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "TextLayout.h"
@@ -111,7 +112,9 @@ void configureLayout(PangoLayout* layout, const std::string& text, const TextSty
         break;
     }
 
-    bool bounded = width > 0 && width < kUnbounded;
+    // Pango measures in ints: a size too large for them is as good as no bound at all.
+    const double most = double(std::numeric_limits<int>::max()) / PANGO_SCALE;
+    bool bounded = width > 0 && width < kUnbounded && width < most;
     if (bounded)
         pango_layout_set_width(layout, int(width * PANGO_SCALE));
     else
@@ -140,7 +143,7 @@ void configureLayout(PangoLayout* layout, const std::string& text, const TextSty
         if (bounded && ell == PANGO_ELLIPSIZE_NONE) pango_layout_set_width(layout, -1);
     } else if (style.lines > 1) {
         pango_layout_set_height(layout, -style.lines);
-    } else if (height > 0 && height < kUnbounded && bounded) {
+    } else if (height > 0 && height < most && bounded) {
         pango_layout_set_height(layout, int(height * PANGO_SCALE));
     }
 }

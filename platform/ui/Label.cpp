@@ -1,5 +1,6 @@
 #include "ui/Label.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -54,9 +55,28 @@ gfx::Size Label::sizeThatFits(gfx::Size size) const {
     return {std::ceil(m.width), std::ceil(m.height)};
 }
 
+gfx::TextStyle Label::fittedTextStyle(const gfx::Rect& rect) const {
+    gfx::TextStyle s = textStyle();
+    if (!adjustsFontSizeToFitWidth || numberOfLines != 1 || text.empty() || rect.width() <= 0) return s;
+    const gfx::TextStyle full = s;
+    double width = gfx::Canvas::measureText(text, s, gfx::kUnbounded).width;
+    double scale = 1;
+    // Glyph widths do not shrink quite in proportion (hinting): a second look settles it.
+    for (int round = 0; round < 3 && width > rect.width() && scale > minimumScaleFactor; ++round) {
+        scale = std::max(minimumScaleFactor, scale * rect.width() / width * 0.98);
+        s.font.pointSize = full.font.pointSize * scale;
+        for (size_t i = 0; i < s.runs.size(); ++i)
+            if (s.runs[i].hasFont) s.runs[i].font.pointSize = full.runs[i].font.pointSize * scale;
+        width = gfx::Canvas::measureText(text, s, gfx::kUnbounded).width;
+    }
+    return s;
+}
+
 void Label::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     if (text.empty()) return;
-    canvas.drawText(text, {rect.x(), rect.y(), bounds().width(), bounds().height()}, textStyle(), &textLayout_);
+    const gfx::Rect b{rect.x(), rect.y(), bounds().width(), bounds().height()};
+    const gfx::Rect r = textRectForBounds(b);
+    canvas.drawText(text, r, fittedTextStyle(r), &textLayout_);
 }
 
 } // namespace ui

@@ -33,11 +33,20 @@ public:
     std::vector<gfx::TextRun> runs;
     void addColor(gfx::Color c, size_t location, size_t length);
     void addFont(const gfx::Font& f, size_t location, size_t length);
+    // A one-line text wider than its text rectangle is drawn smaller, every font of it scaled alike
+    // down to `minimumScaleFactor` of its size (then cut as `lineBreakMode` says). `font` and the
+    // runs keep their sizes.
+    bool adjustsFontSizeToFitWidth{false};
+    double minimumScaleFactor{0};
 
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
     gfx::TextStyle textStyle() const;
+    // Where the text is laid out within `bounds`: the whole of it unless a subclass narrows it.
+    virtual gfx::Rect textRectForBounds(const gfx::Rect& bounds) const { return bounds; }
+    // The style the text is drawn with in `rect`: textStyle(), made smaller to fit when asked.
+    gfx::TextStyle fittedTextStyle(const gfx::Rect& rect) const;
 
     // The label's text as last laid out and measured: drawn again as it is until the text, a
     // layout input (font, alignment, lines, line breaks, runs) or the size changes. Buttons draw

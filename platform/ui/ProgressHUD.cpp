@@ -69,6 +69,8 @@ bool ProgressHUD::hideHUDForView(View& view, bool animated) {
 
 void ProgressHUD::setMode(ProgressHUDMode mode) {
     mode_ = mode;
+    // A toast is read over whatever else is up: a popup or a sheet shown meanwhile over its screen.
+    drawsAboveAll = mode == ProgressHUDMode::Text;
     place();
 }
 

@@ -3,7 +3,7 @@
 // text only (a toast). The overlay covers the whole view it is added to, so while it shows,
 // touches to that view go nowhere; views outside it (the navigation bar) still take touches.
 // Several may show on one view at once; each hides on its own, after a delay on the run loop's
-// clock when asked.
+// clock when asked. A toast is drawn above everything else in the window (popups, sheets).
 #include <functional>
 #include <memory>
 #include <string>

@@ -28,6 +28,8 @@ void RefreshFooter::follow(ScrollView& sv) {
         setFrame(f);
         place();
     }
+    // The list may have become complete (or empty) since the text was set.
+    if (isComplete && statusText() != textFor(state())) setState(state());
 }
 
 void RefreshFooter::startAtEnd(ScrollView& sv, ScrollEvent event) {
@@ -92,6 +94,10 @@ void RefreshFooter::resetNoMoreData() {
 }
 
 std::string RefreshFooter::textFor(RefreshState state) const {
+    if ((state == RefreshState::Idle || state == RefreshState::Pulling) && isComplete && isComplete()) {
+        auto sv = scrollView();
+        return sv && sv->contentSize().height > 0 ? "已全部加载" : "";
+    }
     switch (state) {
     case RefreshState::Pulling:
         return "释放立即加载";

@@ -3,7 +3,8 @@
 // starts refreshing (loading the next page). An automatic one starts as soon as the end of the
 // content is reached instead: when the content moves up to its end (by a drag or from code), or,
 // for content shorter than the view, when a drag up ends. When the list has no more pages it
-// shows so and ignores pulls until reset.
+// shows so and ignores pulls until reset. A list that knows it is complete says so through
+// `isComplete`.
 #include <functional>
 #include <memory>
 
@@ -29,6 +30,11 @@ public:
     void endRefreshingWithNoMoreData();
     // Back to pulling for more.
     void resetNoMoreData();
+
+    // Asked whenever the strip's text is set: true while the list holds its last page. The strip
+    // then says that everything is loaded (and nothing under an empty list) instead of inviting a
+    // pull; a pull still runs the action, which tells the user there is no more.
+    std::function<bool()> isComplete;
 
 protected:
     void scrollViewEvent(ScrollView& scrollView, ScrollEvent event) override;

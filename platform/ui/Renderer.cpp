@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "ui/View.h"
 
@@ -12,8 +14,23 @@ namespace ui {
 
 namespace {
 
+// Views that draw above all, met while a render walks its tree: each with the canvas' transform
+// and the opacity of its ancestors where it stands, drawn once the tree is done.
+struct Deferred {
+    std::shared_ptr<View> view;
+    cairo_matrix_t matrix;
+    double alpha;
+};
+struct RenderPass {
+    std::vector<Deferred> deferred;
+    double alpha{1};
+};
+thread_local RenderPass* currentPass = nullptr;
+
 void drawBody(View& view, gfx::Canvas& canvas, const gfx::Rect& frame, double alpha) {
     const Layer& layer = view.layer;
+    const double outerAlpha = currentPass ? currentPass->alpha : 1;
+    if (currentPass) currentPass->alpha = outerAlpha * alpha;
     gfx::Rect local{0, 0, frame.width(), frame.height()};
     bool group = alpha < 1;
     if (group) canvas.beginLayer(alpha);
@@ -46,6 +63,12 @@ void drawBody(View& view, gfx::Canvas& canvas, const gfx::Rect& frame, double al
         // Subviews entirely outside a clipping view draw nothing; skip them.
         if (layer.masksToBounds && s->transform().isIdentity() && !s->presentationFrame().intersects(b))
             continue;
+        if (s->drawsAboveAll && currentPass) {
+            Deferred later{s, {}, currentPass->alpha};
+            cairo_get_matrix(canvas.cairo(), &later.matrix);
+            currentPass->deferred.push_back(std::move(later));
+            continue;
+        }
         Renderer::drawView(*s, canvas);
     }
     view.drawAfterSubviews(canvas, b);
@@ -54,6 +77,7 @@ void drawBody(View& view, gfx::Canvas& canvas, const gfx::Rect& frame, double al
     if (layer.borderWidth > 0 && !layer.borderColor.isClear())
         canvas.strokeRoundedRect(local, layer.cornerRadius, layer.borderWidth, layer.borderColor);
     if (group) canvas.endLayer();
+    if (currentPass) currentPass->alpha = outerAlpha;
 }
 
 } // namespace
@@ -96,7 +120,22 @@ std::shared_ptr<gfx::Image> Renderer::render(View& root, double scale) {
     int h = std::max(1, int(std::lround(b.height() * scale)));
     auto img = std::make_shared<gfx::Image>(w, h, scale);
     gfx::Canvas canvas(*img);
-    if (!root.hidden) drawBody(root, canvas, {0, 0, b.width(), b.height()}, root.presentationAlpha());
+    if (root.hidden) return img;
+    RenderPass pass;
+    RenderPass* outer = std::exchange(currentPass, &pass);
+    drawBody(root, canvas, {0, 0, b.width(), b.height()}, root.presentationAlpha());
+    // What draws above all, in the order met, each where it stands. Those met inside it draw with it.
+    currentPass = nullptr;
+    for (const auto& later : pass.deferred) {
+        canvas.save();
+        cairo_set_matrix(canvas.cairo(), &later.matrix);
+        const bool group = later.alpha < 1;
+        if (group) canvas.beginLayer(later.alpha);
+        Renderer::drawView(*later.view, canvas);
+        if (group) canvas.endLayer();
+        canvas.restore();
+    }
+    currentPass = outer;
     return img;
 }
 

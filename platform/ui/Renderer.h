@@ -1,7 +1,8 @@
 #pragma once
 // Draws a view tree into an image, back to front: background, shadow, the view's own drawing,
 // border, shape layers, then subviews — honouring alpha, hidden, clipping, corner radius,
-// transforms and running animations. The root is laid out first.
+// transforms and running animations. The root is laid out first. Views that draw above all
+// (View::drawsAboveAll) are drawn after the whole tree, where they stand.
 #include <memory>
 #include <string>
 

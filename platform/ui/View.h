@@ -108,6 +108,9 @@ public:
     ContentMode contentMode{ContentMode::ScaleToFill};
     Layer layer;
     int tag{0};
+    // Drawn where it stands but after everything else a render draws (a toast over popups and
+    // alerts); it stays in its superview for layout and touches.
+    bool drawsAboveAll{false};
     // Lets the desktop host and tests tell views apart; never shown.
     std::string accessibilityIdentifier;
 

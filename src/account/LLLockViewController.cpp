@@ -2,10 +2,8 @@
 
 #include <vector>
 
-#include "AccountImages.h"
 #include "LLLockIndicator.h"
 #include "LLLockPassword.h"
-#include "UserAvatar.h"
 #include "UserManager.h"
 #include "base/Log.h"
 #include "base/UserDefaults.h"
@@ -38,7 +36,10 @@ bool LLLockViewController::isShortScreen() {
     return screen.bounds().width() * screen.scale == 640 && screen.bounds().height() * screen.scale == 960;
 }
 
-LLLockViewController::LLLockViewController() = default;
+const GestureLockEngine::Texts LLLockViewController::kTexts{
+    5, "最后的机会咯-_-!", "请输入手势密码", {"创建手势密码", "请再次绘制手势密码", "手势密码创建成功"}};
+
+LLLockViewController::LLLockViewController() : GestureLockScreen(LockViewTypeCheck, kTexts) {}
 
 LLLockViewController::~LLLockViewController() = default;
 
@@ -70,13 +71,7 @@ void LLLockViewController::createView() {
     const double h = screen.bounds().height();
     auto root = view();
 
-    auto head =
-        std::make_shared<ui::ImageView>(gfx::Rect{(w - 60) / 2, isShortScreen() ? 30.0 : 70.0, 60, 60});
-    head->layer.cornerRadius = 30;
-    head->setClipsToBounds(true);
-    head->contentMode = ui::ContentMode::ScaleAspectFill;
-    UserAvatar::show(*head, AccountImages::named("myDefaultHead"));
-    root->addSubview(head);
+    auto head = GestureLockEngine::addAvatar(*root, isShortScreen() ? 30.0 : 70.0);
     userHeadImage = head;
 
     auto tip = std::make_shared<ui::Label>(gfx::Rect{0, head->frame().maxY() + 15, w, 21});
@@ -94,6 +89,7 @@ void LLLockViewController::createView() {
 
     std::weak_ptr<LLLockViewController> weak =
         std::static_pointer_cast<LLLockViewController>(sharedController());
+    steps.attach(tip, grid, weak);
 
     auto forget =
         ui::Button::create({(w - 110) / 2, grid->frame().maxY() + 10, 80, 30}, ui::ButtonType::Custom);
@@ -150,95 +146,12 @@ void LLLockViewController::viewWillAppear(bool animated) {
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
     capturePreSnap();
     ui::ViewController::viewWillAppear(animated);
-    const char* first = "";
-    switch (nLockViewType) {
-    case LockViewTypeCheck:
-        first = "请输入解锁密码";
-        break;
-    case LockViewTypeCreate:
-        first = "请设置手势密码";
-        break;
-    case LockViewTypeModify:
-        first = "请输入原来的密码";
-        break;
-    case LockViewTypeClean:
-        first = "请输入密码以清除密码";
-        break;
-    default:
-        break;
-    }
-    tipLable->setText(first);
+    tipLable->setText(steps.appear());
     tipLable->textColor = textGrey();
-    nRetryTimesRemain = 5;
-    passwordOld.clear();
-    passwordNew.clear();
-    passwordconfirm.clear();
-    savedPassword = LLLockPassword::loadLockPassword();
     updateTipButtonStatus();
 }
 
-void LLLockViewController::lockString(const std::string& pattern) {
-    switch (nLockViewType) {
-    case LockViewTypeCheck:
-        tip1 = "请输入手势密码";
-        checkPassword(pattern);
-        break;
-    case LockViewTypeCreate:
-        tip1 = "创建手势密码";
-        tip2 = "请再次绘制手势密码";
-        tip3 = "手势密码创建成功";
-        createPassword(pattern);
-        break;
-    case LockViewTypeModify:
-        if (passwordOld.empty()) {
-            tip1 = "请输入原来的密码";
-            checkPassword(pattern);
-        } else {
-            tip1 = "请输入新的密码";
-            tip2 = "请再次输入密码";
-            tip3 = "密码修改成功";
-            createPassword(pattern);
-        }
-        break;
-    case LockViewTypeClean:
-        tip1 = "请输入密码以清除密码";
-        tip2 = "清除密码成功";
-        checkPassword(pattern);
-        break;
-    default:
-        break;
-    }
-    updateTipButtonStatus();
-}
-
-void LLLockViewController::setErrorTip(const std::string& tip, const std::string& errorPswd) {
-    lockview->showErrorCircles(errorPswd);
-    tipLable->setText(tip);
-    tipLable->textColor = gfx::Color::red();
-    shakeAnimationForView(*tipLable);
-}
-
-void LLLockViewController::checkPassword(const std::string& pattern) {
-    if (LLLockPassword::isLockPassword(savedPassword, pattern)) {
-        if (nLockViewType == LockViewTypeClean) {
-            LLLockPassword::saveLockPassword(std::nullopt);
-            hide();
-        } else if (nLockViewType == LockViewTypeModify) {
-            passwordOld = pattern;
-            setTip("请输入新的密码");
-        } else if (nLockViewType == LockViewTypeCheck) {
-            hide();
-        }
-        return;
-    }
-    int before = nRetryTimesRemain--;
-    if (before >= 2) {
-        std::string tip = nRetryTimesRemain == 1
-                              ? std::string("最后的机会咯-_-!")
-                              : "密码错误，还可以再输入" + std::to_string(nRetryTimesRemain) + "次";
-        setErrorTip(tip, pattern);
-        return;
-    }
+void LLLockViewController::lockedOut() {
     // The last allowed attempt failed: the lock and the session go.
     LLLockPassword::saveLockPassword(std::nullopt);
     auto& defaults = base::UserDefaults::standard();
@@ -250,53 +163,14 @@ void LLLockViewController::checkPassword(const std::string& pattern) {
     showAlert(kLockoutMessage);
 }
 
-void LLLockViewController::createPassword(const std::string& pattern) {
-    if (passwordNew.empty() && passwordconfirm.empty()) {
-        passwordNew = pattern;
-        setTip(tip2);
-        return;
-    }
-    if (!passwordNew.empty() && passwordconfirm.empty()) {
-        passwordconfirm = pattern;
-        if (passwordconfirm == passwordNew) {
-            LLLockPassword::saveLockPassword(passwordconfirm);
-            auto& defaults = base::UserDefaults::standard();
-            defaults.setObject(kDefaultsCreate, "1");
-            defaults.synchronize();
-            hide();
-        } else {
-            passwordconfirm.clear();
-            setTip(tip2);
-            setErrorTip("与上一次绘制不一致，请重新绘制", pattern);
-        }
-    }
-}
-
-void LLLockViewController::setTip(const std::string& tip) {
-    tipLable->setText(tip);
-    tipLable->textColor = textGrey();
-    tipLable->setAlpha(0);
-    auto label = tipLable;
-    ui::View::animate(0.8, [label] { label->setAlpha(1); });
-}
-
 void LLLockViewController::updateTipButtonStatus() {
-    if (!passwordNew.empty() && passwordconfirm.empty() && indecator)
-        indecator->setPasswordString(passwordNew);
-}
-
-void LLLockViewController::tipButtonPressed() {
-    passwordNew.clear();
-    passwordconfirm.clear();
-    setTip(tip1);
-    updateTipButtonStatus();
+    if (steps.awaitingConfirmation() && indecator) indecator->setPasswordString(steps.passwordNew);
 }
 
 void LLLockViewController::hide() {
     // Only a confirmed drawing is ever stored; leaving half-way stores nothing.
     if (nLockViewType == LockViewTypeModify) {
-        if (!passwordNew.empty() && passwordconfirm == passwordNew)
-            LLLockPassword::saveLockPassword(passwordNew);
+        steps.storeConfirmedDrawing();
     } else if (nLockViewType == LockViewTypeClean) {
         LLLockPassword::saveLockPassword(std::nullopt);
     }
@@ -309,8 +183,7 @@ void LLLockViewController::hide() {
 void LLLockViewController::dissLLLock() {
     if (presentingViewController()) dismissViewController(false);
     // A new login ends any drawing in progress: nothing drawn here is stored after it.
-    passwordNew.clear();
-    passwordconfirm.clear();
+    steps.forgetNewDrawings();
     LLLockPassword::saveLockPassword(std::nullopt);
     auto& defaults = base::UserDefaults::standard();
     defaults.removeObject(kDefaultsCreate);
@@ -389,13 +262,4 @@ void LLLockViewController::animationDidStop() {
     if (auto current = currentSnapImageView.lock()) current->setHidden(true);
     if (nLockViewType == LockViewTypeCheck || nLockViewType == LockViewTypeCreate)
         dismissViewController(false);
-}
-
-void LLLockViewController::shakeAnimationForView(ui::View& view) {
-    double x = view.center().x;
-    auto shake = ui::LayerAnimation::basic("position.x", x - 10, x + 10, 0.08);
-    shake->timing = ui::TimingFunction::EaseInEaseOut;
-    shake->autoreverses = true;
-    shake->repeatCount = 3;
-    view.layer.addAnimation(shake, "shake");
 }

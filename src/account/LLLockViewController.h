@@ -6,9 +6,9 @@
 // user gave up ("gestureset"). A plain view controller: none of the base-screen behaviour.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "GestureLockEngine.h"
 #include "LLLockView.h"
 #include "base/NotificationCenter.h"
 #include "ui/ViewController.h"
@@ -16,18 +16,10 @@
 namespace ui {
 class Button;
 class ImageView;
-class Label;
 } // namespace ui
 class LLLockIndicator;
 
-enum LockViewType : int32_t {
-    LockViewTypeCheck = 0,
-    LockViewTypeCreate = 1,
-    LockViewTypeModify = 2,
-    LockViewTypeClean = 3,
-};
-
-class LLLockViewController : public ui::ViewController, public LLLockDelegate {
+class LLLockViewController : public ui::ViewController, public GestureLockScreen {
 public:
     LLLockViewController();
     ~LLLockViewController() override;
@@ -36,19 +28,9 @@ public:
     // The lock screen presented right now, if any (so no second one is put over it).
     static std::shared_ptr<LLLockViewController> presentedLock();
 
-    int32_t nLockViewType{LockViewTypeCheck};
+    // Check mode unless the opener says otherwise; 5 attempts.
     void setNLockViewType(int32_t type) { nLockViewType = type; }
-    int32_t nRetryTimesRemain{5};
-    // The stored record read at appearance (a salted hash), or none.
-    std::optional<std::string> savedPassword;
-    std::string passwordOld;
-    std::string passwordNew;
-    std::string passwordconfirm;
-    std::string tip1, tip2, tip3;
 
-    std::shared_ptr<ui::ImageView> userHeadImage;
-    std::shared_ptr<ui::Label> tipLable;
-    std::shared_ptr<LLLockView> lockview;
     std::shared_ptr<ui::Button> forgetButton;
     std::shared_ptr<ui::Button> changeUserAccountBtn;
     std::shared_ptr<LLLockIndicator> indecator;
@@ -56,15 +38,7 @@ public:
     std::weak_ptr<ui::ImageView> preSnapImageView;
     std::weak_ptr<ui::ImageView> currentSnapImageView;
 
-    // LLLockDelegate.
-    void lockString(const std::string& pattern) override;
-    void setErrorTip(const std::string& tip, const std::string& errorPswd) override;
-
-    void checkPassword(const std::string& pattern);
-    void createPassword(const std::string& pattern);
-    void setTip(const std::string& tip);
     void updateTipButtonStatus();
-    void tipButtonPressed();
     void hide();
     void dissLLLock();
     void forgetPassWordBtnClick();
@@ -75,8 +49,9 @@ public:
     static bool isShortScreen();
 
     // Texts and colours of the screen.
-    static gfx::Color textGrey() { return gfx::Color::rgb(143, 143, 143); }
+    static gfx::Color textGrey() { return GestureLockEngine::textGrey(); }
     static constexpr const char* kLockoutMessage = "超过最大次数，这里该做一些如强制退出重设密码等操作";
+    static const GestureLockEngine::Texts kTexts;
 
 protected:
     void viewDidLoad() override;
@@ -88,7 +63,14 @@ private:
     void captureCurrentSnap();
     void animateUnlock();
     void animationDidStop();
-    void shakeAnimationForView(ui::View& view);
+
+    // GestureLockEngine::Endings: checking, clearing and creating end in leaving; the last wrong
+    // pattern ends the lock and the session.
+    void patternChecked() override { hide(); }
+    void patternCleared() override { hide(); }
+    void patternCreated() override { hide(); }
+    void lockedOut() override;
+    void stepDone() override { updateTipButtonStatus(); }
 
     base::NotificationCenter::Token dissLockObservation_;
 };

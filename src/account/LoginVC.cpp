@@ -7,6 +7,7 @@
 #include "QXTools/QXUtils/QXUtils.h"
 #include "RegisterVC.h"
 #include "ResetPwdVC.h"
+#include "TitledFieldRow.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "base/Utf16.h"
@@ -20,25 +21,7 @@ namespace {
 
 constexpr double kRowHeight = 50;
 constexpr double kSideMargin = 15;
-
-// One row of the field panel: a title on the left and the field filling the rest.
-std::shared_ptr<ui::TextField> addFieldRow(ui::View& panel, double y, const std::string& title,
-                                           const std::string& placeholder) {
-    const double w = panel.width();
-    auto label = std::make_shared<ui::Label>(gfx::Rect{kSideMargin, y, 60, kRowHeight});
-    label->setText(title);
-    label->font = gfx::Font::systemFont(15);
-    label->textColor = gfx::Color::grey(51);
-    panel.addSubview(label);
-    auto field =
-        std::make_shared<ui::TextField>(gfx::Rect{kSideMargin + 65, y, w - kSideMargin * 2 - 65, kRowHeight});
-    field->placeholder = placeholder;
-    field->font = gfx::Font::systemFont(15);
-    field->textColor = gfx::Color::grey(51);
-    field->clearButtonMode = ui::ViewMode::WhileEditing;
-    panel.addSubview(field);
-    return field;
-}
+constexpr double kTitleWidth = 60;
 
 } // namespace
 
@@ -77,7 +60,7 @@ void LoginVC::setUpView() {
     vBG->addSubview(top);
     vTop = top;
 
-    auto user = addFieldRow(*top, 0, "手机号", "请输入手机号");
+    auto user = TitledFieldRow::add(*top, 0, kRowHeight, kTitleWidth, "手机号", "请输入手机号");
     user->keyboardType = ui::KeyboardType::NumberPad;
     tfUserName = user;
     auto sep =
@@ -85,7 +68,8 @@ void LoginVC::setUpView() {
     sep->backgroundColor = gfx::Color::grey(225);
     top->addSubview(sep);
     lblSep = sep;
-    auto pwd = addFieldRow(*top, kRowHeight, "密码", "请输入6～16位的登录密码");
+    auto pwd =
+        TitledFieldRow::add(*top, kRowHeight, kRowHeight, kTitleWidth, "密码", "请输入6～16位的登录密码");
     pwd->keyboardType = ui::KeyboardType::ASCIICapable;
     pwd->secureTextEntry = true;
     tfPwd = pwd;

@@ -5,7 +5,6 @@
 #include "ProfileFormViews.h"
 #include "QXTools/Category/Calculate.h"
 #include "ui/Label.h"
-#include "ui/Screen.h"
 
 void MyModifyNewEmailVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();
@@ -15,17 +14,11 @@ void MyModifyNewEmailVC::viewDidLoad() {
 void MyModifyNewEmailVC::setUpView() {
     setTitle("新邮箱");
     baseSetup(BackButtonPop);
-    const double w = ui::Screen::main().width;
-    auto root = view();
-    vBgWhite = ProfileFormViews::whiteRow(root);
-    lblTitle = ProfileFormViews::rowTitle(vBgWhite, "新邮箱");
-    lblTips = ProfileFormViews::tip(root, gfx::Rect{15, vBgWhite->frame().maxY() + 10, w - 30, 21},
-                                    "邮箱设置后只可以修改一次");
     std::weak_ptr<MyModifyNewEmailVC> weak = weakSelf<MyModifyNewEmailVC>();
-    btnCommit = ProfileFormViews::commitButton(root, lblTips->frame().maxY() + 5, "更改", [weak] {
-        if (auto self = weak.lock()) self->btnClickCommit();
-    });
-    tfInput = ProfileFormViews::rowField(vBgWhite, gfx::Color::grey(143));
+    ProfileFormViews::buildTipForm(view(), {vBgWhite, lblTitle, lblTips, btnCommit, tfInput}, "新邮箱",
+                                   "邮箱设置后只可以修改一次", "更改", [weak] {
+                                       if (auto self = weak.lock()) self->btnClickCommit();
+                                   });
     tfInput->keyboardType = ui::KeyboardType::EmailAddress;
     tfInput->placeholder = "请输入新邮箱";
     tfInput->setText(strEmail);

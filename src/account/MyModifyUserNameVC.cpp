@@ -7,7 +7,6 @@
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
-#include "ui/Screen.h"
 
 void MyModifyUserNameVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();
@@ -17,18 +16,11 @@ void MyModifyUserNameVC::viewDidLoad() {
 void MyModifyUserNameVC::setUpView() {
     setTitle("用户名");
     baseSetup(BackButtonPop);
-    const double w = ui::Screen::main().width;
-    auto root = view();
-    vBgWhite = ProfileFormViews::whiteRow(root);
-    lblTitle = ProfileFormViews::rowTitle(vBgWhite, "用户名");
-    lblTips = ProfileFormViews::tip(root, gfx::Rect{15, vBgWhite->frame().maxY() + 10, w - 30, 21},
-                                    "用户名只能设置一次且唯一");
     std::weak_ptr<MyModifyUserNameVC> weak = weakSelf<MyModifyUserNameVC>();
-    btnCommit = ProfileFormViews::commitButton(root, lblTips->frame().maxY() + 5, "保存", [weak] {
-        if (auto self = weak.lock()) self->btnClickCommit();
-    });
-
-    tfInput = ProfileFormViews::rowField(vBgWhite, gfx::Color::grey(143));
+    ProfileFormViews::buildTipForm(view(), {vBgWhite, lblTitle, lblTips, btnCommit, tfInput}, "用户名",
+                                   "用户名只能设置一次且唯一", "保存", [weak] {
+                                       if (auto self = weak.lock()) self->btnClickCommit();
+                                   });
     tfInput->placeholder = "请输入你的用户名";
     tfInput->keyboardType = ui::KeyboardType::ASCIICapable;
     tfInput->setText(base::text(*dicData, "content"));

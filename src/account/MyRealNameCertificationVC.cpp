@@ -3,6 +3,7 @@
 #include "AccountRequest.h"
 #include "CommonTools.h"
 #include "MyRealNameUpCardImageVC.h"
+#include "TitledFieldRow.h"
 #include "UserManager.h"
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
@@ -14,24 +15,7 @@ namespace {
 
 constexpr double kRowHeight = 44;
 constexpr double kSideMargin = 15;
-
-std::shared_ptr<ui::TextField> addFieldRow(ui::View& panel, double y, const std::string& title,
-                                           const std::string& placeholder) {
-    const double w = panel.width();
-    auto label = std::make_shared<ui::Label>(gfx::Rect{kSideMargin, y, 70, kRowHeight});
-    label->setText(title);
-    label->font = gfx::Font::systemFont(15);
-    label->textColor = gfx::Color::grey(51);
-    panel.addSubview(label);
-    auto field =
-        std::make_shared<ui::TextField>(gfx::Rect{kSideMargin + 75, y, w - kSideMargin * 2 - 75, kRowHeight});
-    field->placeholder = placeholder;
-    field->font = gfx::Font::systemFont(15);
-    field->textColor = gfx::Color::grey(51);
-    field->clearButtonMode = ui::ViewMode::WhileEditing;
-    panel.addSubview(field);
-    return field;
-}
+constexpr double kTitleWidth = 70;
 
 } // namespace
 
@@ -49,13 +33,14 @@ void MyRealNameCertificationVC::setUpView() {
     top->setBackgroundColor(gfx::Color::white());
     view()->addSubview(top);
     vTop = top;
-    auto name = addFieldRow(*top, 0, "真实姓名", "请输入您的真实姓名");
+    auto name = TitledFieldRow::add(*top, 0, kRowHeight, kTitleWidth, "真实姓名", "请输入您的真实姓名");
     tfRealName = name;
     auto sep =
         std::make_shared<ui::View>(gfx::Rect{kSideMargin, kRowHeight, top->width() - kSideMargin, 0.5});
     sep->setBackgroundColor(gfx::Color::grey(225));
     top->addSubview(sep);
-    auto card = addFieldRow(*top, kRowHeight, "身份证号", "请输入您的身份证号");
+    auto card =
+        TitledFieldRow::add(*top, kRowHeight, kRowHeight, kTitleWidth, "身份证号", "请输入您的身份证号");
     card->keyboardType = ui::KeyboardType::ASCIICapable;
     tfCardID = card;
 

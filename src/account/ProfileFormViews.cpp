@@ -1,5 +1,7 @@
 #include "ProfileFormViews.h"
 
+#include <utility>
+
 #include "QXUI/UIKitFactory.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -42,6 +44,16 @@ std::shared_ptr<ui::Button> commitButton(const std::shared_ptr<ui::View>& root, 
     button->setClipsToBounds(true);
     button->addAction([action = std::move(action)](ui::Control&) { action(); }, ui::TouchUpInside);
     return button;
+}
+
+void buildTipForm(const std::shared_ptr<ui::View>& root, const TipForm& form, const std::string& title,
+                  const std::string& tipText, const std::string& commitTitle, std::function<void()> action) {
+    const double w = ui::Screen::main().width;
+    form.row = whiteRow(root);
+    form.title = rowTitle(form.row, title);
+    form.tip = tip(root, gfx::Rect{15, form.row->frame().maxY() + 10, w - 30, 21}, tipText);
+    form.commit = commitButton(root, form.tip->frame().maxY() + 5, commitTitle, std::move(action));
+    form.field = rowField(form.row, gfx::Color::grey(143));
 }
 
 } // namespace ProfileFormViews

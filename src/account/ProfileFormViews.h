@@ -32,4 +32,17 @@ std::shared_ptr<ui::Label> tip(const std::shared_ptr<ui::View>& root, const gfx:
 std::shared_ptr<ui::Button> commitButton(const std::shared_ptr<ui::View>& root, double y,
                                          const std::string& title, std::function<void()> action);
 
+// The form of the screens whose one field has a tip and a commit button under it (new e-mail, user
+// name), into the screen's own views: the row with `title`, the one-line `tipText` 10 under the
+// row, the commit button 5 under the tip, and the row's field in grey 143, made in that order.
+struct TipForm {
+    std::shared_ptr<ui::View>& row;
+    std::shared_ptr<ui::Label>& title;
+    std::shared_ptr<ui::Label>& tip;
+    std::shared_ptr<ui::Button>& commit;
+    std::shared_ptr<ui::TextField>& field;
+};
+void buildTipForm(const std::shared_ptr<ui::View>& root, const TipForm& form, const std::string& title,
+                  const std::string& tipText, const std::string& commitTitle, std::function<void()> action);
+
 } // namespace ProfileFormViews

@@ -1,8 +1,7 @@
 #include "SetGesturePwdVC.h"
 
-#include "AccountImages.h"
 #include "LLLockPassword.h"
-#include "UserAvatar.h"
+#include "LLLockViewController.h"
 #include "UserManager.h"
 #include "base/Log.h"
 #include "base/UserDefaults.h"
@@ -10,14 +9,12 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
-#include "ui/LayerAnimation.h"
 #include "ui/Screen.h"
 
-namespace {
-const gfx::Color kTextGrey = gfx::Color::rgb(143, 143, 143);
-} // namespace
+const GestureLockEngine::Texts SetGesturePwdVC::kTexts{
+    4, "密码错误,还有1次机会", "请输入解锁密码", {"创建解锁密码", "请再次绘制解锁密码", "解锁密码创建成功"}};
 
-SetGesturePwdVC::SetGesturePwdVC() = default;
+SetGesturePwdVC::SetGesturePwdVC() : GestureLockScreen(LockViewTypeCreate, kTexts) {}
 SetGesturePwdVC::~SetGesturePwdVC() = default;
 
 std::shared_ptr<SetGesturePwdVC> SetGesturePwdVC::initWithType(int32_t type) {
@@ -40,18 +37,13 @@ void SetGesturePwdVC::createView() {
     const double h = screen.bounds().height();
     auto root = view();
 
-    auto head = std::make_shared<ui::ImageView>(gfx::Rect{(w - 60) / 2, 30, 60, 60});
-    head->layer.cornerRadius = 30;
-    head->setClipsToBounds(true);
-    head->contentMode = ui::ContentMode::ScaleAspectFill;
-    UserAvatar::show(*head, AccountImages::named("myDefaultHead"));
-    root->addSubview(head);
+    auto head = GestureLockEngine::addAvatar(*root, 30);
     userHeadImage = head;
 
     if (!tipLable) {
         tipLable = std::make_shared<ui::Label>(gfx::Rect{0, head->frame().maxY() + 10, w, 21});
         tipLable->textAlignment = gfx::TextAlignment::Center;
-        tipLable->textColor = kTextGrey;
+        tipLable->textColor = GestureLockEngine::textGrey();
         root->addSubview(tipLable);
     }
 
@@ -63,7 +55,7 @@ void SetGesturePwdVC::createView() {
 
     auto skip = ui::Button::create({w - 75, grid->frame().maxY() + 10, 60, 30}, ui::ButtonType::Custom);
     skip->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
-    skip->setTitleColor(kTextGrey, ui::StateNormal);
+    skip->setTitleColor(GestureLockEngine::textGrey(), ui::StateNormal);
     auto weak = weakSelf<SetGesturePwdVC>();
     skip->addAction(
         [weak](ui::Control&) {
@@ -72,6 +64,8 @@ void SetGesturePwdVC::createView() {
         ui::TouchUpInside);
     root->addSubview(skip);
     tipButton = skip;
+
+    steps.attach(tipLable, grid, weak);
 
     // A drawing must not turn into a swipe back.
     interactivePopDisabled = true;
@@ -90,146 +84,45 @@ void SetGesturePwdVC::viewWillAppear(bool animated) {
         });
     BaseViewController::viewWillAppear(animated);
 
-    switch (nLockViewType) {
-    case LockViewTypeCreate:
-        tipLable->setText("请设置手势密码");
-        break;
-    case LockViewTypeModify:
-        tipLable->setText("请输入原来的密码");
-        setTitle("修改手势密码");
-        break;
-    case LockViewTypeClean:
-        tipLable->setText("请输入密码以清除密码");
-        setTitle("清除手势密码");
-        break;
-    case LockViewTypeCheck:
-        tipLable->setText("请输入解锁密码");
-        break;
-    default:
-        break;
-    }
-    tipLable->textColor = kTextGrey;
-    nRetryTimesRemain = 4;
-    passwordOld.clear();
-    passwordNew.clear();
-    passwordconfirm.clear();
-    savedPassword = LLLockPassword::loadLockPassword();
+    if (nLockViewType == LockViewTypeModify) setTitle("修改手势密码");
+    if (nLockViewType == LockViewTypeClean) setTitle("清除手势密码");
+    tipLable->setText(steps.appear());
+    tipLable->textColor = GestureLockEngine::textGrey();
     updateTipButtonStatus();
 }
 
-void SetGesturePwdVC::lockString(const std::string& pattern) {
-    switch (nLockViewType) {
-    case LockViewTypeCheck:
-        tip1 = "请输入解锁密码";
-        checkPassword(pattern);
-        break;
-    case LockViewTypeCreate:
-        tip1 = "创建解锁密码";
-        tip2 = "请再次绘制解锁密码";
-        tip3 = "解锁密码创建成功";
-        createPassword(pattern);
-        break;
-    case LockViewTypeModify:
-        if (passwordOld.empty()) {
-            tip1 = "请输入原来的密码";
-            checkPassword(pattern);
-        } else {
-            tip1 = "请输入新的密码";
-            tip2 = "请再次输入密码";
-            tip3 = "密码修改成功";
-            createPassword(pattern);
-        }
-        break;
-    case LockViewTypeClean:
-        tip1 = "请输入密码以清除密码";
-        tip2 = "清除密码成功";
-        checkPassword(pattern);
-        break;
-    default:
-        break;
-    }
-    updateTipButtonStatus();
+void SetGesturePwdVC::patternCleared() {
+    // The pattern is gone: the lock turns off, and the security settings come back.
+    showMessage(steps.tip2);
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setObject(kDefaultsGesture, "0");
+    defaults.removeObject(kDefaultsCreate);
+    defaults.synchronize();
+    // Once, however many matching patterns are drawn before the screen goes.
+    afterDelayOnce("popPwdManageVC", 1.0, [weak = weakSelf<SetGesturePwdVC>()] {
+        if (auto self = weak.lock()) self->popPwdManageVC();
+    });
 }
 
-void SetGesturePwdVC::setErrorTip(const std::string& tip, const std::string& errorPswd) {
-    lockview->showErrorCircles(errorPswd);
-    tipLable->setText(tip);
-    tipLable->textColor = gfx::Color::red();
-    shakeAnimationForView(*tipLable);
+void SetGesturePwdVC::patternCreated() {
+    // Created or changed here, the pattern turns the activation lock on.
+    showMessage(steps.tip3);
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setObject(kDefaultsGesture, "1");
+    defaults.synchronize();
+    afterDelayOnce("popBeforeVC", 1.0, [weak = weakSelf<SetGesturePwdVC>()] {
+        if (auto self = weak.lock()) self->popBeforeVC();
+    });
 }
 
-void SetGesturePwdVC::checkPassword(const std::string& pattern) {
-    if (LLLockPassword::isLockPassword(savedPassword, pattern)) {
-        if (nLockViewType == LockViewTypeClean) {
-            LLLockPassword::saveLockPassword(std::nullopt);
-            showMessage(tip2);
-            auto& defaults = base::UserDefaults::standard();
-            defaults.setObject(kDefaultsGesture, "0");
-            defaults.removeObject(kDefaultsCreate);
-            defaults.synchronize();
-            // Once, however many matching patterns are drawn before the screen goes.
-            afterDelayOnce("popPwdManageVC", 1.0, [weak = weakSelf<SetGesturePwdVC>()] {
-                if (auto self = weak.lock()) self->popPwdManageVC();
-            });
-        } else if (nLockViewType == LockViewTypeModify) {
-            passwordOld = pattern;
-            setTip("请输入新的密码");
-        } else if (nLockViewType == LockViewTypeCheck) {
-            hide();
-        }
-        return;
-    }
-    int before = nRetryTimesRemain--;
-    if (before >= 2) {
-        std::string tip = nRetryTimesRemain == 1
-                              ? std::string("密码错误,还有1次机会")
-                              : "密码错误，还可以再输入" + std::to_string(nRetryTimesRemain) + "次";
-        setErrorTip(tip, pattern);
-        return;
-    }
+void SetGesturePwdVC::lockedOut() {
     // The fourth wrong pattern: the user logs in again to set a gesture.
     UserManager::sharedUserManager().logout();
     showAlert(kLockoutMessage);
 }
 
-void SetGesturePwdVC::createPassword(const std::string& pattern) {
-    if (passwordNew.empty() && passwordconfirm.empty()) {
-        passwordNew = pattern;
-        setTip(tip2);
-        setTitle("确认手势密码");
-        return;
-    }
-    if (!passwordNew.empty() && passwordconfirm.empty()) {
-        passwordconfirm = pattern;
-        if (passwordconfirm == passwordNew) {
-            LLLockPassword::saveLockPassword(passwordconfirm);
-            showMessage(tip3);
-            auto& defaults = base::UserDefaults::standard();
-            defaults.setObject(kDefaultsCreate, "1");
-            defaults.setObject(kDefaultsGesture, "1");
-            defaults.synchronize();
-            afterDelayOnce("popBeforeVC", 1.0, [weak = weakSelf<SetGesturePwdVC>()] {
-                if (auto self = weak.lock()) self->popBeforeVC();
-            });
-        } else {
-            passwordconfirm.clear();
-            setTip(tip2);
-            setTitle("确认手势密码");
-            setErrorTip("与上一次绘制不一致，请重新绘制", pattern);
-        }
-    }
-}
-
-void SetGesturePwdVC::setTip(const std::string& tip) {
-    tipLable->setText(tip);
-    tipLable->textColor = kTextGrey;
-    tipLable->setAlpha(0);
-    auto label = tipLable;
-    ui::View::animate(0.8, [label] { label->setAlpha(1); });
-}
-
 void SetGesturePwdVC::updateTipButtonStatus() {
-    if (passwordNew.empty() && passwordconfirm.empty() && passwordOld.empty()) {
+    if (steps.passwordNew.empty() && steps.passwordconfirm.empty() && steps.passwordOld.empty()) {
         tipButton->setTitle("跳过>", ui::StateNormal);
         tipButton->setAlpha(1);
     } else {
@@ -237,13 +130,6 @@ void SetGesturePwdVC::updateTipButtonStatus() {
     }
     if (nLockViewType == LockViewTypeCreate) tipButton->setAlpha(1);
     if (nLockViewType == LockViewTypeClean) tipButton->setAlpha(0);
-}
-
-void SetGesturePwdVC::tipButtonPressed() {
-    passwordNew.clear();
-    passwordconfirm.clear();
-    setTip(tip1);
-    updateTipButtonStatus();
 }
 
 void SetGesturePwdVC::forgetPassWordBtnClick() {
@@ -254,8 +140,7 @@ void SetGesturePwdVC::forgetPassWordBtnClick() {
 void SetGesturePwdVC::hide() {
     // Only a confirmed drawing is stored; an unconfirmed or empty one never is.
     if (nLockViewType == LockViewTypeCreate || nLockViewType == LockViewTypeModify) {
-        if (!passwordNew.empty() && passwordconfirm == passwordNew)
-            LLLockPassword::saveLockPassword(passwordNew);
+        steps.storeConfirmedDrawing();
     } else if (nLockViewType == LockViewTypeClean) {
         // Removing the pattern turns the lock off with it.
         LLLockPassword::saveLockPassword(std::nullopt);
@@ -295,13 +180,4 @@ void SetGesturePwdVC::showAlert(const std::string& message) {
         if (auto self = weak.lock()) self->popGestureManageToRootVC();
     };
     alert->show();
-}
-
-void SetGesturePwdVC::shakeAnimationForView(ui::View& view) {
-    double x = view.center().x;
-    auto shake = ui::LayerAnimation::basic("position.x", x - 10, x + 10, 0.08);
-    shake->timing = ui::TimingFunction::EaseInEaseOut;
-    shake->autoreverses = true;
-    shake->repeatCount = 3;
-    view.layer.addAnimation(shake, "shake");
 }

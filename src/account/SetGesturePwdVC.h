@@ -7,21 +7,18 @@
 // "dissLock") never stores an unconfirmed or empty drawing.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "BaseViewController.h"
+#include "GestureLockEngine.h"
 #include "LLLockView.h"
-#include "LLLockViewController.h"
 #include "base/NotificationCenter.h"
 
 namespace ui {
 class Button;
-class ImageView;
-class Label;
 } // namespace ui
 
-class SetGesturePwdVC : public BaseViewController, public LLLockDelegate {
+class SetGesturePwdVC : public BaseViewController, public GestureLockScreen {
 public:
     // Posted by nothing in the app; a setting screen alive pops its stack to the root on it.
     static constexpr const char* kNotificationPopRoot = "popRoot";
@@ -31,31 +28,14 @@ public:
     ~SetGesturePwdVC() override;
     static std::shared_ptr<SetGesturePwdVC> initWithType(int32_t type);
 
-    // The mode (LockViewType): 1 create, 2 modify, 3 clear.
-    int32_t nLockViewType{LockViewTypeCreate};
-    int32_t nRetryTimesRemain{4};
-    // The stored record read at appearance (a salted hash), or none.
-    std::optional<std::string> savedPassword;
-    std::string passwordOld;
-    std::string passwordNew;
-    std::string passwordconfirm;
-    std::string tip1, tip2, tip3;
+    // The mode is create unless the opener says modify or clear; 4 attempts.
+    static const GestureLockEngine::Texts kTexts;
 
-    std::shared_ptr<ui::ImageView> userHeadImage;
-    std::shared_ptr<ui::Label> tipLable;
-    std::shared_ptr<LLLockView> lockview;
     // The skip button "跳过>".
     std::shared_ptr<ui::Button> tipButton;
 
-    // LLLockDelegate.
-    void lockString(const std::string& pattern) override;
-    void setErrorTip(const std::string& tip, const std::string& errorPswd) override;
-
-    void checkPassword(const std::string& pattern);
-    void createPassword(const std::string& pattern);
-    void setTip(const std::string& tip);
+    // The skip button "跳过>": shown through a creation and until an old pattern is accepted.
     void updateTipButtonStatus();
-    void tipButtonPressed();
     // The skip button: pops one screen, storing nothing.
     void forgetPassWordBtnClick();
     void hide();
@@ -71,7 +51,15 @@ protected:
 private:
     void createView();
     void animateUnlock();
-    void shakeAnimationForView(ui::View& view);
+
+    // GestureLockEngine::Endings: each answers with a toast and goes back a second later; the last
+    // wrong pattern logs the user out.
+    void patternChecked() override { hide(); }
+    void patternCleared() override;
+    void patternCreated() override;
+    void confirmationAsked() override { setTitle("确认手势密码"); }
+    void lockedOut() override;
+    void stepDone() override { updateTipButtonStatus(); }
 
     // One observation each for the screen's life.
     base::NotificationCenter::Token popRootObservation_;

@@ -1,5 +1,6 @@
 #include "TelePhoneVerifyVC.h"
 
+#include "PhoneStepForm.h"
 #include "QXUI/UIKitFactory.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -21,21 +22,15 @@ void TelePhoneVerifyVC::setUpView() {
     auto root = view();
     const std::string mobile = base::text(dictParm, "mobile");
 
-    lblPhone = UIKitFactory::createLabelWithFrame(gfx::Rect{15, 15, w - 30, 20}, "正在发送验证码至 " + mobile,
-                                                  gfx::Font::systemFont(13), gfx::Color::grey(102),
-                                                  gfx::TextAlignment::Left, root);
-    auto top = UIKitFactory::createViewWithFrame(gfx::Rect{-1, 45, w + 2, 50}, gfx::Color::white(), root);
-    top->layer.borderWidth = 0.5;
-    top->layer.borderColor = gfx::Color::grey(225);
+    lblPhone = PhoneStepForm::intro(root, "正在发送验证码至 " + mobile);
+    auto top = PhoneStepForm::fieldRow(root);
     vTop = top;
 
-    auto sms = std::make_shared<ui::TextField>(gfx::Rect{16, 0, w - 140, 50});
-    sms->placeholder = "请输入短信验证码";
-    sms->font = gfx::Font::systemFont(15);
-    sms->textColor = gfx::Color::grey(51);
-    sms->keyboardType = ui::KeyboardType::NumberPad;
+    auto weak = weakSelf<TelePhoneVerifyVC>();
+    auto sms = PhoneStepForm::field(top, w - 140, "请输入短信验证码", [weak] {
+        if (auto self = weak.lock()) self->configBtnStatus();
+    });
     sms->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
-    top->addSubview(sms);
     tfSms = sms;
 
     auto code =
@@ -49,30 +44,16 @@ void TelePhoneVerifyVC::setUpView() {
     codeText->layer.cornerRadius = 5;
     codeText->setClipsToBounds(true);
     lblGetVCode = codeText;
-
-    auto done = UIKitFactory::createButtonWithFrame(gfx::Rect{15, top->frame().maxY() + 30, w - 30, 44},
-                                                    "完成", "", "", gfx::Font::systemFont(17),
-                                                    gfx::Color::white(), disabledColor(), root);
-    done->layer.cornerRadius = 5;
-    done->setClipsToBounds(true);
-    btnDone = done;
-
-    auto weak = weakSelf<TelePhoneVerifyVC>();
-    sms->addAction(
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->configBtnStatus();
-        },
-        ui::EditingChanged);
     code->addAction(
         [weak](ui::Control&) {
             if (auto self = weak.lock()) self->getVCode();
         },
         ui::TouchUpInside);
-    done->addAction(
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->btnDoneClick();
-        },
-        ui::TouchUpInside);
+
+    btnDone = PhoneStepForm::mainButton(root, *top, "完成", [weak] {
+        if (auto self = weak.lock()) self->btnDoneClick();
+    });
+
     countdown_.onChange = [weak](const std::string& text, bool touchable) {
         auto self = weak.lock();
         if (!self) return;
@@ -90,10 +71,7 @@ void TelePhoneVerifyVC::setUpView() {
 void TelePhoneVerifyVC::configBtnStatus() {
     auto done = btnDone.lock();
     auto sms = tfSms.lock();
-    if (!done || !sms) return;
-    bool ready = !sms->text().empty();
-    done->setBackgroundColor(ready ? enabledColor() : disabledColor());
-    done->userInteractionEnabled = ready;
+    if (done && sms) PhoneStepForm::showReady(*done, *sms);
 }
 
 void TelePhoneVerifyVC::getVCode() {

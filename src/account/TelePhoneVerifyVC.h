@@ -40,8 +40,7 @@ public:
     void getCodeFromServer();
     void btnDoneClick();
 
-    static gfx::Color enabledColor() { return gfx::Color::rgb(15, 144, 226); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
+    // The code button's green (the main button's colours are the form's, PhoneStepForm).
     static gfx::Color codeColor() { return gfx::Color::rgb(127, 195, 105); }
 
 protected:

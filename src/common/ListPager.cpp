@@ -48,6 +48,17 @@ void ListPager::showNoMore(BaseViewController& screen, const ui::ScrollView& lis
     endRefreshing(list);
 }
 
+std::shared_ptr<ui::RefreshFooter> ListPager::attachFooter(const std::shared_ptr<ui::ScrollView>& list,
+                                                           std::function<void()> action) const {
+    auto footer = ui::RefreshFooter::attach(list, std::move(action));
+    if (footer)
+        footer->isComplete = [pager = std::weak_ptr<const ListPager*>(self_)] {
+            auto alive = pager.lock();
+            return alive && (*alive)->isComplete();
+        };
+    return footer;
+}
+
 void ListPager::appendRecords(base::Value& rows, const base::Value& page) {
     if (!base::isArray(page)) return;
     for (const auto& record : page)

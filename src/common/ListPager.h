@@ -10,15 +10,20 @@
 //               supersedes every load on its way and reloads from page 1 itself).
 //   failed()    a failed next page steps the page number back, so that the next pull-up asks for
 //               the same page again.
+//   attachFooter()  the list's pull-up strip, which says the list is complete once the last page
+//               is in, rather than inviting a pull that cannot load.
 //
 // The page number and the page count stay the screen's own members (others read them); the pager
 // reads and writes them through the references it is made with, so it lives in the same screen.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "base/Value.h"
 
 namespace ui {
+class RefreshFooter;
 class ScrollView;
 } // namespace ui
 
@@ -53,6 +58,12 @@ public:
     // The "no more" text on `screen`, the refreshing of `list` ended.
     void showNoMore(BaseViewController& screen, const ui::ScrollView& list) const;
 
+    // Attaches the pull-up strip running `action` to `list`; it shows the list complete while the
+    // page number has reached the page count (nothing is said under an empty list).
+    std::shared_ptr<ui::RefreshFooter> attachFooter(const std::shared_ptr<ui::ScrollView>& list,
+                                                    std::function<void()> action) const;
+    bool isComplete() const { return pageNum_ >= totalPage_; }
+
     // Ends the pull-down and the pull-up of `list` (either may be missing). A pull-down still
     // starting is left to run: it is the user's, and its own reload ends it.
     static void endRefreshing(const ui::ScrollView& list);
@@ -66,4 +77,6 @@ private:
     int64_t& totalPage_;
     std::string noMoreText_;
     uint64_t generation_{0};
+    // Lets a strip that outlives the pager (it hangs on the list) stop asking it.
+    std::shared_ptr<const ListPager*> self_{std::make_shared<const ListPager*>(this)};
 };

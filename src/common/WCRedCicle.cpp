@@ -7,6 +7,36 @@
 
 #include "base/Utf16.h"
 
+namespace {
+
+// The centre label lays its text out inside the ring: on the widest chord that the glyphs of its
+// font (about 0.9 of their size high, Chinese included) have room for within the track, and a text
+// wider than that (up to "100.00%") is drawn smaller.
+class RingCentreLabel : public ui::Label {
+public:
+    RingCentreLabel(const gfx::Rect& frame, double innerRadius)
+        : ui::Label(frame), innerRadius_(innerRadius) {
+        adjustsFontSizeToFitWidth = true;
+        minimumScaleFactor = 0.5;
+    }
+
+    gfx::Rect textRectForBounds(const gfx::Rect& bounds) const override {
+        const double halfGlyph = std::min(font.pointSize * 0.45, innerRadius_ * 0.7);
+        const double chord =
+            2 * std::sqrt(std::max(0.0, innerRadius_ * innerRadius_ - halfGlyph * halfGlyph));
+        const double width = std::min(bounds.width(), chord);
+        return {bounds.x() + (bounds.width() - width) / 2, bounds.y(), width, bounds.height()};
+    }
+
+private:
+    double innerRadius_;
+};
+
+// Room left between the track and the centre text.
+constexpr double kTextGap = 3.5;
+
+} // namespace
+
 WCRedCicle::WCRedCicle(const gfx::Rect& frame) : ui::View(frame) {
     setBackgroundColor(gfx::Color::clear());
     radius = std::min(frame.width(), frame.height()) / 2;
@@ -31,7 +61,7 @@ void WCRedCicle::drawBaseLayer() {
 
     animation = ui::LayerAnimation::basic("strokeEnd", 0, 1, 0.8);
 
-    centerLabel = std::make_shared<ui::Label>(box);
+    centerLabel = std::make_shared<RingCentreLabel>(box, radius - track->lineWidth / 2 - kTextGap);
     centerLabel->font = gfx::Font::systemFont(12);
     centerLabel->textColor = digitsColor();
     centerLabel->numberOfLines = 1;

@@ -5,7 +5,6 @@
 #include "MyAssetsSecondCell.h"
 #include "MyAssetsThirdCell.h"
 #include "MyAssetsTopCell.h"
-#include "QXTools/Category/Calculate.h"
 #include "base/Log.h"
 #include "ui/Screen.h"
 
@@ -73,12 +72,6 @@ void MyAssetsDetailVC::requestMoneyDetail() {
             self->hideLoading();
             self->showMessage(message);
         });
-}
-
-std::string MyAssetsDetailVC::money(const base::Value& dic, const std::string& key) {
-    const base::Value& value = base::entry(dic, key);
-    if (value.is_null()) return "0.00";
-    return Calculate::stringToFormatCurrencyString(base::text(value));
 }
 
 int MyAssetsDetailVC::numberOfRowsInSection(ui::TableView&, int section) {

@@ -22,10 +22,6 @@ public:
     void setUpDataSource();
     void requestMoneyDetail();
 
-    // A money figure of the reply: "0.00" when the key is missing, else grouped with two decimals
-    // ("" for an empty text).
-    static std::string money(const base::Value& dic, const std::string& key);
-
     int numberOfSectionsInTableView(ui::TableView&) override { return int(arrData.size()); }
     int numberOfRowsInSection(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,

@@ -1,6 +1,6 @@
 #include "MyAssetsFourCell.h"
 
-#include "MyAssetsDetailVC.h"
+#include "AssetsMoney.h"
 #include "QXUI/UIKitFactory.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -61,10 +61,9 @@ void MyAssetsFourCell::setConfigMyAssetsFourCellWith(const base::Value& row, con
 
 void MyAssetsFourCell::configCellWithDic(const base::Value& dic, const ui::IndexPath& indexPath) {
     const bool collect = indexPath.row == 0;
-    lblDueInTotal->setText(MyAssetsDetailVC::money(dic, collect ? "waitMoney" : "allRapayMoney"));
-    lblDueInProfit->setText(
-        MyAssetsDetailVC::money(dic, collect ? "waitRepossessedInterest" : "repayInterest"));
-    lblRecebtlyDueInMoney->setText(MyAssetsDetailVC::money(dic, collect ? "latelyWaitMoney" : "repayMoney"));
+    lblDueInTotal->setText(AssetsMoney::money(dic, collect ? "waitMoney" : "allRapayMoney"));
+    lblDueInProfit->setText(AssetsMoney::money(dic, collect ? "waitRepossessedInterest" : "repayInterest"));
+    lblRecebtlyDueInMoney->setText(AssetsMoney::money(dic, collect ? "latelyWaitMoney" : "repayMoney"));
     lblRecentlyDueInDate->setText(base::text(dic, collect ? "waitTime" : "repayTime"));
     lblPayeeProject->setText(base::text(dic, collect ? "repossessedCount" : "repayCount"));
 }

@@ -1,6 +1,6 @@
 #include "MyAssetsSecondCell.h"
 
-#include "MyAssetsDetailVC.h"
+#include "AssetsMoney.h"
 #include "QXUI/UIKitFactory.h"
 #include "base/Log.h"
 #include "ui/Label.h"
@@ -50,10 +50,10 @@ void MyAssetsSecondCell::configCellWithDic(const base::Value& dic, const ui::Ind
     if (indexPath.row == 1) {
         const bool inUse =
             base::text(dic, "experienceMoneyStatus") == "0" && base::text(dic, "useExperienceMoney") == "1";
-        lblExperienceMoney->setText(inUse ? MyAssetsDetailVC::money(dic, "experienceMoney") : "0.00");
-        lbllblExperienceProfit->setText(MyAssetsDetailVC::money(dic, "rateMoney"));
+        lblExperienceMoney->setText(inUse ? AssetsMoney::money(dic, "experienceMoney") : "0.00");
+        lbllblExperienceProfit->setText(AssetsMoney::money(dic, "rateMoney"));
     } else if (indexPath.row == 2) {
-        lblExperienceMoney->setText(MyAssetsDetailVC::money(dic, "allInterest"));
-        lbllblExperienceProfit->setText(MyAssetsDetailVC::money(dic, "accumulatedIncome"));
+        lblExperienceMoney->setText(AssetsMoney::money(dic, "allInterest"));
+        lbllblExperienceProfit->setText(AssetsMoney::money(dic, "accumulatedIncome"));
     }
 }

@@ -1,6 +1,6 @@
 #include "MyAssetsThirdCell.h"
 
-#include "MyAssetsDetailVC.h"
+#include "AssetsMoney.h"
 #include "QXUI/UIKitFactory.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -43,7 +43,7 @@ MyAssetsThirdCell::getMyAssetsThirdCellWithTable(ui::TableView& tableView) {
 }
 
 void MyAssetsThirdCell::configCellWithDic(const base::Value& dic, const ui::IndexPath&) {
-    lblAllowBalance->setText(MyAssetsDetailVC::money(dic, "availableMoney"));
-    lblFreezeTotal->setText(MyAssetsDetailVC::money(dic, "unavailableMoney"));
-    lblAccumulateProfit->setText(MyAssetsDetailVC::money(dic, "accumulatedIncome"));
+    lblAllowBalance->setText(AssetsMoney::money(dic, "availableMoney"));
+    lblFreezeTotal->setText(AssetsMoney::money(dic, "unavailableMoney"));
+    lblAccumulateProfit->setText(AssetsMoney::money(dic, "accumulatedIncome"));
 }

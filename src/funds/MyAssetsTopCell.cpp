@@ -1,6 +1,6 @@
 #include "MyAssetsTopCell.h"
 
-#include "MyAssetsDetailVC.h"
+#include "AssetsMoney.h"
 #include "QXUI/UIKitFactory.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -26,5 +26,5 @@ std::shared_ptr<MyAssetsTopCell> MyAssetsTopCell::getMyListCellWithTable(ui::Tab
 }
 
 void MyAssetsTopCell::configCellWithDic(const base::Value& dic, const ui::IndexPath&) {
-    lblTotalAssets->setText(MyAssetsDetailVC::money(dic, "allMoney"));
+    lblTotalAssets->setText(AssetsMoney::money(dic, "allMoney"));
 }

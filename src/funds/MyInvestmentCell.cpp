@@ -80,15 +80,25 @@ void MyInvestmentCell::awakeFromNib() {
 
     const double side = 45 * w / 375;
     const double column = (w - 30 - side - 10) / 4;
-    const gfx::Rect values[4] = {{15, 54, column, 24},
-                                 {15 + column, 54, column, 24},
-                                 {15 + 2 * column, 54, column, 24},
-                                 {15 + 3 * column, 54, column, 24}};
-    lblPercent = label(values[0], 12, kFigureRed);
-    lblMoney = label(values[1], 12, kTextDark);
-    lblLimitTime = label(values[2], 12, kTextDark);
-    lblInvestMoney = label(values[3], 12, kTextDark);
-    auto caption = [&](const gfx::Rect& r) { return label({r.x(), 78, r.width(), 14}, 11, kTextGrey); };
+    // Each figure and caption keeps to its column with a gap before the next; a longer text (a
+    // six-character caption, a large amount) is set smaller rather than run into its neighbour.
+    const double gap = 10;
+    const gfx::Rect values[4] = {{15, 54, column - gap, 24},
+                                 {15 + column, 54, column - gap, 24},
+                                 {15 + 2 * column, 54, column - gap, 24},
+                                 {15 + 3 * column, 54, column - gap, 24}};
+    auto fitting = [](std::shared_ptr<ui::Label> l) {
+        l->adjustsFontSizeToFitWidth = true;
+        l->minimumScaleFactor = 0.6;
+        return l;
+    };
+    lblPercent = fitting(label(values[0], 12, kFigureRed));
+    lblMoney = fitting(label(values[1], 12, kTextDark));
+    lblLimitTime = fitting(label(values[2], 12, kTextDark));
+    lblInvestMoney = fitting(label(values[3], 12, kTextDark));
+    auto caption = [&](const gfx::Rect& r) {
+        return fitting(label({r.x(), 78, r.width(), 14}, 11, kTextGrey));
+    };
     lblPercentContent = caption(values[0]);
     lblMoneyContent = caption(values[1]);
     lblLimitMoneyContent = caption(values[2]);

@@ -62,7 +62,7 @@ void MyInvestmentVC::setUpView() {
     refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
         if (auto self = weak.lock()) self->setUpDataSource();
     });
-    refreshFooter = ui::RefreshFooter::attach(tbvMain, [weak] {
+    refreshFooter = pager_.attachFooter(tbvMain, [weak] {
         if (auto self = weak.lock()) self->getMoreData();
     });
 

@@ -1,5 +1,8 @@
 #include "MyTradeRecordCell.h"
 
+#include <algorithm>
+
+#include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
 #include "ui/Screen.h"
 
@@ -27,10 +30,12 @@ void MyTradeRecordCell::awakeFromNib() {
     };
     const double half = (w - 30) / 2;
     lblTitle = label({15, 10, half, 20}, 15, gfx::Color::grey(51), gfx::TextAlignment::Left);
-    lblMoney = label({15 + half, 10, half, 20}, 15, gfx::Color::rgb(255, 68, 62), gfx::TextAlignment::Right);
+    lblMoney = label({15 + half, 10, half, 20}, 15, moneyInColor(), gfx::TextAlignment::Right);
     lblTime = label({15, 34, half + 20, 16}, 12, gfx::Color::grey(153), gfx::TextAlignment::Left);
     lblTotalMoney =
-        label({35 + half, 34, half - 20, 16}, 12, gfx::Color::grey(153), gfx::TextAlignment::Right);
+        label({35 + half, 34, half - 20, 16}, 12, gfx::Color::grey(102), gfx::TextAlignment::Right);
+    lblTotalCaption = label({35 + half, 34, 0, 16}, 12, gfx::Color::grey(153), gfx::TextAlignment::Right);
+    if (auto caption = lblTotalCaption.lock()) caption->setText("余额");
     vSep = UIKitFactory::createViewWithFrame({15, 59.5, w - 15, 0.5}, gfx::Color::grey(225), content);
 }
 
@@ -40,9 +45,19 @@ void MyTradeRecordCell::setConfigMyTradeRecordCellWith(const base::Value& record
     auto money = lblMoney.lock();
     auto time = lblTime.lock();
     auto total = lblTotalMoney.lock();
-    if (!title || !money || !time || !total) return;
+    auto caption = lblTotalCaption.lock();
+    if (!title || !money || !time || !total || !caption) return;
     title->setText(base::text(withLogDict, base::text(record, "tradeCodes")));
+    const std::string dealt = Calculate::trimmingWhitespaceAndNewlines(base::text(record, "dealMoney"));
     money->setText(base::text(record, "dealMoney"));
+    money->textColor = dealt.starts_with("-") ? moneyOutColor() : moneyInColor();
     time->setText(base::text(record, "alLogAddTime"));
     total->setText(base::text(record, "availableMoney"));
+    // The caption ends 4 points before the balance's first figure (nothing shows without one).
+    const double shown =
+        std::min(total->sizeThatFits({total->width(), total->height()}).width, total->width());
+    const double width = caption->sizeThatFits({100, caption->height()}).width;
+    caption->setHidden(total->text.empty());
+    caption->setFrame(
+        {total->frame().maxX() - shown - 4 - width, total->frame().y(), width, total->frame().height()});
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A row of "交易记录": the trade type's name and the amount moved on the first line, the time and
-// the available balance after it on the second, a line at the foot. 60 points high.
+// the available balance after it on the second, a line at the foot. 60 points high. Money in is
+// red, money out ("-…") green, as finance apps show them; the balance carries the caption "余额".
 #include <memory>
 
 #include "base/Value.h"
@@ -21,7 +22,12 @@ public:
     std::weak_ptr<ui::Label> lblMoney;
     std::weak_ptr<ui::Label> lblTime;
     std::weak_ptr<ui::Label> lblTotalMoney;
+    // "余额", just left of the balance.
+    std::weak_ptr<ui::Label> lblTotalCaption;
     std::weak_ptr<ui::View> vSep;
+
+    static gfx::Color moneyInColor() { return gfx::Color::rgb(255, 68, 62); }
+    static gfx::Color moneyOutColor() { return gfx::Color::rgb(26, 166, 84); }
 
     // The record's texts as the server wrote them; the type's name from `withLogDict` ("" when it
     // holds none for the record's code).

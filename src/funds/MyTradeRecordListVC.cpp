@@ -41,7 +41,7 @@ void MyTradeRecordListVC::setUpView() {
     refreshHeader = ui::RefreshHeader::attach(tbvRecord, [weak] {
         if (auto self = weak.lock()) self->requestHeaderData();
     });
-    refreshFooter = ui::RefreshFooter::attach(tbvRecord, [weak] {
+    refreshFooter = pager_.attachFooter(tbvRecord, [weak] {
         if (auto self = weak.lock()) self->requestMoreData();
     });
     refreshHeader->beginRefreshing();

@@ -6,6 +6,13 @@
 #include "base/NotificationCenter.h"
 #include "ui/Screen.h"
 
+namespace {
+
+// The web view spans the screen; the text starts at x 15 with the title and date above it.
+const std::string kBodyStyle = "<style>body { margin: 8px 15px; }</style>";
+
+} // namespace
+
 void MessageDetailVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();
     setUpView();
@@ -39,7 +46,7 @@ void MessageDetailVC::requestMessageData() {
         base::Value{{"messageId", messageId}},
         [self](const base::Value& result) {
             base::NotificationCenter::defaultCenter().post("readMsg");
-            self->wvMessage->loadHTMLString(base::text(result, "messageContent"), "");
+            self->wvMessage->loadHTMLString(kBodyStyle + base::text(result, "messageContent"), "");
             self->lblDate->setText(base::text(result, "messageSendDateTime"));
             self->lblTitle->setText(base::text(result, "messageTitle"));
         },

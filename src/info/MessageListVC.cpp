@@ -60,7 +60,7 @@ void MessageListVC::setUpView() {
     refreshHeader = ui::RefreshHeader::attach(tbvMessage, [weak] {
         if (auto self = weak.lock()) self->requestHeaderData();
     });
-    refreshFooter = ui::RefreshFooter::attach(tbvMessage, [weak] {
+    refreshFooter = pager_.attachFooter(tbvMessage, [weak] {
         if (auto self = weak.lock()) self->requestMoreData();
     });
     refreshHeader->beginRefreshing();

@@ -27,6 +27,8 @@ void WebAnnouncementVC::createView() {
     };
     refreshHeader = ui::RefreshHeader::attach(tbvAnnouncement, load);
     refreshFooter = ui::RefreshFooter::attach(tbvAnnouncement, load);
+    // The entries are fixed: there is never another page to pull up.
+    refreshFooter->isComplete = [] { return true; };
     refreshHeader->beginRefreshing();
     view()->addSubview(tbvAnnouncement);
 }

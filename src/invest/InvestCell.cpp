@@ -1,5 +1,6 @@
 #include "InvestCell.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -81,8 +82,13 @@ void InvestCell::awakeFromNib() {
     lblProfileContent = label({15, 90, column + 10, 14}, 11, kTextGrey);
     lblTimeContent = label({25 + column, 90, column - 5, 14}, 11, kTextGrey);
     lblLargeContent = label({20 + 2 * column, 90, column, 14}, 11, kTextGrey);
-    auto ringHost = UIKitFactory::createViewWithFrame({w - 15 - 50 * w / 375, 52, 50 * w / 375, 50 * w / 375},
-                                                      gfx::Color::clear(), content);
+    // The ring stands in the figures' band under the line, centred between the line and the card's
+    // foot (the row is 120 high, 8 of them the gap above the card).
+    const double side = 50 * w / 375;
+    const double bandTop = 55.5, bandBottom = 120 - 8;
+    auto ringHost = UIKitFactory::createViewWithFrame(
+        {w - 15 - side, bandTop + std::max(0.0, (bandBottom - bandTop - side) / 2), side, side},
+        gfx::Color::clear(), content);
     vCircle = ringHost;
     setupCircle();
 }

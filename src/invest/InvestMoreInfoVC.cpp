@@ -91,7 +91,7 @@ void InvestMoreInfoVC::setUpView() {
     refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
         if (auto self = weak.lock()) self->setUpDataSource();
     });
-    refreshFooter = ui::RefreshFooter::attach(tbvMain, [weak] {
+    refreshFooter = pager_.attachFooter(tbvMain, [weak] {
         if (auto self = weak.lock()) self->getMoreData();
     });
     // The records' next page comes when the end of the table is reached.

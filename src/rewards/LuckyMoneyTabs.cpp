@@ -4,6 +4,7 @@
 
 #include "BaseViewController.h"
 #include "BrevantoUITool.h"
+#include "ListPager.h"
 #include "LookUnuseLuckyBagCell.h"
 #include "ui/Button.h"
 #include "ui/RefreshFooter.h"
@@ -17,7 +18,7 @@ const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
 } // namespace
 
 Layout build(BaseViewController& screen, const std::shared_ptr<LuckyMoneyTabsOwner>& owner,
-             const std::vector<std::string>& titles) {
+             const std::vector<std::string>& titles, const ListPager& pager) {
     const double W = ui::Screen::main().bounds().width();
     std::weak_ptr<LuckyMoneyTabsOwner> weak = owner;
     Layout layout;
@@ -42,7 +43,7 @@ Layout build(BaseViewController& screen, const std::shared_ptr<LuckyMoneyTabsOwn
     ui::RefreshHeader::attach(list, [weak] {
         if (auto o = weak.lock()) o->setUpDataSource();
     });
-    ui::RefreshFooter::attach(list, [weak] {
+    pager.attachFooter(list, [weak] {
         if (auto o = weak.lock()) o->getMoreData();
     });
     BrevantoUITool::addSideSwipes(*list, [weak](bool left) {

@@ -15,6 +15,7 @@
 #include "ui/TableView.h"
 
 class BaseViewController;
+class ListPager;
 
 // A screen that shows its envelopes through LuckyMoneyTabs.
 class LuckyMoneyTabsOwner : public ui::TableViewDataSource,
@@ -41,10 +42,11 @@ struct Layout {
 };
 
 // Builds the tab strip of `titles` and the list into `screen`'s view, both reporting to `owner`
-// (held weakly). Side swipes no longer pop the screen. Nothing is loaded yet: the caller keeps the
-// layout and then begins the first pull-down (beginRefreshing).
+// (held weakly); the list's pull-up strip shows when `pager` has its last page. Side swipes no
+// longer pop the screen. Nothing is loaded yet: the caller keeps the layout and then begins the
+// first pull-down (beginRefreshing).
 Layout build(BaseViewController& screen, const std::shared_ptr<LuckyMoneyTabsOwner>& owner,
-             const std::vector<std::string>& titles);
+             const std::vector<std::string>& titles, const ListPager& pager);
 // Begins the pull-down of `list` (the first load, or a reload after a voucher was used).
 void beginRefreshing(const ui::TableView& list);
 

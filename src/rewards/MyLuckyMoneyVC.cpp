@@ -56,7 +56,7 @@ void MyLuckyMoneyVC::setUpView() {
     navigationItem().setRightBarButtonItems(
         {ui::BarButtonItem::fixedSpace(-5), ui::BarButtonItem::withCustomView(giveOut)});
 
-    auto layout = LuckyMoneyTabs::build(*this, self, {"满减红包", "分享红包", "体验金", "加息券"});
+    auto layout = LuckyMoneyTabs::build(*this, self, {"满减红包", "分享红包", "体验金", "加息券"}, pager_);
     vHead = layout.vHead;
     segment = layout.segment;
     tbvMain = layout.tbvMain;

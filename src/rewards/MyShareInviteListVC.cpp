@@ -39,7 +39,7 @@ void MyShareInviteListVC::setUpView() {
     ui::RefreshHeader::attach(tbvMain, [weak] {
         if (auto screen = weak.lock()) screen->requestHeaderData();
     });
-    ui::RefreshFooter::attach(tbvMain, [weak] {
+    pager_.attachFooter(tbvMain, [weak] {
         if (auto screen = weak.lock()) screen->requestMoreData();
     });
     if (auto header = ui::RefreshHeader::of(*tbvMain)) header->beginRefreshing();

@@ -63,7 +63,8 @@ void SelectLuckyMoneyVC::setUpView() {
     configNavigationRightItem();
 
     auto self = std::static_pointer_cast<SelectLuckyMoneyVC>(sharedController());
-    auto layout = LuckyMoneyTabs::build(*this, self, {kTabs[0].title, kTabs[1].title, kTabs[2].title});
+    auto layout =
+        LuckyMoneyTabs::build(*this, self, {kTabs[0].title, kTabs[1].title, kTabs[2].title}, pager_);
     vHead = layout.vHead;
     segment = layout.segment;
     tbvMain = layout.tbvMain;

@@ -140,4 +140,35 @@ TEST_F(RingTest, StatusWordTakesTheArcRedAndKeepsItsFont) {
     EXPECT_GT(onRing(*image, 90).g, 0.5);
 }
 
+TEST_F(RingTest, TheCentreTextStaysInsideTheRing) {
+    // The widest texts the rows put in the centre, in the fonts they use; nothing of them may reach
+    // the track (no arc is drawn at 0, so any strong red near the track is text).
+    struct Case {
+        const char* text;
+        double size;
+    };
+    for (const Case& c : {Case{"100.00%", 13}, Case{"82.40%", 13}, Case{"100.00%", 11}, Case{"转让成功", 10},
+                          Case{"已满标", 13}}) {
+        ring->showRedCircleWithPercent(0, "%");
+        ring->centerLabel->setText(c.text);
+        ring->centerLabel->font = gfx::Font::systemFont(c.size);
+        driver.advance(0.9);
+        auto image = ui::Renderer::render(*page, 4);
+        ASSERT_TRUE(image);
+        int inked = 0, nearTrack = 0;
+        for (int py = 0; py < 240; ++py) {
+            for (int px = 0; px < 240; ++px) {
+                const double dx = px / 4.0 - 30, dy = py / 4.0 - 30, r = std::hypot(dx, dy);
+                const bool ink = image->pixel(px, py).g < 0.55;
+                if (ink && r < 21) ++inked;
+                if (ink && r >= 21 && r < 23.3) ++nearTrack;
+            }
+        }
+        EXPECT_GT(inked, 40) << c.text;    // the text is there, not cut away
+        EXPECT_EQ(nearTrack, 0) << c.text; // and keeps clear of the track
+        // The label keeps the font it was given; only its drawing is smaller.
+        EXPECT_EQ(ring->centerLabel->font.pointSize, c.size);
+    }
+}
+
 } // namespace

@@ -77,6 +77,21 @@ TEST_F(TradeRecordsTest, EveryTypePageByPageToTheLast) {
     EXPECT_EQ(cell->lblMoney.lock()->text, "-20000.00");
     EXPECT_EQ(cell->lblTotalMoney.lock()->text, "52360.85");
     EXPECT_TRUE(driver.hasText("回款利息"));
+    // Money out is green and money in red; the balance reads as one, its caption just before it.
+    EXPECT_EQ(cell->lblMoney.lock()->textColor, MyTradeRecordCell::moneyOutColor());
+    auto income =
+        std::dynamic_pointer_cast<MyTradeRecordCell>(screen->tbvRecord->cellForRowAtIndexPath({0, 2}));
+    ASSERT_TRUE(income);
+    EXPECT_EQ(income->lblMoney.lock()->text, "+83.33");
+    EXPECT_EQ(income->lblMoney.lock()->textColor, MyTradeRecordCell::moneyInColor());
+    auto caption = cell->lblTotalCaption.lock();
+    auto balance = cell->lblTotalMoney.lock();
+    EXPECT_EQ(caption->text, "余额");
+    const double figure = balance->sizeThatFits({balance->width(), balance->height()}).width;
+    EXPECT_NEAR(caption->frame().maxX(), balance->frame().maxX() - figure - 4, 0.01);
+    auto time = cell->lblTime.lock();
+    EXPECT_GT(caption->frame().x(),
+              time->frame().x() + time->sizeThatFits({0, 0}).width); // clear of the time
     driver.advance(1.0);
     shot("trade-records");
 

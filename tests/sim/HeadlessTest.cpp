@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,10 +26,12 @@
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "net/Reachability.h"
 #include "process/RunProgram.h"
 #include "ui/Application.h"
+#include "ui/ImageView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -426,6 +431,83 @@ TEST_F(ScenarioSteps, ExpectWaitsForAnAnswerWithoutMovingTheAppClock) {
     bool ok = runner.run("expect 迟到的回复\n", error);
     network.join();
     EXPECT_TRUE(ok) << error;
+    EXPECT_EQ(base::RunLoop::main().now(), before);
+}
+
+// A picture server on 127.0.0.1 that answers one request with `png` a moment later, as a slow
+// network would.
+class SlowPictureServer {
+public:
+    explicit SlowPictureServer(std::string png) : png_(std::move(png)) {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(socket_, 1);
+        socklen_t length = sizeof address;
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serveOne(); });
+    }
+    ~SlowPictureServer() {
+        ::shutdown(socket_, SHUT_RDWR);
+        thread_.join();
+        ::close(socket_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/banner.png"; }
+
+private:
+    void serveOne() {
+        int client = ::accept(socket_, nullptr, nullptr);
+        if (client < 0) return;
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::read(client, buffer, sizeof buffer);
+            if (n <= 0) break;
+            request.append(buffer, size_t(n));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                             std::to_string(png_.size()) + "\r\nConnection: close\r\n\r\n" + png_;
+        for (size_t sent = 0; sent < answer.size();) {
+            ssize_t n = ::write(client, answer.data() + sent, answer.size() - sent);
+            if (n <= 0) break;
+            sent += size_t(n);
+        }
+        ::close(client);
+    }
+    std::string png_;
+    int socket_{-1};
+    int port_{0};
+    std::thread thread_;
+};
+
+TEST_F(ScenarioSteps, AScreenshotWaitsForThePicturesAlreadyAskedFor) {
+    base::Paths::setDataDir(dir / "data");
+    launch();
+    gfx::Image red(8, 8, 1);
+    {
+        gfx::Canvas canvas(red);
+        canvas.fillRect({0, 0, 8, 8}, gfx::Color::rgb(230, 20, 20));
+    }
+    SlowPictureServer server(red.pngData());
+    auto picture = std::make_shared<ui::ImageView>(gfx::Rect{20, 300, 100, 100});
+    window()->addSubview(picture);
+    picture->setImageWithURL(server.url(), nullptr);
+
+    const double before = base::RunLoop::main().now();
+    sim::ScriptRunner runner(dir.string());
+    std::string error;
+    ASSERT_TRUE(runner.run("screenshot picture\n", error)) << error;
+    auto shot = gfx::Image::fromFile((dir / "picture.png").string());
+    ASSERT_TRUE(shot);
+    const double scale = shot->width() / window()->bounds().width();
+    const gfx::Color middle = shot->pixel(int(70 * scale), int(350 * scale));
+    EXPECT_GT(middle.r, 0.8);
+    EXPECT_LT(middle.g, 0.2);
+    // The app's clock stayed where it was.
     EXPECT_EQ(base::RunLoop::main().now(), before);
 }
 

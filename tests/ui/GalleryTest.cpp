@@ -224,3 +224,29 @@ TEST(Gallery, EveryControlRendersLegiblyAtScaleTwo) {
     std::filesystem::create_directories(BREVANTO_SHOTS_DIR, ec);
     if (!ec) driver.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/gallery.png");
 }
+
+TEST(Gallery, ATooWideLineIsDrawnSmallerOnlyWhenTheLabelAsks) {
+    auto caption = label("预期年化收益率", {0, 0, 60, 16}, 11, Color::grey(153));
+    caption->addFont(Font::systemFont(14), 0, 2);
+    const auto width = [&](const gfx::TextStyle& s) {
+        return gfx::Canvas::measureText(caption->text, s, gfx::kUnbounded).width;
+    };
+    // Without asking, the style is the label's own (the line is cut).
+    EXPECT_EQ(caption->fittedTextStyle(caption->bounds()).font.pointSize, 11);
+
+    caption->adjustsFontSizeToFitWidth = true;
+    gfx::TextStyle fitted = caption->fittedTextStyle(caption->bounds());
+    EXPECT_LE(width(fitted), 60);
+    EXPECT_GT(width(fitted), 50); // no smaller than needed
+    // Every font of the line shrinks alike; the label keeps its sizes.
+    ASSERT_EQ(fitted.runs.size(), 1u);
+    EXPECT_NEAR(fitted.runs[0].font.pointSize / fitted.font.pointSize, 14.0 / 11.0, 1e-9);
+    EXPECT_EQ(caption->font.pointSize, 11);
+    EXPECT_EQ(caption->runs[0].font.pointSize, 14);
+
+    // Not below the smallest scale, and a line that fits is left alone.
+    caption->minimumScaleFactor = 0.95;
+    EXPECT_DOUBLE_EQ(caption->fittedTextStyle(caption->bounds()).font.pointSize, 11 * 0.95);
+    caption->setText("收益");
+    EXPECT_EQ(caption->fittedTextStyle(caption->bounds()).font.pointSize, 11);
+}

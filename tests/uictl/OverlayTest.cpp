@@ -11,6 +11,7 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressHUD.h"
+#include "ui/Renderer.h"
 
 using namespace uitest;
 
@@ -59,6 +60,29 @@ TEST_F(OverlayTest, ToastsLeaveOnTheirOwnAfterTheirDelay) {
     advance(1.0);
     EXPECT_TRUE(ui::ProgressHUD::allHUDsForView(*screen->view()).empty());
     EXPECT_FALSE(second->isShowing());
+}
+
+TEST_F(OverlayTest, AToastIsDrawnAboveAPopupOverItsScreenTheLoadingOverlayIsNot) {
+    // A loading overlay over the lower part of the screen, its box well below the toast's.
+    auto lower = std::make_shared<ui::View>(gfx::Rect{0, 360, 375, 240});
+    screen->view()->addSubview(lower);
+    auto loading = ui::ProgressHUD::showHUDAddedTo(lower, false);
+    auto hud = toast("红包已发出");
+    advance(0.5);
+    // A popup shown afterwards over the whole window, in solid green.
+    auto popup = std::make_shared<ui::View>(window->bounds());
+    popup->backgroundColor = gfx::Color::rgb(0, 200, 0);
+    window->addOverlay(popup);
+    auto image = ui::Renderer::render(*window, 1);
+    const gfx::Rect toastBox = hud->convertRectToView(hud->boxFrame(), window.get());
+    const gfx::Rect loadingBox = loading->convertRectToView(loading->boxFrame(), window.get());
+    ASSERT_FALSE(toastBox.intersects(loadingBox));
+    const gfx::Color inToast = image->pixel(int(toastBox.x() + 3), int(toastBox.center().y));
+    const gfx::Color inLoading = image->pixel(int(loadingBox.x() + 3), int(loadingBox.center().y));
+    EXPECT_LT(inToast.g, 0.6);   // the toast's dark box over the green
+    EXPECT_GT(inLoading.g, 0.7); // the loading box stays under it
+    // It still belongs to its screen.
+    EXPECT_EQ(hud->superview(), screen->view());
 }
 
 TEST_F(OverlayTest, LoadingOverlayBlocksTouchesBelowTheBarAndShowsResultText) {

@@ -89,6 +89,33 @@ TEST_F(RefreshTest, PullsPastTheStripTriggerHeaderAndFooter) {
     EXPECT_EQ(footerRuns, 2);
 }
 
+TEST_F(RefreshTest, AFooterUnderACompleteListSaysSoAndSaysNothingUnderAnEmptyOne) {
+    bool complete = false;
+    footer->isComplete = [&] { return complete; };
+    EXPECT_EQ(footer->statusText(), "上拉加载更多");
+    // The last page comes in: the load ends, and the strip no longer invites a pull.
+    list->setContentOffset(list->maxContentOffset());
+    pull(-200);
+    advance(1);
+    ASSERT_TRUE(footer->isRefreshing());
+    complete = true;
+    footer->endRefreshing();
+    EXPECT_EQ(footer->statusText(), "已全部加载");
+    // A pull still reaches the list's action (which tells the user there is no more).
+    list->setContentOffset(list->maxContentOffset());
+    pull(-200);
+    EXPECT_EQ(footer->statusText(), "加载中…");
+    advance(1);
+    EXPECT_EQ(footerRuns, 2);
+    footer->endRefreshing();
+    // Emptied (a reload from the first page), the strip is blank; more pages again, it invites.
+    list->setContentSize({375, 0});
+    EXPECT_EQ(footer->statusText(), "");
+    complete = false;
+    list->setContentSize({375, 2000});
+    EXPECT_EQ(footer->statusText(), "上拉加载更多");
+}
+
 TEST_F(RefreshTest, EndingBeforeTheActionRanCancelsIt) {
     header->beginRefreshing();
     header->endRefreshing();
