@@ -7,14 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BREVANTO_HOST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BREVANTO_HOST_ASAN 1
-#endif
-#endif
-#ifdef BREVANTO_HOST_ASAN
+#include "base/Sanitizers.h"
+#if BREVANTO_ASAN
 // The sanitizer's count of live allocations (its allocator interface; not every compiler ships
 // the header that declares it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -480,7 +474,7 @@ bool ScriptRunner::expectText(const std::string& text, bool shown, std::string& 
 }
 
 size_t ScriptRunner::heapInUse() {
-#ifdef BREVANTO_HOST_ASAN
+#if BREVANTO_ASAN
     return __sanitizer_get_current_allocated_bytes();
 #else
     // In use from every arena, and the blocks too large for one (mapped on their own).

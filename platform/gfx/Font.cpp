@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "TextLayout.h"
+#include "base/Sanitizers.h"
 
 namespace gfx {
 
@@ -62,7 +63,7 @@ Size Font::sizeOfText(const std::string& text, Size bound, int lines, LineBreakM
 
 } // namespace gfx
 
-#if defined(__SANITIZE_ADDRESS__)
+#if BREVANTO_ASAN
 // Fontconfig keeps its configuration and font caches for the life of the process (Pango's default
 // font map holds them); the leak checker would report them at exit in every sanitizer build.
 extern "C" const char* __lsan_default_suppressions() {

@@ -29,6 +29,7 @@
 
 #include "HttpsClient.h"
 #include "base/Crypto.h"
+#include "base/Sanitizers.h"
 #include "process/RunProgram.h"
 #include "service/TestService.h"
 #include "tls/TestCertificates.h"
@@ -364,7 +365,7 @@ private:
 // Forty uploads of 5 MB left 415 MB resident for good: each large body, once freed, stayed with
 // the allocator of the worker that read it. Resident memory now returns near its idle size.
 TEST(BadClients, LargeUploadsDoNotLeaveTheServiceLarge) {
-#if defined(__SANITIZE_ADDRESS__)
+#if BREVANTO_ASAN
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine on purpose";
 #else
     ServiceProcess process;
