@@ -41,21 +41,7 @@ struct HomeFixture {
 // The home tab's window drawn as it stands, against the plain baseline window.
 void BM_RenderHomeTab(benchmark::State& state) {
     HomeFixture f;
-    FrameDrawer a, b;
-    auto window = f.app.window();
-    Paired p = alternate(
-        state, kFramesPerBlock,
-        [&] {
-            f.plain->makeKey();
-            a.draw(*f.plain->window);
-        },
-        [&] {
-            f.app.makeKey();
-            b.draw(*window);
-        });
-    state.counters["ms_per_frame"] = p.measured * 1000;
-    state.counters["baseline_ms"] = p.baseline * 1000;
-    state.counters["x_plain_same_rows"] = p.ratio;
+    framesAgainstBaseline(state, kFramesPerBlock, f.app, *f.plain);
     state.counters["banners"] = double(f.banners());
 }
 BENCHMARK(BM_RenderHomeTab)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
@@ -64,29 +50,7 @@ BENCHMARK(BM_RenderHomeTab)->UseManualTime()->Iterations(30)->Unit(benchmark::kM
 // rings; the window drawn), against a scroll frame of the plain baseline of the same rows.
 void BM_ScrollHomeTabFrame(benchmark::State& state) {
     HomeFixture f;
-    ScrollingFrames plain(*f.plain->table, *f.plain->window);
-    ScrollingFrames home(*f.home->tbvMain, *f.app.window());
-    f.plain->makeKey();
-    plain.warmUp();
-    f.app.makeKey();
-    home.warmUp();
-    size_t before = home.cellsAsked(), plainBefore = plain.cellsAsked();
-    Paired p = alternate(
-        state, kFramesPerBlock,
-        [&] {
-            f.plain->makeKey();
-            plain.frame();
-        },
-        [&] {
-            f.app.makeKey();
-            home.frame();
-        });
-    const double frames = double(state.iterations()) * kFramesPerBlock;
-    state.counters["ms_per_frame"] = p.measured * 1000;
-    state.counters["baseline_ms"] = p.baseline * 1000;
-    state.counters["x_plain_same_rows"] = p.ratio;
-    state.counters["cells_per_frame"] = double(home.cellsAsked() - before) / frames;
-    state.counters["baseline_cells_per_frame"] = double(plain.cellsAsked() - plainBefore) / frames;
+    scrollFramesAgainstBaseline(state, kFramesPerBlock, f.app, *f.home->tbvMain, *f.plain);
 }
 BENCHMARK(BM_ScrollHomeTabFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 

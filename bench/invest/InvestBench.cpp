@@ -51,21 +51,7 @@ struct InvestFixture {
 // The invest tab's window drawn as it stands, against the plain baseline window.
 void BM_RenderInvestRows(benchmark::State& state) {
     InvestFixture f;
-    FrameDrawer a, b;
-    auto window = f.app.window();
-    Paired p = alternate(
-        state, kFramesPerBlock,
-        [&] {
-            f.plain->makeKey();
-            a.draw(*f.plain->window);
-        },
-        [&] {
-            f.app.makeKey();
-            b.draw(*window);
-        });
-    state.counters["ms_per_frame"] = p.measured * 1000;
-    state.counters["baseline_ms"] = p.baseline * 1000;
-    state.counters["x_plain_same_rows"] = p.ratio;
+    framesAgainstBaseline(state, kFramesPerBlock, f.app, *f.plain);
     state.counters["rows"] = double(f.invest->arrDataSource.size());
 }
 BENCHMARK(BM_RenderInvestRows)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
@@ -74,29 +60,7 @@ BENCHMARK(BM_RenderInvestRows)->UseManualTime()->Iterations(30)->Unit(benchmark:
 // drawn), against a scroll frame of the plain baseline of N rows of the same height.
 void BM_ScrollInvestRowsFrame(benchmark::State& state) {
     InvestFixture f(int(state.range(0)));
-    ScrollingFrames plain(*f.plain->table, *f.plain->window);
-    ScrollingFrames invest(*f.invest->tbvMain, *f.app.window());
-    f.plain->makeKey();
-    plain.warmUp();
-    f.app.makeKey();
-    invest.warmUp();
-    size_t before = invest.cellsAsked(), plainBefore = plain.cellsAsked();
-    Paired p = alternate(
-        state, kFramesPerBlock,
-        [&] {
-            f.plain->makeKey();
-            plain.frame();
-        },
-        [&] {
-            f.app.makeKey();
-            invest.frame();
-        });
-    const double frames = double(state.iterations()) * kFramesPerBlock;
-    state.counters["ms_per_frame"] = p.measured * 1000;
-    state.counters["baseline_ms"] = p.baseline * 1000;
-    state.counters["x_plain_same_rows"] = p.ratio;
-    state.counters["cells_per_frame"] = double(invest.cellsAsked() - before) / frames;
-    state.counters["baseline_cells_per_frame"] = double(plain.cellsAsked() - plainBefore) / frames;
+    scrollFramesAgainstBaseline(state, kFramesPerBlock, f.app, *f.invest->tbvMain, *f.plain);
 }
 BENCHMARK(BM_ScrollInvestRowsFrame)
     ->Arg(20)

@@ -78,6 +78,26 @@ Load timedLoad(BenchApp& app, const std::string& path, const std::string& body, 
     return {seconds, statusKib("VmHWM") - before, body.size()};
 }
 
+// Loads of `n` records (`big`, an answer of `answerBytes`) each after a load of the baseline's
+// thousand (`small`): the time per record, its ratio to the baseline's, and the peak of resident
+// memory against the answer's size, medians over the iterations.
+void perRecordAgainstBaseline(benchmark::State& state, size_t answerBytes, int64_t n,
+                              const std::function<Load()>& small, const std::function<Load()>& big) {
+    std::vector<double> ratios, perItem, peaks;
+    for (auto _ : state) {
+        Load a = small();
+        Load b = big();
+        state.SetIterationTime(b.seconds);
+        perItem.push_back(b.seconds / double(n));
+        ratios.push_back((b.seconds / double(n)) / (a.seconds / kBaselineRecords));
+        peaks.push_back(b.peakKib * 1024 / double(b.answerBytes));
+    }
+    state.counters["us_per_record"] = median(perItem) * 1e6;
+    state.counters["x_per_record_at_1000"] = median(ratios);
+    state.counters["answer_MiB"] = double(answerBytes) / (1 << 20);
+    state.counters["peak_x_answer"] = median(peaks);
+}
+
 constexpr const char* kTenderPath = "/appBorrowTender/getTenderBorrows.app";
 
 // The invest tab's answer with its first page's records grown to `n`.
@@ -100,19 +120,8 @@ void BM_InvestListAnswer(benchmark::State& state) {
     const base::Value page = invest->arrDataSource;
     const int64_t n = state.range(0);
     const std::string small = investAnswer(page, kBaselineRecords), big = investAnswer(page, n);
-    std::vector<double> ratios, perItem, peaks;
-    for (auto _ : state) {
-        Load a = loadInvestList(app, *invest, small, kBaselineRecords);
-        Load b = loadInvestList(app, *invest, big, size_t(n));
-        state.SetIterationTime(b.seconds);
-        perItem.push_back(b.seconds / double(n));
-        ratios.push_back((b.seconds / double(n)) / (a.seconds / kBaselineRecords));
-        peaks.push_back(b.peakKib * 1024 / double(b.answerBytes));
-    }
-    state.counters["us_per_record"] = median(perItem) * 1e6;
-    state.counters["x_per_record_at_1000"] = median(ratios);
-    state.counters["answer_MiB"] = double(big.size()) / (1 << 20);
-    state.counters["peak_x_answer"] = median(peaks);
+    perRecordAgainstBaseline(state, big.size(), n, [&] { return loadInvestList(app, *invest, small, kBaselineRecords); },
+                             [&] { return loadInvestList(app, *invest, big, size_t(n)); });
 }
 BENCHMARK(BM_InvestListAnswer)
     ->Arg(1000)
@@ -149,19 +158,8 @@ void BM_HomeAnswer(benchmark::State& state) {
     auto home = std::dynamic_pointer_cast<HomeVC>(app.tabRoot(0));
     const int64_t n = state.range(0);
     const std::string small = homeAnswer(*home, kBaselineRecords), big = homeAnswer(*home, n);
-    std::vector<double> ratios, perItem, peaks;
-    for (auto _ : state) {
-        Load a = loadHome(app, *home, small);
-        Load b = loadHome(app, *home, big);
-        state.SetIterationTime(b.seconds);
-        perItem.push_back(b.seconds / double(n));
-        ratios.push_back((b.seconds / double(n)) / (a.seconds / kBaselineRecords));
-        peaks.push_back(b.peakKib * 1024 / double(b.answerBytes));
-    }
-    state.counters["us_per_record"] = median(perItem) * 1e6;
-    state.counters["x_per_record_at_1000"] = median(ratios);
-    state.counters["answer_MiB"] = double(big.size()) / (1 << 20);
-    state.counters["peak_x_answer"] = median(peaks);
+    perRecordAgainstBaseline(state, big.size(), n, [&] { return loadHome(app, *home, small); },
+                             [&] { return loadHome(app, *home, big); });
 }
 BENCHMARK(BM_HomeAnswer)
     ->Arg(1000)

@@ -223,4 +223,49 @@ size_t ScrollingFrames::cellsAsked() const {
     return table_.cellRequests();
 }
 
+void framesAgainstBaseline(benchmark::State& state, int framesPerBlock, BenchApp& app, BaselineWindow& baseline) {
+    FrameDrawer a, b;
+    auto window = app.window();
+    Paired p = alternate(
+        state, framesPerBlock,
+        [&] {
+            baseline.makeKey();
+            a.draw(*baseline.window);
+        },
+        [&] {
+            app.makeKey();
+            b.draw(*window);
+        });
+    state.counters["ms_per_frame"] = p.measured * 1000;
+    state.counters["baseline_ms"] = p.baseline * 1000;
+    state.counters["x_plain_same_rows"] = p.ratio;
+}
+
+void scrollFramesAgainstBaseline(benchmark::State& state, int framesPerBlock, BenchApp& app,
+                                 ui::TableView& screen, BaselineWindow& baseline) {
+    ScrollingFrames plain(*baseline.table, *baseline.window);
+    ScrollingFrames measured(screen, *app.window());
+    baseline.makeKey();
+    plain.warmUp();
+    app.makeKey();
+    measured.warmUp();
+    size_t before = measured.cellsAsked(), plainBefore = plain.cellsAsked();
+    Paired p = alternate(
+        state, framesPerBlock,
+        [&] {
+            baseline.makeKey();
+            plain.frame();
+        },
+        [&] {
+            app.makeKey();
+            measured.frame();
+        });
+    const double frames = double(state.iterations()) * framesPerBlock;
+    state.counters["ms_per_frame"] = p.measured * 1000;
+    state.counters["baseline_ms"] = p.baseline * 1000;
+    state.counters["x_plain_same_rows"] = p.ratio;
+    state.counters["cells_per_frame"] = double(measured.cellsAsked() - before) / frames;
+    state.counters["baseline_cells_per_frame"] = double(plain.cellsAsked() - plainBefore) / frames;
+}
+
 } // namespace benchsupport

@@ -93,4 +93,14 @@ private:
     FrameDrawer drawer_;
 };
 
+// The app's window drawn as it stands against the baseline window drawn, timed in alternating blocks
+// of `framesPerBlock`; reports ms per frame, the baseline's and their ratio.
+void framesAgainstBaseline(benchmark::State& state, int framesPerBlock, BenchApp& app, BaselineWindow& baseline);
+
+// Scroll frames of `screen` (in `app`'s window) against scroll frames of `baseline`, both warmed up
+// first, timed in alternating blocks of `framesPerBlock`; reports ms per frame, the baseline's, their
+// ratio and the new cells each asks for a frame.
+void scrollFramesAgainstBaseline(benchmark::State& state, int framesPerBlock, BenchApp& app,
+                                 ui::TableView& screen, BaselineWindow& baseline);
+
 } // namespace benchsupport

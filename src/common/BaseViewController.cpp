@@ -33,6 +33,17 @@ std::string toastText(const std::string& message) {
     const size_t cut = base::utf16::byteOffset(message, kToastCharacters);
     return cut < message.size() ? message.substr(0, cut) + "…" : message;
 }
+
+// A toast: "提示" over the message, on a half-clear box that goes with its hiding.
+void styleAsToast(ui::ProgressHUD& hud, const std::string& message) {
+    hud.setMode(ui::ProgressHUDMode::Text);
+    hud.animationType = ui::ProgressHUDAnimation::Zoom;
+    hud.setLabelText("提示");
+    hud.setDetailsLabelText(toastText(message));
+    hud.setMargin(10);
+    hud.opacity = 0.5;
+    hud.removeFromSuperViewOnHide = true;
+}
 } // namespace
 
 BaseViewController::BaseViewController() = default;
@@ -103,13 +114,7 @@ void BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onVi
                                            const std::string& message) {
     if (!onView) return;
     auto hud = ui::ProgressHUD::showHUDAddedTo(onView, true);
-    hud->setMode(ui::ProgressHUDMode::Text);
-    hud->animationType = ui::ProgressHUDAnimation::Zoom;
-    hud->setLabelText("提示");
-    hud->setDetailsLabelText(toastText(message));
-    hud->setMargin(10);
-    hud->opacity = 0.5;
-    hud->removeFromSuperViewOnHide = true;
+    styleAsToast(*hud, message);
     hud->hide(true, 1.5);
 }
 
@@ -119,13 +124,7 @@ void BaseViewController::showMessageAboveAll(const std::string& message) {
     auto hud = ui::ProgressHUD::create(std::static_pointer_cast<ui::View>(window));
     hud->userInteractionEnabled = false;
     window->addOverlay(hud);
-    hud->setMode(ui::ProgressHUDMode::Text);
-    hud->animationType = ui::ProgressHUDAnimation::Zoom;
-    hud->setLabelText("提示");
-    hud->setDetailsLabelText(toastText(message));
-    hud->setMargin(10);
-    hud->opacity = 0.5;
-    hud->removeFromSuperViewOnHide = true;
+    styleAsToast(*hud, message);
     hud->show(true);
     hud->hide(true, 1.5);
 }

@@ -81,20 +81,6 @@ protected:
         driver.deleteBackward(f, int(f->text().size()) + 1);
     }
 
-    // One finger over the grid's circles in order, then lifted.
-    void drawPattern(const std::shared_ptr<LLLockView>& grid, const std::string& numbers) {
-        ASSERT_TRUE(grid);
-        auto at = [&](char n) {
-            const auto& circle = grid->buttonArray()[size_t(n - '1')];
-            return grid->convertPointToView(circle->center(), driver.root().get());
-        };
-        int finger = driver.touchDown(at(numbers.front()));
-        ASSERT_GE(finger, 0);
-        for (char n : numbers.substr(1))
-            driver.touchMove(finger, at(n));
-        driver.touchUp(finger, at(numbers.back()));
-        driver.settle();
-    }
 
     // What the service answers for the user's account record: "userIndex" → `key`.
     std::string serviceUserIndex(const std::string& phone, const std::string& key) {

@@ -38,27 +38,6 @@ protected:
         EXPECT_TRUE(driver.tap(confirmation->vInvest->lblSubmit));
         return waitForTop<InputTradePwdVC>(1.0);
     }
-    // The trade-password step of a transfer purchase, as the detail opens it.
-    std::shared_ptr<InputTradePwdVC> openTransfer(const std::string& transferId) {
-        base::Value result;
-        bool done = false;
-        BenRequest request;
-        request.getBorrowTransferDetailWithDict(
-            base::Value{{"borrowTransId", transferId}},
-            [&](const base::Value& r) {
-                result = r;
-                done = true;
-            },
-            [&](int64_t, const std::string&) { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }));
-        auto screen = std::make_shared<InputTradePwdVC>();
-        screen->isTransfer = true;
-        screen->borrowEid = transferId;
-        screen->actionMoney = base::text(base::entry(result, "borrowTransfer"), "transferMoney");
-        EXPECT_FALSE(screen->actionMoney.empty());
-        push(screen);
-        return topAs<InputTradePwdVC>();
-    }
     void typePassword(const std::shared_ptr<InputTradePwdVC>& screen, const std::string& text) {
         auto field = screen->inputPwd.lock();
         field->setText("");
@@ -70,16 +49,6 @@ protected:
     bool commitEnabled(const std::shared_ptr<InputTradePwdVC>& screen) {
         auto button = screen->btnCommit.lock();
         return button->userInteractionEnabled && button->backgroundColor == InputTradePwdVC::enabledColor();
-    }
-    // Gives the new user a certificate, a card and money at the stand-in, but no pay password.
-    void certifyNewUserAtTheService() {
-        service->service().withApi([](service::Api& api) {
-            auto* user = api.store.user(TestService::kNewUserPhone);
-            ASSERT_TRUE(user);
-            (*user)["nameStatus"] = "2";
-            (*user)["bank"] = base::Value{{"bName", "招商银行"}, {"bAccount", "6225880112345678"}};
-            (*user)["balanceCents"] = int64_t(5000000);
-        });
     }
 };
 
@@ -196,7 +165,7 @@ TEST_F(InputTradePwdTest, FieldsTakeSixteenCharactersAndThePasswordIsSentTrimmed
 TEST_F(InputTradePwdTest, TransferPurchaseSendsThreeFieldsAndReturnsToTheRootAfterTwoSeconds) {
     startAsDemoUser();
     base::Amount before = serverBalance(TestService::kDemoPhone);
-    auto screen = openTransfer(kTransferItem);
+    auto screen = pushTransferStep(kTransferItem);
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->isDirected());
     typePassword(screen, TestService::kDemoTradePassword);
@@ -225,7 +194,7 @@ TEST_F(InputTradePwdTest, TransferPurchaseSendsThreeFieldsAndReturnsToTheRootAft
 
 TEST_F(InputTradePwdTest, ARefusedTransferPurchaseIsToastedKeepsTheInputAndMayBeSentAgain) {
     startAsDemoUser();
-    auto screen = openTransfer(kTransferItem);
+    auto screen = pushTransferStep(kTransferItem);
     ASSERT_TRUE(screen);
     typePassword(screen, TestService::kDemoTradePassword);
     struct Case {
@@ -281,7 +250,7 @@ TEST_F(InputTradePwdTest, MissingPayPasswordLeadsToTheVerificationStepAfterOneSe
     certifyNewUserAtTheService();
 
     // The transfer purchase answers code 303.
-    auto transfer = openTransfer(kTransferItem);
+    auto transfer = pushTransferStep(kTransferItem);
     ASSERT_TRUE(transfer);
     typePassword(transfer, "123456");
     ASSERT_TRUE(tapCommit(transfer));
@@ -316,7 +285,7 @@ TEST_F(InputTradePwdTest, MissingPayPasswordLeadsToTheVerificationStepAfterOneSe
 
 TEST_F(InputTradePwdTest, ForgetPasswordOpensTheVerificationStepAtOnce) {
     startAsDemoUser();
-    auto screen = openTransfer(kTransferItem);
+    auto screen = pushTransferStep(kTransferItem);
     ASSERT_TRUE(screen);
     ASSERT_TRUE(driver.tapText("忘记密码"));
     auto step = waitForTop<MyModifyVerificationEmailVC>(0.5);

@@ -71,19 +71,6 @@ protected:
             if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v)) return hud->isShowing();
         return false;
     }
-    void drawPattern(const std::shared_ptr<LLLockView>& grid, const std::string& numbers) {
-        ASSERT_TRUE(grid);
-        auto at = [&](char n) {
-            const auto& circle = grid->buttonArray()[size_t(n - '1')];
-            return grid->convertPointToView(circle->center(), driver.root().get());
-        };
-        int finger = driver.touchDown(at(numbers.front()));
-        ASSERT_GE(finger, 0);
-        for (char n : numbers.substr(1))
-            driver.touchMove(finger, at(n));
-        driver.touchUp(finger, at(numbers.back()));
-        driver.settle();
-    }
 };
 
 TEST_F(PurchaseInFlightTest, ATenderOnItsWayCannotBeLeftShowsItsOutcomeAndIsMadeOnce) {
@@ -181,21 +168,8 @@ TEST_F(PurchaseInFlightTest, AnOutcomeLandingUnderTheLockScreenShowsAboveItAndTh
 
 TEST_F(PurchaseInFlightTest, ATransferPurchaseOnItsWayHoldsItsStepToo) {
     startAsDemoUser();
-    base::Value detail;
-    bool done = false;
-    BenRequest().getBorrowTransferDetailWithDict(
-        base::Value{{"borrowTransId", kTransferItem}},
-        [&](const base::Value& r) {
-            detail = r;
-            done = true;
-        },
-        [&](int64_t, const std::string&) { done = true; });
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    auto trade = std::make_shared<InputTradePwdVC>();
-    trade->isTransfer = true;
-    trade->borrowEid = kTransferItem;
-    trade->actionMoney = base::text(base::entry(detail, "borrowTransfer"), "transferMoney");
-    push(trade);
+    auto trade = pushTransferStep(kTransferItem);
+    ASSERT_TRUE(trade);
     driver.type(trade->inputPwd.lock(), TestService::kDemoTradePassword);
 
     AnswerGate gate;
@@ -219,13 +193,7 @@ TEST_F(PurchaseInFlightTest, ATransferPurchaseOnItsWayHoldsItsStepToo) {
 }
 
 TEST_F(PurchaseInFlightTest, AMissingPayPasswordOpensOneVerificationStepHoweverOftenConfirmIsTapped) {
-    service->service().withApi([](service::Api& api) {
-        auto* user = api.store.user(TestService::kNewUserPhone);
-        ASSERT_TRUE(user);
-        (*user)["nameStatus"] = "2";
-        (*user)["bank"] = base::Value{{"bName", "招商银行"}, {"bAccount", "6225880112345678"}};
-        (*user)["balanceCents"] = int64_t(5000000);
-    });
+    certifyNewUserAtTheService();
     startAs(TestService::kNewUserPhone);
     auto confirmation = openConfirmation(kProduct, "1000");
     const size_t codesBefore = sent(kSmsPath);

@@ -187,13 +187,7 @@ TEST_F(PurchaseRoadTest, TheDemoUserBuysWithEnvelopesACouponADirectedProductAndA
 
 TEST_F(PurchaseRoadTest, WithoutAPayPasswordBothRoadsLeadToTheVerificationStepForOne) {
     // The new user, once certified with a card at the service, still has no pay password.
-    service->service().withApi([](service::Api& api) {
-        auto* user = api.store.user(TestService::kNewUserPhone);
-        ASSERT_TRUE(user);
-        (*user)["nameStatus"] = "2";
-        (*user)["bank"] = base::Value{{"bName", "招商银行"}, {"bAccount", "6225880112345678"}};
-        (*user)["balanceCents"] = int64_t(5000000);
-    });
+    certifyNewUserAtTheService();
     startAs(TestService::kNewUserPhone);
     auto expectVerificationStep = [&] {
         auto step = topAs<MyModifyVerificationEmailVC>();

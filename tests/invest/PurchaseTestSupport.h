@@ -11,6 +11,7 @@
 
 #include "BaseViewController.h"
 #include "BenRequest.h"
+#include "InputTradePwdVC.h"
 #include "LLLockViewController.h"
 #include "base/Amount.h"
 #include "base/UserDefaults.h"
@@ -58,6 +59,39 @@ protected:
         ASSERT_TRUE(top);
         top->qxPushViewController(screen, true);
         driver.advance(0.5);
+    }
+
+    // The trade-password step of a transfer purchase, as the detail opens it, with the service's own
+    // detail answer.
+    std::shared_ptr<InputTradePwdVC> pushTransferStep(const std::string& transferId) {
+        base::Value result;
+        bool done = false;
+        BenRequest request;
+        request.getBorrowTransferDetailWithDict(
+            base::Value{{"borrowTransId", transferId}},
+            [&](const base::Value& r) {
+                result = r;
+                done = true;
+            },
+            [&](int64_t, const std::string&) { done = true; });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        auto screen = std::make_shared<InputTradePwdVC>();
+        screen->isTransfer = true;
+        screen->borrowEid = transferId;
+        screen->actionMoney = base::text(base::entry(result, "borrowTransfer"), "transferMoney");
+        EXPECT_FALSE(screen->actionMoney.empty());
+        push(screen);
+        return topAs<InputTradePwdVC>();
+    }
+    // Gives the new user a certificate, a card and money at the stand-in, but no pay password.
+    void certifyNewUserAtTheService() {
+        service->service().withApi([](service::Api& api) {
+            auto* user = api.store.user(testsupport::TestService::kNewUserPhone);
+            ASSERT_TRUE(user);
+            (*user)["nameStatus"] = "2";
+            (*user)["bank"] = base::Value{{"bName", "招商银行"}, {"bAccount", "6225880112345678"}};
+            (*user)["balanceCents"] = int64_t(5000000);
+        });
     }
 
     // Texts of the toasts showing now.

@@ -3,7 +3,9 @@
 #include "AppDelegate.h"
 #include "AppMain.h"
 #include "HtmlView.h"
+#include "LLLockView.h"
 #include "LLLockViewController.h"
+#include "ui/Button.h"
 #include "LoginVC.h"
 #include "MyVC.h"
 #include "UserManager.h"
@@ -217,4 +219,19 @@ void AppTest::loginSkippingGesturePrompt(const std::string& phone, const std::st
     ASSERT_TRUE(driver.tapText("跳过>"));
     driver.advance(1.0);
     ASSERT_FALSE(LLLockViewController::presentedLock());
+}
+
+void AppTest::drawPattern(const std::shared_ptr<LLLockView>& grid, const std::string& numbers) {
+    ASSERT_TRUE(grid);
+    ASSERT_FALSE(numbers.empty());
+    auto at = [&](char n) {
+        const auto& circle = grid->buttonArray()[size_t(n - '1')];
+        return grid->convertPointToView(circle->center(), driver.root().get());
+    };
+    int finger = driver.touchDown(at(numbers.front()));
+    ASSERT_GE(finger, 0);
+    for (char n : numbers.substr(1))
+        driver.touchMove(finger, at(n));
+    driver.touchUp(finger, at(numbers.back()));
+    driver.settle();
 }

@@ -22,6 +22,8 @@ class NavigationController;
 class TabBarController;
 } // namespace ui
 
+class LLLockView;
+
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -43,6 +45,8 @@ protected:
     bool waitForLockPrompt();
     // Writes a screenshot to the shots folder.
     void shot(const std::string& name);
+    // One finger over the gesture grid's circles in the order of `numbers` ("1".."9"), then lifted.
+    void drawPattern(const std::shared_ptr<LLLockView>& grid, const std::string& numbers);
 
     // The screen on top of everything (presented screens included).
     std::shared_ptr<ui::ViewController> topScreen() const;
