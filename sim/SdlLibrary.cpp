@@ -28,7 +28,7 @@ const SdlLibrary* SdlLibrary::load(std::string& error) {
     std::call_once(once, [] {
         void* handle = nullptr;
         for (const char* name : kNames) {
-            if ((handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+            if ((handle = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL))) break;
         }
         if (!handle) {
             const char* why = ::dlerror();

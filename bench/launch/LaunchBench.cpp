@@ -9,7 +9,8 @@
 //    be read as a multiple of it on a loaded machine too.
 //  - LifeCycleRoad: the longest scenario road (every main screen, over a hundred trips to the
 //    background), with the service answering late as in CTest; the counters give the peak
-//    resident size of the process (the kernel's count, in MiB) and the time it took.
+//    resident size of the process (the kernel's count, in MiB) and the time it took; once as CTest
+//    plays it, once without its two screenshots (the app's own peak).
 // `launch_bench --app=PATH` measures another build of the app with the same services.
 // The executables are run as built; the environment carries no BREVANTO_* variable and points
 // the XDG folders into the run's scratch folder.
@@ -44,7 +45,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The executable measured: the one built beside this bench, or another build given as --app=PATH.
-std::string kApp = BREVANTO_APP_PATH;
+std::string appPath = BREVANTO_APP_PATH;
 const std::string kService = BREVANTO_SERVICE_PATH;
 const fs::path kSource = BREVANTO_SOURCE_DIR;
 
@@ -171,7 +172,7 @@ public:
     // Runs a scenario headless against `service` with data kept under `appRoot`.
     Finished scenario(const Service& service, const fs::path& script, const fs::path& appRoot) {
         fs::create_directories(appRoot);
-        std::vector<std::string> args{kApp,
+        std::vector<std::string> args{appPath,
                                       "--headless",
                                       "--script",
                                       script.string(),
@@ -207,7 +208,11 @@ private:
 };
 
 void failUnless(benchmark::State& state, const Finished& f, const fs::path& log) {
-    if (f.status != 0) state.SkipWithError(("the app ended with " + std::to_string(f.status) + ": " + readAll(log)).c_str());
+    if (f.status == 0) return;
+    // The end of the app's console says which step failed.
+    std::string console = readAll(log);
+    if (console.size() > 2000) console = console.substr(console.size() - 2000);
+    state.SkipWithError(("the app ended with " + std::to_string(f.status) + ": " + console).c_str());
 }
 
 const fs::path kHomeScript = kSource / "bench/launch/home-with-data.txt";
@@ -249,7 +254,7 @@ void BareStart(benchmark::State& state) {
     fs::path appRoot = stage.root / "help";
     fs::create_directories(appRoot);
     for (auto _ : state) {
-        Finished f = run({kApp, "--help"}, childEnvironment(appRoot), appRoot / "console.log");
+        Finished f = run({appPath, "--help"}, childEnvironment(appRoot), appRoot / "console.log");
         failUnless(state, f, appRoot / "console.log");
         state.SetIterationTime(f.seconds);
         state.counters["peak_MiB"] = f.peakMib;
@@ -269,6 +274,29 @@ void LifeCycleRoad(benchmark::State& state) {
 }
 BENCHMARK(LifeCycleRoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
+// The same road without its `screenshot` steps: the app's own peak, without the 750 x 1334 picture
+// and the PNG encoder that writing a screenshot holds for a moment (some 5 MiB).
+void LifeCycleRoadWithoutScreenshots(benchmark::State& state) {
+    auto& stage = Stage::shared();
+    fs::path appRoot = stage.root / "life-cycle-no-shots";
+    fs::create_directories(appRoot);
+    fs::path script = appRoot / "road.txt";
+    {
+        std::ifstream in(kSource / "sim/scenarios/life-cycle-under-load.txt");
+        std::ofstream out(script);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("screenshot", 0) != 0) out << line << "\n";
+    }
+    for (auto _ : state) {
+        Finished f = stage.scenario(*stage.late, script, appRoot);
+        failUnless(state, f, appRoot / "console.log");
+        state.SetIterationTime(f.seconds);
+        state.counters["peak_MiB"] = f.peakMib;
+    }
+}
+BENCHMARK(LifeCycleRoadWithoutScreenshots)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -276,7 +304,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--app=", 0) == 0)
-            kApp = arg.substr(6);
+            appPath = arg.substr(6);
         else
             rest.push_back(argv[i]);
     }
