@@ -11,7 +11,7 @@
 //    background), with the service answering late as in CTest; the counters give the peak
 //    resident size of the process (the kernel's count, in MiB) and the time it took; once as CTest
 //    plays it, once without its two screenshots (the app's own peak).
-// `launch_bench --app=PATH` measures another build of the app with the same services.
+// `launch_bench --app=PATH --service=PATH` measures other builds of the app and the service.
 // The executables are run as built; the environment carries no BREVANTO_* variable and points
 // the XDG folders into the run's scratch folder.
 #include <benchmark/benchmark.h>
@@ -46,7 +46,8 @@ namespace {
 
 // The executable measured: the one built beside this bench, or another build given as --app=PATH.
 std::string appPath = BREVANTO_APP_PATH;
-const std::string kService = BREVANTO_SERVICE_PATH;
+// The stand-in service: the one built beside this bench, or another build given as --service=PATH.
+std::string servicePath = BREVANTO_SERVICE_PATH;
 const fs::path kSource = BREVANTO_SOURCE_DIR;
 
 struct Finished {
@@ -120,7 +121,7 @@ std::string readAll(const fs::path& path) {
 class Service {
 public:
     Service(const fs::path& root, const fs::path& certs, double answerDelay) : log_{root / "service.log"} {
-        std::vector<std::string> args{kService,
+        std::vector<std::string> args{servicePath,
                                       "--port",
                                       "0",
                                       "--cert",
@@ -305,6 +306,8 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg.rfind("--app=", 0) == 0)
             appPath = arg.substr(6);
+        else if (arg.rfind("--service=", 0) == 0)
+            servicePath = arg.substr(10);
         else
             rest.push_back(argv[i]);
     }
