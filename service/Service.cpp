@@ -444,6 +444,9 @@ bool Service::start(std::string& error) {
         return false;
     }
     d.server->set_payload_max_length(8 * 1024 * 1024);
+    // An answer goes out in several writes (headers, then body records): with Nagle's algorithm on,
+    // each later one waits for the client's delayed acknowledgement, some 40 ms an answer.
+    d.server->set_tcp_nodelay(true);
     if (!d.options.keepAlive) d.server->set_keep_alive_max_count(1);
     // More workers than the library's default eight, and a deadline for each request: slow
     // clients neither hold all workers nor hold one for long.

@@ -1,6 +1,6 @@
 #include "DesktopHost.h"
 
-#include <SDL.h>
+#include "SdlLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,43 +55,48 @@ DesktopHost::~DesktopHost() {
 }
 
 bool DesktopHost::open(std::string& error) {
+    if (!sdl_) sdl_ = SdlLibrary::load(error);
+    if (!sdl_) {
+        error = "cannot open a window: " + error;
+        return false;
+    }
     // SDL leaves its session-bus library initialised at exit unless told otherwise.
-    SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+    sdl_->SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
+    if (sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + sdl_->GetError();
         return false;
     }
     int w = static_cast<int>(std::lround(ui::Screen::main().width * scale_));
     int h = static_cast<int>(std::lround(ui::Screen::main().height * scale_));
     window_ =
-        SDL_CreateWindow("Brevanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+        sdl_->CreateWindow("Brevanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
     if (!window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_Quit();
+        error = std::string("cannot open a window: ") + sdl_->GetError();
+        sdl_->Quit();
         return false;
     }
     // The software renderer shows the picture's pixels exactly as drawn.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_)
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!renderer_ || !texture_) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        error = std::string("cannot draw into the window: ") + sdl_->GetError();
         close();
         return false;
     }
-    SDL_StartTextInput();
+    sdl_->StartTextInput();
     open_ = true;
     return true;
 }
 
 void DesktopHost::close() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (texture_) sdl_->DestroyTexture(texture_);
+    if (renderer_) sdl_->DestroyRenderer(renderer_);
     if (window_) {
-        SDL_StopTextInput();
-        SDL_DestroyWindow(window_);
+        sdl_->StopTextInput();
+        sdl_->DestroyWindow(window_);
         // Shuts SDL down whole (its session-bus connection included).
-        SDL_Quit();
+        sdl_->Quit();
     }
     texture_ = nullptr;
     renderer_ = nullptr;
@@ -100,7 +105,7 @@ void DesktopHost::close() {
 }
 
 unsigned DesktopHost::windowId() const {
-    return window_ ? SDL_GetWindowID(window_) : 0;
+    return window_ ? sdl_->GetWindowID(window_) : 0;
 }
 
 bool DesktopHost::pump(double maxWait) {
@@ -118,14 +123,14 @@ bool DesktopHost::pump(double maxWait) {
         // Transfers in flight: sleep on their sockets so each step of a request runs as soon as
         // it can, and look at the window's events at least once a frame.
         loop.waitForWork(wait);
-        while (SDL_PollEvent(&event)) {
+        while (sdl_->PollEvent(&event)) {
             handleEvent(event);
             any = true;
         }
-    } else if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max(0.0, wait) * 1000))) {
+    } else if (sdl_->WaitEventTimeout(&event, static_cast<int>(std::max(0.0, wait) * 1000))) {
         handleEvent(event);
         any = true;
-        while (SDL_PollEvent(&event))
+        while (sdl_->PollEvent(&event))
             handleEvent(event);
     }
     for (int i = 0; i < 1000 && loop.runOnce(); ++i)
@@ -190,7 +195,7 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
     case SDL_MOUSEWHEEL: {
         if (!root) break;
         int mx = 0, my = 0;
-        SDL_GetMouseState(&mx, &my);
+        sdl_->GetMouseState(&mx, &my);
         auto hit = root->hitTest(point(mx, my), nullptr);
         for (ui::View* v = hit.get(); v; v = v->superviewPtr()) {
             if (auto* list = dynamic_cast<ui::ScrollView*>(v); list && list->scrollEnabled) {
@@ -236,24 +241,24 @@ void DesktopHost::redrawIfChanged(bool force) {
                     static_cast<size_t>(picture->stride()) * static_cast<size_t>(picture->height())) != 0;
     if (!changed) return;
     if (drawn) std::swap(shown_, next_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_->RenderClear(renderer_);
     if (shown_) {
-        SDL_UpdateTexture(texture_, nullptr, shown_->data(), shown_->stride());
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        sdl_->UpdateTexture(texture_, nullptr, shown_->data(), shown_->stride());
+        sdl_->RenderCopy(renderer_, texture_, nullptr, nullptr);
     }
-    SDL_RenderPresent(renderer_);
+    sdl_->RenderPresent(renderer_);
     ++frames_;
 }
 
 std::shared_ptr<gfx::Image> DesktopHost::readWindow() {
     if (!open_) return nullptr;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    sdl_->GetRendererOutputSize(renderer_, &w, &h);
     auto image = std::make_shared<gfx::Image>(w, h, scale_);
-    SDL_RenderClear(renderer_);
-    if (shown_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image->data(), image->stride()) !=
+    sdl_->RenderClear(renderer_);
+    if (shown_) sdl_->RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (sdl_->RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image->data(), image->stride()) !=
         0) {
         return nullptr;
     }

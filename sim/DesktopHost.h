@@ -15,6 +15,8 @@ union SDL_Event;
 
 namespace sim {
 
+struct SdlLibrary;
+
 class DesktopHost {
 public:
     explicit DesktopHost(double windowScale);
@@ -41,6 +43,8 @@ private:
     void close();
 
     double scale_;
+    // Set once the window is opened (SDL is loaded then).
+    const SdlLibrary* sdl_{nullptr};
     SDL_Window* window_{nullptr};
     SDL_Renderer* renderer_{nullptr};
     SDL_Texture* texture_{nullptr};

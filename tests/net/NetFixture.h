@@ -30,6 +30,8 @@ protected:
         server_->set_post_routing_handler(
             [](const httplib::Request&, httplib::Response& res) { res.set_header("Connection", "close"); });
         server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
+        // An answer written in pieces goes out at once, not after the client's delayed acknowledgement.
+        server_->set_tcp_nodelay(true);
         std::string pattern = (std::filesystem::temp_directory_path() / "brevanto-net-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dataDir_ = pattern;

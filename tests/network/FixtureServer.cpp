@@ -24,6 +24,8 @@ FixtureServer::FixtureServer()
     };
     // One request per connection, so stopping never waits for an idle keep-alive connection.
     server_.set_keep_alive_max_count(1);
+    // An answer written in pieces goes out at once, not after the client's delayed acknowledgement.
+    server_.set_tcp_nodelay(true);
     server_.Post(".*", serve);
     server_.Get(".*", serve);
     port_ = server_.bind_to_any_port("127.0.0.1");

@@ -1,0 +1,320 @@
+// Whole-process figures of the `brevanto` executable, each process started and waited for as a
+// person's launch would be, against stand-in services started once for the whole run:
+//  - LaunchToHomeWithData: from the start of the process until the home tab shows a product of
+//    the home answer, and the process has ended (headless; the data folder is the one earlier
+//    launches left, as on a phone that has run the app before). Reported as the median of 20.
+//  - LaunchFirstTime: the same with a fresh data folder each time (no cached pictures).
+//  - BareStart: `brevanto --help`, which loads the executable and its libraries, reads the
+//    settings and exits: the floor every launch pays. Measured in the same run, so the launch can
+//    be read as a multiple of it on a loaded machine too.
+//  - LifeCycleRoad: the longest scenario road (every main screen, over a hundred trips to the
+//    background), with the service answering late as in CTest; the counters give the peak
+//    resident size of the process (the kernel's count, in MiB) and the time it took; once as CTest
+//    plays it, once without its two screenshots (the app's own peak).
+// `launch_bench --app=PATH --service=PATH` measures other builds of the app and the service.
+// The executables are run as built; the environment carries no BREVANTO_* variable and points
+// the XDG folders into the run's scratch folder.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The executable measured: the one built beside this bench, or another build given as --app=PATH.
+std::string appPath = BREVANTO_APP_PATH;
+// The stand-in service: the one built beside this bench, or another build given as --service=PATH.
+std::string servicePath = BREVANTO_SERVICE_PATH;
+const fs::path kSource = BREVANTO_SOURCE_DIR;
+
+struct Finished {
+    int status{-1};
+    double seconds{0};
+    double peakMib{0};
+};
+
+// The environment of a child: ours without BREVANTO_* and XDG_*, with XDG folders under `root`.
+std::vector<std::string> childEnvironment(const fs::path& root) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("BREVANTO_", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+            entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0)
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("XDG_CONFIG_HOME=" + (root / "config").string());
+    env.push_back("XDG_DATA_HOME=" + (root / "data").string());
+    env.push_back("XDG_CACHE_HOME=" + (root / "cache").string());
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (auto& t : texts)
+        out.push_back(t.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// Starts `args` with its output going to `log`; returns its pid.
+pid_t start(std::vector<std::string> args, std::vector<std::string> env, const fs::path& log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    auto argv = pointers(args);
+    auto envp = pointers(env);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(rc));
+    return pid;
+}
+
+// Runs `args` to its end: exit status, wall time from the start, peak resident size.
+Finished run(std::vector<std::string> args, std::vector<std::string> env, const fs::path& log) {
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = start(std::move(args), std::move(env), log);
+    int status = 0;
+    struct rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    Finished f;
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    f.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    f.peakMib = double(usage.ru_maxrss) / 1024.0;
+    return f;
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A stand-in service on a free port with a certificate made for the run.
+class Service {
+public:
+    Service(const fs::path& root, const fs::path& certs, double answerDelay) : log_{root / "service.log"} {
+        std::vector<std::string> args{servicePath,
+                                      "--port",
+                                      "0",
+                                      "--cert",
+                                      (certs / "server.pem").string(),
+                                      "--key",
+                                      (certs / "server.key").string(),
+                                      "--fixed-code",
+                                      "246810"};
+        if (answerDelay > 0) {
+            args.push_back("--answer-delay");
+            args.push_back(std::to_string(answerDelay));
+        }
+        fs::create_directories(root);
+        pid_ = start(args, childEnvironment(root), log_);
+        static const std::regex address{R"(https://[0-9.]+:[0-9]+)"};
+        for (int i = 0; i < 300 && address_.empty(); ++i) {
+            std::smatch m;
+            std::string text = readAll(log_);
+            if (std::regex_search(text, m, address)) address_ = m.str();
+            else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (address_.empty()) throw std::runtime_error("the service printed no address: " + readAll(log_));
+    }
+    ~Service() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    const std::string& address() const { return address_; }
+
+private:
+    fs::path log_;
+    pid_t pid_{-1};
+    std::string address_;
+};
+
+// What every launch of the run shares: scratch folder, certificates, the two services.
+class Stage {
+public:
+    static Stage& shared() {
+        static Stage stage;
+        return stage;
+    }
+    fs::path root;
+    fs::path certs;
+    std::unique_ptr<Service> prompt;
+    std::unique_ptr<Service> late;
+
+    // Runs a scenario headless against `service` with data kept under `appRoot`.
+    Finished scenario(const Service& service, const fs::path& script, const fs::path& appRoot) {
+        fs::create_directories(appRoot);
+        std::vector<std::string> args{appPath,
+                                      "--headless",
+                                      "--script",
+                                      script.string(),
+                                      "--shots",
+                                      (appRoot / "shots").string(),
+                                      "--service-host",
+                                      service.address(),
+                                      "--ca-file",
+                                      (certs / "ca.pem").string(),
+                                      "--data-dir",
+                                      (appRoot / "app").string()};
+        return run(args, childEnvironment(appRoot), appRoot / "console.log");
+    }
+
+private:
+    Stage() {
+        char pattern[] = "/tmp/brevanto-launch.XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("no scratch folder");
+        root = pattern;
+        certs = root / "certs";
+        std::string make = "bash '" + (kSource / "service/make-certificate").string() + "' '" + certs.string() +
+                           "' >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0) throw std::runtime_error("make-certificate failed");
+        prompt = std::make_unique<Service>(root / "service", certs, 0);
+        late = std::make_unique<Service>(root / "service-late", certs, 0.1);
+    }
+    ~Stage() {
+        prompt.reset();
+        late.reset();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+void failUnless(benchmark::State& state, const Finished& f, const fs::path& log) {
+    if (f.status == 0) return;
+    // The end of the app's console says which step failed.
+    std::string console = readAll(log);
+    if (console.size() > 2000) console = console.substr(console.size() - 2000);
+    state.SkipWithError(("the app ended with " + std::to_string(f.status) + ": " + console).c_str());
+}
+
+const fs::path kHomeScript = kSource / "bench/launch/home-with-data.txt";
+
+void LaunchToHomeWithData(benchmark::State& state) {
+    auto& stage = Stage::shared();
+    fs::path appRoot = stage.root / "kept";
+    // The first launch fills the data folder and the picture cache; it is not counted.
+    static bool warmed = false;
+    if (!warmed) {
+        stage.scenario(*stage.prompt, kHomeScript, appRoot);
+        warmed = true;
+    }
+    for (auto _ : state) {
+        Finished f = stage.scenario(*stage.prompt, kHomeScript, appRoot);
+        failUnless(state, f, appRoot / "console.log");
+        state.SetIterationTime(f.seconds);
+        state.counters["peak_MiB"] = f.peakMib;
+    }
+}
+BENCHMARK(LaunchToHomeWithData)->UseManualTime()->Iterations(1)->Repetitions(20)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void LaunchFirstTime(benchmark::State& state) {
+    auto& stage = Stage::shared();
+    static int count = 0;
+    for (auto _ : state) {
+        fs::path appRoot = stage.root / ("fresh-" + std::to_string(count++));
+        Finished f = stage.scenario(*stage.prompt, kHomeScript, appRoot);
+        failUnless(state, f, appRoot / "console.log");
+        state.SetIterationTime(f.seconds);
+        std::error_code ec;
+        fs::remove_all(appRoot, ec);
+    }
+}
+BENCHMARK(LaunchFirstTime)->UseManualTime()->Iterations(1)->Repetitions(20)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void BareStart(benchmark::State& state) {
+    auto& stage = Stage::shared();
+    fs::path appRoot = stage.root / "help";
+    fs::create_directories(appRoot);
+    for (auto _ : state) {
+        Finished f = run({appPath, "--help"}, childEnvironment(appRoot), appRoot / "console.log");
+        failUnless(state, f, appRoot / "console.log");
+        state.SetIterationTime(f.seconds);
+        state.counters["peak_MiB"] = f.peakMib;
+    }
+}
+BENCHMARK(BareStart)->UseManualTime()->Iterations(1)->Repetitions(20)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void LifeCycleRoad(benchmark::State& state) {
+    auto& stage = Stage::shared();
+    fs::path appRoot = stage.root / "life-cycle";
+    for (auto _ : state) {
+        Finished f = stage.scenario(*stage.late, kSource / "sim/scenarios/life-cycle-under-load.txt", appRoot);
+        failUnless(state, f, appRoot / "console.log");
+        state.SetIterationTime(f.seconds);
+        state.counters["peak_MiB"] = f.peakMib;
+    }
+}
+BENCHMARK(LifeCycleRoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same road without its `screenshot` steps: the app's own peak, without the 750 x 1334 picture
+// and the PNG encoder that writing a screenshot holds for a moment (some 5 MiB).
+void LifeCycleRoadWithoutScreenshots(benchmark::State& state) {
+    auto& stage = Stage::shared();
+    fs::path appRoot = stage.root / "life-cycle-no-shots";
+    fs::create_directories(appRoot);
+    fs::path script = appRoot / "road.txt";
+    {
+        std::ifstream in(kSource / "sim/scenarios/life-cycle-under-load.txt");
+        std::ofstream out(script);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("screenshot", 0) != 0) out << line << "\n";
+    }
+    for (auto _ : state) {
+        Finished f = stage.scenario(*stage.late, script, appRoot);
+        failUnless(state, f, appRoot / "console.log");
+        state.SetIterationTime(f.seconds);
+        state.counters["peak_MiB"] = f.peakMib;
+    }
+}
+BENCHMARK(LifeCycleRoadWithoutScreenshots)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--app=", 0) == 0)
+            appPath = arg.substr(6);
+        else if (arg.rfind("--service=", 0) == 0)
+            servicePath = arg.substr(10);
+        else
+            rest.push_back(argv[i]);
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
