@@ -9,6 +9,8 @@ namespace base {
 namespace {
 
 constexpr int kMaxIntegerDigits = 15;
+// The largest amount in fen: fifteen nines before the point, two after.
+constexpr int64_t kMaxFen = 99999999999999999;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -67,6 +69,9 @@ std::optional<Amount> Amount::parse(std::string_view text) {
     for (size_t k = 0; k < 2; ++k)
         fen = fen * 10 + (k < decimals.size() ? decimals[k] - '0' : 0);
     if (decimals.size() > 2 && decimals[2] >= '5') ++fen;
+    // Rounding up can carry the largest amount into a sixteenth integer digit: refused like any
+    // other amount that large, so that every amount read is written back as text that reads again.
+    if (fen > kMaxFen) return std::nullopt;
     return Amount(negative ? -fen : fen);
 }
 

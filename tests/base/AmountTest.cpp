@@ -33,6 +33,8 @@ TEST(Amount, ParsesDecimalTextToWholeFen) {
         {"1,,2", std::nullopt},
         {"1.2.3", std::nullopt},
         {"999999999999999.99", 99999999999999999},
+        {"999999999999999.994", 99999999999999999},
+        {"999999999999999.995", std::nullopt}, // rounds past the largest amount
         {"1000000000000000", std::nullopt},
     };
     for (const auto& c : cases) {
