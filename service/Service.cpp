@@ -3,6 +3,7 @@
 #endif
 #include "Service.h"
 
+#include "base/Memory.h"
 #include "base/Settings.h"
 
 #include <httplib.h>
@@ -18,7 +19,6 @@
 #include <sstream>
 #include <thread>
 
-#include <malloc.h>
 #include <openssl/ssl.h>
 
 #include "ConnectionDeadlines.h"
@@ -431,12 +431,9 @@ bool Service::start(std::string& error) {
     d.pages = std::make_unique<Pages>(d.options.webDir);
     if (!d.pages->load(error)) return false;
 
-    // Request bodies of megabytes are read by any of the workers. glibc raises its threshold for
-    // taking a block straight from the system each time such a block is freed, so later bodies
-    // land in the workers' own heaps, which keep what they once held: 40 uploads of 5 MB left some
-    // 400 MB resident. A fixed threshold keeps every large block apart, given back when freed.
-    static const bool mmapThresholdSet = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
-    (void)mmapThresholdSet;
+    // Request bodies of megabytes are read by any of the workers: without this, 40 uploads of 5 MB
+    // left some 400 MB resident in the workers' heaps.
+    base::giveLargeBlocksBack();
     d.server = std::make_unique<httplib::SSLServer>(d.options.certFile.c_str(), d.options.keyFile.c_str());
     if (!d.server->is_valid()) {
         error = "cannot use the certificate " + d.options.certFile + " with the key " + d.options.keyFile;

@@ -11,6 +11,7 @@
 
 #include "DesktopHost.h"
 #include "base/Clock.h"
+#include "base/Memory.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "ui/Application.h"
@@ -174,6 +175,8 @@ int runHeadless(const HostOptions& options, const DelegateFactory& makeDelegate,
 }
 
 int hostMain(int argc, char** argv, const DelegateFactory& makeDelegate, const ScreenCatalog& screens) {
+    // Pictures and answers of megabytes come and go: their memory goes back when they do.
+    base::giveLargeBlocksBack();
     HostOptions options;
     std::string error;
     if (!parseArguments(argc, argv, options, error)) {

@@ -431,6 +431,17 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
         return true;
     }
     if (verb == "expect-memory-growth-below") return expectMemoryGrowthBelow(arg, error);
+    if (verb == "report-memory") {
+        if (!arg.empty()) {
+            error = verb + " takes nothing after it";
+            return false;
+        }
+        // One line on standard output, for the whole-process benchmarks that play a road.
+        std::printf("memory: resident %s, heap in use %s\n", megabytes(double(residentBytes())).c_str(),
+                    megabytes(double(heapInUse())).c_str());
+        std::fflush(stdout);
+        return true;
+    }
     if (verb == "screenshot") {
         std::string name = base::Paths::safeFileName(arg);
         if (name.empty()) {
@@ -451,7 +462,7 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
     error = "unknown step \"" + verb +
             "\" (steps: tap, type, wait, pull, swipe, drag, back, expect, expect-not, background, activate, "
             "default, offline, online, open, screenshot, repeat, end, expect-no-calls-to-closed-screens, "
-            "mark-memory, expect-memory-growth-below, wait-for-request)";
+            "mark-memory, expect-memory-growth-below, report-memory, wait-for-request)";
     return false;
 }
 
@@ -481,6 +492,18 @@ size_t ScriptRunner::heapInUse() {
     struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 #endif
+}
+
+size_t ScriptRunner::residentBytes() {
+    // The kernel's count of the process's resident pages (VmRSS, in kB).
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    size_t kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %zu kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb * 1024;
 }
 
 bool ScriptRunner::expectMemoryGrowthBelow(const std::string& arg, std::string& error) {

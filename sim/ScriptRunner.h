@@ -102,6 +102,8 @@ public:
 
     // The bytes of heap in use now (see `mark-memory`).
     static size_t heapInUse();
+    // The process's resident size in bytes (0 where the kernel does not say).
+    static size_t residentBytes();
 
 private:
     struct Line {

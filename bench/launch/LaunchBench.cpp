@@ -8,9 +8,10 @@
 //    settings and exits: the floor every launch pays. Measured in the same run, so the launch can
 //    be read as a multiple of it on a loaded machine too.
 //  - LifeCycleRoad: the longest scenario road (every main screen, over a hundred trips to the
-//    background), with the service answering late as in CTest; the counters give the peak
-//    resident size of the process (the kernel's count, in MiB) and the time it took; once as CTest
-//    plays it, once without its two screenshots (the app's own peak).
+//    background), with the service answering late as in CTest; the counters give the resident
+//    size after the road (the app's `report-memory`, in MiB), the peak resident size of the
+//    process (the kernel's count) and the time it took; once as CTest plays it, once without its
+//    two screenshots (the app's own peak).
 // `launch_bench --app=PATH --service=PATH` measures other builds of the app and the service.
 // The executables are run as built; the environment carries no BREVANTO_* variable and points
 // the XDG folders into the run's scratch folder.
@@ -263,38 +264,51 @@ void BareStart(benchmark::State& state) {
 }
 BENCHMARK(BareStart)->UseManualTime()->Iterations(1)->Repetitions(20)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-void LifeCycleRoad(benchmark::State& state) {
+// The road's script as CTest plays it (or without its `screenshot` steps), ending with a
+// `report-memory` step: the resident size after the road is read from the app's console.
+fs::path roadScript(const fs::path& folder, bool screenshots) {
+    fs::create_directories(folder);
+    fs::path script = folder / "road.txt";
+    std::ifstream in(kSource / "sim/scenarios/life-cycle-under-load.txt");
+    std::ofstream out(script);
+    std::string line;
+    while (std::getline(in, line))
+        if (screenshots || line.rfind("screenshot", 0) != 0) out << line << "\n";
+    out << "report-memory\n";
+    return script;
+}
+
+// The resident size the app reported after the road, in MiB (0 if it said nothing).
+double residentAfterMib(const fs::path& console) {
+    std::istringstream in(readAll(console));
+    std::string line;
+    double mb = 0;
+    while (std::getline(in, line))
+        if (std::sscanf(line.c_str(), "memory: resident %lf MB", &mb) == 1) break;
+    return mb; // the app writes MB of 2^20 bytes
+}
+
+void playRoad(benchmark::State& state, const fs::path& appRoot, bool screenshots) {
     auto& stage = Stage::shared();
-    fs::path appRoot = stage.root / "life-cycle";
+    const fs::path script = roadScript(appRoot.string() + "-script", screenshots);
     for (auto _ : state) {
-        Finished f = stage.scenario(*stage.late, kSource / "sim/scenarios/life-cycle-under-load.txt", appRoot);
+        Finished f = stage.scenario(*stage.late, script, appRoot);
         failUnless(state, f, appRoot / "console.log");
         state.SetIterationTime(f.seconds);
         state.counters["peak_MiB"] = f.peakMib;
+        state.counters["resident_after_MiB"] = residentAfterMib(appRoot / "console.log");
     }
+}
+
+void LifeCycleRoad(benchmark::State& state) {
+    playRoad(state, Stage::shared().root / "life-cycle", true);
 }
 BENCHMARK(LifeCycleRoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // The same road without its `screenshot` steps: the app's own peak, without the 750 x 1334 picture
 // and the PNG encoder that writing a screenshot holds for a moment (some 5 MiB).
 void LifeCycleRoadWithoutScreenshots(benchmark::State& state) {
-    auto& stage = Stage::shared();
-    fs::path appRoot = stage.root / "life-cycle-no-shots";
-    fs::create_directories(appRoot);
-    fs::path script = appRoot / "road.txt";
-    {
-        std::ifstream in(kSource / "sim/scenarios/life-cycle-under-load.txt");
-        std::ofstream out(script);
-        std::string line;
-        while (std::getline(in, line))
-            if (line.rfind("screenshot", 0) != 0) out << line << "\n";
-    }
-    for (auto _ : state) {
-        Finished f = stage.scenario(*stage.late, script, appRoot);
-        failUnless(state, f, appRoot / "console.log");
-        state.SetIterationTime(f.seconds);
-        state.counters["peak_MiB"] = f.peakMib;
-    }
+    playRoad(state, Stage::shared().root / "life-cycle-no-shots", false);
 }
 BENCHMARK(LifeCycleRoadWithoutScreenshots)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 

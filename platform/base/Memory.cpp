@@ -1,0 +1,12 @@
+#include "Memory.h"
+
+#include <malloc.h>
+
+namespace base {
+
+void giveLargeBlocksBack() {
+    static const bool set = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
+    (void)set;
+}
+
+} // namespace base
