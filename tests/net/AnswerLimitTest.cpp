@@ -50,7 +50,11 @@ protected:
         serve("/picture", "image/png", png, '\0', past, false);
         serve("/picture-padded", "image/png", png, '\0', 2u << 20, false);
         start();
+        // Past the limit is 64 MB and more through TLS: under a sanitizer on a loaded machine that
+        // takes longer than the usual 10 s.
+        base::Settings::shared().setOverride("requestTimeout", kPatience);
     }
+    static constexpr double kPatience = 120;
 };
 
 TEST_F(AnswerLimitTest, FormAnswersPastTheLimitFailWithTheirOwnMessage) {
@@ -63,7 +67,7 @@ TEST_F(AnswerLimitTest, FormAnswersPastTheLimitFailWithTheirOwnMessage) {
                 error = e;
                 done = true;
             });
-        ASSERT_TRUE(waitFor([&] { return done; })) << path;
+        ASSERT_TRUE(waitFor([&] { return done; }, kPatience)) << path;
         ASSERT_TRUE(error) << path;
         EXPECT_EQ(error->kind, ErrorKind::TooLarge) << path;
         EXPECT_EQ(error->description, "服务器返回的数据过大");
@@ -87,7 +91,7 @@ TEST_F(AnswerLimitTest, DownloadsAndPicturesAreReadUpToTheLimit) {
                 error = e;
                 done = true;
             });
-        EXPECT_TRUE(waitFor([&] { return done; })) << path;
+        EXPECT_TRUE(waitFor([&] { return done; }, kPatience)) << path;
         return std::make_pair(stored, error);
     };
     auto [atLimit, noError] = download("/file-at-limit");
@@ -109,7 +113,7 @@ TEST_F(AnswerLimitTest, DownloadsAndPicturesAreReadUpToTheLimit) {
             image = std::move(i);
             loaded = true;
         });
-        EXPECT_TRUE(waitFor([&] { return loaded; })) << path;
+        EXPECT_TRUE(waitFor([&] { return loaded; }, kPatience)) << path;
         return image;
     };
     EXPECT_NE(load("/picture-padded"), nullptr); // the padding alone is harmless

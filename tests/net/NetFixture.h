@@ -16,6 +16,7 @@
 #include "base/Paths.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
+#include "net/TransferEngine.h"
 #include "tls/TestCertificates.h"
 
 namespace nettest {
@@ -41,6 +42,9 @@ protected:
     }
 
     void TearDown() override {
+        // A case that failed with a request still in flight leaves nothing for the next case of the
+        // same process: its completion would write into the finished case's variables.
+        net::detail::TransferEngine::shared().abandonAll();
         if (thread_.joinable()) {
             server_->stop();
             thread_.join();
@@ -64,9 +68,9 @@ protected:
         return "https://127.0.0.1:" + std::to_string(port_) + path;
     }
 
-    // Runs the main loop until `done` holds (real I/O: up to 10 s).
-    static bool waitFor(const std::function<bool()>& done) {
-        return base::RunLoop::main().runUntil(done, 10);
+    // Runs the main loop until `done` holds (real I/O: up to `seconds`).
+    static bool waitFor(const std::function<bool()>& done, double seconds = 10) {
+        return base::RunLoop::main().runUntil(done, seconds);
     }
 
     std::filesystem::path dataDir_;

@@ -19,6 +19,7 @@
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "net/TransferEngine.h"
 #include "tls/TestCertificates.h"
 
 // What a wrapper handed to its blocks.
@@ -61,6 +62,9 @@ protected:
         base::Log::setSink([this](const std::string& line) { log_.push_back(line); });
     }
     void TearDown() override {
+        // A case that failed with a request still in flight leaves nothing for the next case of the
+        // same process: its completion would write into the finished case's variables.
+        net::detail::TransferEngine::shared().abandonAll();
         base::Log::setSink(nullptr);
         server_.reset();
         base::RunLoop::main().reset();
