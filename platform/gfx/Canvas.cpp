@@ -202,8 +202,8 @@ double pathLength(cairo_t* cr) {
     return len;
 }
 
+// The stroke's geometry (width, caps, joins, dashes, the part drawn); the source is left as it is.
 void applyStroke(cairo_t* cr, const StrokeStyle& s) {
-    setColor(cr, s.color);
     cairo_set_line_width(cr, s.width);
     cairo_set_line_cap(cr, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
                            : s.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
@@ -225,7 +225,115 @@ void applyStroke(cairo_t* cr, const StrokeStyle& s) {
     }
 }
 
+// A mask is kept for a place within a pixel to 1/kPlaces of one: drawn where it was made it is what
+// a fresh drawing is; drawn elsewhere within the same 1/256 of a pixel, an edge may differ by a
+// level or three of a channel, which no eye sees.
+constexpr long long kPlaces = 256;
+// Masks larger than this are not kept: such shapes are drawn straight.
+constexpr int kMaxMaskSide = 2048;
+constexpr long long kMaxMaskPixels = 1 << 20;
+
 } // namespace
+
+RasterCache::~RasterCache() {
+    clear();
+}
+
+void RasterCache::clear() {
+    if (mask_) cairo_surface_destroy(static_cast<cairo_surface_t*>(mask_));
+    mask_ = nullptr;
+    seen_ = false;
+    shape_ = {};
+    placement_ = {};
+}
+
+bool Canvas::placeOrigin(RasterCache::Placement& out, long long& pixelX, long long& pixelY) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0) || !std::isfinite(m.xx) || !std::isfinite(m.yy))
+        return false;
+    const double qx = std::round(m.x0 * kPlaces), qy = std::round(m.y0 * kPlaces);
+    constexpr double kFar = 1e15;
+    if (!(std::abs(qx) < kFar) || !(std::abs(qy) < kFar)) return false;
+    const auto split = [](double q, long long& pixel, int& fraction) {
+        const long long v = static_cast<long long>(q);
+        pixel = v >= 0 ? v / kPlaces : -((-v + kPlaces - 1) / kPlaces);
+        fraction = int(v - pixel * kPlaces);
+    };
+    out.xx = m.xx;
+    out.yy = m.yy;
+    split(qx, pixelX, out.fractionX);
+    split(qy, pixelY, out.fractionY);
+    return true;
+}
+
+template <class Paint>
+void Canvas::drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const Rect& bounds, Color color,
+                          const Paint& paint) {
+    const auto straight = [&] {
+        cairo_save(cr_);
+        setColor(cr_, color);
+        paint(cr_);
+        cairo_restore(cr_);
+    };
+    RasterCache::Placement placement;
+    long long pixelX = 0, pixelY = 0;
+    if (!cache || !placeOrigin(placement, pixelX, pixelY)) {
+        if (cache) cache->clear();
+        straight();
+        return;
+    }
+    const bool same = cache->seen_ && cache->shape_ == shape && cache->placement_ == placement;
+    if (!same) {
+        // New, or changed since: drawn straight, and masked if it is drawn again the same.
+        cache->clear();
+        cache->shape_ = std::move(shape);
+        cache->placement_ = placement;
+        cache->seen_ = true;
+        straight();
+        return;
+    }
+    if (!cache->mask_) {
+        // The device box of the shape, a pixel wider on each side for antialiasing, from the pixel
+        // that holds the origin; the mask is drawn with the origin where it is within that pixel.
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        const double originX = m.x0 - double(pixelX), originY = m.y0 - double(pixelY);
+        const double left = std::floor(placement.xx * bounds.x() + originX) - 1;
+        const double top = std::floor(placement.yy * bounds.y() + originY) - 1;
+        const double right = std::ceil(placement.xx * bounds.maxX() + originX) + 1;
+        const double bottom = std::ceil(placement.yy * bounds.maxY() + originY) + 1;
+        const double width = right - left, height = bottom - top;
+        if (!(width > 0) || !(height > 0) || width > kMaxMaskSide || height > kMaxMaskSide ||
+            width * height > double(kMaxMaskPixels) || !(std::abs(left) < 1e9) || !(std::abs(top) < 1e9)) {
+            straight();
+            return;
+        }
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(width), int(height));
+        if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(mask);
+            straight();
+            return;
+        }
+        cairo_t* cr = cairo_create(mask);
+        cairo_matrix_init(&m, placement.xx, 0, 0, placement.yy, originX - left, originY - top);
+        cairo_set_matrix(cr, &m);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(mask);
+        cache->mask_ = mask;
+        cache->maskX_ = int(left);
+        cache->maskY_ = int(top);
+        ++cache->masksMade_;
+    }
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    setColor(cr_, color);
+    cairo_mask_surface(cr_, static_cast<cairo_surface_t*>(cache->mask_), double(pixelX + cache->maskX_),
+                       double(pixelY + cache->maskY_));
+    cairo_restore(cr_);
+}
 
 Canvas::Canvas(Image& target) : scale_{target.scale} {
     cairo_surface_t* s = cairo_image_surface_create_for_data(
@@ -325,20 +433,71 @@ void Canvas::drawLine(Point a, Point b, const StrokeStyle& s) {
     strokePath(p, s);
 }
 
-void Canvas::fillPath(const Path& p, Color c) {
+void Canvas::fillPath(const Path& p, Color c, RasterCache* cache) {
     if (c.isClear() || p.isEmpty()) return;
-    pathFor(cr_, p);
-    setColor(cr_, c);
-    cairo_fill(cr_);
+    if (!cache) {
+        pathFor(cr_, p);
+        setColor(cr_, c);
+        cairo_fill(cr_);
+        return;
+    }
+    RasterCache::Shape shape;
+    shape.kind = 1;
+    shape.path = p;
+    Rect bounds;
+    if (cache->seen_ && !cache->mask_) {
+        // Only a mask about to be made needs the extents.
+        cairo_save(cr_);
+        pathFor(cr_, p);
+        double x0, y0, x1, y1;
+        cairo_fill_extents(cr_, &x0, &y0, &x1, &y1);
+        cairo_new_path(cr_);
+        cairo_restore(cr_);
+        bounds = {x0, y0, x1 - x0, y1 - y0};
+    }
+    drawCoverage(cache, std::move(shape), bounds, c, [&p](cairo_t* cr) {
+        pathFor(cr, p);
+        cairo_fill(cr);
+    });
 }
 
-void Canvas::strokePath(const Path& p, const StrokeStyle& s) {
+void Canvas::strokePath(const Path& p, const StrokeStyle& s, RasterCache* cache) {
     if (s.color.isClear() || p.isEmpty() || s.width <= 0 || s.strokeEnd <= s.strokeStart) return;
-    cairo_save(cr_);
-    pathFor(cr_, p);
-    applyStroke(cr_, s);
-    cairo_stroke(cr_);
-    cairo_restore(cr_);
+    if (!cache) {
+        cairo_save(cr_);
+        pathFor(cr_, p);
+        applyStroke(cr_, s);
+        setColor(cr_, s.color);
+        cairo_stroke(cr_);
+        cairo_restore(cr_);
+        return;
+    }
+    RasterCache::Shape shape;
+    shape.kind = 2;
+    shape.path = p;
+    shape.width = s.width;
+    shape.cap = int(s.cap);
+    shape.join = int(s.join);
+    shape.dashes = s.dashes;
+    shape.dashPhase = s.dashPhase;
+    shape.strokeStart = s.strokeStart;
+    shape.strokeEnd = s.strokeEnd;
+    Rect bounds;
+    if (cache->seen_ && !cache->mask_) {
+        cairo_save(cr_);
+        pathFor(cr_, p);
+        applyStroke(cr_, s);
+        double x0, y0, x1, y1;
+        cairo_stroke_extents(cr_, &x0, &y0, &x1, &y1);
+        cairo_new_path(cr_);
+        cairo_restore(cr_);
+        bounds = {x0, y0, x1 - x0, y1 - y0};
+    }
+    drawCoverage(cache, std::move(shape), bounds, s.color, [&p, &s](cairo_t* cr) {
+        pathFor(cr, p);
+        applyStroke(cr, s);
+        cairo_stroke(cr);
+    });
 }
 
 void Canvas::drawShadow(const Rect& r, double cornerRadius, Color c, Point offset, double blur) {
@@ -396,17 +555,21 @@ void Canvas::drawImage(const Image& img, const Rect& r, double alpha, ContentMod
     cairo_surface_destroy(src);
 }
 
-void Canvas::drawImageTinted(const Image& img, const Rect& r, Color tint) {
+void Canvas::drawImageTinted(const Image& img, const Rect& r, Color tint, RasterCache* cache) {
     if (img.width() == 0 || img.height() == 0 || r.isEmpty()) return;
-    cairo_surface_t* src = cairo_image_surface_create_for_data(
-        const_cast<unsigned char*>(img.data()), CAIRO_FORMAT_ARGB32, img.width(), img.height(), img.stride());
-    cairo_save(cr_);
-    cairo_translate(cr_, r.x(), r.y());
-    cairo_scale(cr_, r.width() / img.width(), r.height() / img.height());
-    setColor(cr_, tint);
-    cairo_mask_surface(cr_, src, 0, 0);
-    cairo_restore(cr_);
-    cairo_surface_destroy(src);
+    RasterCache::Shape shape;
+    shape.kind = 3;
+    shape.image = img.version();
+    shape.box = r;
+    drawCoverage(cache, std::move(shape), r, tint, [&img, &r](cairo_t* cr) {
+        cairo_surface_t* src = cairo_image_surface_create_for_data(const_cast<unsigned char*>(img.data()),
+                                                                   CAIRO_FORMAT_ARGB32, img.width(),
+                                                                   img.height(), img.stride());
+        cairo_translate(cr, r.x(), r.y());
+        cairo_scale(cr, r.width() / img.width(), r.height() / img.height());
+        cairo_mask_surface(cr, src, 0, 0);
+        cairo_surface_destroy(src);
+    });
 }
 
 namespace {

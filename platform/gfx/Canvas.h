@@ -94,6 +94,64 @@ private:
     size_t measurementsMade_{0};
 };
 
+// A shape's coverage kept as an 8-bit mask and laid down again in its colour, instead of
+// rasterised anew each frame: antialiased rings and scaled template icons cost tens of
+// microseconds to rasterise and about one to lay down. The mask is made for what is drawn (the
+// path and the stroke's geometry, or the icon's pixels by version, and the box), for the canvas's
+// scale and for where the shape falls within a pixel (to 1/256 of one); the colour is not part of
+// it. A shape seen for the first time is drawn straight and masked only when drawn again the same
+// (a stroke that animates changes every frame; a mask of it would never be used). Everything is
+// compared by value, so a change made any way is seen. Copies start empty.
+class RasterCache {
+public:
+    RasterCache() = default;
+    ~RasterCache();
+    RasterCache(const RasterCache&) {}
+    RasterCache& operator=(const RasterCache&) {
+        clear();
+        return *this;
+    }
+
+    // Forgets the mask and what was drawn.
+    void clear();
+    // How many masks were made through this cache, and whether one is kept now.
+    size_t masksMade() const { return masksMade_; }
+    bool hasMask() const { return mask_ != nullptr; }
+
+private:
+    friend class Canvas;
+    struct Shape {
+        int kind{0};
+        Path path;
+        double width{0};
+        int cap{0};
+        int join{0};
+        std::vector<double> dashes;
+        double dashPhase{0};
+        double strokeStart{0};
+        double strokeEnd{1};
+        uint64_t image{0};
+        Rect box;
+        bool operator==(const Shape&) const = default;
+    };
+    // The canvas's scale and where the user space's origin falls within a pixel (in 1/256 pixel).
+    struct Placement {
+        double xx{0};
+        double yy{0};
+        int fractionX{0};
+        int fractionY{0};
+        bool operator==(const Placement&) const = default;
+    };
+    Shape shape_;
+    Placement placement_;
+    // Where the mask lies from the pixel that holds the origin.
+    int maskX_{0};
+    int maskY_{0};
+    bool seen_{false};
+    void* mask_{nullptr}; // cairo_surface_t, A8
+    size_t masksMade_{0};
+};
+
 struct StrokeStyle {
     Color color{Color::black()};
     double width{1};
@@ -132,15 +190,17 @@ public:
     void fillEllipse(const Rect& r, Color c);
     void strokeEllipse(const Rect& r, double width, Color c);
     void drawLine(Point a, Point b, const StrokeStyle& s);
-    void fillPath(const Path& p, Color c);
-    void strokePath(const Path& p, const StrokeStyle& s);
+    // With a cache, the path's coverage is kept and laid down again while it stays the same.
+    void fillPath(const Path& p, Color c, RasterCache* cache = nullptr);
+    void strokePath(const Path& p, const StrokeStyle& s, RasterCache* cache = nullptr);
     // A soft shadow below a (rounded) rectangle.
     void drawShadow(const Rect& r, double cornerRadius, Color c, Point offset, double blur);
 
     void drawImage(const Image& img, const Rect& r, double alpha = 1.0,
                    ContentMode mode = ContentMode::ScaleToFill);
-    // Draws the image as a mask filled with `tint` (template icons).
-    void drawImageTinted(const Image& img, const Rect& r, Color tint);
+    // Draws the image as a mask filled with `tint` (template icons); with a cache, the mask scaled
+    // to `r` is kept while the image's pixels and the box stay.
+    void drawImageTinted(const Image& img, const Rect& r, Color tint, RasterCache* cache = nullptr);
 
     // Lays out and draws `text` in `r` (vertically centred when the style says so). With a cache,
     // the layout made for the same text, style and box is drawn again instead of made anew.
@@ -155,6 +215,15 @@ public:
     double scale() const { return scale_; }
 
 private:
+    // Draws `shape` in `color` within `bounds` (user space) through `cache`: `paint` makes the path
+    // or mask of its coverage on whatever context it is handed, the source already set.
+    template <class Paint>
+    void drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const Rect& bounds, Color color,
+                      const Paint& paint);
+    // Where the user space's origin falls on the device, to 1/256 of a pixel: the whole pixel and
+    // the fraction. False when the canvas is rotated, skewed, mirrored or out of range.
+    bool placeOrigin(RasterCache::Placement& out, long long& pixelX, long long& pixelY);
+
     cairo_t* cr_{nullptr};
     void* surface_{nullptr};
     double scale_{1};

@@ -5,6 +5,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -158,6 +159,11 @@ void unpremultiplyRow(const unsigned char* s, unsigned char* d, int width) {
 }
 
 } // namespace
+
+uint64_t Image::nextVersion() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 Image::Image(int width, int height, double scale_)
     : scale{scale_}, width_{std::max(0, width)}, height_{std::max(0, height)} {

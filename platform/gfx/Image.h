@@ -63,9 +63,17 @@ public:
     // Unpremultiplied colour of one pixel (tests and checks).
     Color pixel(int x, int y) const;
 
-    // Raw premultiplied ARGB32 rows for drawing.
-    unsigned char* data() { return data_.get(); }
+    // Raw premultiplied ARGB32 rows for drawing. Handing out writable rows gives the image a new
+    // version.
+    unsigned char* data() {
+        version_ = nextVersion();
+        return data_.get();
+    }
     const unsigned char* data() const { return data_.get(); }
+    // Which pixels the image holds: no two images share a version, and an image takes a new one
+    // each time its rows are handed out for writing, so an equal version means the same pixels.
+    // Pictures made from an image (a tinted icon's mask) are kept while its version stays.
+    uint64_t version() const { return version_; }
     int stride() const { return stride_; }
     // Bytes the pixels take in memory.
     size_t byteSize() const { return size_t(stride_) * size_t(std::max(1, height_)); }
@@ -74,9 +82,11 @@ private:
     struct Free {
         void operator()(unsigned char* p) const { std::free(p); }
     };
+    static uint64_t nextVersion();
     int width_{0};
     int height_{0};
     int stride_{0};
+    uint64_t version_{nextVersion()};
     // calloc'd: a large image comes straight from fresh zero pages, without a pass that clears it.
     std::unique_ptr<unsigned char, Free> data_;
 };

@@ -19,6 +19,7 @@ public:
         double start{0};
         double end{0};
         bool clockwise{true};
+        bool operator==(const Element&) const = default;
     };
 
     static Path rect(const Rect& r);
@@ -36,6 +37,7 @@ public:
     void removeAll() { elements_.clear(); }
     bool isEmpty() const { return elements_.empty(); }
     const std::vector<Element>& elements() const { return elements_; }
+    bool operator==(const Path&) const = default;
 
 private:
     std::vector<Element> elements_;

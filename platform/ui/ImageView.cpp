@@ -50,7 +50,7 @@ void ImageView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     if (!img) return;
     gfx::Rect r{rect.x(), rect.y(), bounds().width(), bounds().height()};
     if (!tintColor.isClear()) {
-        canvas.drawImageTinted(*img, r, tintColor);
+        canvas.drawImageTinted(*img, r, tintColor, &tintRaster_);
         return;
     }
     gfx::ContentMode mode = gfx::ContentMode::ScaleToFill;

@@ -35,6 +35,8 @@ public:
 private:
     std::string url_;
     uint64_t loadGeneration_{0};
+    // A tinted image's mask at the size shown, kept while the image and the size stay.
+    gfx::RasterCache tintRaster_;
 };
 
 } // namespace ui

@@ -58,6 +58,14 @@ gfx::Size Label::sizeThatFits(gfx::Size size) const {
 gfx::TextStyle Label::fittedTextStyle(const gfx::Rect& rect) const {
     gfx::TextStyle s = textStyle();
     if (!adjustsFontSizeToFitWidth || numberOfLines != 1 || text.empty() || rect.width() <= 0) return s;
+    Fitted& last = lastFitted_;
+    if (last.width == rect.width() && last.minimumScale == minimumScaleFactor && last.text == text &&
+        last.style == s)
+        return last.fitted;
+    last.text = text;
+    last.style = s;
+    last.minimumScale = minimumScaleFactor;
+    last.width = rect.width();
     const gfx::TextStyle full = s;
     double width = gfx::Canvas::measureText(text, s, gfx::kUnbounded).width;
     double scale = 1;
@@ -69,6 +77,7 @@ gfx::TextStyle Label::fittedTextStyle(const gfx::Rect& rect) const {
             if (s.runs[i].hasFont) s.runs[i].font.pointSize = full.runs[i].font.pointSize * scale;
         width = gfx::Canvas::measureText(text, s, gfx::kUnbounded).width;
     }
+    last.fitted = s;
     return s;
 }
 

@@ -55,6 +55,16 @@ public:
 
 private:
     mutable gfx::TextLayoutCache textLayout_;
+    // The last style fitted, for the text, style, minimum scale and width it was fitted to: a label
+    // that shrinks its text to fit measures it again only when one of them changes.
+    struct Fitted {
+        std::string text;
+        gfx::TextStyle style;
+        double minimumScale{0};
+        double width{-1};
+        gfx::TextStyle fitted;
+    };
+    mutable Fitted lastFitted_;
 };
 
 } // namespace ui

@@ -51,6 +51,11 @@ public:
     bool hidden{false};
 
     void draw(gfx::Canvas& canvas) const;
+
+private:
+    // The fill's and the stroke's coverage, laid down again while the shape stays the same.
+    mutable gfx::RasterCache fillRaster_;
+    mutable gfx::RasterCache strokeRaster_;
 };
 
 // A record of a transition asked for on a layer ("fade", "push"...). Transitions are kept, not drawn.

@@ -214,7 +214,7 @@ void ShapeLayer::draw(gfx::Canvas& canvas) const {
     canvas.save();
     canvas.translate(frame.x(), frame.y());
     if (alpha < 1) canvas.beginLayer(alpha);
-    canvas.fillPath(path, fillColor);
+    canvas.fillPath(path, fillColor, &fillRaster_);
     gfx::StrokeStyle s;
     s.color = strokeColor;
     s.width = lineWidth;
@@ -224,7 +224,7 @@ void ShapeLayer::draw(gfx::Canvas& canvas) const {
     s.dashPhase = lineDashPhase;
     s.strokeStart = presentationValue("strokeStart", strokeStart);
     s.strokeEnd = presentationValue("strokeEnd", strokeEnd);
-    canvas.strokePath(path, s);
+    canvas.strokePath(path, s, &strokeRaster_);
     if (alpha < 1) canvas.endLayer();
     canvas.restore();
 }

@@ -2,7 +2,9 @@
 // Draws a view tree into an image, back to front: background, shadow, the view's own drawing,
 // border, shape layers, then subviews — honouring alpha, hidden, clipping, corner radius,
 // transforms and running animations. The root is laid out first. Views that draw above all
-// (View::drawsAboveAll) are drawn after the whole tree, where they stand.
+// (View::drawsAboveAll) are drawn after the whole tree, where they stand. What opaque subviews
+// wholly cover is left undrawn (a window's background under its screen, a list's under its rows,
+// subviews under a covering one in a clipping view), only where that leaves every pixel the same.
 #include <memory>
 #include <string>
 
@@ -28,6 +30,16 @@ public:
     static void drawView(View& view, gfx::Canvas& canvas);
     // Draws the view's subtree as it would appear at the canvas origin (snapshots).
     static void drawContents(View& view, gfx::Canvas& canvas);
+
+    // What was left undrawn under opaque subviews on this thread so far: views' backgrounds and
+    // subviews (with all they hold). Drawing everything instead (`setLeavesCoveredUndrawn(false)`)
+    // gives the same pixels; checks compare the two.
+    struct Undrawn {
+        size_t backgrounds{0};
+        size_t subviews{0};
+    };
+    static Undrawn undrawn();
+    static void setLeavesCoveredUndrawn(bool leaves);
 };
 
 } // namespace ui

@@ -46,6 +46,8 @@ protected:
 
     // Makes `xml` the region table (none at all when null).
     void useTable(const char* xml) {
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
         char pattern[] = "/tmp/region-picker-XXXXXX";
         folder_ = mkdtemp(pattern);
         if (xml) std::ofstream(folder_ / "SYS_AREA.xml") << xml;

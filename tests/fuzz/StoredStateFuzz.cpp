@@ -22,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The scratch folder lives as long as the process: it is removed at exit by a handler that keeps
+// its own copy of the name (the function's static is destroyed before that handler runs).
 const fs::path& scratch() {
     static const fs::path dir = [] {
         std::string tmpl = (fs::temp_directory_path() / "brevanto-fuzz-state-XXXXXX").string();
@@ -33,7 +35,11 @@ const fs::path& scratch() {
         ::setenv("XDG_DATA_HOME", (d / "data").c_str(), 1);
         // A number the files define, set from the environment too.
         ::setenv("BREVANTO_REQUEST_TIMEOUT", "15", 1);
-        std::atexit([] { std::error_code ec; fs::remove_all(scratch(), ec); });
+        static const std::string* const made_copy = new std::string(d.string());
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(*made_copy, ec);
+        });
         return d;
     }();
     return dir;

@@ -83,6 +83,39 @@ TEST(LabelLayout, DrawsAsANewLabelAfterEveryChange) {
     }
 }
 
+TEST(LabelLayout, ALabelShrinkingItsTextToFitFitsAgainAfterEveryChange) {
+    const auto makeShrinking = [] {
+        auto l = makeLabel();
+        l->numberOfLines = 1;
+        l->adjustsFontSizeToFitWidth = true;
+        l->minimumScaleFactor = 0.5;
+        l->text = "63.15%";
+        l->setFrame({0, 0, 40, 20});
+        return l;
+    };
+    const std::vector<LabelChange> changes = {
+        {"longer text", [](Label& l) { l.text = "100.00%"; }},
+        {"shorter text", [](Label& l) { l.text = "9%"; }},
+        {"narrower", [](Label& l) { l.setFrame({0, 0, 30, 20}); }},
+        {"wider", [](Label& l) { l.setFrame({0, 0, 120, 20}); }},
+        {"smallest scale", [](Label& l) { l.minimumScaleFactor = 0.9; }},
+        {"font size", [](Label& l) { l.font = gfx::Font::systemFont(20); }},
+        {"bolder range", [](Label& l) { l.addFont(gfx::Font::boldSystemFont(22), 0, 2); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        auto shown = makeShrinking();
+        const size_t before = pixels(*shown);
+        change.apply(*shown);
+        auto fresh = makeShrinking();
+        change.apply(*fresh);
+        const size_t after = pixels(*fresh);
+        ASSERT_NE(after, before) << "the change shows";
+        EXPECT_EQ(pixels(*shown), after);
+        EXPECT_EQ(shown->fittedTextStyle(shown->bounds()), fresh->fittedTextStyle(fresh->bounds()));
+    }
+}
+
 TEST(LabelLayout, SizeThatFitsFollowsTheText) {
     auto l = makeLabel();
     l->numberOfLines = 1;

@@ -1,0 +1,242 @@
+// What opaque subviews wholly cover is left undrawn, and the picture stays exactly the same: each
+// tree is drawn with covered drawing left out and with everything drawn, byte for byte equal, and
+// the cases that must leave something out do so while those that must not (a pixel only partly
+// covered, a translucent or turned cover, a rounded clip, a popup above all) draw it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/Canvas.h"
+#include "ui/Renderer.h"
+#include "ui/View.h"
+
+using namespace ui;
+using gfx::Color;
+using gfx::Rect;
+
+namespace {
+
+// A view that draws a cross over itself and counts how often it was drawn.
+class Marked : public View {
+public:
+    using View::View;
+    int draws = 0;
+    void draw(gfx::Canvas& canvas, const Rect& rect) override {
+        ++draws;
+        gfx::StrokeStyle s;
+        s.color = Color::rgb(200, 40, 160);
+        s.width = 3;
+        canvas.drawLine({rect.x(), rect.y()}, {rect.maxX(), rect.maxY()}, s);
+        canvas.drawLine({rect.maxX(), rect.y()}, {rect.x(), rect.maxY()}, s);
+    }
+};
+
+std::shared_ptr<View> box(const Rect& frame, Color background) {
+    auto v = std::make_shared<View>(frame);
+    v->setBackgroundColor(background);
+    return v;
+}
+
+const Color kBlack = Color::black();
+const Color kGrey = Color::rgb(240, 240, 240);
+const Color kWhite = Color::white();
+const Color kRed = Color::rgb(230, 60, 50);
+
+// A window-like root, a clear container filling it, and `screen` (the cover) inside.
+struct Tree {
+    std::shared_ptr<View> root = box({0, 0, 160, 200}, kBlack);
+    std::shared_ptr<View> container = box({0, 0, 160, 200}, Color::clear());
+    std::shared_ptr<View> screen = box({0, 0, 160, 200}, kGrey);
+    std::shared_ptr<Marked> under = std::make_shared<Marked>(Rect{10, 10, 60, 60});
+    Tree() {
+        root->addSubview(container);
+        container->addSubview(screen);
+        under->setBackgroundColor(kRed);
+    }
+};
+
+// `n` rows of `height` filling `list` from the top, white, each with a mark.
+void addRows(View& list, int n, double height, double gap = 0) {
+    for (int i = 0; i < n; ++i) {
+        auto row = std::make_shared<Marked>(Rect{0, i * (height + gap), list.width(), height});
+        row->setBackgroundColor(kWhite);
+        list.addSubview(row);
+    }
+}
+
+struct Case {
+    const char* what;
+    std::function<std::shared_ptr<View>()> build;
+    bool backgroundLeftOut;
+    bool subviewsLeftOut;
+};
+
+std::vector<Case> cases() {
+    return {
+        {"a window under its screen, through a clear container",
+         [] { return Tree().root; }, true, false},
+        {"a list's background under rows meeting on whole pixels, scrolled",
+         [] {
+             auto list = box({0, 20, 160, 150}, kGrey);
+             list->setClipsToBounds(true);
+             addRows(*list, 8, 30);
+             list->setBounds({0, 45, 160, 150});
+             auto root = box({0, 0, 160, 200}, kBlack);
+             root->addSubview(list);
+             return root;
+         },
+         true, false},
+        {"rows with a gap between them",
+         [] {
+             auto list = box({0, 0, 160, 200}, kGrey);
+             addRows(*list, 8, 30, 1);
+             return list;
+         },
+         false, false},
+        {"rows meeting inside a pixel",
+         [] {
+             auto list = box({0, 0, 160, 200}, kGrey);
+             addRows(*list, 8, 30.25);
+             return list;
+         },
+         false, false},
+        {"subviews under a cover in a clipping view",
+         [] {
+             Tree t;
+             t.container->setBackgroundColor(kRed);
+             t.container->setClipsToBounds(true);
+             t.container->addSubview(t.under);
+             t.screen->removeFromSuperview();
+             t.container->addSubview(t.screen);
+             return t.root;
+         },
+         true, true},
+        {"a subview under a cover reaching out of a view that does not clip",
+         [] {
+             Tree t;
+             t.under->setFrame({100, 150, 90, 90});
+             t.container->addSubview(t.under);
+             t.screen->removeFromSuperview();
+             t.container->addSubview(t.screen);
+             return t.root;
+         },
+         true, false},
+        {"a popup above all inside a covered subview",
+         [] {
+             Tree t;
+             t.container->setClipsToBounds(true);
+             auto popup = box({5, 5, 40, 30}, kRed);
+             popup->drawsAboveAll = true;
+             t.under->addSubview(popup);
+             t.container->addSubview(t.under);
+             t.screen->removeFromSuperview();
+             t.container->addSubview(t.screen);
+             return t.root;
+         },
+         true, false},
+        {"a cover on a part of a pixel",
+         [] {
+             Tree t;
+             t.container->setFrame({0.25, 0, 160, 200});
+             return t.root;
+         },
+         false, false},
+        {"a translucent cover",
+         [] {
+             Tree t;
+             t.screen->setAlpha(0.5);
+             return t.root;
+         },
+         false, false},
+        {"a cover of translucent colour",
+         [] {
+             Tree t;
+             t.screen->setBackgroundColor(kGrey.withAlpha(0.9));
+             return t.root;
+         },
+         false, false},
+        {"a cover with rounded corners",
+         [] {
+             Tree t;
+             t.screen->layer.cornerRadius = 12;
+             return t.root;
+         },
+         false, false},
+        {"a turned cover",
+         [] {
+             Tree t;
+             t.screen->setTransform(Transform::rotation(0.1));
+             return t.root;
+         },
+         false, false},
+        {"a hidden cover",
+         [] {
+             Tree t;
+             t.screen->setHidden(true);
+             return t.root;
+         },
+         false, false},
+        {"a cover inside a rounded clip",
+         [] {
+             auto outer = box({0, 0, 160, 200}, kRed);
+             outer->layer.cornerRadius = 14;
+             outer->setClipsToBounds(true);
+             Tree t;
+             outer->addSubview(t.root);
+             return outer;
+         },
+         false, false},
+    };
+}
+
+// The tree's picture at scale 2 with covered drawing left out or not, and what was left out.
+std::shared_ptr<gfx::Image> picture(View& root, bool leaveOut, Renderer::Undrawn& leftOut) {
+    Renderer::setLeavesCoveredUndrawn(leaveOut);
+    const Renderer::Undrawn before = Renderer::undrawn();
+    auto image = Renderer::render(root, 2.0);
+    const Renderer::Undrawn after = Renderer::undrawn();
+    leftOut = {after.backgrounds - before.backgrounds, after.subviews - before.subviews};
+    Renderer::setLeavesCoveredUndrawn(true);
+    return image;
+}
+
+bool samePixels(const gfx::Image& a, const gfx::Image& b) {
+    return a.width() == b.width() && a.height() == b.height() && a.stride() == b.stride() &&
+           std::memcmp(a.data(), b.data(), a.byteSize()) == 0;
+}
+
+TEST(CoveredDrawing, WhatOpaqueSubviewsWhollyCoverIsLeftOutAndThePictureStaysTheSame) {
+    for (const Case& c : cases()) {
+        auto root = c.build();
+        Renderer::Undrawn leftOut, none;
+        auto everything = picture(*root, false, none);
+        auto lean = picture(*root, true, leftOut);
+        EXPECT_EQ(none.backgrounds + none.subviews, 0u) << c.what;
+        EXPECT_TRUE(samePixels(*everything, *lean)) << c.what;
+        EXPECT_EQ(leftOut.backgrounds > 0, c.backgroundLeftOut) << c.what;
+        EXPECT_EQ(leftOut.subviews > 0, c.subviewsLeftOut) << c.what;
+    }
+}
+
+TEST(CoveredDrawing, ASubviewLeftOutIsNotDrawnAndShowsAgainWhenItsCoverGoes) {
+    Tree t;
+    t.container->setClipsToBounds(true);
+    t.container->addSubview(t.under);
+    t.screen->removeFromSuperview();
+    t.container->addSubview(t.screen);
+    Renderer::render(*t.root, 2.0);
+    EXPECT_EQ(t.under->draws, 0);
+
+    t.screen->setFrame({0, 100, 160, 100});
+    auto image = Renderer::render(*t.root, 2.0);
+    EXPECT_EQ(t.under->draws, 1);
+    // Its red and its cross show where the grey screen was.
+    const Color shown = image->pixel(2 * 40, 2 * 40);
+    EXPECT_LT(shown.g, 0.5);
+}
+
+} // namespace
