@@ -34,8 +34,17 @@ std::string& namedDir() {
     return dir;
 }
 
-std::map<std::string, std::shared_ptr<Image>>& namedCache() {
-    static std::map<std::string, std::shared_ptr<Image>> cache;
+// The project's images by name. Small ones (icons, under kKeptNamedBytes decoded) are kept for the
+// life of the process; a large one (a card's or a banner's background, a picture of a whole
+// screen) is shared while something shows it and read again after, so the pictures of screens
+// long closed do not stay in memory.
+constexpr size_t kKeptNamedBytes = 64u << 10;
+struct Named {
+    std::shared_ptr<Image> kept;
+    std::weak_ptr<Image> shown;
+};
+std::map<std::string, Named>& namedCache() {
+    static std::map<std::string, Named> cache;
     return cache;
 }
 
@@ -237,7 +246,10 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
     std::string safe = base::Paths::safeFileName(name);
     if (safe.empty() || safe != name) return nullptr;
     auto& cache = namedCache();
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    if (auto it = cache.find(name); it != cache.end()) {
+        if (it->second.kept) return it->second.kept;
+        if (auto shown = it->second.shown.lock()) return shown;
+    }
     std::filesystem::path dir =
         namedDir().empty() ? base::Paths::resourcesDir() / "images" : std::filesystem::path(namedDir());
     std::string stem = name;
@@ -260,7 +272,11 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
         }
         if (img) break;
     }
-    if (img) cache[name] = img;
+    if (img) {
+        Named& entry = cache[name];
+        entry.kept = img->byteSize() <= kKeptNamedBytes ? img : nullptr;
+        entry.shown = img;
+    }
     return img;
 }
 

@@ -41,7 +41,8 @@ public:
     static std::shared_ptr<Image> fromData(const std::string& bytes, uint64_t maxPixels = kMaxPixels);
     // A PNG or JPEG file; nullptr when missing or undecodable. "@2x" in the name sets scale 2.
     static std::shared_ptr<Image> fromFile(const std::string& path, uint64_t maxPixels = kMaxPixels);
-    // resources/images/<name>.png (or <name>@2x.png, scale 2); nullptr when there is none. Cached.
+    // resources/images/<name>.png (or <name>@2x.png, scale 2); nullptr when there is none. Small
+    // images are kept once read; a large one is shared while in use and read again after.
     static std::shared_ptr<Image> named(const std::string& name);
     // Folder that named() reads from (default: the resources folder's images/).
     static void setNamedDirectory(const std::string& dir);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "gfx/Canvas.h"
@@ -102,6 +104,34 @@ TEST(Image, NamedRefusesPathsAndMissingNames) {
     EXPECT_EQ(Image::named(""), nullptr);
     EXPECT_EQ(Image::named("../etc/passwd"), nullptr);
     EXPECT_EQ(Image::named("no_such_image_anywhere"), nullptr);
+}
+
+TEST(Image, NamedKeepsIconsAndSharesLargePicturesOnlyWhileInUse) {
+    auto dir = std::filesystem::temp_directory_path() / ("gfx_named_kept_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    checkerboard(40, 40)->writePng((dir / "icon@2x.png").string());
+    checkerboard(750, 375)->writePng((dir / "banner@2x.png").string());
+    Image::setNamedDirectory(dir.string());
+
+    // An icon is read once and kept.
+    const Image* icon = Image::named("icon").get();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(Image::named("icon").get(), icon);
+
+    // A large picture is one picture for everyone showing it, and is let go when nobody does.
+    auto banner = Image::named("banner");
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(Image::named("banner"), banner);
+    std::weak_ptr<Image> released = banner;
+    banner.reset();
+    EXPECT_TRUE(released.expired());
+    auto again = Image::named("banner");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->size(), (Size{375, 187.5}));
+    EXPECT_EQ(again->pixel(0, 0), checkerboard(750, 375)->pixel(0, 0));
+
+    Image::setNamedDirectory("");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Image, NamedReadsDoubleScaleFiles) {
