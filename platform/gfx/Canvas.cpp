@@ -225,6 +225,22 @@ void applyStroke(cairo_t* cr, const StrokeStyle& s) {
     }
 }
 
+// What filling `p` (or stroking it with `stroke`) would cover, in user space.
+Rect pathExtents(cairo_t* cr, const Path& p, const StrokeStyle* stroke) {
+    cairo_save(cr);
+    pathFor(cr, p);
+    double x0, y0, x1, y1;
+    if (stroke) {
+        applyStroke(cr, *stroke);
+        cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
+    } else {
+        cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+    }
+    cairo_new_path(cr);
+    cairo_restore(cr);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // A mask is kept for a place within a pixel to 1/kPlaces of one: drawn where it was made it is what
 // a fresh drawing is; drawn elsewhere within the same 1/256 of a pixel, an edge may differ by a
 // level or three of a channel, which no eye sees.
@@ -444,17 +460,8 @@ void Canvas::fillPath(const Path& p, Color c, RasterCache* cache) {
     RasterCache::Shape shape;
     shape.kind = 1;
     shape.path = p;
-    Rect bounds;
-    if (cache->seen_ && !cache->mask_) {
-        // Only a mask about to be made needs the extents.
-        cairo_save(cr_);
-        pathFor(cr_, p);
-        double x0, y0, x1, y1;
-        cairo_fill_extents(cr_, &x0, &y0, &x1, &y1);
-        cairo_new_path(cr_);
-        cairo_restore(cr_);
-        bounds = {x0, y0, x1 - x0, y1 - y0};
-    }
+    // Only a mask about to be made needs the extents.
+    const Rect bounds = cache->seen_ && !cache->mask_ ? pathExtents(cr_, p, nullptr) : Rect{};
     drawCoverage(cache, std::move(shape), bounds, c, [&p](cairo_t* cr) {
         pathFor(cr, p);
         cairo_fill(cr);
@@ -482,17 +489,7 @@ void Canvas::strokePath(const Path& p, const StrokeStyle& s, RasterCache* cache)
     shape.dashPhase = s.dashPhase;
     shape.strokeStart = s.strokeStart;
     shape.strokeEnd = s.strokeEnd;
-    Rect bounds;
-    if (cache->seen_ && !cache->mask_) {
-        cairo_save(cr_);
-        pathFor(cr_, p);
-        applyStroke(cr_, s);
-        double x0, y0, x1, y1;
-        cairo_stroke_extents(cr_, &x0, &y0, &x1, &y1);
-        cairo_new_path(cr_);
-        cairo_restore(cr_);
-        bounds = {x0, y0, x1 - x0, y1 - y0};
-    }
+    const Rect bounds = cache->seen_ && !cache->mask_ ? pathExtents(cr_, p, &s) : Rect{};
     drawCoverage(cache, std::move(shape), bounds, s.color, [&p, &s](cairo_t* cr) {
         pathFor(cr, p);
         applyStroke(cr, s);
