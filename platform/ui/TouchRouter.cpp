@@ -77,6 +77,19 @@ bool TouchRouter::touchDown(int id, gfx::Point location, const std::shared_ptr<V
     a.view = hit;
     a.exclusive = hit->exclusiveTouch;
     a.downLocation = location;
+    // A finger on content still moving after a drag stops it there and holds it: the touch drags
+    // that content from now on and reaches nothing under it (no row is tapped).
+    for (View* v = hit.get(); v; v = v->superviewPtr()) {
+        auto* sv = dynamic_cast<ScrollView*>(v);
+        if (!sv || !sv->isDecelerating()) continue;
+        a.dragging = std::dynamic_pointer_cast<ScrollView>(sv->shared_from_this());
+        a.dragStart = location;
+        a.delivered = false;
+        a.exclusive = false;
+        active_[id] = a;
+        a.dragging->beginDrag();
+        return true;
+    }
     // Recognisers of the hit view and its ancestors; a control keeps its own taps from
     // recognisers above it.
     bool underControl = false;

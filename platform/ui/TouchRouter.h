@@ -3,6 +3,7 @@
 // hit-tests the touch-down, feeds gesture recognisers on the hit view and its ancestors, honours
 // exclusive touch, hands a touch that starts dragging inside a scroll view over to that scroll
 // view (the touched view gets touches-cancelled), and sends the phases along the responder chain.
+// A touch that lands on a scroll view still decelerating belongs to that scroll view from the start.
 #include <map>
 #include <memory>
 #include <vector>
