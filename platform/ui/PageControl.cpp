@@ -1,7 +1,5 @@
 #include "ui/PageControl.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -35,20 +33,31 @@ void PageControl::endTracking(const Touch& touch, bool inside) {
     sendActionsForControlEvents(ValueChanged);
 }
 
+PageControl::ShownDots PageControl::shownDots() const {
+    // Every dot when they fit; otherwise as many as fit with a dot's spacing kept free at each
+    // side, a run of them around the current page.
+    auto fitting = [&](double room) { return int(std::floor((room + kSpacing) / (kDot + kSpacing))); };
+    if (pages_ <= fitting(bounds().width())) return {0, pages_};
+    const int fit = std::max(1, fitting(bounds().width() - 2 * kSpacing));
+    const int first = std::clamp(current_ - fit / 2, 0, pages_ - fit);
+    return {first, fit};
+}
+
 void PageControl::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     if (pages_ <= 0 || (hidesForSinglePage && pages_ == 1)) return;
-    gfx::Size s = sizeForNumberOfPages(pages_);
+    const ShownDots shown = shownDots();
+    gfx::Size s = sizeForNumberOfPages(shown.count);
     double x = rect.x() + (bounds().width() - s.width) / 2;
     double y = rect.y() + (bounds().height() - kDot) / 2;
-    // Only the dots inside what may still be drawn on (a long row reaches far beyond the screen).
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    cairo_clip_extents(canvas.cairo(), &x1, &y1, &x2, &y2);
     const double step = kDot + kSpacing;
-    const int first = std::max(0, int(std::floor((x1 - x - kDot) / step)));
-    const int last = std::min(pages_ - 1, int(std::ceil((x2 - x) / step)));
-    for (int i = first; i <= last; ++i) {
-        canvas.fillEllipse({x + i * (kDot + kSpacing), y, kDot, kDot},
-                           i == current_ ? currentPageIndicatorTintColor : pageIndicatorTintColor);
+    for (int i = 0; i < shown.count; ++i) {
+        const int page = shown.first + i;
+        // A dot at the end of the run with more pages beyond it is drawn smaller.
+        const bool more = (i == 0 && page > 0) || (i == shown.count - 1 && page < pages_ - 1);
+        const double d = more ? kDot * 0.6 : kDot;
+        const double cx = x + i * step + kDot / 2, cy = y + kDot / 2;
+        canvas.fillEllipse({cx - d / 2, cy - d / 2, d, d},
+                           page == current_ ? currentPageIndicatorTintColor : pageIndicatorTintColor);
     }
 }
 

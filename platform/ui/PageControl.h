@@ -1,6 +1,7 @@
 #pragma once
 // A row of dots, one per page, the current one highlighted; a tap left or right of the centre
-// moves one page and sends ValueChanged.
+// moves one page and sends ValueChanged. The dots stay within the control: with more pages than
+// fit, a run of dots around the current page shows, its ends smaller where more pages lie beyond.
 #include "ui/Control.h"
 
 namespace ui {
@@ -18,6 +19,12 @@ public:
     gfx::Color currentPageIndicatorTintColor{gfx::Color::white()};
 
     gfx::Size sizeForNumberOfPages(int n) const;
+    // The pages whose dots are drawn: from `first`, `count` of them.
+    struct ShownDots {
+        int first{0};
+        int count{0};
+    };
+    ShownDots shownDots() const;
     gfx::Size sizeThatFits(gfx::Size) const override { return sizeForNumberOfPages(pages_); }
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 

@@ -3,6 +3,7 @@
 // carousel that is stopped or let go. Then the two home rows with their figures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numbers>
 #include <vector>
 
@@ -191,6 +192,93 @@ TEST_F(CarouselTest, DragsForwardAndBack) {
     EXPECT_EQ(dot(), 2);
     at(dragEnd + 1.4 + 3.05);
     EXPECT_EQ(dot(), 0);
+}
+
+TEST_F(CarouselTest, AFlickTurnsToTheNeighbourAndAFingerOnTheMovingStripTapsNothing) {
+    make({"a", "b", "c"});
+    carousel->addTapEventForImageWithBlock([this](int64_t i) { taps.push_back(i); });
+    at(0.5);
+    // 25 points to the left in 0.04 s: a flick, though a drag that short would fall back.
+    gfx::Point finger{200, kHeight / 2};
+    int id = driver.touchDown(finger);
+    for (int i = 0; i < 10; ++i) {
+        driver.advance(0.004);
+        finger.x -= 2.5;
+        driver.touchMove(id, finger);
+    }
+    driver.touchUp(id, finger);
+    EXPECT_TRUE(carousel->mainScrollView->isDecelerating());
+    // A finger on the strip while it moves holds it; lifted, the strip settles on the nearer image
+    // and no banner opens.
+    driver.advance(0.15);
+    double held = position();
+    EXPECT_GT(held, 1.5);
+    EXPECT_LT(held, 2);
+    id = driver.touchDown({kWidth / 2, kHeight / 2});
+    driver.advance(0.2);
+    EXPECT_EQ(position(), held);
+    driver.touchUp(id, {kWidth / 2, kHeight / 2});
+    driver.advance(0.5);
+    EXPECT_EQ(position(), 2);
+    EXPECT_EQ(dot(), 1);
+    EXPECT_TRUE(taps.empty());
+    // At rest, a tap opens the banner shown.
+    tapInCarousel();
+    EXPECT_EQ(taps, (std::vector<int64_t>{2}));
+}
+
+TEST_F(CarouselTest, ManyBannersKeepTheirDotsWithinTheBanner) {
+    make(std::vector<std::string>(60, "1"));
+    auto dots = carousel->imageViewPageControl;
+    // The dots alone, drawn over nothing: every painted pixel is a dot.
+    testsupport::UiDriver control(dots);
+    auto runs = [&](int page) {
+        dots->setCurrentPage(page);
+        auto image = control.render();
+        std::vector<std::pair<int, int>> found; // first and last pixel of each dot on the middle row
+        const int y = image->height() / 2;
+        for (int x = 0; x < image->width(); ++x) {
+            if (image->pixel(x, y).a < 0.5) continue;
+            if (found.empty() || found.back().second != x - 1)
+                found.emplace_back(x, x);
+            else
+                found.back().second = x;
+        }
+        return found;
+    };
+    for (int page : {0, 30, 59}) {
+        SCOPED_TRACE(page);
+        auto found = runs(page);
+        // As many dots as fit with a dot's spacing free at each side (19 in 320 points), all of
+        // them inside the banner.
+        ASSERT_EQ(found.size(), 19u);
+        EXPECT_GE(found.front().first, 9 * 2 - 1);
+        EXPECT_LE(found.back().second, int(kWidth - 9) * 2 + 1);
+        // The current page's dot is among them, in the current dot's colour.
+        auto image = control.render();
+        int current = 0;
+        for (auto [a, b] : found) {
+            gfx::Color c = image->pixel((a + b) / 2, image->height() / 2);
+            if (std::abs(c.g - 129 / 255.0) < 0.02) ++current;
+        }
+        EXPECT_EQ(current, 1);
+    }
+    // Few banners: every dot, centred as before.
+    make({"a", "b", "c"});
+    testsupport::UiDriver three(carousel->imageViewPageControl);
+    auto image = three.render();
+    int dotsSeen = 0;
+    for (int x = 1; x < image->width(); ++x)
+        if (image->pixel(x, image->height() / 2).a >= 0.5 && image->pixel(x - 1, image->height() / 2).a < 0.5)
+            ++dotsSeen;
+    EXPECT_EQ(dotsSeen, 3);
+
+    make(std::vector<std::string>(60, "1"));
+    std::error_code ec;
+    std::filesystem::create_directories(BREVANTO_SHOTS_DIR, ec);
+    carousel->imageViewPageControl->setCurrentPage(40);
+    testsupport::UiDriver whole(carousel);
+    if (!ec) whole.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/carousel-many-banners.png");
 }
 
 TEST_F(CarouselTest, EmptyListZeroWidthAndStoppedOrReleasedCarousels) {
