@@ -1,5 +1,7 @@
 #include "ui/RefreshFooter.h"
 
+#include "ui/TableView.h"
+
 namespace ui {
 
 RefreshFooter::RefreshFooter() : RefreshControl(height) {}
@@ -93,11 +95,22 @@ void RefreshFooter::resetNoMoreData() {
     if (state() == RefreshState::NoMoreData) setState(RefreshState::Idle);
 }
 
-std::string RefreshFooter::textFor(RefreshState state) const {
-    if ((state == RefreshState::Idle || state == RefreshState::Pulling) && isComplete && isComplete()) {
-        auto sv = scrollView();
-        return sv && sv->contentSize().height > 0 ? "已全部加载" : "";
+bool RefreshFooter::listHasItems() const {
+    if (hasItems) return hasItems();
+    auto sv = scrollView();
+    if (!sv) return false;
+    // A table's items are its rows (headers, footers and a table header are no items).
+    if (auto table = std::dynamic_pointer_cast<TableView>(sv)) {
+        for (int s = 0; s < table->numberOfSections(); ++s)
+            if (table->numberOfRowsInSection(s) > 0) return true;
+        return false;
     }
+    return sv->contentSize().height > 0;
+}
+
+std::string RefreshFooter::textFor(RefreshState state) const {
+    if ((state == RefreshState::Idle || state == RefreshState::Pulling) && isComplete && isComplete())
+        return listHasItems() ? "已全部加载" : "";
     switch (state) {
     case RefreshState::Pulling:
         return "释放立即加载";

@@ -35,6 +35,10 @@ public:
     // then says that everything is loaded (and nothing under an empty list) instead of inviting a
     // pull; a pull still runs the action, which tells the user there is no more.
     std::function<bool()> isComplete;
+    // Whether the list holds any item, asked with isComplete: a complete list without items says
+    // nothing. Unset, a table's rows are its items (its headers and table header are not), and any
+    // content of another scroll view; a list with rows that are no items (a link row) says so here.
+    std::function<bool()> hasItems;
 
 protected:
     void scrollViewEvent(ScrollView& scrollView, ScrollEvent event) override;
@@ -43,6 +47,7 @@ protected:
     std::string textFor(RefreshState state) const override;
 
 private:
+    bool listHasItems() const;
     void follow(ScrollView& scrollView);
     // The automatic start; `lastOffsetY_` tells a move towards the end from one away from it.
     void startAtEnd(ScrollView& scrollView, ScrollEvent event);

@@ -49,13 +49,16 @@ void ListPager::showNoMore(BaseViewController& screen, const ui::ScrollView& lis
 }
 
 std::shared_ptr<ui::RefreshFooter> ListPager::attachFooter(const std::shared_ptr<ui::ScrollView>& list,
-                                                           std::function<void()> action) const {
+                                                           std::function<void()> action,
+                                                           std::function<bool()> hasItems) const {
     auto footer = ui::RefreshFooter::attach(list, std::move(action));
-    if (footer)
+    if (footer) {
         footer->isComplete = [pager = std::weak_ptr<const ListPager*>(self_)] {
             auto alive = pager.lock();
             return alive && (*alive)->isComplete();
         };
+        footer->hasItems = std::move(hasItems);
+    }
     return footer;
 }
 

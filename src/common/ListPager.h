@@ -59,9 +59,11 @@ public:
     void showNoMore(BaseViewController& screen, const ui::ScrollView& list) const;
 
     // Attaches the pull-up strip running `action` to `list`; it shows the list complete while the
-    // page number has reached the page count (nothing is said under an empty list).
+    // page number has reached the page count (nothing is said under a list without items; a list
+    // whose rows are not all items says whether it has any through `hasItems`).
     std::shared_ptr<ui::RefreshFooter> attachFooter(const std::shared_ptr<ui::ScrollView>& list,
-                                                    std::function<void()> action) const;
+                                                    std::function<void()> action,
+                                                    std::function<bool()> hasItems = {}) const;
     bool isComplete() const { return pageNum_ >= totalPage_; }
 
     // Ends the pull-down and the pull-up of `list` (either may be missing). A pull-down still

@@ -43,9 +43,15 @@ Layout build(BaseViewController& screen, const std::shared_ptr<LuckyMoneyTabsOwn
     ui::RefreshHeader::attach(list, [weak] {
         if (auto o = weak.lock()) o->setUpDataSource();
     });
-    pager.attachFooter(list, [weak] {
-        if (auto o = weak.lock()) o->getMoreData();
-    });
+    pager.attachFooter(
+        list,
+        [weak] {
+            if (auto o = weak.lock()) o->getMoreData();
+        },
+        [weak] {
+            auto o = weak.lock();
+            return o && o->hasRecords();
+        });
     BrevantoUITool::addSideSwipes(*list, [weak](bool left) {
         if (auto o = weak.lock()) o->swipeGesture(left);
     });

@@ -28,6 +28,8 @@ public:
     virtual void getMoreData() = 0;
     // A left swipe moves to the next tab, a right swipe to the previous one.
     virtual void swipeGesture(bool left) = 0;
+    // Whether the list holds any envelope or coupon (its rules card and link row are none).
+    virtual bool hasRecords() const = 0;
 };
 
 namespace LuckyMoneyTabs {

@@ -67,6 +67,7 @@ public:
     void useExperience();
     void showMsg();
     void swipeGesture(bool left) override;
+    bool hasRecords() const override { return !arrDataSource.empty(); }
 
     // CustomSegmentDelegate.
     void customSegment(CustomSegment& segment, int64_t selectChanged) override;

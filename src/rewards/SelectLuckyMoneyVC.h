@@ -58,6 +58,7 @@ public:
     void BtnClick();
     // A left swipe moves to the next tab, a right swipe to the previous one.
     void swipeGesture(bool left) override;
+    bool hasRecords() const override { return !arrDataSource.empty(); }
     void configNavigationRightItem();
 
     // Whether `record` is chosen on the tab `tab`.

@@ -5,6 +5,7 @@
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/ScrollView.h"
+#include "ui/TableView.h"
 
 using namespace uitest;
 
@@ -114,6 +115,90 @@ TEST_F(RefreshTest, AFooterUnderACompleteListSaysSoAndSaysNothingUnderAnEmptyOne
     complete = false;
     list->setContentSize({375, 2000});
     EXPECT_EQ(footer->statusText(), "上拉加载更多");
+}
+
+TEST_F(RefreshTest, PullsAndFlicksWithSpeedTriggerAsBeforeAndAGlideLoadsOnlyAnAutomaticFooter) {
+    // A finger moving `dy` in `seconds`: it lifts still moving.
+    auto flick = [&](double dy, double seconds) {
+        auto& r = ui::TouchRouter::shared();
+        gfx::Point start{180, dy > 0 ? 150.0 : 600.0};
+        r.touchDown(3, start, window);
+        for (int i = 1; i <= 10; ++i) {
+            advance(seconds / 10);
+            r.touchMove(3, {start.x, start.y + dy * i / 10});
+        }
+        r.touchUp(3, {start.x, start.y + dy});
+    };
+    // Pulled down past the strip at speed: one refresh, the strip held open once the content rests.
+    flick(200, 0.1);
+    EXPECT_TRUE(header->isRefreshing());
+    advance(3);
+    EXPECT_EQ(headerRuns, 1);
+    EXPECT_FALSE(list->isDecelerating());
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, -ui::RefreshHeader::height);
+    header->endRefreshing();
+    // Pulled up past the end at speed: one load.
+    list->setContentOffset(list->maxContentOffset());
+    flick(-200, 0.1);
+    advance(3);
+    EXPECT_EQ(footerRuns, 1);
+    // The content rests with the strip in view under it.
+    EXPECT_FALSE(list->isDecelerating());
+    EXPECT_EQ(list->contentOffset().y, list->maxContentOffset().y);
+    EXPECT_EQ(list->contentInset().bottom, ui::RefreshFooter::height);
+    footer->endRefreshing();
+
+    // A flick that glides into the end and springs back: the pull-up strip waits for a pull...
+    list->setContentOffset({0, list->maxContentOffset().y - 600});
+    flick(-150, 0.1);
+    advance(3);
+    EXPECT_EQ(footerRuns, 1);
+    EXPECT_EQ(list->contentOffset().y, list->maxContentOffset().y);
+    // ...but one that loads as the end comes into view starts when the glide reaches it.
+    footer->automaticallyRefresh = true;
+    list->setContentOffset({0, list->maxContentOffset().y - 600});
+    flick(-150, 0.1);
+    EXPECT_EQ(footer->state(), ui::RefreshState::Idle);
+    advance(3);
+    EXPECT_EQ(footerRuns, 2);
+    EXPECT_EQ(headerRuns, 1);
+}
+
+TEST_F(RefreshTest, UnderACompleteTableOnlyRowsCountAsItems) {
+    class Rows : public ui::TableViewDataSource {
+    public:
+        int rows{0};
+        int numberOfRowsInSection(ui::TableView&, int) override { return rows; }
+        std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&,
+                                                                 const ui::IndexPath&) override {
+            return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        }
+        std::string titleForHeaderInSection(ui::TableView&, int) override { return "说明"; }
+    };
+    auto rows = std::make_shared<Rows>();
+    auto table = std::make_shared<ui::TableView>(gfx::Rect{0, 64, 375, 603}, ui::TableViewStyle::Grouped);
+    table->dataSource = rows;
+    table->setTableHeaderView(std::make_shared<ui::View>(gfx::Rect{0, 0, 375, 80}));
+    window->addSubview(table);
+    auto strip = ui::RefreshFooter::attach(table, [] {});
+    strip->isComplete = [] { return true; };
+    // A card over the table and a section title: content, but no item.
+    table->reloadData();
+    ASSERT_GT(table->contentSize().height, 0);
+    EXPECT_EQ(strip->statusText(), "");
+    rows->rows = 3;
+    table->reloadData();
+    EXPECT_EQ(strip->statusText(), "已全部加载");
+    // A list whose last row is a link, not an item, says whether it holds any.
+    bool records = false;
+    strip->hasItems = [&] { return records; };
+    rows->rows = 1;
+    table->reloadData();
+    EXPECT_EQ(strip->statusText(), "");
+    records = true;
+    rows->rows = 2;
+    table->reloadData();
+    EXPECT_EQ(strip->statusText(), "已全部加载");
 }
 
 TEST_F(RefreshTest, EndingBeforeTheActionRanCancelsIt) {
