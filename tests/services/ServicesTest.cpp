@@ -15,6 +15,11 @@
 #include "services/LinuxShareService.h"
 #include "services/PhoneDialer.h"
 #include "services/SecureStore.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Screen.h"
+#include "ui/UiDriver.h"
+#include "ui/Window.h"
 
 namespace fs = std::filesystem;
 using namespace services;
@@ -129,24 +134,66 @@ TEST_F(ServicesTest, ShareStandInWritesTheOutboxAndReportsTheConfiguredState) {
     EXPECT_NE(error.find("outbox"), std::string::npos) << error;
 }
 
-TEST_F(ServicesTest, TelephoneAddressesAreReducedToDialCharacters) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"tel:400-888-8888", "4008888888"},
-        {"tel://010 6666 8888", "01066668888"},
-        {"TEL:+86%20138;ext=5", "+86138;5"},
-        {"tel:`reboot`$(id)", ""},
-        {"tel:", ""},
-        {"mailto:400", ""},
-        {"400-888", ""},
+TEST_F(ServicesTest, TelephoneAddressesAreReducedToDialCharactersAndAskedAboutFirst) {
+    testsupport::ManualClockScope clock;
+    auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    window->makeKeyAndVisible();
+    testsupport::UiDriver driver(window);
+    struct Case {
+        const char* address;
+        const char* number;
+        const char* prompt; // the number as the call prompt shows it
+    };
+    const Case cases[] = {
+        {"tel:400-888-8888", "4008888888", "400-888-8888"},
+        {"tel://010 6666 8888", "01066668888", "010 6666 8888"},
+        {"TEL:+86%20138;ext=5", "+86138;5", "+86 138;5"},
+        {"tel:`reboot`$(id)", "", ""},
+        {"tel:", "", ""},
+        {"tel:--", "", ""},
+        {"mailto:400", "", ""},
+        {"400-888", "", ""},
     };
     auto dialer = std::make_shared<LinuxPhoneDialer>();
     std::string shown;
     dialer->onDial = [&](const std::string& n) { shown = n; };
-    for (auto [address, number] : cases) {
-        EXPECT_EQ(PhoneDialer::dialNumber(address), number) << address;
-        EXPECT_EQ(dialer->openUrl(address), std::string(number) != "") << address;
+    std::vector<std::string> console;
+    base::Log::setSink([&](const std::string& line) { console.push_back(line); });
+    for (auto [address, number, prompt] : cases) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(PhoneDialer::dialNumber(address), number);
+        EXPECT_EQ(PhoneDialer::shownNumber(address), prompt);
+        size_t before = dialer->dialed.size();
+        EXPECT_EQ(dialer->openUrl(address), std::string(number) != "");
+        driver.advance(0.3);
+        if (std::string(number).empty()) {
+            EXPECT_FALSE(ui::AlertView::current());
+            continue;
+        }
+        // Nothing is dialled until the person says so on the prompt.
+        EXPECT_EQ(dialer->dialed.size(), before);
+        EXPECT_TRUE(driver.hasText(prompt));
+        EXPECT_TRUE(driver.hasText("取消"));
+        ASSERT_TRUE(driver.tapText("呼叫"));
+        driver.advance(0.3);
+        EXPECT_FALSE(ui::AlertView::current());
+        EXPECT_EQ(dialer->dialed.back(), number);
+        EXPECT_EQ(console.back(), std::string("phone (stand-in): call ") + number);
     }
     EXPECT_EQ(shown, "+86138;5");
+    EXPECT_EQ(dialer->dialed.size(), 3u);
+
+    // "取消" closes the prompt and calls no one.
+    ASSERT_TRUE(dialer->openUrl("tel:400-860-2580"));
+    driver.advance(0.3);
+    ASSERT_TRUE(driver.tapText("取消"));
+    driver.advance(0.3);
+    EXPECT_FALSE(ui::AlertView::current());
+    EXPECT_EQ(dialer->dialed.size(), 3u);
+    // Without a window to show the prompt on, no call is asked for.
+    window.reset();
+    ui::Application::shared().reset();
+    EXPECT_FALSE(dialer->openUrl("tel:400-860-2580"));
     EXPECT_EQ(dialer->dialed.size(), 3u);
 }
 
