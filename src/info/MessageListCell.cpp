@@ -1,5 +1,8 @@
 #include "MessageListCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
 #include "ui/Screen.h"
@@ -10,6 +13,36 @@ namespace {
 // Texts taller than this are cut to kLongContentHeight in the card.
 constexpr double kShortContentLimit = 75;
 constexpr double kLongContentHeight = 80;
+// What a text's slot has to spare beyond its lines.
+constexpr double kContentSpare = 5;
+
+// The message's text, drawn from the top of its slot: a label centres its lines in its height, and
+// a text cut to the whole lines that fit its 80-point slot would begin lower under the date than
+// a short text, whose slot is its own height and 5.
+class ContentLabel : public ui::Label {
+public:
+    using ui::Label::Label;
+    gfx::Rect textRectForBounds(const gfx::Rect& b) const override {
+        // The height of one line of the font and how far each further line adds, as drawn.
+        if (measuredFont_ != font) {
+            gfx::TextStyle style = textStyle();
+            style.runs.clear();
+            firstLine_ = gfx::Canvas::measureText("字", style, gfx::kUnbounded).height;
+            nextLine_ = gfx::Canvas::measureText("字\n字", style, gfx::kUnbounded).height - firstLine_;
+            measuredFont_ = font;
+        }
+        const double room = b.height() - kContentSpare;
+        if (firstLine_ <= 0 || nextLine_ <= 0 || room < firstLine_) return b;
+        const double lines = 1 + std::floor((room - firstLine_) / nextLine_ + 0.01);
+        const double height = firstLine_ + (lines - 1) * nextLine_ + kContentSpare;
+        return {b.x(), b.y(), b.width(), std::min(b.height(), height)};
+    }
+
+private:
+    mutable gfx::Font measuredFont_{gfx::Font::systemFont(0)}; // none yet
+    mutable double firstLine_{0};
+    mutable double nextLine_{0};
+};
 
 } // namespace
 
@@ -33,10 +66,12 @@ void MessageListCell::createView() {
     lblDate =
         UIKitFactory::createLabelWithFrame(gfx::Rect{15, 28, width - 30, 15}, "", gfx::Font::systemFont(12),
                                            gfx::Color::grey(51), gfx::TextAlignment::Left, content);
-    lblContent =
-        UIKitFactory::createLabelWithFrame(gfx::Rect{15, 48, width - 30, 5}, "", gfx::Font::systemFont(14),
-                                           gfx::Color::grey(85), gfx::TextAlignment::Left, content);
+    lblContent = std::make_shared<ContentLabel>(gfx::Rect{15, 48, width - 30, 5});
+    lblContent->font = gfx::Font::systemFont(14);
+    lblContent->textColor = gfx::Color::grey(85);
+    lblContent->textAlignment = gfx::TextAlignment::Left;
     lblContent->numberOfLines = 0;
+    content->addSubview(lblContent);
     vLine =
         UIKitFactory::createViewWithFrame(gfx::Rect{10, 63, width - 20, 1}, gfx::Color::grey(225), content);
     lblJumpTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{15, 74, width - 30, 15}, "立即查看",

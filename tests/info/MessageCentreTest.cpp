@@ -340,3 +340,35 @@ TEST_F(MessageCentreTest, TheAnnouncementListShowsTenCardsAndOpensAnEmptyMessage
 }
 
 } // namespace
+
+// A text cut to the lines its card holds begins as close under the date as a short text does.
+TEST(MessageCardTest, ACutTextBeginsAsCloseUnderItsDateAsAShortOne) {
+    testsupport::ManualClockScope clock;
+    const std::string sentence = "平台工作人员不会以任何理由向您索取密码和验证码";
+    std::string cut;
+    for (int i = 0; i < 12; ++i)
+        cut += sentence + "，";
+    // Where the first line of the text is drawn, in points below the top of the card.
+    auto firstLine = [&](const std::string& text) {
+        const base::Value message = {{"messageTitle", "安全提醒"},
+                                     {"messageSendDateTime", "2026-12-01 10:00"},
+                                     {"messageContent", text}};
+        auto cell = std::make_shared<MessageListCell>(ui::TableViewCellStyle::Default,
+                                                      MessageListCell::kReuseIdentifier);
+        cell->setFrame({0, 0, ui::Screen::main().width, MessageListCell::rowHeightFor(message)});
+        cell->setConfigMessageListCellWith(message, {0, 0});
+        cell->layoutIfNeeded();
+        const double top = cell->lblContent->convertPointToView({0, 0}, cell.get()).y;
+        testsupport::UiDriver local(cell);
+        auto image = local.render(2);
+        for (int y = int(top * 2); y < image->height(); ++y)
+            for (int x = 30; x < image->width() - 30; ++x)
+                if (image->pixel(x, y).r < 0.6 && image->pixel(x, y).a > 0.5) return y / 2.0;
+        return -1.0;
+    };
+    ASSERT_GT(MessageListCell::contentHeightOf({{"messageContent", cut}}), 75);
+    ASSERT_LE(MessageListCell::contentHeightOf({{"messageContent", sentence}}), 75);
+    const double shortText = firstLine(sentence);
+    ASSERT_GT(shortText, 0);
+    EXPECT_NEAR(firstLine(cut), shortText, 0.5);
+}
