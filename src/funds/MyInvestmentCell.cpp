@@ -1,6 +1,8 @@
 #include "MyInvestmentCell.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "BrevantoUITool.h"
 #include "QXTools/Category/Calculate.h"
@@ -32,6 +34,24 @@ void showRate(ui::Label& label, const std::string& rate) {
 
 std::string wan(const base::Value& dict, const char* key) {
     return BrevantoUITool::stringToWanString(base::text(dict, key));
+}
+
+constexpr double kCaptionSize = 11;
+
+// The captions at one size: the caption size, or the size at which the longest fits its label
+// (down to six tenths of it), so that none is drawn smaller than its neighbours.
+void fitCaptionsAlike(const std::vector<ui::Label*>& captions) {
+    double scale = 1;
+    for (const auto* caption : captions) {
+        const double needed =
+            Calculate::sizeWithFontCustom(caption->text, gfx::Font::systemFont(kCaptionSize),
+                                          gfx::Size{gfx::kUnbounded, gfx::kUnbounded})
+                .width;
+        if (needed > caption->width()) scale = std::min(scale, caption->width() / needed);
+    }
+    scale = std::max(scale, 0.6);
+    for (auto* caption : captions)
+        caption->font = gfx::Font::systemFont(kCaptionSize * scale);
 }
 
 std::string percentText(double value) {
@@ -96,8 +116,12 @@ void MyInvestmentCell::awakeFromNib() {
     lblMoney = fitting(label(values[1], 12, kTextDark));
     lblLimitTime = fitting(label(values[2], 12, kTextDark));
     lblInvestMoney = fitting(label(values[3], 12, kTextDark));
+    // A caption may take its whole column but a small gap: six characters of 11 points (66) fit
+    // the 72.5-point column of a 375-point screen, where the figures' wider gap would set them
+    // smaller than their neighbours. Where even that is too narrow, the four are set alike.
+    const double captionGap = 4;
     auto caption = [&](const gfx::Rect& r) {
-        return fitting(label({r.x(), 78, r.width(), 14}, 11, kTextGrey));
+        return label({r.x(), 78, column - captionGap, 14}, kCaptionSize, kTextGrey);
     };
     lblPercentContent = caption(values[0]);
     lblMoneyContent = caption(values[1]);
@@ -190,6 +214,8 @@ void MyInvestmentCell::configCellWithDict(const base::Value& dict, int64_t withI
         v3->setText(wan(dict, "money"));
         v4->setText(wan(dict, "effectiveAmount"));
     }
+
+    fitCaptionsAlike({c1.get(), c2.get(), c3.get(), c4.get()});
 
     detail->setText(repaying ? kDetailText : "");
     detail->setHidden(!repaying);

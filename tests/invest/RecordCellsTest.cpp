@@ -8,6 +8,7 @@
 #include "MyTradeRecordListVC.h"
 #include "WCRedCicle.h"
 #include "XLPopMenuView.h"
+#include "ui/Screen.h"
 #include "ui/UiDriver.h"
 
 namespace {
@@ -106,6 +107,36 @@ TEST_F(RecordCellsTest, AnInvestmentRowInTheFormOfItsTab) {
     cell->detailBlock = [&runs] { ++runs; };
     cell->btnClick();
     EXPECT_EQ(runs, 1);
+}
+
+TEST_F(RecordCellsTest, TheFourCaptionsOfARowAreDrawnAtOneSize) {
+    // The size a caption is drawn at, after any fitting to its width.
+    auto drawnSize = [](const std::weak_ptr<ui::Label>& weak) {
+        auto label = weak.lock();
+        return label->fittedTextStyle(label->textRectForBounds(label->bounds())).font.pointSize;
+    };
+    const base::Value row = {{"rate", "1.2"}, {"borrowSum", "30000"}, {"money", "30460.00"}};
+    // The phone's 375 points hold six-character captions ("预期年化收益", "到期债权价值") at
+    // 11 points; 320 points do not, and all four are set smaller alike.
+    for (double width : {375.0, 320.0}) {
+        SCOPED_TRACE(width);
+        const double before = ui::Screen::main().width;
+        ui::Screen::main().width = width;
+        auto cell = std::make_shared<MyInvestmentCell>();
+        ui::Screen::main().width = before;
+        for (int64_t tab : {0, 1, 3}) {
+            SCOPED_TRACE(tab);
+            cell->configCellWithDict(row, tab);
+            const double size = drawnSize(cell->lblPercentContent);
+            EXPECT_EQ(drawnSize(cell->lblMoneyContent), size);
+            EXPECT_EQ(drawnSize(cell->lblLimitMoneyContent), size);
+            EXPECT_EQ(drawnSize(cell->lblInvestMoneyContent), size);
+            if (width == 375)
+                EXPECT_EQ(size, 11);
+            else if (tab != 1)
+                EXPECT_LT(size, 11);
+        }
+    }
 }
 
 TEST_F(RecordCellsTest, InstalmentRowsAndTheirStatusTexts) {
