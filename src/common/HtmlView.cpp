@@ -9,7 +9,9 @@
 #include <curl/curl.h>
 #include <litehtml.h>
 #include <pango/pangocairo.h>
+#include <unicode/brkiter.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 #include <url.h>
 
 #include "../../platform/net/TransferEngine.h"
@@ -378,6 +380,52 @@ public:
             s.replace(0, 1, icu::UnicodeString(s, 0, 1).toUpper());
         text.clear();
         s.toUTF8String(text);
+    }
+    // What a line may break between, by the Unicode line-breaking rules (ICU's, for Chinese): a
+    // Chinese character on its own, a word of other scripts whole, closing punctuation ("。", "，",
+    // "）", "》") with the character before it and opening punctuation ("（", "《") with the one
+    // after, so that no line begins with a full stop or ends with an opening bracket. White space
+    // goes apart, a character at a time, as litehtml expects.
+    void split_text(const char* text, const std::function<void(const char*)>& on_word,
+                    const std::function<void(const char*)>& on_space) override {
+        if (!text || !*text) return;
+        const std::string_view all(text);
+        auto emit = [&](std::string_view piece) {
+            std::string word;
+            for (char c : piece) {
+                if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') {
+                    word += c;
+                    continue;
+                }
+                if (!word.empty()) on_word(word.c_str());
+                word.clear();
+                const char space[2] = {c, 0};
+                on_space(space);
+            }
+            if (!word.empty()) on_word(word.c_str());
+        };
+        // One line breaker for every text (main thread only); without one, breaks at spaces only.
+        static const std::unique_ptr<icu::BreakIterator> breaker = [] {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::BreakIterator> made{
+                icu::BreakIterator::createLineInstance(icu::Locale("zh"), status)};
+            return U_SUCCESS(status) ? std::move(made) : nullptr;
+        }();
+        UErrorCode status = U_ZERO_ERROR;
+        UText* utext = breaker ? utext_openUTF8(nullptr, text, int64_t(all.size()), &status) : nullptr;
+        if (utext) breaker->setText(utext, status);
+        if (!utext || U_FAILURE(status)) {
+            if (utext) utext_close(utext);
+            emit(all);
+            return;
+        }
+        // Positions are byte offsets into `text`: each piece is the text's own bytes.
+        int32_t start = breaker->first();
+        for (int32_t end = breaker->next(); end != icu::BreakIterator::DONE;
+             start = end, end = breaker->next())
+            emit(all.substr(size_t(start), size_t(end - start)));
+        breaker->setText(icu::UnicodeString());
+        utext_close(utext);
     }
     // Linked style sheets are not fetched: pages style themselves inline.
     void import_css(std::string& text, const std::string&, std::string&) override { text.clear(); }

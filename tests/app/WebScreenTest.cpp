@@ -173,3 +173,42 @@ TEST_F(AppTest, WebViewDrawsHeadingsListsTablesAndImages) {
     EXPECT_GT(dark, 50);
     local.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/web.png");
 }
+
+// Chinese text breaks between any two characters, but a line never begins with closing
+// punctuation nor ends with opening punctuation: the character next to it goes along.
+TEST(WebViewLines, PunctuationStaysWithTheCharacterItBelongsTo) {
+    testsupport::ManualClockScope clock;
+    // Ten characters of 20 points fill a line of the 205-point page; lines are 30 points apart.
+    auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 205, 200});
+    const std::string style = "<p style=\"margin:0;font-size:20px;line-height:30px;color:#000\">";
+    view->loadHTMLString("<body style=\"margin:0;background:#fff\">" + style +
+                             "一二三四五六七八九十。甲乙</p>" + style + "一二三四五六七八九（十）乙</p>" +
+                             style + "Tessavon平台 is open。</p></body>",
+                         "");
+    testsupport::UiDriver local(view);
+    auto image = local.render(2);
+    ASSERT_TRUE(image);
+    // Whether anything is drawn in the cell of character `column` on line `line` (in its upper
+    // half only, when asked: a full stop or comma sits low in its cell).
+    auto ink = [&](int line, int column, bool upperHalf = false) {
+        int found = 0;
+        for (int y = line * 60 + 8; y < line * 60 + (upperHalf ? 30 : 52); ++y)
+            for (int x = column * 40 + 3; x < column * 40 + 37; ++x)
+                if (image->pixel(x, y).r < 0.6 && image->pixel(x, y).a > 0.5) ++found;
+        return found > 4;
+    };
+    // "十。" does not fit the first line: both go to the second, which begins with "十".
+    for (int column = 0; column < 9; ++column)
+        EXPECT_TRUE(ink(0, column)) << column;
+    EXPECT_FALSE(ink(0, 9));
+    EXPECT_TRUE(ink(1, 0, true));
+    // "（" would end the first line of the second paragraph: it goes down with "十".
+    EXPECT_TRUE(ink(2, 8));
+    EXPECT_FALSE(ink(2, 9));
+    EXPECT_TRUE(ink(3, 1, true));
+    // The words of other scripts stay whole.
+    EXPECT_NE(view->visibleText().find("Tessavon"), std::string::npos);
+    std::error_code ec;
+    std::filesystem::create_directories(BREVANTO_SHOTS_DIR, ec);
+    if (!ec) local.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/web-line-breaks.png");
+}
