@@ -176,7 +176,7 @@ TEST_F(AppTest, WebViewDrawsHeadingsListsTablesAndImages) {
 
 // Chinese text breaks between any two characters, but a line never begins with closing
 // punctuation nor ends with opening punctuation: the character next to it goes along.
-TEST(WebViewLines, PunctuationStaysWithTheCharacterItBelongsTo) {
+TEST(WebViewOnItsOwn, PunctuationStaysWithTheCharacterItBelongsTo) {
     testsupport::ManualClockScope clock;
     // Ten characters of 20 points fill a line of the 205-point page; lines are 30 points apart.
     auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 205, 200});
@@ -211,4 +211,35 @@ TEST(WebViewLines, PunctuationStaysWithTheCharacterItBelongsTo) {
     std::error_code ec;
     std::filesystem::create_directories(BREVANTO_SHOTS_DIR, ec);
     if (!ec) local.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/web-line-breaks.png");
+}
+
+// A web page flicked glides on like every list; a finger that lands on a link while the page
+// moves stops it and follows no link, and a tap on the page at rest does.
+TEST(WebViewOnItsOwn, AFlickedPageGlidesOnAndAFingerOnItWhileItMovesFollowsNoLink) {
+    testsupport::ManualClockScope clock;
+    auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 600});
+    // Links from edge to edge, one under another: wherever a finger lands, it is on a link.
+    std::string html = "<body style=\"margin:0\">";
+    for (int i = 0; i < 100; ++i)
+        html += "<a style=\"display:block;height:60px\" href=\"https://127.0.0.1:1/" + std::to_string(i) +
+                "\">第" + std::to_string(i) + "条</a>";
+    view->loadHTMLString(html + "</body>", "");
+    ASSERT_GE(view->contentSize().height, 6000);
+    auto screen = std::make_shared<ui::View>(gfx::Rect{0, 0, 375, 600});
+    screen->addSubview(view);
+    testsupport::UiDriver local(screen);
+    local.swipe({187, 500}, {187, 300}, 10, 0.1);
+    ASSERT_TRUE(view->isDecelerating());
+    local.advance(0.2);
+    const double moving = view->contentOffset().y;
+    ASSERT_TRUE(local.tapAt({187, 300}));
+    local.advance(1);
+    EXPECT_FALSE(view->isDecelerating());
+    EXPECT_GT(view->contentOffset().y, 200);
+    EXPECT_GE(view->contentOffset().y, moving);
+    EXPECT_FALSE(view->canGoBack());
+    ASSERT_TRUE(local.tapAt({187, 300}));
+    local.advance(0);
+    EXPECT_TRUE(view->canGoBack());
+    view->stopLoading();
 }
