@@ -300,8 +300,11 @@ void ScrollView::planRelease(gfx::Point velocity, AxisMotion& x, AxisMotion& y) 
 }
 
 double ScrollView::decelerationConstant() const {
-    // Velocity kept per millisecond → decay per second (v(t) = v0 · e^(−k·t)).
-    double rate = std::clamp(decelerationRate, 0.5, 0.9999);
+    // Velocity kept per millisecond → decay per second (v(t) = v0 · e^(−k·t)). A rate that would
+    // never slow down (1 or more), or is no rate at all, still comes to rest.
+    double rate = decelerationRate;
+    if (!(rate >= 0.5)) rate = 0.5;
+    if (!(rate <= 0.9999)) rate = 0.9999;
     return -std::log(rate) * 1000;
 }
 

@@ -112,6 +112,20 @@ TEST_F(ScrollDecelerationTest, AReleasedFlickGlidesOnAndSlowsDownAtTheRateSet) {
     }
 }
 
+TEST_F(ScrollDecelerationTest, EveryDecelerationRateComesToRest) {
+    for (double rate : {1.0, 7.0, 0.0, -1.0, std::nan("")}) {
+        SCOPED_TRACE(rate);
+        list->setContentOffset({0, 0});
+        list->decelerationRate = rate;
+        flick(-200, 0.1);
+        driver.advance(200);
+        EXPECT_FALSE(list->isDecelerating());
+        EXPECT_TRUE(std::isfinite(list->contentOffset().y));
+        EXPECT_GE(list->contentOffset().y, 180);
+        EXPECT_LE(list->contentOffset().y, list->maxContentOffset().y);
+    }
+}
+
 TEST_F(ScrollDecelerationTest, TheReleaseVelocityComesFromTheLastMovesOnly) {
     struct Case {
         const char* what;
