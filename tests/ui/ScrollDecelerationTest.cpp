@@ -112,17 +112,23 @@ TEST_F(ScrollDecelerationTest, AReleasedFlickGlidesOnAndSlowsDownAtTheRateSet) {
     }
 }
 
-TEST_F(ScrollDecelerationTest, EveryDecelerationRateComesToRest) {
-    for (double rate : {1.0, 7.0, 0.0, -1.0, std::nan("")}) {
-        SCOPED_TRACE(rate);
+TEST_F(ScrollDecelerationTest, EveryDecelerationRateGlidesAndComesToRest) {
+    struct Case {
+        double rate;
+        double travel; // after the release at 2000 points per second
+    };
+    // Rates that would never slow down are held to the slowest (0.9999: to the end of the list and
+    // back onto it); no rate at all to the fastest (0.5: 2000 / 693 points).
+    for (Case c : {Case{1.0, 19400 - 180}, Case{7.0, 19400 - 180}, Case{0.0, 2000 / 693.147},
+                   Case{-1.0, 2000 / 693.147}, Case{std::nan(""), 2000 / 693.147}}) {
+        SCOPED_TRACE(c.rate);
         list->setContentOffset({0, 0});
-        list->decelerationRate = rate;
+        list->decelerationRate = c.rate;
         flick(-200, 0.1);
+        ASSERT_EQ(list->contentOffset().y, 180);
         driver.advance(200);
         EXPECT_FALSE(list->isDecelerating());
-        EXPECT_TRUE(std::isfinite(list->contentOffset().y));
-        EXPECT_GE(list->contentOffset().y, 180);
-        EXPECT_LE(list->contentOffset().y, list->maxContentOffset().y);
+        EXPECT_NEAR(list->contentOffset().y, 180 + c.travel, 0.5);
     }
 }
 
