@@ -74,7 +74,8 @@ public:
     uint64_t addScrollObserver(std::function<void(ScrollView&, ScrollEvent)> fn);
     void removeScrollObserver(uint64_t id);
 
-    // The fraction of its velocity a released drag keeps per millisecond.
+    // The fraction of its velocity a released drag keeps per millisecond (held between 0.5 and
+    // 0.9999, so that it always comes to rest).
     static constexpr double DecelerationRateNormal = 0.998;
     static constexpr double DecelerationRateFast = 0.99;
     double decelerationRate{DecelerationRateNormal};
@@ -92,7 +93,7 @@ public:
     void dragBy(gfx::Point translation);
     void endDrag();
     void drag(gfx::Point translation, int steps = 5);
-    // The content's velocity at the last release (points per second; positive moves the offset up).
+    // The content's velocity at the last release, in points per second (positive: the offset grows).
     gfx::Point releaseVelocity() const { return releaseVelocity_; }
 
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
