@@ -16,6 +16,7 @@
 #include "base/Memory.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
+#include "gfx/Font.h"
 #include "net/HttpClient.h"
 #include "net/ImageLoader.h"
 #include "ui/Application.h"
@@ -265,6 +266,9 @@ int hostMain(int argc, char** argv, const DelegateFactory& makeDelegate, const S
         std::printf("%s", options.help.c_str());
         return 0;
     }
+    // The fonts are read and opened meanwhile: the window, the settings and the first screens come
+    // before the first text.
+    gfx::Font::prepareSystemFonts();
     // The built-in settings hold the service's credentials and the password key: no start without them.
     if (const auto& why = base::Settings::shared().loadError(); !why.empty()) {
         std::fprintf(stderr, "brevanto: the app's settings cannot be read (%s)\n", why.c_str());
