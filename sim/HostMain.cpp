@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +11,14 @@
 #include <map>
 
 #include "DesktopHost.h"
+#include "ViewFinder.h"
 #include "base/Clock.h"
 #include "base/Memory.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
+#include "gfx/Font.h"
+#include "net/HttpClient.h"
+#include "net/ImageLoader.h"
 #include "ui/Application.h"
 #include "ui/Renderer.h"
 #include "ui/Screen.h"
@@ -81,6 +86,13 @@ bool parseArguments(int argc, char** argv, HostOptions& options, std::string& er
                    "The scenario to run with --headless (steps: sim/ScriptRunner.h)")
         ->type_name("FILE");
     cli.add_option("--shots", options.shots, "Where the scenario's screenshots go")->type_name("DIR");
+    cli.add_option("--until-shown", options.untilShown,
+                   "Desktop window: closes once a frame showing TEXT, with the pictures asked for landed, "
+                   "has been shown (launch figures)")
+        ->type_name("TEXT");
+    cli.add_flag("--skip-idle-waits", options.skipIdleWaits,
+                 "Desktop window: while nothing is in flight, the app's clock jumps to its next timer "
+                 "instead of waiting for it (launch figures without the app's own animations)");
     cli.add_option("--window-scale", options.windowScale,
                    "Pixels per point of the desktop window (0.5 to 4; default: the screen's scale)")
         ->check(CLI::Range(0.5, 4.0))
@@ -133,7 +145,74 @@ bool parseArguments(int argc, char** argv, HostOptions& options, std::string& er
         error = "--headless needs --script FILE and --shots DIR";
         return false;
     }
+    if (options.headless && (!options.untilShown.empty() || options.skipIdleWaits)) {
+        error = "--until-shown and --skip-idle-waits are for the desktop window, not --headless";
+        return false;
+    }
     return true;
+}
+
+namespace {
+
+// The steady clock plus the waits skipped so far.
+class IdleSkippingClock : public base::SystemClock {
+public:
+    double now() const override { return SystemClock::now() + skipped_; }
+    double wallNow() const override { return SystemClock::wallNow() + skipped_; }
+    void skip(double seconds) { skipped_ += seconds; }
+
+private:
+    double skipped_{0};
+};
+
+double realNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Nothing is under way that the app's time must wait for: no transfer, no answer, no picture.
+bool idle() {
+    return !base::RunLoop::main().watchesIo() && net::HttpClient::unansweredRequests() == 0 &&
+           net::ImageLoader::picturesInFlight() == 0;
+}
+
+} // namespace
+
+int runDesktop(DesktopHost& host, const HostOptions& options) {
+    auto& loop = base::RunLoop::main();
+    std::shared_ptr<IdleSkippingClock> skipping;
+    if (options.skipIdleWaits) {
+        // It reads as the steady clock until a wait is skipped, so what is scheduled already keeps its time.
+        skipping = std::make_shared<IdleSkippingClock>();
+        loop.setClock(skipping);
+    }
+    // A frame is checked at most this often (the window's frame rate, with room to spare).
+    constexpr double kFrameCheck = 2.0 / 60;
+    double shownSince = -1;
+    for (;;) {
+        if (skipping && idle()) {
+            if (double due = loop.nextDue(); due > 0) skipping->skip(due);
+        }
+        const int frames = host.framesPresented();
+        if (!host.pump(0.1)) break;
+        if (options.untilShown.empty()) continue;
+        auto window = ui::Application::shared().keyWindow();
+        const bool shown = window && ViewFinder::byText(window, options.untilShown) &&
+                           net::ImageLoader::picturesInFlight() == 0;
+        if (!shown) {
+            shownSince = -1;
+            continue;
+        }
+        // The pump draws after running what was due: a frame shown in it shows what is there now.
+        if (host.framesPresented() > frames) break;
+        // Or no frame was shown because the one on screen is that picture already.
+        if (shownSince < 0)
+            shownSince = realNow();
+        else if (realNow() - shownSince > kFrameCheck)
+            break;
+    }
+    ui::Application::shared().terminate();
+    return 0;
 }
 
 void startApplication(const DelegateFactory& makeDelegate) {
@@ -187,6 +266,9 @@ int hostMain(int argc, char** argv, const DelegateFactory& makeDelegate, const S
         std::printf("%s", options.help.c_str());
         return 0;
     }
+    // The fonts are read and opened meanwhile: the window, the settings and the first screens come
+    // before the first text.
+    gfx::Font::prepareSystemFonts();
     // The built-in settings hold the service's credentials and the password key: no start without them.
     if (const auto& why = base::Settings::shared().loadError(); !why.empty()) {
         std::fprintf(stderr, "brevanto: the app's settings cannot be read (%s)\n", why.c_str());
@@ -201,7 +283,8 @@ int hostMain(int argc, char** argv, const DelegateFactory& makeDelegate, const S
         return 1;
     }
     startApplication(makeDelegate);
-    return host.run();
+    if (options.untilShown.empty() && !options.skipIdleWaits) return host.run();
+    return runDesktop(host, options);
 }
 
 } // namespace sim

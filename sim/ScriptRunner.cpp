@@ -442,6 +442,18 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
         std::fflush(stdout);
         return true;
     }
+    if (verb == "draw") {
+        if (!arg.empty()) {
+            error = verb + " takes nothing after it";
+            return false;
+        }
+        // The frame a window would show now, drawn as the desktop host draws one; nothing is kept.
+        letPicturesLand();
+        window->layoutIfNeeded();
+        std::shared_ptr<gfx::Image> frame;
+        ui::Renderer::renderInto(*window, frame, ui::Screen::main().scale);
+        return true;
+    }
     if (verb == "screenshot") {
         std::string name = base::Paths::safeFileName(arg);
         if (name.empty()) {
@@ -459,10 +471,11 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
         shots_.push_back(path);
         return true;
     }
-    error = "unknown step \"" + verb +
-            "\" (steps: tap, type, wait, pull, swipe, drag, back, expect, expect-not, background, activate, "
-            "default, offline, online, open, screenshot, repeat, end, expect-no-calls-to-closed-screens, "
-            "mark-memory, expect-memory-growth-below, report-memory, wait-for-request)";
+    error =
+        "unknown step \"" + verb +
+        "\" (steps: tap, type, wait, pull, swipe, drag, back, expect, expect-not, background, activate, "
+        "default, offline, online, open, screenshot, draw, repeat, end, expect-no-calls-to-closed-screens, "
+        "mark-memory, expect-memory-growth-below, report-memory, wait-for-request)";
     return false;
 }
 

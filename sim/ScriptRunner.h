@@ -25,6 +25,9 @@
 //   screenshot NAME         writes SHOTS/NAME.png once the pictures already asked for have landed
 //                           (a few real seconds at most; the app's clock does not move), so the
 //                           picture shows what a person would see
+//   draw                    draws the key window's frame as a window would show it, once the
+//                           pictures already asked for have landed (as `screenshot`), and keeps
+//                           nothing: what a launch costs up to its first frame
 //   repeat N … end          runs the steps between `repeat N` and its `end` N times (1 to 1000;
 //                           blocks may nest); a failure names the line and the round
 //   expect-no-calls-to-closed-screens

@@ -1,23 +1,37 @@
 // Whole-process figures of the `brevanto` executable, each process started and waited for as a
 // person's launch would be, against stand-in services started once for the whole run:
-//  - LaunchToHomeWithData: from the start of the process until the home tab shows a product of
-//    the home answer, and the process has ended (headless; the data folder is the one earlier
-//    launches left, as on a phone that has run the app before). Reported as the median of 20.
-//  - LaunchFirstTime: the same with a fresh data folder each time (no cached pictures).
-//  - BareStart: `brevanto --help`, which loads the executable and its libraries, reads the
-//    settings and exits: the floor every launch pays. Measured in the same run, so the launch can
-//    be read as a multiple of it on a loaded machine too.
+//  - LaunchToDrawnHome: from the start of the process until the home tab shows a product of the
+//    home answer and its frame has been drawn with the banner pictures asked for (the scenario's
+//    `draw` step), and the process has ended (headless; the data folder is the one earlier
+//    launches left, as on a phone that has run the app before). The refresh header's 0.25 s start
+//    animation takes no real time: the headless app's clock moves only with the scenario's wait.
+//  - DesktopLaunchToDrawnHome: the same road in the desktop window under SDL's dummy video driver
+//    with the real clock (`--until-shown`: the process ends once a frame showing the product, with
+//    the pictures asked for landed, has been shown). With `--skip-idle-waits` the app's clock jumps
+//    over its own waits while nothing is in flight, so the start animation is left out as in the
+//    headless run; the counter real_clock_ms is the same launch waiting them out.
+//  - LaunchFirstTime: the headless launch with a fresh data folder each time (no cached pictures).
+//  - BareStart, paired with each launch: `brevanto --help`, which loads the executable and its
+//    libraries, reads the settings and exits: the floor every launch pays. Each round runs the
+//    bare start and the launch, the one first in one round and the other in the next; the
+//    counters give the medians of each (ms) and the median of the rounds' ratios (x_bare_start),
+//    so the launch reads as a multiple of the bare start on a loaded machine too.
 //  - LifeCycleRoad: the longest scenario road (every main screen, over a hundred trips to the
 //    background), with the service answering late as in CTest; the counters give the resident
 //    size after the road (the app's `report-memory`, in MiB), the peak resident size of the
 //    process (the kernel's count) and the time it took; once as CTest plays it, once without its
 //    two screenshots (the app's own peak).
-// `launch_bench --app=PATH --service=PATH` measures other builds of the app and the service.
+// `launch_bench --app=PATH --service=PATH` measures other builds of the app and the service;
+// `--compare-app=PATH` runs a second build of the app in the same rounds of the launches (counters
+// compare_ms and x_compare: this app's time over the other's, the median of the rounds' ratios);
+// `--app-cpu=N` runs the app on core N alone (the services stay where they are).
 // The executables are run as built; the environment carries no BREVANTO_* variable and points
-// the XDG folders into the run's scratch folder.
+// the XDG folders into the run's scratch folder. A process that has not ended after a minute is
+// killed and the figure fails.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -25,12 +39,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -49,7 +65,13 @@ namespace {
 std::string appPath = BREVANTO_APP_PATH;
 // The stand-in service: the one built beside this bench, or another build given as --service=PATH.
 std::string servicePath = BREVANTO_SERVICE_PATH;
+// A second build of the app run in the same rounds (--compare-app=PATH), or none.
+std::string compareAppPath;
+// The core the app runs on (--app-cpu=N), or -1 for any.
+int appCpu = -1;
 const fs::path kSource = BREVANTO_SOURCE_DIR;
+// A process still running after this long is killed.
+constexpr auto kPatience = std::chrono::seconds(60);
 
 struct Finished {
     int status{-1};
@@ -96,16 +118,27 @@ pid_t start(std::vector<std::string> args, std::vector<std::string> env, const f
     return pid;
 }
 
-// Runs `args` to its end: exit status, wall time from the start, peak resident size.
+// Runs `args` to its end: exit status, wall time from the start, peak resident size. One that
+// runs past kPatience is killed.
 Finished run(std::vector<std::string> args, std::vector<std::string> env, const fs::path& log) {
     auto t0 = std::chrono::steady_clock::now();
     pid_t pid = start(std::move(args), std::move(env), log);
+    std::atomic<bool> ended{false};
+    std::thread watchdog([pid, &ended] {
+        auto until = std::chrono::steady_clock::now() + kPatience;
+        while (!ended && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended) kill(pid, SIGKILL);
+    });
     int status = 0;
     struct rusage usage {};
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    auto t1 = std::chrono::steady_clock::now();
+    ended = true;
+    watchdog.join();
     Finished f;
-    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    f.seconds = std::chrono::duration<double>(t1 - t0).count();
     f.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     f.peakMib = double(usage.ru_maxrss) / 1024.0;
     return f;
@@ -141,8 +174,10 @@ public:
         for (int i = 0; i < 300 && address_.empty(); ++i) {
             std::smatch m;
             std::string text = readAll(log_);
-            if (std::regex_search(text, m, address)) address_ = m.str();
-            else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (std::regex_search(text, m, address))
+                address_ = m.str();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         if (address_.empty()) throw std::runtime_error("the service printed no address: " + readAll(log_));
     }
@@ -172,9 +207,10 @@ public:
     std::unique_ptr<Service> late;
 
     // Runs a scenario headless against `service` with data kept under `appRoot`.
-    Finished scenario(const Service& service, const fs::path& script, const fs::path& appRoot) {
+    Finished scenario(const Service& service, const fs::path& script, const fs::path& appRoot,
+                      const std::string& app = appPath) {
         fs::create_directories(appRoot);
-        std::vector<std::string> args{appPath,
+        std::vector<std::string> args{app,
                                       "--headless",
                                       "--script",
                                       script.string(),
@@ -189,17 +225,49 @@ public:
         return run(args, childEnvironment(appRoot), appRoot / "console.log");
     }
 
+    // Runs the desktop window under SDL's dummy video driver until it shows `text` drawn.
+    Finished desktop(const Service& service, const std::string& text, bool skipIdleWaits,
+                     const fs::path& appRoot, const std::string& app = appPath) {
+        fs::create_directories(appRoot);
+        std::vector<std::string> args{app,
+                                      "--until-shown",
+                                      text,
+                                      "--service-host",
+                                      service.address(),
+                                      "--ca-file",
+                                      (certs / "ca.pem").string(),
+                                      "--data-dir",
+                                      (appRoot / "app").string()};
+        if (skipIdleWaits) args.push_back("--skip-idle-waits");
+        auto env = childEnvironment(appRoot);
+        env.push_back("SDL_VIDEODRIVER=dummy");
+        return run(args, env, appRoot / "console.log");
+    }
+
+    Finished bareStart(const fs::path& appRoot, const std::string& app = appPath) {
+        fs::create_directories(appRoot);
+        return run({app, "--help"}, childEnvironment(appRoot), appRoot / "console.log");
+    }
+
 private:
     Stage() {
         char pattern[] = "/tmp/brevanto-launch.XXXXXX";
         if (!mkdtemp(pattern)) throw std::runtime_error("no scratch folder");
         root = pattern;
         certs = root / "certs";
-        std::string make = "bash '" + (kSource / "service/make-certificate").string() + "' '" + certs.string() +
-                           "' >/dev/null 2>&1";
+        std::string make = "bash '" + (kSource / "service/make-certificate").string() + "' '" +
+                           certs.string() + "' >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0) throw std::runtime_error("make-certificate failed");
         prompt = std::make_unique<Service>(root / "service", certs, 0);
         late = std::make_unique<Service>(root / "service-late", certs, 0.1);
+        // From here on every process started is the app: on the core asked for, the services not.
+        if (appCpu >= 0) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(appCpu, &set);
+            if (sched_setaffinity(0, sizeof set, &set) != 0)
+                throw std::runtime_error("cannot run on core " + std::to_string(appCpu));
+        }
     }
     ~Stage() {
         prompt.reset();
@@ -218,24 +286,118 @@ void failUnless(benchmark::State& state, const Finished& f, const fs::path& log)
 }
 
 const fs::path kHomeScript = kSource / "bench/launch/home-with-data.txt";
+// The product of the home answer the launches wait for (as the script's `expect`).
+const std::string kHomeProduct = "票链通-PL2612011期";
 
-void LaunchToHomeWithData(benchmark::State& state) {
-    auto& stage = Stage::shared();
-    fs::path appRoot = stage.root / "kept";
-    // The first launch fills the data folder and the picture cache; it is not counted.
-    static bool warmed = false;
-    if (!warmed) {
-        stage.scenario(*stage.prompt, kHomeScript, appRoot);
-        warmed = true;
-    }
-    for (auto _ : state) {
-        Finished f = stage.scenario(*stage.prompt, kHomeScript, appRoot);
-        failUnless(state, f, appRoot / "console.log");
-        state.SetIterationTime(f.seconds);
-        state.counters["peak_MiB"] = f.peakMib;
-    }
+double medianOf(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
-BENCHMARK(LaunchToHomeWithData)->UseManualTime()->Iterations(1)->Repetitions(20)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// Rounds of a launch paired with the bare start (and with the other build's launch, when one is
+// given), alternately first; the counters are medians of the rounds.
+class PairedLaunch {
+public:
+    using Launch = std::function<Finished(const std::string& app)>;
+    PairedLaunch(benchmark::State& state, std::string name) : state_{state}, name_{std::move(name)} {}
+
+    void round(const Launch& launch) {
+        auto& stage = Stage::shared();
+        const fs::path bareRoot = stage.root / "help";
+        Finished bare, ours, theirs;
+        auto one = [&](int which) {
+            if (which == 0) bare = checked(stage.bareStart(bareRoot), bareRoot);
+            if (which == 1) ours = launch(appPath);
+            if (which == 2 && !compareAppPath.empty()) theirs = launch(compareAppPath);
+        };
+        // The order turns each round: what runs first meets the caches the others left.
+        const int n = compareAppPath.empty() ? 2 : 3;
+        for (int i = 0; i < n; ++i)
+            one((i + rounds_) % n);
+        ++rounds_;
+        state_.SetIterationTime(ours.seconds);
+        launch_.push_back(ours.seconds);
+        bare_.push_back(bare.seconds);
+        ratio_.push_back(ours.seconds / bare.seconds);
+        peak_.push_back(ours.peakMib);
+        if (!compareAppPath.empty()) {
+            compare_.push_back(theirs.seconds);
+            compareRatio_.push_back(ours.seconds / theirs.seconds);
+        }
+    }
+
+    // The failure of a process ends the figure with the end of its console.
+    Finished checked(const Finished& f, const fs::path& appRoot) {
+        if (f.status != 0 && !failed_) {
+            failed_ = true;
+            std::string console = readAll(appRoot / "console.log");
+            if (console.size() > 2000) console = console.substr(console.size() - 2000);
+            state_.SkipWithError(
+                (name_ + ": the app ended with " + std::to_string(f.status) + ": " + console).c_str());
+        }
+        return f;
+    }
+
+    ~PairedLaunch() {
+        state_.counters["launch_ms"] = medianOf(launch_) * 1000;
+        state_.counters["bare_start_ms"] = medianOf(bare_) * 1000;
+        state_.counters["x_bare_start"] = medianOf(ratio_);
+        state_.counters["peak_MiB"] = medianOf(peak_);
+        if (!compare_.empty()) {
+            state_.counters["compare_ms"] = medianOf(compare_) * 1000;
+            state_.counters["x_compare"] = medianOf(compareRatio_);
+        }
+    }
+
+private:
+    benchmark::State& state_;
+    std::string name_;
+    int rounds_{0};
+    bool failed_{false};
+    std::vector<double> launch_, bare_, ratio_, peak_, compare_, compareRatio_;
+};
+
+// A folder for each build of the app, so the two never share their data.
+fs::path rootFor(const std::string& name, const std::string& app) {
+    return Stage::shared().root / (name + (app == appPath ? "" : "-compare"));
+}
+
+void LaunchToDrawnHome(benchmark::State& state) {
+    auto& stage = Stage::shared();
+    PairedLaunch paired(state, "headless launch");
+    auto launch = [&](const std::string& app) {
+        fs::path appRoot = rootFor("kept", app);
+        return paired.checked(stage.scenario(*stage.prompt, kHomeScript, appRoot, app), appRoot);
+    };
+    // The first launch of each build fills its data folder and picture cache; it is not counted.
+    launch(appPath);
+    if (!compareAppPath.empty()) launch(compareAppPath);
+    for (auto _ : state)
+        paired.round(launch);
+}
+BENCHMARK(LaunchToDrawnHome)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void DesktopLaunchToDrawnHome(benchmark::State& state) {
+    auto& stage = Stage::shared();
+    PairedLaunch paired(state, "desktop launch");
+    auto launch = [&](const std::string& app) {
+        fs::path appRoot = rootFor("desktop", app);
+        return paired.checked(stage.desktop(*stage.prompt, kHomeProduct, true, appRoot, app), appRoot);
+    };
+    launch(appPath);
+    if (!compareAppPath.empty()) launch(compareAppPath);
+    std::vector<double> realClock;
+    for (auto _ : state) {
+        paired.round(launch);
+        // The same launch waiting out the app's own animations on the real clock.
+        fs::path appRoot = rootFor("desktop", appPath);
+        realClock.push_back(
+            paired.checked(stage.desktop(*stage.prompt, kHomeProduct, false, appRoot), appRoot).seconds);
+    }
+    state.counters["real_clock_ms"] = medianOf(realClock) * 1000;
+}
+BENCHMARK(DesktopLaunchToDrawnHome)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void LaunchFirstTime(benchmark::State& state) {
     auto& stage = Stage::shared();
@@ -249,20 +411,12 @@ void LaunchFirstTime(benchmark::State& state) {
         fs::remove_all(appRoot, ec);
     }
 }
-BENCHMARK(LaunchFirstTime)->UseManualTime()->Iterations(1)->Repetitions(20)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-
-void BareStart(benchmark::State& state) {
-    auto& stage = Stage::shared();
-    fs::path appRoot = stage.root / "help";
-    fs::create_directories(appRoot);
-    for (auto _ : state) {
-        Finished f = run({appPath, "--help"}, childEnvironment(appRoot), appRoot / "console.log");
-        failUnless(state, f, appRoot / "console.log");
-        state.SetIterationTime(f.seconds);
-        state.counters["peak_MiB"] = f.peakMib;
-    }
-}
-BENCHMARK(BareStart)->UseManualTime()->Iterations(1)->Repetitions(20)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(LaunchFirstTime)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // The road's script as CTest plays it (or without its `screenshot` steps), ending with a
 // `report-memory` step: the resident size after the road is read from the app's console.
@@ -320,6 +474,10 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg.rfind("--app=", 0) == 0)
             appPath = arg.substr(6);
+        else if (arg.rfind("--compare-app=", 0) == 0)
+            compareAppPath = arg.substr(14);
+        else if (arg.rfind("--app-cpu=", 0) == 0)
+            appCpu = std::atoi(arg.c_str() + 10);
         else if (arg.rfind("--service=", 0) == 0)
             servicePath = arg.substr(10);
         else

@@ -36,6 +36,8 @@ PangoFontDescription* describe(const Font& f) {
 }
 
 void setupContext(PangoContext* ctx) {
+    // Every layout is made through here: none uses the fonts before they are set up.
+    waitForSystemFonts();
     pango_cairo_context_set_font_options(ctx, fontOptions());
     pango_cairo_context_set_resolution(ctx, 72);
     // The app's text is Simplified Chinese: shape it so (the font's zh-cn forms of ideographs and of
@@ -49,6 +51,7 @@ void setupContext(PangoContext* ctx) {
 
 PangoContext* measureContext() {
     static PangoContext* ctx = [] {
+        waitForSystemFonts();
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cairo_t* cr = cairo_create(s);
         cairo_scale(cr, 2, 2);
@@ -559,9 +562,9 @@ void Canvas::drawImageTinted(const Image& img, const Rect& r, Color tint, Raster
     shape.image = img.version();
     shape.box = r;
     drawCoverage(cache, std::move(shape), r, tint, [&img, &r](cairo_t* cr) {
-        cairo_surface_t* src = cairo_image_surface_create_for_data(const_cast<unsigned char*>(img.data()),
-                                                                   CAIRO_FORMAT_ARGB32, img.width(),
-                                                                   img.height(), img.stride());
+        cairo_surface_t* src =
+            cairo_image_surface_create_for_data(const_cast<unsigned char*>(img.data()), CAIRO_FORMAT_ARGB32,
+                                                img.width(), img.height(), img.stride());
         cairo_translate(cr, r.x(), r.y());
         cairo_scale(cr, r.width() / img.width(), r.height() / img.height());
         cairo_mask_surface(cr, src, 0, 0);
@@ -573,8 +576,8 @@ namespace {
 
 // What of a style the layout depends on: all but its colour and its vertical placement.
 bool sameLayoutStyle(const TextStyle& a, const TextStyle& b) {
-    return a.font == b.font && a.alignment == b.alignment && a.lines == b.lines && a.lineBreak == b.lineBreak &&
-           a.runs == b.runs;
+    return a.font == b.font && a.alignment == b.alignment && a.lines == b.lines &&
+           a.lineBreak == b.lineBreak && a.runs == b.runs;
 }
 
 } // namespace
@@ -591,7 +594,8 @@ void TextLayoutCache::clear() {
     measureKey_ = {};
 }
 
-void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& style, TextLayoutCache* cache) {
+void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& style,
+                      TextLayoutCache* cache) {
     if (text.empty() || (style.color.a <= 0 && style.runs.empty())) return;
     cairo_matrix_t ctm;
     cairo_get_matrix(cr_, &ctm);

@@ -1,6 +1,14 @@
 #include "Font.h"
 
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "Canvas.h"
 #include "TextLayout.h"
@@ -20,7 +28,70 @@ PangoFontMetrics* metricsFor(const Font& font) {
     return m;
 }
 
+std::thread& preparation() {
+    static std::thread thread;
+    return thread;
+}
+std::atomic<bool> preparing{false};
+std::mutex preparationMutex;
+
+// Opens the face Pango will use for the system font in `weight`: Cairo keeps faces by file and
+// index for the whole process, so Pango's fonts of any size find it open. The face is kept.
+void openSystemFace(int weight) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Font{}.family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return;
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+    FcPatternDestroy(match);
+    cairo_matrix_t size, identity;
+    cairo_matrix_init_scale(&size, 17, 17);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    // Making a scaled font reads the face's metrics: the face is opened here.
+    cairo_scaled_font_t* font = cairo_scaled_font_create(face, &size, &identity, options);
+    cairo_scaled_font_destroy(font);
+    cairo_font_options_destroy(options);
+    // Held for the process: the face stays open for Pango.
+    static std::vector<cairo_font_face_t*> kept;
+    kept.push_back(face);
+}
+
 } // namespace
+
+namespace detail {
+
+void waitForSystemFonts() {
+    if (!preparing.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(preparationMutex);
+    if (preparation().joinable()) preparation().join();
+    preparing.store(false, std::memory_order_release);
+}
+
+} // namespace detail
+
+void Font::prepareSystemFonts() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::lock_guard lock(preparationMutex);
+        preparing.store(true, std::memory_order_release);
+        // A process that ends before its first text waits for the worker first (the handler runs
+        // before the thread object, made before it, is destroyed).
+        std::thread& thread = preparation();
+        std::atexit(detail::waitForSystemFonts);
+        thread = std::thread([] {
+            FcInit();
+            openSystemFace(FC_WEIGHT_REGULAR);
+            openSystemFace(FC_WEIGHT_BOLD);
+        });
+    });
+}
 
 double Font::lineHeight() const {
     PangoFontMetrics* m = metricsFor(*this);

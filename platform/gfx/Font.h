@@ -30,6 +30,12 @@ struct Font {
                     LineBreakMode mode = LineBreakMode::WordWrap) const;
 
     bool operator==(const Font&) const = default;
+
+    // Sets the system font up on a worker thread: the font configuration read and the faces of the
+    // regular and the bold system font opened, while the host does what comes before the first text
+    // (its window, the settings, the app's first screens). The first text laid out waits for it.
+    // Call it once, first thing; without it the first text sets the fonts up itself.
+    static void prepareSystemFonts();
 };
 
 // Without limit, for bounds.

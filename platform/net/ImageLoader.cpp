@@ -146,9 +146,28 @@ void ImageLoader::load(const std::string& url, Completion completion) {
         return;
     }
     // Counted from here until the answer is given (tests let pictures land as they let answers).
-    completion = [given = std::move(completion), counted = std::make_shared<InFlight>()](
-                     std::shared_ptr<gfx::Image> image) {
+    Completion counted = [given = std::move(completion),
+                          count = std::make_shared<InFlight>()](std::shared_ptr<gfx::Image> image) {
         if (given) given(std::move(image));
+    };
+    // On its way already: this caller waits for the same answer.
+    if (auto it = waiting_.find(url); it != waiting_.end()) {
+        if (auto waiting = it->second.lock()) {
+            waiting->completions.push_back(std::move(counted));
+            return;
+        }
+    }
+    auto waiting = std::make_shared<Waiting>();
+    waiting->completions.push_back(std::move(counted));
+    waiting_[url] = waiting;
+    completion = [this, url, waiting](std::shared_ptr<gfx::Image> image) {
+        // Callers from now on start anew (a failed picture may come next time).
+        if (auto it = waiting_.find(url); it != waiting_.end() && it->second.lock() == waiting)
+            waiting_.erase(it);
+        auto completions = std::move(waiting->completions);
+        waiting->completions.clear();
+        for (auto& c : completions)
+            c(image);
     };
     // The disk cache first, on the worker: every answer but a memory hit comes asynchronously.
     const fs::path file = cacheFolder() / cacheFileName(url);
@@ -183,7 +202,8 @@ void ImageLoader::fetch(const std::string& url, Completion completion) {
     t->onDone = [this, url, file, holder](Transfer& done, CURLcode rc) mutable {
         bool ok = rc == CURLE_OK && done.status >= 200 && done.status <= 299 && !done.body.empty();
         if (!ok) {
-            base::RunLoop::main().post([this, url, holder = std::move(holder)] { finish(url, nullptr, *holder); });
+            base::RunLoop::main().post(
+                [this, url, holder = std::move(holder)] { finish(url, nullptr, *holder); });
             return;
         }
         // Decoded and written to the disk cache on the worker, the file synced there too.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "gfx/Image.h"
 
@@ -27,7 +28,8 @@ public:
     static ImageLoader& shared();
 
     // Gives the image of `url` to `completion`: at once when the memory cache has it, else later
-    // from the disk cache or the network.
+    // from the disk cache or the network. A picture asked for again while it is on its way is read
+    // and decoded once: every caller gets the same answer.
     // nullptr when the address is not http/https, the transfer fails, the bytes are not an image
     // or the picture is refused for its size.
     void load(const std::string& url, Completion completion);
@@ -73,6 +75,12 @@ private:
         std::shared_ptr<gfx::Image> image;
         std::list<std::string>::iterator place; // in recent_
     };
+    // The callers waiting for the picture of one address. The work that reads or fetches it holds
+    // it: work that ends unanswered (dropped) lets them go with it, as it would one caller.
+    struct Waiting {
+        std::vector<Completion> completions;
+    };
+    std::unordered_map<std::string, std::weak_ptr<Waiting>> waiting_;
     std::unordered_map<std::string, Entry> memory_;
     std::list<std::string> recent_; // most recently used first
     size_t memoryBytes_{0};

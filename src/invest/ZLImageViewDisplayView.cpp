@@ -56,8 +56,9 @@ void ZLImageViewDisplayView::initWithImages(std::vector<std::string> images) {
         imageViews.push_back(imageView);
     }
     placedAt_.assign(size_t(kept), -1);
-    placeViews();
+    // On the first image before any view is placed, so the picture asked for at once is the one shown.
     if (n > 0) mainScrollView->setContentOffset({w, 0});
+    placeViews();
 
     // The period is fixed here: a scrollInterval set later does not change it.
     if (!timer && n > 0) {
@@ -67,6 +68,14 @@ void ZLImageViewDisplayView::initWithImages(std::vector<std::string> images) {
             scrollInterval, true, weak,
             [](ZLImageViewDisplayView& self, base::Timer&) { self.changeOffset(); });
     }
+
+    if (n > 0) {
+        std::weak_ptr<ZLImageViewDisplayView> weak =
+            std::static_pointer_cast<ZLImageViewDisplayView>(shared_from_this());
+        base::RunLoop::main().after<ZLImageViewDisplayView>(
+            kNeighboursAfter, weak, [](ZLImageViewDisplayView& self) { self.loadNeighbours(); });
+    }
+    built_ = true;
 
     imageViewPageControl = std::make_shared<ui::PageControl>(gfx::Rect{0, h - 20, w, 20});
     imageViewPageControl->setNumberOfPages(int(n));
@@ -123,9 +132,21 @@ int64_t ZLImageViewDisplayView::firstKeptPosition() const {
     return std::clamp<int64_t>(shown - 1, 0, positions() - kept);
 }
 
+void ZLImageViewDisplayView::loadNeighbours() {
+    if (neighboursLoaded_) return;
+    neighboursLoaded_ = true;
+    // The views waiting for their picture are placed again, now with it.
+    for (size_t i = 0; i < imageViews.size(); ++i)
+        if (imageViews[i]->imageURL().empty()) placedAt_[i] = -1;
+    placeViews();
+}
+
 void ZLImageViewDisplayView::placeViews() {
     const int64_t first = firstKeptPosition();
     const int64_t n = count();
+    const int64_t shown = widthOfView > 0 && mainScrollView
+                              ? int64_t(std::floor(mainScrollView->contentOffset().x / widthOfView + 0.5))
+                              : first;
     auto placeholder = AppImages::named(kPlaceholderImage);
     for (size_t i = 0; i < imageViews.size(); ++i) {
         // Each view keeps its place in the strip's order, the first on the first position kept.
@@ -134,7 +155,11 @@ void ZLImageViewDisplayView::placeViews() {
         placedAt_[i] = k;
         const gfx::Rect frame{double(k) * widthOfView, 0, widthOfView, heightView};
         imageViews[i]->setFrame(frame);
-        imageViews[i]->setImageWithURL(addressAt(k), placeholder);
+        // Until the neighbours are due, only the position in view asks for its picture.
+        if (neighboursLoaded_ || k == shown)
+            imageViews[i]->setImageWithURL(addressAt(k), placeholder);
+        else
+            imageViews[i]->setImageWithURL("", placeholder);
         if (i < buttons_.size()) {
             buttons_[i]->setFrame(frame);
             // The 1-based index of the image the position shows.
@@ -182,6 +207,11 @@ void ZLImageViewDisplayView::resumeTimer() {
 }
 
 void ZLImageViewDisplayView::scrollViewDidScroll(ui::ScrollView&) {
+    // Moving on (a tick, a drag): the pictures beside the one in view are needed now.
+    if (built_ && !neighboursLoaded_) {
+        loadNeighbours();
+        return;
+    }
     placeViews();
 }
 

@@ -12,7 +12,9 @@
 //
 // Only the positions in view and their neighbours have views: three image views (and, with a tap
 // block, three tap areas) move along the strip as it scrolls and show the image of the position
-// they stand on, so a strip of any length costs the same to lay out and draw.
+// they stand on, so a strip of any length costs the same to lay out and draw. The picture in view
+// is asked for at once; those beside it kNeighboursAfter seconds later or as soon as the strip
+// moves, whichever comes first: the first frame waits for (and decodes) only the picture it shows.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +36,7 @@ class PageControl;
 class ZLImageViewDisplayView : public ui::View, public ui::ScrollViewDelegate {
 public:
     static constexpr const char* kPlaceholderImage = "banner";
+    static constexpr double kNeighboursAfter = 0.5;
 
     // A new carousel over `frame` showing `images` (addresses), built and running.
     static std::shared_ptr<ZLImageViewDisplayView>
@@ -88,9 +91,14 @@ private:
     int64_t firstKeptPosition() const;
     // Moves the kept views onto the positions around the one in view.
     void placeViews();
+    // Gives the views beside the one in view their pictures (once).
+    void loadNeighbours();
 
     std::function<void(int64_t)> block_;
     std::vector<std::shared_ptr<ui::Button>> buttons_;
     // The position each kept view stands on (-1: none yet).
     std::vector<int64_t> placedAt_;
+    // Built: from now on a scroll is the strip moving.
+    bool built_{false};
+    bool neighboursLoaded_{false};
 };

@@ -105,6 +105,8 @@ TEST_F(CarouselTest, ALongStripKeepsOnlyTheViewsItShows) {
     EXPECT_EQ(carousel->positions(), 200001);
     EXPECT_EQ(carousel->imageViews.size(), 3u);
     EXPECT_EQ(carousel->mainScrollView->subviews().size(), 6u);
+    // The pictures beside the one in view are asked for a moment later.
+    driver.advance(ZLImageViewDisplayView::kNeighboursAfter);
     auto shows = [&](int64_t k) {
         auto view = carousel->imageViewAt(k);
         return view && view->imageURL() == carousel->addressAt(k) &&
@@ -128,6 +130,32 @@ TEST_F(CarouselTest, ALongStripKeepsOnlyTheViewsItShows) {
     EXPECT_EQ(taps, (std::vector<int64_t>{3, 2, 150000}));
     EXPECT_EQ(carousel->imageViews.size(), 3u);
     EXPECT_EQ(carousel->mainScrollView->subviews().size(), 6u);
+}
+
+// The picture in view is asked for at once; those beside it once the carousel has stood for
+// kNeighboursAfter, or as soon as the strip moves: a first frame waits for one picture only.
+TEST_F(CarouselTest, PicturesBesideTheOneInViewAreAskedForLater) {
+    const auto placeholder = AppImages::named(ZLImageViewDisplayView::kPlaceholderImage);
+    for (bool moves : {false, true}) {
+        make({"a", "b", "c"});
+        ASSERT_TRUE(carousel->imageViewAt(0) && carousel->imageViewAt(1) && carousel->imageViewAt(2));
+        auto asked = [&] {
+            return carousel->imageViewAt(0)->imageURL() + "," + carousel->imageViewAt(1)->imageURL() + "," +
+                   carousel->imageViewAt(2)->imageURL();
+        };
+        EXPECT_EQ(asked(), ",a,") << moves;
+        EXPECT_EQ(carousel->imageViewAt(0)->image, placeholder) << moves;
+        EXPECT_EQ(carousel->imageViewAt(2)->image, placeholder) << moves;
+        if (moves) {
+            carousel->mainScrollView->setContentOffset({kWidth * 1.2, 0});
+        } else {
+            driver.advance(ZLImageViewDisplayView::kNeighboursAfter - 0.01);
+            EXPECT_EQ(asked(), ",a,");
+            driver.advance(0.02);
+        }
+        EXPECT_EQ(asked(), "c,a,b") << moves;
+        carousel->removeFromSuperview();
+    }
 }
 
 TEST_F(CarouselTest, OneImageMovesNothingVisibleAndTapsReportIndexes) {

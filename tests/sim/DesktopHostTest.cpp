@@ -11,16 +11,21 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include "DesktopHost.h"
 #include "HostMain.h"
+#include "SlowPictureServer.h"
 #include "base/Clock.h"
+#include "base/Paths.h"
 #include "base/RunLoop.h"
+#include "gfx/Canvas.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "ui/Screen.h"
@@ -227,6 +232,123 @@ TEST(DesktopHost, ClickReachesButtonAndWindowMatchesHeadlessRender) {
     EXPECT_NE(outcome, kMismatch) << "the window differs from the headless render";
     EXPECT_NE(outcome, kStillOpen) << "closing the window did not end the loop";
     EXPECT_EQ(outcome, kPassed);
+}
+
+// A screen that says "等待中", and at 1000 s of its clock "出现了" with a picture from a slow server
+// beside it; at 2000 s "太晚了".
+class LateTextScreen : public ui::ViewController {
+public:
+    explicit LateTextScreen(std::string url) : url_{std::move(url)} {}
+    std::shared_ptr<ui::Label> label;
+    std::shared_ptr<ui::ImageView> picture;
+
+protected:
+    void viewDidLoad() override {
+        view()->backgroundColor = gfx::Color::white();
+        label = std::make_shared<ui::Label>(gfx::Rect{0, 80, 375, 30});
+        label->setText("等待中");
+        view()->addSubview(label);
+        picture = std::make_shared<ui::ImageView>(gfx::Rect{20, 300, 100, 100});
+        view()->addSubview(picture);
+        std::weak_ptr<LateTextScreen> weak = std::static_pointer_cast<LateTextScreen>(sharedController());
+        base::RunLoop::main().after<LateTextScreen>(1000, weak, [](LateTextScreen& self) {
+            self.label->setText("出现了");
+            self.picture->setImageWithURL(self.url_, nullptr);
+        });
+        base::RunLoop::main().after<LateTextScreen>(
+            2000, weak, [](LateTextScreen& self) { self.label->setText("太晚了"); });
+    }
+
+private:
+    std::string url_;
+};
+
+class LateTextDelegate : public ui::ApplicationDelegate {
+public:
+    explicit LateTextDelegate(std::string url) : url_{std::move(url)} {}
+    bool didFinishLaunching(ui::Application&, const base::Value&) override {
+        screen = std::make_shared<LateTextScreen>(url_);
+        window = std::make_shared<ui::Window>();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        return true;
+    }
+    std::shared_ptr<LateTextScreen> screen;
+    std::shared_ptr<ui::Window> window;
+
+private:
+    std::string url_;
+};
+
+enum UntilShownOutcome { kShown = 0, kWrongTime = 20, kWrongText = 21, kNoPicture = 22, kNotOnScreen = 23 };
+
+// The launch figures' run of the desktop window, under SDL's dummy driver: it skips the app's own
+// waits while nothing is in flight, and ends once the text is on screen with its picture drawn.
+int untilShownSession(const std::string& url, const std::filesystem::path& data) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // A host that never ends (it skipped past the text while the picture was on its way) is killed.
+    alarm(60);
+    base::RunLoop::main().reset();
+    base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
+    ui::Application::shared().reset();
+    ui::Screen::main().reload();
+    base::Paths::setDataDir(data);
+
+    sim::DesktopHost host(2.0);
+    std::string error;
+    if (!host.open(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kNoWindow;
+    }
+    auto delegate = std::make_shared<LateTextDelegate>(url);
+    sim::startApplication([delegate] { return delegate; });
+    sim::HostOptions options;
+    options.untilShown = "出现了";
+    options.skipIdleWaits = true;
+    const double start = base::RunLoop::main().now();
+    sim::runDesktop(host, options);
+    const double waited = base::RunLoop::main().now() - start;
+    auto fail = [](int outcome, const char* why) {
+        std::fprintf(stderr, "%s\n", why);
+        return outcome;
+    };
+    if (waited < 1000 || waited >= 2000)
+        return fail(kWrongTime, "the app's clock did not skip to the text, or skipped past it");
+    if (delegate->screen->label->text != "出现了")
+        return fail(kWrongText, "the host ended before the text was shown");
+    if (!delegate->screen->picture->image)
+        return fail(kNoPicture, "the host ended before the picture had landed");
+    // What the window shows is that screen with its picture.
+    auto shown = host.readWindow();
+    auto expected = ui::Renderer::render(*delegate->window, 2.0);
+    if (!shown || shown->width() != expected->width() || shown->height() != expected->height())
+        return kUnreadable;
+    for (int y = 0; y < expected->height(); ++y)
+        for (int x = 0; x < expected->width(); ++x) {
+            gfx::Color a = shown->pixel(x, y), b = expected->pixel(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 3.0 / 255)
+                return kNotOnScreen;
+        }
+    return kShown;
+}
+
+TEST(DesktopHost, UntilShownSkipsIdleWaitsButNotPicturesInFlight) {
+    // The session runs in a fresh copy of this process (gtest executes it anew): the picture
+    // loader's worker thread must be its own, which a forked child of a process that used it has not.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    gfx::Image red(8, 8, 1);
+    {
+        gfx::Canvas canvas(red);
+        canvas.fillRect({0, 0, 8, 8}, gfx::Color::rgb(230, 20, 20));
+    }
+    testsupport::SlowPictureServer server(red.pngData());
+    auto data = std::filesystem::temp_directory_path() / ("brevanto-until-shown-" + std::to_string(getpid()));
+    std::filesystem::create_directories(data);
+    auto endedShown = [](int status) {
+        return WIFEXITED(status) && (WEXITSTATUS(status) == kShown || WEXITSTATUS(status) == kNoWindow);
+    };
+    EXPECT_EXIT(std::exit(untilShownSession(server.url(), data)), endedShown, "");
+    std::filesystem::remove_all(data);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "HostMain.h"
 #include "SampleApp.h"
 #include "ScriptRunner.h"
+#include "SlowPictureServer.h"
 #include "ViewFinder.h"
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
@@ -31,8 +32,8 @@
 #include "net/Reachability.h"
 #include "process/RunProgram.h"
 #include "ui/Application.h"
-#include "ui/ImageView.h"
 #include "ui/BarButtonItem.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -164,6 +165,9 @@ TEST(HeadlessHost, BadFlagsAndUnreadableScriptsFail) {
              {{BREVANTO_EXE, "--no-such-flag", "1"}, 64, "--no-such-flag"},
              {{BREVANTO_EXE, "--window-scale", "9"}, 64, "--window-scale"},
              {{BREVANTO_EXE, "--screen-width", "wide"}, 64, "--screen-width takes a number, not \"wide\""},
+             {{BREVANTO_EXE, "--headless", "--script", "s.txt", "--shots", "/tmp", "--until-shown", "首页"},
+              64,
+              "--until-shown and --skip-idle-waits are for the desktop window, not --headless"},
              {{BREVANTO_EXE, "--headless", "--script", "/nonexistent/s.txt", "--shots", "/tmp"},
               2,
               "cannot read the scenario file /nonexistent/s.txt"},
@@ -434,56 +438,6 @@ TEST_F(ScenarioSteps, ExpectWaitsForAnAnswerWithoutMovingTheAppClock) {
     EXPECT_EQ(base::RunLoop::main().now(), before);
 }
 
-// A picture server on 127.0.0.1 that answers one request with `png` a moment later, as a slow
-// network would.
-class SlowPictureServer {
-public:
-    explicit SlowPictureServer(std::string png) : png_(std::move(png)) {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(socket_, 1);
-        socklen_t length = sizeof address;
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serveOne(); });
-    }
-    ~SlowPictureServer() {
-        ::shutdown(socket_, SHUT_RDWR);
-        thread_.join();
-        ::close(socket_);
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/banner.png"; }
-
-private:
-    void serveOne() {
-        int client = ::accept(socket_, nullptr, nullptr);
-        if (client < 0) return;
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            ssize_t n = ::read(client, buffer, sizeof buffer);
-            if (n <= 0) break;
-            request.append(buffer, size_t(n));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-                             std::to_string(png_.size()) + "\r\nConnection: close\r\n\r\n" + png_;
-        for (size_t sent = 0; sent < answer.size();) {
-            ssize_t n = ::write(client, answer.data() + sent, answer.size() - sent);
-            if (n <= 0) break;
-            sent += size_t(n);
-        }
-        ::close(client);
-    }
-    std::string png_;
-    int socket_{-1};
-    int port_{0};
-    std::thread thread_;
-};
-
 TEST_F(ScenarioSteps, AScreenshotWaitsForThePicturesAlreadyAskedFor) {
     base::Paths::setDataDir(dir / "data");
     launch();
@@ -492,7 +446,7 @@ TEST_F(ScenarioSteps, AScreenshotWaitsForThePicturesAlreadyAskedFor) {
         gfx::Canvas canvas(red);
         canvas.fillRect({0, 0, 8, 8}, gfx::Color::rgb(230, 20, 20));
     }
-    SlowPictureServer server(red.pngData());
+    testsupport::SlowPictureServer server(red.pngData());
     auto picture = std::make_shared<ui::ImageView>(gfx::Rect{20, 300, 100, 100});
     window()->addSubview(picture);
     picture->setImageWithURL(server.url(), nullptr);
@@ -509,6 +463,33 @@ TEST_F(ScenarioSteps, AScreenshotWaitsForThePicturesAlreadyAskedFor) {
     EXPECT_LT(middle.g, 0.2);
     // The app's clock stayed where it was.
     EXPECT_EQ(base::RunLoop::main().now(), before);
+}
+
+// `draw` draws the frame a window would show once the pictures asked for have landed, and keeps
+// nothing: the picture is in its view when the frame is drawn, the app's clock where it was.
+TEST_F(ScenarioSteps, ADrawWaitsForThePicturesAlreadyAskedFor) {
+    base::Paths::setDataDir(dir / "data");
+    launch();
+    gfx::Image red(8, 8, 1);
+    {
+        gfx::Canvas canvas(red);
+        canvas.fillRect({0, 0, 8, 8}, gfx::Color::rgb(230, 20, 20));
+    }
+    testsupport::SlowPictureServer server(red.pngData());
+    auto picture = std::make_shared<ui::ImageView>(gfx::Rect{20, 300, 100, 100});
+    window()->addSubview(picture);
+    picture->setImageWithURL(server.url(), nullptr);
+
+    const double before = base::RunLoop::main().now();
+    sim::ScriptRunner runner(dir.string());
+    std::string error;
+    ASSERT_TRUE(runner.run("draw\n", error)) << error;
+    ASSERT_TRUE(picture->image);
+    EXPECT_EQ(picture->image->width(), 8);
+    EXPECT_EQ(base::RunLoop::main().now(), before);
+    EXPECT_TRUE(runner.screenshots().empty());
+    EXPECT_FALSE(runner.run("draw now\n", error));
+    EXPECT_NE(error.find("draw takes nothing after it"), std::string::npos) << error;
 }
 
 TEST_F(ScenarioSteps, BackgroundAndActivateCallTheDelegateInThePlatformsOrder) {
