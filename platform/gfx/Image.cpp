@@ -27,6 +27,8 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "base/Paths.h"
 
@@ -127,18 +129,17 @@ int pixelChunkKind(const unsigned char* type) {
     return -1;
 }
 
-// The chunks of a PNG that make its pixels, in order, the first of each ancillary kind only. Every
-// other chunk (texts and compressed texts, ICC profiles, times, sizes, private chunks) is stepped
-// over unread: a thousand compressed text chunks cost their lengths' reading, not gigabytes of
-// inflating. Past kMaxPngChunks chunks of any kind, or a chunk running past the end, the picture is
-// refused. `kept` stays empty when every chunk is kept (the bytes are used as they are).
+// The chunks of a PNG that make its pixels, in order (offset and length, its length, type and
+// check included), the first of each ancillary kind only. Every other chunk (texts and compressed
+// texts, ICC profiles, times, sizes, private chunks) is stepped over unread: a thousand compressed
+// text chunks cost their lengths' reading, not gigabytes of inflating. Past kMaxPngChunks chunks of
+// any kind, or at a chunk running past the end, the walk stops.
 enum class Walk { Ok, Broken, TooManyChunks };
-Walk walkPng(const std::string& bytes, std::string& kept, Image::Decoding& d) {
+Walk walkPng(const std::string& bytes, std::vector<std::pair<size_t, size_t>>& kept, Image::Decoding& d) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
     size_t pos = 8;
     unsigned seen = 0; // ancillary kinds kept so far, one bit each
-    bool copying = false;
     while (pos + 12 <= size) {
         const size_t length = be32(data + pos);
         if (length > 0x7fffffffu || length > size - pos - 12) return Walk::Broken;
@@ -150,22 +151,78 @@ Walk walkPng(const std::string& bytes, std::string& kept, Image::Decoding& d) {
             keep = !(seen & (1u << kind));
             seen |= 1u << kind;
         }
-        const size_t whole = 12 + length;
-        if (!keep && !copying) {
-            kept.assign(bytes, 0, pos);
-            copying = true;
-        } else if (keep && copying) {
-            kept.append(bytes, pos, whole);
+        if (keep) {
+            // Neighbouring chunks go to libpng in one piece.
+            if (!kept.empty() && kept.back().first + kept.back().second == pos)
+                kept.back().second += 12 + length;
+            else
+                kept.emplace_back(pos, 12 + length);
         }
-        pos += whole;
-        if (std::memcmp(type, "IEND", 4) == 0) return Walk::Ok;
+        pos += 12 + length;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
     }
-    // No end chunk: libpng reports what is missing.
-    if (copying) kept.append(bytes, pos, size - pos);
     return Walk::Ok;
 }
 
-std::shared_ptr<Image> decodePng(const std::string& bytes, uint64_t maxPixels, Image::Decoding& d) {
+// A PNG decoded by libpng's progressive reader, fed the chunks that make its pixels. Unlike the
+// reader that pulls its input, it inflates no further than a row past the picture's last: image
+// data of a few kilobytes that inflates to gigabytes past the picture is never inflated. The
+// samples come out as the simplified reader gives them: 8-bit sRGB BGRA, with 16-bit samples taken
+// as linear unless the picture names its gamma or colour space.
+struct PngJob {
+    png_structp png;
+    png_infop info;
+    unsigned char* pixels;
+    size_t stride;
+    uint32_t width, height;
+    const std::atomic<bool>* stop;
+    bool ended;
+};
+
+void pngInfo(png_structp png, png_infop info) {
+    auto* job = static_cast<PngJob*>(png_get_progressive_ptr(png));
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colour = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
+    if (width != job->width || height != job->height) png_error(png, "size");
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, depth == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+    png_set_expand(png);
+    if (depth == 16) png_set_scale_16(png);
+    if ((colour & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "row");
+}
+
+void pngRow(png_structp png, png_bytep row, png_uint_32 number, int) {
+    auto* job = static_cast<PngJob*>(png_get_progressive_ptr(png));
+    if (job->stop && job->stop->load(std::memory_order_relaxed)) png_error(png, "stopped");
+    if (row && number < job->height)
+        png_progressive_combine_row(png, job->pixels + number * job->stride, row);
+}
+
+void pngEnd(png_structp png, png_infop) {
+    static_cast<PngJob*>(png_get_progressive_ptr(png))->ended = true;
+}
+
+// Only plain values in this frame: libpng reports errors by longjmp.
+[[gnu::noinline]] bool readPngPixels(PngJob& job, const unsigned char* data,
+                                     const std::pair<size_t, size_t>* pieces, size_t count) {
+    if (setjmp(png_jmpbuf(job.png)) != 0) return false;
+    png_set_progressive_read_fn(job.png, &job, pngInfo, pngRow, pngEnd);
+    png_process_data(job.png, job.info, const_cast<unsigned char*>(data), 8);
+    for (size_t i = 0; i < count && !job.ended; ++i)
+        png_process_data(job.png, job.info, const_cast<unsigned char*>(data + pieces[i].first),
+                         pieces[i].second);
+    return job.ended;
+}
+
+std::shared_ptr<Image> decodePng(const std::string& bytes, uint64_t maxPixels, Image::Decoding& d,
+                                 const std::atomic<bool>* stop) {
     uint32_t width = 0, height = 0;
     if (!readPngHeader(bytes, width, height)) return nullptr;
     if (!fits(width, height, maxPixels)) {
@@ -173,26 +230,28 @@ std::shared_ptr<Image> decodePng(const std::string& bytes, uint64_t maxPixels, I
         return nullptr;
     }
     d.verdict = Image::Header::Fits;
-    std::string kept;
+    std::vector<std::pair<size_t, size_t>> kept;
     const Walk walk = walkPng(bytes, kept, d);
     if (walk == Walk::TooManyChunks) d.overBudget = true;
     if (walk != Walk::Ok) return nullptr;
-    const std::string& read = kept.empty() ? bytes : kept;
-    d.bytesRead = read.size();
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, read.data(), read.size())) return nullptr;
-    if (img.width != width || img.height != height) {
-        png_image_free(&img);
-        return nullptr;
-    }
-    img.format = PNG_FORMAT_BGRA;
-    auto out = std::make_shared<Image>(int(img.width), int(img.height));
-    if (!png_image_finish_read(&img, nullptr, out->data(), out->stride(), nullptr)) {
-        png_image_free(&img);
-        return nullptr;
-    }
+    for (const auto& piece : kept)
+        d.bytesRead += piece.second;
+    auto out = std::make_shared<Image>(int(width), int(height));
+    PngJob job{};
+    job.png = png_create_read_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp png, png_const_charp) { png_longjmp(png, 1); },
+        [](png_structp, png_const_charp) {});
+    if (!job.png) return nullptr;
+    job.info = png_create_info_struct(job.png);
+    job.pixels = out->data();
+    job.stride = size_t(out->stride());
+    job.width = width;
+    job.height = height;
+    job.stop = stop;
+    const bool read = job.info && readPngPixels(job, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                kept.data(), kept.size());
+    png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr, nullptr);
+    if (!read) return nullptr;
     for (int y = 0; y < out->height(); ++y)
         premultiply(out->data() + y * out->stride(), size_t(out->width()));
     return out;
@@ -393,7 +452,7 @@ std::shared_ptr<Image> Image::decode(const std::string& bytes, uint64_t maxPixel
     Decoding d;
     std::shared_ptr<Image> image;
     if (isPng(bytes))
-        image = decodePng(bytes, maxPixels, d);
+        image = decodePng(bytes, maxPixels, d, stop);
     else if (isJpeg(bytes))
         image = decodeJpeg(bytes, maxPixels, d, stop);
     if (decoding) *decoding = d;

@@ -61,7 +61,7 @@ public:
 
     // PNG or JPEG bytes decoded within `maxPixels` and the budgets above, in one pass over the
     // bytes; nullptr when they are neither, cannot be decoded, or are refused. `stop`, when set
-    // from another thread, ends a JPEG's decoding at its next row of blocks (a process that exits).
+    // from another thread, ends the decoding at its next row (a process that exits).
     static std::shared_ptr<Image> decode(const std::string& bytes, uint64_t maxPixels,
                                          Decoding* decoding = nullptr,
                                          const std::atomic<bool>* stop = nullptr);

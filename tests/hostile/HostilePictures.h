@@ -1,6 +1,7 @@
 #pragma once
 // Pictures made to cost their decoder as much as their bytes allow, for the hostile-cost table and
 // for the fuzzing seeds.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -104,6 +105,35 @@ inline std::string textChunkPng(int width, int height, int count, size_t inflate
     for (int i = 0; i < count; ++i)
         chunks += one;
     return withChunks(gfx::Image(width, height).pngData(), chunks);
+}
+
+// A `width` × `height` PNG of transparent pixels whose image data goes on, past the picture's
+// rows, with `extra` bytes more of zeros: a few kilobytes that inflate to `extra` bytes.
+inline std::string extraDataPng(uint32_t width, uint32_t height, size_t extra) {
+    z_stream z{};
+    deflateInit(&z, 9);
+    const std::string zeros(1u << 20, '\0');
+    std::string packed;
+    char out[1 << 16];
+    size_t left = size_t(height) * (1 + size_t(width) * 4) + extra;
+    int flush = Z_NO_FLUSH;
+    while (flush != Z_FINISH) {
+        const size_t piece = std::min(left, zeros.size());
+        left -= piece;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = uInt(piece);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, flush);
+            packed.append(out, sizeof out - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    const std::string header = be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", packed) +
+           pngChunk("IEND", "");
 }
 
 // A `width` × `height` PNG with `count` empty chunks of a private kind before its pixels.

@@ -201,8 +201,9 @@ TEST_F(HostilePicturesAndFiles, AProgressiveJpegOfManyScansIsRefusedAtTheScanBud
 
 // 2. A 16 × 16 PNG carrying a thousand compressed text chunks of 7.9 MB each (7.7 MB of file):
 // eight gigabytes of text inflated, twice. Only the chunks that make the pixels are read: what
-// zlib inflates is the picture's own rows, and the picture shows. A PNG of 200,000 empty chunks
-// is refused at the chunk budget.
+// zlib inflates is the picture's own rows, and the picture shows. Image data that goes on past
+// the rows (a few kilobytes inflating to 100 MB) is inflated no further than a row past them; a PNG
+// of 200,000 empty chunks is refused at the chunk budget.
 TEST_F(HostilePicturesAndFiles, APngOfCompressedTextsInflatesOnlyItsPixels) {
     const std::string png = hostile::textChunkPng(16, 16, 1000, 7900000);
     ASSERT_LE(png.size(), net::kMaxPictureBytes);
@@ -214,6 +215,11 @@ TEST_F(HostilePicturesAndFiles, APngOfCompressedTextsInflatesOnlyItsPixels) {
     // The picture's rows (a filter byte and sixteen pixels each), and nothing of the texts.
     EXPECT_EQ(inflatedHere, 16u * (1 + 16 * 4));
     EXPECT_LT(work.bytesRead, 1024u);
+
+    const std::string longData = hostile::extraDataPng(16, 16, 100u << 20);
+    inflatedHere = 0;
+    ASSERT_TRUE(gfx::Image::decode(longData, gfx::Image::kMaxScreenPixels, &work));
+    EXPECT_LE(inflatedHere, 17u * (1 + 16 * 4));
 
     const std::string flood = hostile::chunkFloodPng(16, 16, 200000);
     EXPECT_EQ(gfx::Image::decode(flood, gfx::Image::kMaxScreenPixels, &work), nullptr);
