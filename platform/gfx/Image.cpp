@@ -334,7 +334,7 @@ std::shared_ptr<Image> decodeJpeg(const std::string& bytes, uint64_t maxPixels, 
     JpegJob job;
     startJpeg(job, bytes, stop);
     std::shared_ptr<Image> out;
-    if (readJpegHeader(job)) {
+    if (readJpegHeader(job) && job.info.image_width > 0 && job.info.image_height > 0) {
         if (!fits(job.info.image_width, job.info.image_height, maxPixels)) {
             d.verdict = Image::Header::TooLarge;
         } else {
