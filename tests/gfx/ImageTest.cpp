@@ -139,16 +139,19 @@ TEST(Image, DecodersKeepToTheirBudgetsOfWork) {
     }
 }
 
-// The process may end while a picture is being decoded: told to stop, a JPEG's decoding ends at its
-// next row of blocks.
+// The process may end while a picture is being decoded: told to stop, a decoding ends at its next
+// row (of blocks, for a JPEG).
 TEST(Image, ADecodingToldToStopEndsAtOnce) {
     const std::string jpeg = hostile::manyScanJpeg(256, 256, 60);
-    ASSERT_TRUE(Image::decode(jpeg, Image::kMaxScreenPixels));
+    const std::string png = checkerboard(256, 256)->pngData();
     std::atomic<bool> stop{true};
-    Image::Decoding d;
-    EXPECT_EQ(Image::decode(jpeg, Image::kMaxScreenPixels, &d, &stop), nullptr);
-    EXPECT_LE(d.scans, 1);
-    EXPECT_FALSE(d.overBudget);
+    for (const std::string& bytes : {jpeg, png}) {
+        ASSERT_TRUE(Image::decode(bytes, Image::kMaxScreenPixels));
+        Image::Decoding d;
+        EXPECT_EQ(Image::decode(bytes, Image::kMaxScreenPixels, &d, &stop), nullptr);
+        EXPECT_LE(d.scans, 1);
+        EXPECT_FALSE(d.overBudget);
+    }
 }
 
 // Picture files are read only when they are regular files: a link is not followed, a FIFO is not
