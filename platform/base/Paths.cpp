@@ -1,10 +1,11 @@
 #include "Paths.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include <fcntl.h>
@@ -65,7 +66,8 @@ fs::path Paths::dataDir() {
     }
     if (dir.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
-        if (xdg && *xdg) dir = fs::path(xdg) / "brevanto";
+        if (xdg && *xdg)
+            dir = fs::path(xdg) / "brevanto";
         else {
             const char* home = std::getenv("HOME");
             dir = fs::path(home && *home ? home : "/tmp") / ".local/share/brevanto";
@@ -76,7 +78,9 @@ fs::path Paths::dataDir() {
     return dir;
 }
 
-void Paths::setDataDir(const fs::path& dir) { dataOverride() = dir; }
+void Paths::setDataDir(const fs::path& dir) {
+    dataOverride() = dir;
+}
 
 fs::path Paths::documentsDir() {
     fs::path d = dataDir() / "Documents";
@@ -103,7 +107,9 @@ fs::path Paths::resourcesDir() {
 #endif
 }
 
-void Paths::setResourcesDir(const fs::path& dir) { resourcesOverride() = dir; }
+void Paths::setResourcesDir(const fs::path& dir) {
+    resourcesOverride() = dir;
+}
 
 std::string Paths::safeFileName(const std::string& name) {
     std::string base = name;
@@ -142,13 +148,54 @@ bool Paths::writeFileAtomically(const fs::path& file, const std::string& data, u
     return true;
 }
 
-bool Paths::readFile(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+Paths::Read Paths::read(const fs::path& file, std::string& out, size_t maxBytes, bool followLink) {
+    out.clear();
+    struct stat before {};
+    if ((followLink ? ::stat(file.c_str(), &before) : ::lstat(file.c_str(), &before)) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Read::Missing : Read::Failed;
+    if (!S_ISREG(before.st_mode)) return Read::NotRegular;
+    if (uint64_t(before.st_size) > maxBytes) return Read::TooLarge;
+    // Opened without following a link and without waiting, then checked again: what was looked at
+    // may have been replaced in between.
+    const int fd =
+        ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) return errno == ELOOP ? Read::NotRegular : errno == ENOENT ? Read::Missing : Read::Failed;
+    struct stat st {};
+    Read result = Read::Ok;
+    if (::fstat(fd, &st) != 0) {
+        result = Read::Failed;
+    } else if (!S_ISREG(st.st_mode)) {
+        result = Read::NotRegular;
+    } else if (uint64_t(st.st_size) > maxBytes) {
+        result = Read::TooLarge;
+    } else {
+        // Up to one byte past the bound, for a file that grows while it is read.
+        out.resize(size_t(st.st_size) + 1);
+        size_t got = 0;
+        for (;;) {
+            if (got == out.size()) {
+                if (out.size() > maxBytes) break;
+                out.resize(std::min(maxBytes + 1, out.size() * 2 + 4096));
+            }
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result = Read::Failed;
+                break;
+            }
+            if (n == 0) break;
+            got += size_t(n);
+        }
+        out.resize(got);
+        if (result == Read::Ok && got > maxBytes) result = Read::TooLarge;
+    }
+    ::close(fd);
+    if (result != Read::Ok) out.clear();
+    return result;
+}
+
+bool Paths::readFile(const fs::path& file, std::string& out, size_t maxBytes) {
+    return read(file, out, maxBytes) == Read::Ok;
 }
 
 } // namespace base

@@ -38,7 +38,10 @@ constexpr const char* kUnfiledKeys[] = {"resourcesDir", "dataDir"};
 // Merges a settings file; "" when it was merged, else why not.
 std::string mergeFile(Value& into, const fs::path& file) {
     std::string text;
-    if (!Paths::readFile(file, text)) return "cannot read " + file.string();
+    // The user's settings file may be a link (kept with their other settings elsewhere); it is
+    // still read only when it leads to a regular file within the bound.
+    if (Paths::read(file, text, Paths::kMaxFileBytes, true) != Paths::Read::Ok)
+        return "cannot read " + file.string();
     Value v;
     if (!parseJson(text, v, false) || !v.is_object()) return file.string() + " is not a JSON object";
     for (auto it = v.begin(); it != v.end(); ++it)

@@ -14,34 +14,46 @@ UserDefaults& UserDefaults::standard() {
     return *d;
 }
 
-UserDefaults::UserDefaults() { reload(); }
+UserDefaults::UserDefaults() {
+    reload();
+}
 
 void UserDefaults::reload(const fs::path& dataDir) {
     values_ = Value::object();
     fs::path dir = dataDir.empty() ? Paths::dataDir() : dataDir;
     Paths::ensureDir(dir);
     file_ = dir / "defaults.json";
-    std::error_code ec;
-    if (!fs::exists(file_, ec)) return;
     std::string text;
     Value parsed;
-    if (Paths::readFile(file_, text) && parseJson(text, parsed, false) && parsed.is_object()) {
+    const Paths::Read read = Paths::read(file_, text);
+    if (read == Paths::Read::Missing) return;
+    if (read == Paths::Read::Ok && parseJson(text, parsed, false) && parsed.is_object()) {
         values_ = std::move(parsed);
         return;
     }
-    // Keep the damaged file for inspection and start empty; the next write makes a fresh file.
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+    // Keep the damaged file (or whatever stands in its place: a link, a FIFO, a file past the
+    // bound) for inspection and start empty; the next write makes a fresh file.
+    const char* why = read == Paths::Read::NotRegular ? "is not a regular file"
+                      : read == Paths::Read::TooLarge ? "is too large"
+                      : read == Paths::Read::Failed   ? "cannot be read"
+                                                      : "is damaged";
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     fs::path aside = dir / ("defaults.json.damaged-" + std::to_string(stamp));
+    std::error_code ec;
     fs::rename(file_, aside, ec);
-    Log::line("defaults: " + file_.string() + " is damaged; moved aside to " + aside.string() +
+    Log::line("defaults: " + file_.string() + " " + why + "; moved aside to " + aside.string() +
               (ec ? " (failed: " + ec.message() + ")" : "") + " and starting with empty defaults");
 }
 
-const Value& UserDefaults::objectForKey(const std::string& key) const { return entry(values_, key); }
+const Value& UserDefaults::objectForKey(const std::string& key) const {
+    return entry(values_, key);
+}
 
-bool UserDefaults::has(const std::string& key) const { return values_.contains(key); }
+bool UserDefaults::has(const std::string& key) const {
+    return values_.contains(key);
+}
 
 std::string UserDefaults::stringForKey(const std::string& key) const {
     const Value& v = objectForKey(key);

@@ -3,21 +3,32 @@
 #include <cairo.h>
 #include <png.h>
 #include <turbojpeg.h>
+#include <zlib.h>
+
+#include <cstdio> // jpeglib.h uses FILE and size_t without including them
+
+#include <jpeglib.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cctype>
+#include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <new>
-#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "base/Paths.h"
 
@@ -73,40 +84,272 @@ bool fits(uint64_t width, uint64_t height, uint64_t maxPixels) {
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= maxPixels;
 }
 
-std::shared_ptr<Image> decodePng(const std::string& bytes, uint64_t maxPixels) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return nullptr;
-    if (!fits(img.width, img.height, maxPixels)) {
-        png_image_free(&img);
+// ---- PNG --------------------------------------------------------------------------------------
+
+uint32_t be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The size a PNG's header chunk declares; false when the first chunk is not a well-formed header.
+bool readPngHeader(const std::string& bytes, uint32_t& width, uint32_t& height) {
+    if (!isPng(bytes) || bytes.size() < 8 + 12 + 13) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 8;
+    if (be32(p) != 13 || std::memcmp(p + 4, "IHDR", 4) != 0) return false;
+    if (uint32_t(crc32(0, p + 4, 4 + 13)) != be32(p + 8 + 13)) return false;
+    const unsigned char* h = p + 8;
+    width = be32(h);
+    height = be32(h + 4);
+    const unsigned depth = h[8], colour = h[9];
+    bool depthFits = false;
+    switch (colour) {
+    case 0:
+        depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        break;
+    case 3:
+        depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        break;
+    case 2:
+    case 4:
+    case 6:
+        depthFits = depth == 8 || depth == 16;
+        break;
+    default:
+        break;
+    }
+    return depthFits && h[10] == 0 && h[11] == 0 && h[12] <= 1 && width > 0 && height > 0 &&
+           width <= 0x7fffffffu && height <= 0x7fffffffu;
+}
+
+// The kinds of chunk that make a PNG's pixels: the critical ones, and the ancillary ones that change
+// how its samples are read (transparency, gamma, colour space). -1 for any other kind.
+int pixelChunkKind(const unsigned char* type) {
+    static constexpr const char* kKinds[] = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "cHRM", "sRGB"};
+    for (int i = 0; i < int(std::size(kKinds)); ++i)
+        if (std::memcmp(type, kKinds[i], 4) == 0) return i;
+    return -1;
+}
+
+// The chunks of a PNG that make its pixels, in order (offset and length, its length, type and
+// check included), the first of each ancillary kind only. Every other chunk (texts and compressed
+// texts, ICC profiles, times, sizes, private chunks) is stepped over unread: a thousand compressed
+// text chunks cost their lengths' reading, not gigabytes of inflating. Past kMaxPngChunks chunks of
+// any kind, or at a chunk running past the end, the walk stops.
+enum class Walk { Ok, Broken, TooManyChunks };
+Walk walkPng(const std::string& bytes, std::vector<std::pair<size_t, size_t>>& kept, Image::Decoding& d) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    size_t pos = 8;
+    unsigned seen = 0; // ancillary kinds kept so far, one bit each
+    while (pos + 12 <= size) {
+        const size_t length = be32(data + pos);
+        if (length > 0x7fffffffu || length > size - pos - 12) return Walk::Broken;
+        if (++d.chunks > Image::kMaxPngChunks) return Walk::TooManyChunks;
+        const unsigned char* type = data + pos + 4;
+        const int kind = pixelChunkKind(type);
+        bool keep = kind >= 0;
+        if (keep && std::islower(type[0])) {
+            keep = !(seen & (1u << kind));
+            seen |= 1u << kind;
+        }
+        if (keep) {
+            // Neighbouring chunks go to libpng in one piece.
+            if (!kept.empty() && kept.back().first + kept.back().second == pos)
+                kept.back().second += 12 + length;
+            else
+                kept.emplace_back(pos, 12 + length);
+        }
+        pos += 12 + length;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+    }
+    return Walk::Ok;
+}
+
+// A PNG decoded by libpng's progressive reader, fed the chunks that make its pixels. Unlike the
+// reader that pulls its input, it inflates no further than a row past the picture's last: image
+// data of a few kilobytes that inflates to gigabytes past the picture is never inflated. The
+// samples come out as the simplified reader gives them: 8-bit sRGB BGRA, with 16-bit samples taken
+// as linear unless the picture names its gamma or colour space.
+struct PngJob {
+    png_structp png;
+    png_infop info;
+    unsigned char* pixels;
+    size_t stride;
+    uint32_t width, height;
+    const std::atomic<bool>* stop;
+    bool ended;
+};
+
+void pngInfo(png_structp png, png_infop info) {
+    auto* job = static_cast<PngJob*>(png_get_progressive_ptr(png));
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colour = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
+    if (width != job->width || height != job->height) png_error(png, "size");
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, depth == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+    png_set_expand(png);
+    if (depth == 16) png_set_scale_16(png);
+    if ((colour & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "row");
+}
+
+void pngRow(png_structp png, png_bytep row, png_uint_32 number, int) {
+    auto* job = static_cast<PngJob*>(png_get_progressive_ptr(png));
+    if (job->stop && job->stop->load(std::memory_order_relaxed)) png_error(png, "stopped");
+    if (row && number < job->height)
+        png_progressive_combine_row(png, job->pixels + number * job->stride, row);
+}
+
+void pngEnd(png_structp png, png_infop) {
+    static_cast<PngJob*>(png_get_progressive_ptr(png))->ended = true;
+}
+
+// Only plain values in this frame: libpng reports errors by longjmp.
+[[gnu::noinline]] bool readPngPixels(PngJob& job, const unsigned char* data,
+                                     const std::pair<size_t, size_t>* pieces, size_t count) {
+    if (setjmp(png_jmpbuf(job.png)) != 0) return false;
+    png_set_progressive_read_fn(job.png, &job, pngInfo, pngRow, pngEnd);
+    png_process_data(job.png, job.info, const_cast<unsigned char*>(data), 8);
+    for (size_t i = 0; i < count && !job.ended; ++i)
+        png_process_data(job.png, job.info, const_cast<unsigned char*>(data + pieces[i].first),
+                         pieces[i].second);
+    return job.ended;
+}
+
+std::shared_ptr<Image> decodePng(const std::string& bytes, uint64_t maxPixels, Image::Decoding& d,
+                                 const std::atomic<bool>* stop) {
+    uint32_t width = 0, height = 0;
+    if (!readPngHeader(bytes, width, height)) return nullptr;
+    if (!fits(width, height, maxPixels)) {
+        d.verdict = Image::Header::TooLarge;
         return nullptr;
     }
-    img.format = PNG_FORMAT_BGRA;
-    auto out = std::make_shared<Image>(int(img.width), int(img.height));
-    if (!png_image_finish_read(&img, nullptr, out->data(), out->stride(), nullptr)) {
-        png_image_free(&img);
-        return nullptr;
-    }
+    d.verdict = Image::Header::Fits;
+    std::vector<std::pair<size_t, size_t>> kept;
+    const Walk walk = walkPng(bytes, kept, d);
+    if (walk == Walk::TooManyChunks) d.overBudget = true;
+    if (walk != Walk::Ok) return nullptr;
+    for (const auto& piece : kept)
+        d.bytesRead += piece.second;
+    auto out = std::make_shared<Image>(int(width), int(height));
+    PngJob job{};
+    job.png = png_create_read_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp png, png_const_charp) { png_longjmp(png, 1); },
+        [](png_structp, png_const_charp) {});
+    if (!job.png) return nullptr;
+    job.info = png_create_info_struct(job.png);
+    job.pixels = out->data();
+    job.stride = size_t(out->stride());
+    job.width = width;
+    job.height = height;
+    job.stop = stop;
+    const bool read = job.info && readPngPixels(job, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                kept.data(), kept.size());
+    png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr, nullptr);
+    if (!read) return nullptr;
     for (int y = 0; y < out->height(); ++y)
         premultiply(out->data() + y * out->stride(), size_t(out->width()));
     return out;
 }
 
-std::shared_ptr<Image> decodeJpeg(const std::string& bytes, uint64_t maxPixels) {
-    tjhandle h = tjInitDecompress();
-    if (!h) return nullptr;
-    int w = 0, hgt = 0, sub = 0, cs = 0;
-    std::shared_ptr<Image> out;
-    auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (tjDecompressHeader3(h, src, (unsigned long)bytes.size(), &w, &hgt, &sub, &cs) == 0 && w > 0 &&
-        hgt > 0 && fits(uint64_t(w), uint64_t(hgt), maxPixels)) {
-        auto img = std::make_shared<Image>(w, hgt);
-        if (tjDecompress2(h, src, (unsigned long)bytes.size(), img->data(), w, img->stride(), hgt, TJPF_BGRA,
-                          0) == 0)
-            out = img;
+// ---- JPEG -------------------------------------------------------------------------------------
+
+// libjpeg reports errors by longjmp: the functions that call into it keep only plain values in
+// their frames, and a warning (damaged data) ends the decoding as an error does.
+struct JpegJob {
+    struct Errors {
+        jpeg_error_mgr mgr;
+        std::jmp_buf* jump;
+    };
+    struct Progress {
+        jpeg_progress_mgr mgr;
+        const std::atomic<bool>* stop;
+        bool overBudget;
+    };
+    jpeg_decompress_struct info;
+    Errors errors;
+    Progress progress;
+};
+
+[[noreturn]] void jpegFail(j_common_ptr info) {
+    std::longjmp(*reinterpret_cast<JpegJob::Errors*>(info->err)->jump, 1);
+}
+
+// Called by libjpeg before each row of blocks it reads and at each scan it begins.
+void jpegProgress(j_common_ptr info) {
+    auto* progress = reinterpret_cast<JpegJob::Progress*>(info->progress);
+    if (progress->stop && progress->stop->load(std::memory_order_relaxed)) jpegFail(info);
+    if (info->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > Image::kMaxJpegScans) {
+        progress->overBudget = true;
+        jpegFail(info);
     }
-    tjDestroy(h);
+}
+
+void startJpeg(JpegJob& job, const std::string& bytes, const std::atomic<bool>* stop) {
+    std::memset(&job, 0, sizeof job);
+    job.info.err = jpeg_std_error(&job.errors.mgr);
+    job.errors.mgr.error_exit = jpegFail;
+    job.errors.mgr.emit_message = [](j_common_ptr info, int level) {
+        if (level < 0) jpegFail(info);
+    };
+    job.errors.mgr.output_message = [](j_common_ptr) {};
+    jpeg_create_decompress(&job.info);
+    job.progress.mgr.progress_monitor = jpegProgress;
+    job.progress.stop = stop;
+    job.info.progress = &job.progress.mgr;
+    jpeg_mem_src(&job.info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 (unsigned long)bytes.size());
+}
+
+[[gnu::noinline]] bool readJpegHeader(JpegJob& job) {
+    std::jmp_buf jump;
+    job.errors.jump = &jump;
+    if (setjmp(jump) != 0) return false;
+    return jpeg_read_header(&job.info, TRUE) == JPEG_HEADER_OK;
+}
+
+[[gnu::noinline]] bool readJpegPixels(JpegJob& job, JSAMPARRAY rows) {
+    std::jmp_buf jump;
+    job.errors.jump = &jump;
+    if (setjmp(jump) != 0) return false;
+    job.info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&job.info);
+    if (job.info.output_width != job.info.image_width || job.info.output_height != job.info.image_height)
+        return false;
+    while (job.info.output_scanline < job.info.output_height)
+        jpeg_read_scanlines(&job.info, rows + job.info.output_scanline,
+                            job.info.output_height - job.info.output_scanline);
+    jpeg_finish_decompress(&job.info);
+    return true;
+}
+
+std::shared_ptr<Image> decodeJpeg(const std::string& bytes, uint64_t maxPixels, Image::Decoding& d,
+                                  const std::atomic<bool>* stop) {
+    JpegJob job;
+    startJpeg(job, bytes, stop);
+    std::shared_ptr<Image> out;
+    if (readJpegHeader(job) && job.info.image_width > 0 && job.info.image_height > 0) {
+        if (!fits(job.info.image_width, job.info.image_height, maxPixels)) {
+            d.verdict = Image::Header::TooLarge;
+        } else {
+            d.verdict = Image::Header::Fits;
+            auto img = std::make_shared<Image>(int(job.info.image_width), int(job.info.image_height));
+            std::vector<JSAMPROW> rows(size_t(img->height()));
+            for (size_t y = 0; y < rows.size(); ++y)
+                rows[y] = img->data() + y * size_t(img->stride());
+            if (readJpegPixels(job, rows.data())) out = img;
+        }
+    }
+    d.scans = job.info.input_scan_number;
+    d.overBudget = job.progress.overBudget;
+    d.bytesRead = bytes.size() - (job.info.src ? job.info.src->bytes_in_buffer : bytes.size());
+    jpeg_destroy_decompress(&job.info);
     return out;
 }
 
@@ -147,7 +390,8 @@ void unpremultiplyRow(const unsigned char* s, unsigned char* d, int width) {
     png_set_write_fn(
         png, out,
         [](png_structp p, png_bytep bytes, png_size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(bytes), length);
+            static_cast<std::string*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<const char*>(bytes), length);
         },
         [](png_structp) {});
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
@@ -184,25 +428,18 @@ Image::Image(int width, int height, double scale_)
 Image::Header Image::readHeader(const std::string& bytes, uint64_t maxPixels, int* width, int* height) {
     uint64_t w = 0, h = 0;
     if (isPng(bytes)) {
-        png_image img;
-        std::memset(&img, 0, sizeof img);
-        img.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return Header::NotAnImage;
-        w = img.width;
-        h = img.height;
-        png_image_free(&img);
+        uint32_t pw = 0, ph = 0;
+        if (!readPngHeader(bytes, pw, ph)) return Header::NotAnImage;
+        w = pw;
+        h = ph;
     } else if (isJpeg(bytes)) {
-        tjhandle handle = tjInitDecompress();
-        if (!handle) return Header::NotAnImage;
-        int jw = 0, jh = 0, sub = 0, cs = 0;
-        const bool read = tjDecompressHeader3(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                              (unsigned long)bytes.size(), &jw, &jh, &sub, &cs) == 0;
-        tjDestroy(handle);
-        if (!read || jw <= 0 || jh <= 0) return Header::NotAnImage;
-        w = uint64_t(jw);
-        h = uint64_t(jh);
-    } else {
-        return Header::NotAnImage;
+        JpegJob job;
+        startJpeg(job, bytes, nullptr);
+        if (readJpegHeader(job)) {
+            w = job.info.image_width;
+            h = job.info.image_height;
+        }
+        jpeg_destroy_decompress(&job.info);
     }
     if (w == 0 || h == 0) return Header::NotAnImage;
     if (width) *width = int(std::min<uint64_t>(w, INT32_MAX));
@@ -210,18 +447,26 @@ Image::Header Image::readHeader(const std::string& bytes, uint64_t maxPixels, in
     return fits(w, h, maxPixels) ? Header::Fits : Header::TooLarge;
 }
 
+std::shared_ptr<Image> Image::decode(const std::string& bytes, uint64_t maxPixels, Decoding* decoding,
+                                     const std::atomic<bool>* stop) {
+    Decoding d;
+    std::shared_ptr<Image> image;
+    if (isPng(bytes))
+        image = decodePng(bytes, maxPixels, d, stop);
+    else if (isJpeg(bytes))
+        image = decodeJpeg(bytes, maxPixels, d, stop);
+    if (decoding) *decoding = d;
+    return image;
+}
+
 std::shared_ptr<Image> Image::fromData(const std::string& bytes, uint64_t maxPixels) {
-    if (isPng(bytes)) return decodePng(bytes, maxPixels);
-    if (isJpeg(bytes)) return decodeJpeg(bytes, maxPixels);
-    return nullptr;
+    return decode(bytes, maxPixels);
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path, uint64_t maxPixels) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto img = fromData(ss.str(), maxPixels);
+    std::string bytes;
+    if (!base::Paths::readFile(path, bytes, kMaxFileBytes)) return nullptr;
+    auto img = fromData(bytes, maxPixels);
     if (!img) return nullptr;
     std::string stem = std::filesystem::path(path).stem().string();
     if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0)
@@ -299,10 +544,19 @@ std::string Image::pngData() const {
 bool Image::writePng(const std::string& path) const {
     std::string bytes = pngData();
     if (bytes.empty()) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    return bool(out);
+    // Never written through a link, nor into a FIFO or a device standing at `path`.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    for (size_t off = 0; ok && off < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) off += size_t(n);
+    }
+    return ::close(fd) == 0 && ok;
 }
 
 std::string Image::jpegData(double quality) const {

@@ -3,6 +3,7 @@
 // or encoded back to PNG/JPEG. Pixels are kept premultiplied 32-bit ARGB (native endian), the
 // layout Cairo draws from.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -27,7 +28,8 @@ public:
     static constexpr uint64_t kMaxPixels = uint64_t(8192) * 8192;
     static constexpr uint64_t kMaxScreenPixels = uint64_t(2048) * 2048;
 
-    // What the header of PNG or JPEG bytes declares, read without decoding the pixels.
+    // What the header of PNG or JPEG bytes declares, read without decoding the pixels (a PNG's
+    // header chunk, a JPEG's markers up to its first scan).
     enum class Header {
         Fits,       // a PNG or JPEG within the budget
         TooLarge,   // a PNG or JPEG whose declared pixel count passes the budget
@@ -36,10 +38,39 @@ public:
     static Header readHeader(const std::string& bytes, uint64_t maxPixels, int* width = nullptr,
                              int* height = nullptr);
 
-    // PNG or JPEG bytes; nullptr when they are neither, cannot be decoded, or declare more than
-    // `maxPixels` pixels (refused before decoding).
+    // Budgets of the work a picture may give its decoder, past its pixels:
+    // - A progressive JPEG may repeat its scans hundreds of thousands of times in a few megabytes,
+    //   each scan a pass over every block of the picture; one with more than kMaxJpegScans scans
+    //   is refused at the scan past it (the usual progressions have about ten).
+    // - A PNG may carry a thousand compressed text chunks of megabytes each. Only the chunks that
+    //   make its pixels are read (header, palette, transparency, gamma and colour space, image
+    //   data, end); every other chunk is stepped over without being read, and one with more than
+    //   kMaxPngChunks chunks of any kind is refused (an eight-megabyte picture in eight-kilobyte
+    //   data chunks has a thousand).
+    static constexpr int kMaxJpegScans = 100;
+    static constexpr int kMaxPngChunks = 16384;
+
+    // What decoding a picture found and the work it took.
+    struct Decoding {
+        Header verdict{Header::NotAnImage}; // from the header; TooLarge: refused before decoding
+        bool overBudget{false};             // refused at kMaxJpegScans or kMaxPngChunks
+        int scans{0};                       // JPEG: scans begun
+        int chunks{0};                      // PNG: chunks stepped through
+        uint64_t bytesRead{0};              // bytes handed to the PNG or JPEG library and read by it
+    };
+
+    // PNG or JPEG bytes decoded within `maxPixels` and the budgets above, in one pass over the
+    // bytes; nullptr when they are neither, cannot be decoded, or are refused. `stop`, when set
+    // from another thread, ends the decoding at its next row (a process that exits).
+    static std::shared_ptr<Image> decode(const std::string& bytes, uint64_t maxPixels,
+                                         Decoding* decoding = nullptr,
+                                         const std::atomic<bool>* stop = nullptr);
+    // decode() without its report.
     static std::shared_ptr<Image> fromData(const std::string& bytes, uint64_t maxPixels = kMaxPixels);
-    // A PNG or JPEG file; nullptr when missing or undecodable. "@2x" in the name sets scale 2.
+    // A PNG or JPEG file; nullptr when missing, undecodable, not a regular file (a link is not
+    // followed; a FIFO or a device is not opened), or longer than kMaxFileBytes. "@2x" in the name
+    // sets scale 2.
+    static constexpr size_t kMaxFileBytes = 64u << 20;
     static std::shared_ptr<Image> fromFile(const std::string& path, uint64_t maxPixels = kMaxPixels);
     // resources/images/<name>.png (or <name>@2x.png, scale 2); nullptr when there is none. Small
     // images are kept once read; a large one is shared while in use and read again after.

@@ -192,6 +192,7 @@ struct TransferEngine::State {
     std::set<curl_socket_t> watched; // sockets the run loop watches for curl
     uint64_t timer{0};               // curl's timer on the run loop (0: none)
     std::mutex locks[CURL_LOCK_DATA_LAST];
+    std::vector<std::function<void()>> abandoned; // told when the transfers in flight are dropped
 };
 
 TransferEngine& TransferEngine::shared() {
@@ -398,6 +399,12 @@ void TransferEngine::abandonAll() {
     for (auto& [easy, t] : running)
         curl_multi_remove_handle(s.multi, easy);
     running.clear();
+    for (const auto& fn : s.abandoned)
+        fn();
+}
+
+void TransferEngine::whenAbandoned(std::function<void()> fn) {
+    state_->abandoned.push_back(std::move(fn));
 }
 
 void TransferEngine::stop() {
@@ -416,6 +423,8 @@ void TransferEngine::stop() {
     for (curl_socket_t socket : s.watched)
         loop.unwatch(socket);
     s.watched.clear();
+    for (const auto& fn : s.abandoned)
+        fn();
 }
 
 void readHeaderLine(Transfer& t, std::string_view line) {

@@ -45,7 +45,7 @@ struct Transfer {
     std::string body;        // unless `file` is set
     FILE* file{nullptr};     // downloads write here
     bool fileFailed{false};
-    size_t received{0};   // body bytes of the response being received (kept or not)
+    size_t received{0}; // body bytes of the response being received (kept or not)
     // The longest body read (decoded, as it arrives after any Content-Encoding); set before start().
     size_t maxBytes{kMaxAnswerBytes};
     bool tooLarge{false}; // the body passed maxBytes: the transfer was ended
@@ -100,6 +100,10 @@ public:
     // Ends every transfer in flight without its onDone (closing its connection) and stays in use:
     // a test ends its app this way, so nothing of it reaches the next test of the same process.
     void abandonAll();
+    // Runs `fn` on the loop's thread each time abandonAll() or stop() has ended the transfers in
+    // flight: a client that holds transfers back (the image loader's pictures waiting for a slot)
+    // drops them too.
+    void whenAbandoned(std::function<void()> fn);
     // Ends now, as their deadline would (onDone with CURLE_OPERATION_TIMEDOUT), the transfers in
     // flight whose current address has the path `path` (compared unescaped); returns how many.
     // For tests, which decide when a deadline passes instead of racing a short one against the

@@ -189,6 +189,52 @@ TEST(Paths, TheAppsFoldersArePrivateWhenFoundOpenAndWhenMade) {
     fs::remove_all(dir);
 }
 
+// Whatever stands at a file's path of the data folder: only a regular file within the bound is
+// read, a link is not followed unless asked (and then still leads only to a regular file), and a
+// FIFO or a device is neither waited on nor read (a FIFO with no writer would hold the reader for
+// ever; /dev/zero never ends).
+TEST(Paths, OnlyRegularFilesWithinTheirBoundAreRead) {
+    using Read = base::Paths::Read;
+    const fs::path dir = freshDir("read");
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "file") << "0123456789";
+    fs::create_symlink(dir / "file", dir / "link");
+    fs::create_symlink("/dev/zero", dir / "device");
+    fs::create_symlink(dir / "nothing", dir / "dangling");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        size_t bound;
+        bool follow;
+        Read read;
+    } cases[] = {
+        {"file", 10, false, Read::Ok},
+        {"file", 9, false, Read::TooLarge},
+        {"missing", 10, false, Read::Missing},
+        {"link", 10, false, Read::NotRegular},
+        {"link", 10, true, Read::Ok},
+        {"device", 10, false, Read::NotRegular},
+        {"device", 10, true, Read::NotRegular},
+        {"dangling", 10, false, Read::NotRegular},
+        {"fifo", 10, false, Read::NotRegular},
+        {"fifo", 10, true, Read::NotRegular},
+        {"folder", 10, false, Read::NotRegular},
+    };
+    for (const auto& c : cases) {
+        std::string out = "left over";
+        EXPECT_EQ(base::Paths::read(dir / c.name, out, c.bound, c.follow), c.read)
+            << c.name << " " << c.follow;
+        EXPECT_EQ(out, c.read == Read::Ok ? "0123456789" : "") << c.name;
+    }
+    // A write at a link's path replaces the link; what it named is untouched.
+    ASSERT_TRUE(base::Paths::writeFileAtomically(dir / "link", "new"));
+    EXPECT_FALSE(fs::is_symlink(dir / "link"));
+    std::string text;
+    EXPECT_TRUE(base::Paths::readFile(dir / "file", text));
+    EXPECT_EQ(text, "0123456789");
+    fs::remove_all(dir);
+}
+
 TEST(Paths, SafeFileNamesNeverLeaveTheFolder) {
     struct Case {
         const char* in;

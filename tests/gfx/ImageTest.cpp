@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
+#include "hostile/HostilePictures.h"
 
 using namespace gfx;
 
@@ -84,6 +88,89 @@ TEST(Image, PicturesPastThePixelBudgetAreRefusedBeforeDecoding) {
     EXPECT_EQ(Image::readHeader("hello", Image::kMaxPixels), Image::Header::NotAnImage);
     EXPECT_EQ(Image::readHeader(std::string("\x89PNG\r\n\x1a\n garbage", 17), Image::kMaxPixels),
               Image::Header::NotAnImage);
+}
+
+// Past its pixels, a picture's decoding keeps to a budget of work: a progressive JPEG to its scans
+// (refused at the one past kMaxJpegScans, before that scan's pass over the blocks), a PNG to the
+// chunks that make its pixels (compressed texts stepped over, never inflated) and to kMaxPngChunks
+// chunks in all.
+TEST(Image, DecodersKeepToTheirBudgetsOfWork) {
+    Image::Decoding plain;
+    const std::string png = Image(16, 16).pngData();
+    const auto plainImage = Image::decode(png, Image::kMaxScreenPixels, &plain);
+    ASSERT_TRUE(plainImage);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+        int scans;  // JPEG: scans begun
+        int chunks; // PNG: chunks stepped through
+    };
+    const int textChunks = 40;
+    const std::vector<Case> cases = {
+        {"ten scans", hostile::manyScanJpeg(64, 48, 10), true, 10, 0},
+        {"scans at the budget", hostile::manyScanJpeg(64, 48, Image::kMaxJpegScans), true,
+         Image::kMaxJpegScans, 0},
+        {"a scan past it", hostile::manyScanJpeg(64, 48, Image::kMaxJpegScans + 50), false,
+         Image::kMaxJpegScans + 1, 0},
+        {"compressed texts", hostile::textChunkPng(16, 16, textChunks, 1u << 20), true, 0,
+         plain.chunks + textChunks},
+        {"chunks at the budget", hostile::chunkFloodPng(16, 16, Image::kMaxPngChunks - plain.chunks), true, 0,
+         Image::kMaxPngChunks},
+        {"a chunk past it", hostile::chunkFloodPng(16, 16, Image::kMaxPngChunks - plain.chunks + 50), false,
+         0, Image::kMaxPngChunks + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image::Decoding d;
+        const auto image = Image::decode(c.bytes, Image::kMaxScreenPixels, &d);
+        EXPECT_EQ(image != nullptr, c.decodes);
+        EXPECT_EQ(d.overBudget, !c.decodes);
+        EXPECT_EQ(d.verdict, Image::Header::Fits);
+        EXPECT_EQ(d.scans, c.scans);
+        EXPECT_EQ(d.chunks, c.chunks);
+        // A refused picture is left before its end, a PNG's texts are never read.
+        if (!c.decodes || c.chunks > 0) EXPECT_LT(d.bytesRead, c.bytes.size());
+        if (image && c.chunks > 0) {
+            // Only the chunks that make the pixels reach libpng, and the pixels are the same.
+            EXPECT_EQ(d.bytesRead, plain.bytesRead);
+            EXPECT_EQ(std::memcmp(image->data(), plainImage->data(), plainImage->byteSize()), 0);
+        }
+    }
+}
+
+// The process may end while a picture is being decoded: told to stop, a decoding ends at its next
+// row (of blocks, for a JPEG).
+TEST(Image, ADecodingToldToStopEndsAtOnce) {
+    const std::string jpeg = hostile::manyScanJpeg(256, 256, 60);
+    const std::string png = checkerboard(256, 256)->pngData();
+    std::atomic<bool> stop{true};
+    for (const std::string& bytes : {jpeg, png}) {
+        ASSERT_TRUE(Image::decode(bytes, Image::kMaxScreenPixels));
+        Image::Decoding d;
+        EXPECT_EQ(Image::decode(bytes, Image::kMaxScreenPixels, &d, &stop), nullptr);
+        EXPECT_LE(d.scans, 1);
+        EXPECT_FALSE(d.overBudget);
+    }
+}
+
+// Picture files are read only when they are regular files: a link is not followed, a FIFO is not
+// waited on; a picture is never written through a link.
+TEST(Image, PictureFilesAreReadAndWrittenOnlyAsRegularFiles) {
+    const auto dir = std::filesystem::temp_directory_path() / ("gfx_files_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(checkerboard(8, 8)->writePng((dir / "real.png").string()));
+    std::filesystem::create_symlink(dir / "real.png", dir / "link.png");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    EXPECT_TRUE(Image::fromFile((dir / "real.png").string()));
+    EXPECT_EQ(Image::fromFile((dir / "link.png").string()), nullptr);
+    EXPECT_EQ(Image::fromFile((dir / "fifo.png").string()), nullptr);
+    const auto before = std::filesystem::file_size(dir / "real.png");
+    EXPECT_FALSE(checkerboard(64, 64)->writePng((dir / "link.png").string()));
+    EXPECT_FALSE(checkerboard(64, 64)->writePng((dir / "fifo.png").string()));
+    EXPECT_EQ(std::filesystem::file_size(dir / "real.png"), before);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Image, CenterSquareTakesTheMiddle) {

@@ -1,7 +1,7 @@
 // Image loader: network, memory and disk caches, cache file names, clearing.
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <chrono>
+#include <thread>
 
 #include "NetFixture.h"
 #include "base/Crypto.h"
@@ -24,12 +24,24 @@ protected:
         });
         server().Get("/img/held.png", [this](const httplib::Request&, httplib::Response& res) {
             ++heldHits_;
-            std::unique_lock lock(holdMutex_);
-            released_.wait_for(lock, std::chrono::seconds(10), [this] { return release_; });
+            while (!release_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             res.set_content(png_, "image/png");
         });
         server().Get("/img/not-image", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html></html>", "text/html");
+        });
+        server().Get(R"(/disk/\w+\.png)", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits_;
+            res.set_content(png_, "image/png");
+        });
+        // Held until the case lets them go.
+        server().Get(R"(/held/\d+\.png)", [this](const httplib::Request&, httplib::Response& res) {
+            ++held_;
+            while (!release_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            --held_;
+            res.set_content(png_, "image/png");
         });
         server().Get("/img/missing.png",
                      [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
@@ -37,17 +49,12 @@ protected:
     }
     void TearDown() override {
         letHeldAnswersGo();
+        ImageLoader::shared().setDiskLimit(ImageLoader::kDiskLimit, ImageLoader::kDiskFileLimit);
         ImageLoader::shared().clearMemory();
         NetFixture::TearDown();
     }
 
-    void letHeldAnswersGo() {
-        {
-            std::lock_guard lock(holdMutex_);
-            release_ = true;
-        }
-        released_.notify_all();
-    }
+    void letHeldAnswersGo() { release_ = true; }
 
     std::shared_ptr<gfx::Image> loadAndWait(const std::string& address) {
         std::shared_ptr<gfx::Image> result;
@@ -60,13 +67,17 @@ protected:
         return result;
     }
 
+    std::filesystem::path cacheFile(const std::string& name) const {
+        return base::Paths::cachesDir() / "images" /
+               ImageLoader::cacheFileName(url("/disk/" + name + ".png"));
+    }
+
     std::string png_;
     std::atomic<int> hits_{0};
-    // /img/held.png answers once letHeldAnswersGo() has been called.
+    // /img/held.png and /held/N.png answer once letHeldAnswersGo() has been called.
     std::atomic<int> heldHits_{0};
-    std::mutex holdMutex_;
-    std::condition_variable released_;
-    bool release_{false};
+    std::atomic<int> held_{0};
+    std::atomic<bool> release_{false};
 };
 
 TEST_F(ImageLoaderTest, LoadsOnceThenServesFromMemoryThenFromDisk) {
@@ -145,6 +156,55 @@ TEST_F(ImageLoaderTest, AddressesThatGiveNoImage) {
         EXPECT_EQ(loadAndWait(address), nullptr) << address;
     }
     EXPECT_EQ(ImageLoader::shared().diskCacheSize(), 0u);
+}
+
+// The disk cache keeps to its bounds in bytes and in files; past either, the files used longest ago
+// go first, and a picture read from the cache counts as used.
+TEST_F(ImageLoaderTest, TheDiskCacheKeepsToItsBoundsDroppingWhatWasUsedLongestAgo) {
+    auto& loader = ImageLoader::shared();
+    loader.setDiskLimit(3 * png_.size(), 100);
+    auto load = [&](const char* name) { return loadAndWait(url(std::string("/disk/") + name + ".png")); };
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_TRUE(load(name));
+    loader.clearMemory();
+    ASSERT_TRUE(load("a")); // from the disk: now used after b and c
+    EXPECT_EQ(hits_.load(), 3);
+    ASSERT_TRUE(load("d"));
+    auto kept = [&] {
+        std::string names;
+        for (const char* name : {"a", "b", "c", "d", "e"})
+            if (std::filesystem::exists(cacheFile(name))) names += name;
+        return names;
+    };
+    EXPECT_EQ(kept(), "acd");
+    EXPECT_EQ(loader.diskCacheSize(), 3 * png_.size());
+    loader.setDiskLimit(ImageLoader::kDiskLimit, 2);
+    ASSERT_TRUE(load("e"));
+    EXPECT_EQ(kept(), "de");
+    EXPECT_EQ(loader.diskCacheSize(), 2 * png_.size());
+}
+
+// Pictures past the transfer slots wait, holding no connection, and still count as in flight; an
+// app ended with its transfers in flight ends its waiting pictures with them, and the slots come
+// back.
+TEST_F(ImageLoaderTest, PicturesPastTheSlotsWaitAndGoWithTheTransfersOfAnEndedApp) {
+    auto& loader = ImageLoader::shared();
+    constexpr size_t kAsked = ImageLoader::kMaxTransfers + 4;
+    int answered = 0;
+    for (size_t i = 0; i < kAsked; ++i)
+        loader.load(url("/held/" + std::to_string(i) + ".png"),
+                    [&](std::shared_ptr<gfx::Image>) { ++answered; });
+    ASSERT_TRUE(waitFor([&] { return held_.load() == int(ImageLoader::kMaxTransfers); }));
+    EXPECT_EQ(loader.transfersHeld(), ImageLoader::kMaxTransfers);
+    EXPECT_EQ(loader.picturesWaiting(), kAsked - ImageLoader::kMaxTransfers);
+    EXPECT_EQ(ImageLoader::picturesInFlight(), kAsked);
+
+    net::detail::TransferEngine::shared().abandonAll();
+    EXPECT_EQ(loader.picturesWaiting(), 0u);
+    EXPECT_TRUE(waitFor([&] { return ImageLoader::picturesInFlight() == 0 && loader.transfersHeld() == 0; }));
+    EXPECT_EQ(answered, 0);
+    release_ = true;
+    EXPECT_TRUE(loadAndWait(url("/img/a.png")));
 }
 
 } // namespace
