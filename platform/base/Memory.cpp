@@ -9,4 +9,8 @@ void giveLargeBlocksBack() {
     (void)set;
 }
 
+void giveFreedMemoryBack() {
+    malloc_trim(0);
+}
+
 } // namespace base

@@ -1,5 +1,5 @@
 #pragma once
-// How the process's allocator treats large blocks.
+// How the process's allocator treats large blocks, and freed memory.
 
 namespace base {
 
@@ -8,5 +8,11 @@ namespace base {
 // freed, so later large blocks land in a heap that keeps what it once held: resident memory stays
 // at its high-water mark. Called once at start; later calls do nothing.
 void giveLargeBlocksBack();
+
+// Gives the pages of freed small blocks back to the system, in every thread's heap. glibc keeps
+// them otherwise: a tree of a million small blocks, once freed, left its whole size resident.
+// Walks the heaps' free lists (a few milliseconds after a large tree), so it is called after
+// such a tree went, not on every free.
+void giveFreedMemoryBack();
 
 } // namespace base
