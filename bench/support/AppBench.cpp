@@ -82,16 +82,24 @@ private:
 } // namespace
 
 BenchApp::BenchApp() {
+    service_ = std::make_unique<testsupport::TestService>();
+    launch(service_->baseUrl(), testsupport::TestService::caFile());
+}
+
+BenchApp::BenchApp(const std::string& serviceUrl, const std::string& caFile) {
+    launch(serviceUrl, caFile);
+}
+
+void BenchApp::launch(const std::string& serviceUrl, const std::string& caFile) {
     std::random_device rd;
     dataDir_ = std::filesystem::temp_directory_path() / ("brevanto-bench-" + std::to_string(rd()));
     std::filesystem::create_directories(dataDir_);
     base::Paths::setDataDir(dataDir_);
     base::UserDefaults::standard().reload(dataDir_);
-    service_ = std::make_unique<testsupport::TestService>();
     auto& settings = base::Settings::shared();
     settings.clearOverrides();
-    settings.setOverride("serviceHost", service_->baseUrl());
-    settings.setOverride("caFile", testsupport::TestService::caFile());
+    settings.setOverride("serviceHost", serviceUrl);
+    settings.setOverride("caFile", caFile);
     clock_ = std::make_unique<testsupport::ManualClockScope>();
     ui::Application::shared().reset();
     services::PushService::setShared(std::make_shared<services::FakePushService>());
