@@ -90,6 +90,7 @@ void BM_PageAtBudget(benchmark::State& state) {
     state.counters["elements"] = double(elements);
     state.counters["page_MiB"] = double(page.size()) / (1 << 20);
     state.counters["cut"] = work.cut;
+    state.counters["tags_dropped"] = work.tagsDropped;
     base::Log::setSink(nullptr);
 }
 BENCHMARK(BM_PageAtBudget)->DenseRange(0, 7)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

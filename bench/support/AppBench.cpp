@@ -9,6 +9,7 @@
 #include "HtmlView.h"
 #include "ZLImageViewDisplayView.h"
 #include "base/Log.h"
+#include "base/Memory.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
@@ -91,6 +92,8 @@ BenchApp::BenchApp(const std::string& serviceUrl, const std::string& caFile) {
 }
 
 void BenchApp::launch(const std::string& serviceUrl, const std::string& caFile) {
+    // As the hosts set the allocator up (a bench's child has no service of its own to do it).
+    base::giveLargeBlocksBack();
     std::random_device rd;
     dataDir_ = std::filesystem::temp_directory_path() / ("brevanto-bench-" + std::to_string(rd()));
     std::filesystem::create_directories(dataDir_);

@@ -293,10 +293,10 @@ private:
     void emit(std::string_view text) {
         if (out_) out_->append(text);
     }
-    // Takes `count` elements; false (and the page cut) past the budget.
+    // Takes `count` elements of a tag; false (and the tag dropped) past the share of tags.
     bool take(size_t count) {
-        if (work.elements + count > bounds_.elements) {
-            work.cut = true;
+        if (work.elements + count > bounds_.elements - std::min(bounds_.textReserve, bounds_.elements)) {
+            work.tagsDropped = true;
             return false;
         }
         work.elements += count;
@@ -320,8 +320,8 @@ private:
             cells += gridOf(changed && k + 1 == tables_.size() ? *changed : tables_[k]);
         return cells;
     }
-    // A row or a cell of `columns` columns (0: a row) of the innermost table; false (and the page
-    // cut) when it would pass the grid's budgets.
+    // A row or a cell of `columns` columns (0: a row) of the innermost table; false (and the tag
+    // dropped) when it would pass the grid's budget.
     bool place(size_t columns) {
         if (tables_.empty()) return true;
         Table t = tables_.back();
@@ -336,7 +336,7 @@ private:
             ++t.cells;
         }
         if (grid(&t) > bounds_.gridCells) {
-            work.cut = true;
+            work.tagsDropped = true;
             return false;
         }
         tables_.back() = t;
@@ -388,8 +388,7 @@ void PageReader::run() {
                 const size_t b = html.find("--!>", i + 4);
                 end = std::min(a == std::string_view::npos ? n : a + 3, b == std::string_view::npos ? n : b + 4);
             }
-            if (!take(1)) break;
-            emit(html.substr(i, end - i));
+            if (take(1)) emit(html.substr(i, end - i));
             i = end;
             continue;
         }
@@ -400,8 +399,7 @@ void PageReader::run() {
                 // A bogus comment (<!DOCTYPE ...>, <?...>, </3>) up to the next '>'.
                 const size_t gt = html.find('>', i + 1);
                 const size_t end = gt == std::string_view::npos ? n : gt + 1;
-                if (!take(1)) break;
-                emit(html.substr(i, end - i));
+                if (take(1)) emit(html.substr(i, end - i));
                 i = end;
             } else {
                 if (!text("<")) break;
@@ -508,19 +506,25 @@ void PageReader::run() {
             emit(tag);
             continue;
         }
-        // Every element counts at what it costs the engine (see HtmlBounds::elements); a page past
-        // the budgets ends before it.
+        // Every element counts at what it costs the engine (see HtmlBounds::elements); past the
+        // budgets its tag is dropped and its text stays.
         auto fits = [&] {
-            if (!take(name == "table" ? 20 : name == "tr" ? 12 : cell ? 3 : 2)) return false;
-            if (cell) return place(columns);
-            if (name == "tr") return place(0);
+            const size_t weight = name == "table"                      ? 20
+                                  : name == "tr"                       ? 12
+                                  : cell                               ? 3
+                                  : name == "style" || name == "script" ? 3
+                                                                       : 2;
+            if (!take(weight)) return false;
+            if ((cell || name == "tr") && !place(cell ? columns : 0)) {
+                work.elements -= weight;
+                return false;
+            }
             if ((name == "tbody" || name == "thead" || name == "tfoot") && !tables_.empty())
                 tables_.back().inRow = false;
             return true;
         };
         if (isVoid(name)) {
-            if (!fits()) break;
-            emit(tag);
+            if (fits()) emit(tag);
             continue;
         }
         open.closeFor(name);
@@ -539,7 +543,14 @@ void PageReader::run() {
             i = end;
             continue;
         }
-        if (!fits()) break;
+        if (!fits()) {
+            if (!opens) continue;
+            ++dropped[name];
+            // The text of a script, a style sheet and the like is not the page's text: it goes with
+            // its tag.
+            if (isRawText(name)) i = rawTextEnd(html, i, name);
+            continue;
+        }
         emit(tag);
         if (!opens) continue;
         open.push(name);
@@ -562,7 +573,6 @@ void PageReader::run() {
                 if (namesTables(raw)) stylesNameTables = true;
             }
             if (name == "style" || name == "script") {
-                if (!take(1)) break;
                 emit(raw);
             } else if (!text(raw)) {
                 break;

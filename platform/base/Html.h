@@ -29,9 +29,12 @@ struct HtmlBounds {
     // rules over thousands of elements held the main thread 10-14 s and took 400-600 MB.
     // Elements the engine makes, each counted at what it costs to build, style and lay out: one
     // per word, white-space character and CJK character of the text (the engine splits text so)
-    // and per comment; two per tag; a table 20, a row 12, a cell 3. Ten thousand take the engine
-    // some 100 ms on a quiet core (bench/invest PageBudgetBench).
+    // and per comment; two per tag (three with a style sheet's or a script's text); a table 20, a
+    // row 12, a cell 3. Ten thousand take the engine some 100 ms on a quiet core
+    // (bench/invest PageBudgetBench). Tags may take all but `textReserve` of them: past that their
+    // tags are dropped and their text stays; text is cut where all of them are taken.
     size_t elements = 10000;
+    size_t textReserve = 2000;
     // Style selectors matched against elements: every selector of the page's style sheets is tried
     // on every element.
     size_t selectorMatches = 1000000;
@@ -43,12 +46,17 @@ struct HtmlBounds {
 
 // What boundHtmlNesting counted and did.
 struct HtmlWork {
-    size_t elements = 0;  // the elements of the text returned, counted as HtmlBounds::elements counts them
+    // The elements of the text returned, counted as HtmlBounds::elements counts them.
+    size_t elements = 0;
     size_t selectors = 0; // selectors of the page's <style> elements (kept or not)
     size_t gridCells = 0; // of the tables returned
     size_t tableRows = 0; // of the longest table returned
-    bool cut = false;     // a budget was reached: the text returned ends where it was
-    bool stylesDropped = false; // the page's styles went (selectors × elements past their budget)
+    // The budget of elements was reached: the text returned ends there.
+    bool cut = false;
+    // Tags were dropped past their share of elements or the grid's budget (their text kept).
+    bool tagsDropped = false;
+    // The page's styles went (selectors × elements past their budget).
+    bool stylesDropped = false;
 };
 
 // The largest column span (colspan) and row span (rowspan) of a table cell, as the HTML standard
@@ -65,11 +73,12 @@ inline constexpr size_t kMaxRowSpan = 65534;
 //   engine allocate them): colspan to 1-1000, rowspan to 1-65534 (0, "to the end of the group",
 //   reads 1), written back as plain numbers; other elements lose those attributes, which only
 //   cells have.
-// - the work before layout bounded (HtmlBounds): a page past its budget of elements or of grid
-//   cells is cut where it was reached — what fits is shown, the rest is not; a page whose
-//   selectors × elements pass theirs is shown without its styles. A page whose styles may make
-//   tables of any element ("table" in its styles) has its grid counted as if every cell could be a
-//   row.
+// - the work before layout bounded (HtmlBounds): past the share of elements tags may take, or past
+//   the grid's budget of cells, tags are dropped as past the nesting bounds and their text stays;
+//   past the budget of elements the text is cut there: what fits is shown, the rest is not. A page
+//   whose selectors × elements pass their budget is shown without its styles. A page whose styles
+//   may make tables of any element ("table" in its styles) has its grid counted as if every cell
+//   could be a row.
 // Comments, raw text (<script>, <style>, <textarea> ...) and attributes are read as the HTML
 // tokenizer reads them. Where the parser itself would close an element (an unclosed <p> or <li>
 // before the next), the count follows it; elsewhere every element counts as nested. `work`, when

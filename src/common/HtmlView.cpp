@@ -578,8 +578,9 @@ void HtmlView::show(const std::string& html, const std::string& baseURL) {
     // A page past its budget of work shows what fits, and says it was too large as a page past the
     // size limit does.
     failureMessage_.clear();
-    if (work.cut) {
-        base::Log::line("web view: the page passed its budget of work and is shown up to there");
+    if (work.cut || work.tagsDropped) {
+        base::Log::line(work.cut ? "web view: the page passed its budget of work and is shown up to there"
+                                 : "web view: the page passed its budget of work and is shown with fewer tags");
         failureMessage_ = net::Error::describe(net::ErrorKind::TooLarge);
     }
     if (work.stylesDropped)

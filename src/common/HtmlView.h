@@ -33,8 +33,8 @@ public:
     bool isLoading() const { return loading_; }
     // What the person should be told about the last page ("" when nothing): a page past
     // net::kMaxPageBytes is not shown and is "服务器返回的数据过大", as an answer of that size is;
-    // a page past its budget of work (base::HtmlBounds: elements, grid cells, table rows) is shown
-    // up to where it passed it, and says the same.
+    // a page past its budget of work (base::HtmlBounds: elements, grid cells) is shown as far as
+    // the budget goes (tags past it dropped, text past it cut), and says the same.
     const std::string& failureMessage() const { return failureMessage_; }
 
     // The address of the page shown (after redirects), "" for an HTML text.

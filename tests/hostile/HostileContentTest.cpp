@@ -110,17 +110,19 @@ protected:
 
 // Pages inside the 4 MB limit held the main thread for 10-14 s and took 400-600 MB: a few hundred
 // thousand inline elements, tens of thousands of table rows, a Chinese text of a million
-// characters (the engine makes an element of each). The engine now gets what fits in its budget of
-// elements, grid cells and rows: the page's beginning shows, its end does not, and the screen says
-// the page was too large. Thousands of style rules over thousands of elements take the page's
-// styles away instead: all of its text shows. Each page's work is counted in the elements the
-// engine built.
+// characters (the engine makes an element of each), a grid of millions of cells. The engine now
+// gets what fits in its budget of elements and grid cells: past its share, a tag is dropped and its
+// text stays; past the budget, the text is cut. The page's beginning shows, and the screen says the
+// page was too large. Thousands of style rules over thousands of elements take the page's styles
+// away instead: all of its text shows. Each page's work is counted in the elements the engine built.
 TEST_F(HostileContent, PagesPastTheirBudgetOfWorkShowWhatFitsAndSaySo) {
     const base::HtmlBounds budget;
     struct Case {
         const char* name;
         std::string page;
-        bool cut; // shown up to the budget (else whole, without styles)
+        bool endShown; // the text at the page's end is shown (else cut)
+        bool told;     // the screen says the page was too large
+        bool unstyled; // shown without its styles
     };
     std::string rules = "<style>.hidden { display: none }";
     for (int i = 0; i < 3000; ++i)
@@ -128,19 +130,21 @@ TEST_F(HostileContent, PagesPastTheirBudgetOfWorkShowWhatFitsAndSaySo) {
     rules += "</style>";
     const std::string wideRow = "<tr>" + repeat("<td colspan=1000>宽</td>", 40) + "</tr>";
     const std::vector<Case> cases = {
-        {"inline elements", "<p>开头</p>" + repeat("<span>字</span>", 250000) + "<p>结尾</p>", true},
+        {"inline elements", "<p>开头</p>" + repeat("<span>字</span>", 250000) + "<p>结尾</p>", false, true,
+         false},
         {"table rows", "<p>开头</p><table>" + repeat("<tr><td>行</td></tr>", 40000) + "</table><p>结尾</p>",
-         true},
-        {"a million characters", "<p>开头" + repeat("字", 1300000) + "结尾</p>", true},
+         false, true, false},
+        {"a million characters", "<p>开头" + repeat("字", 1300000) + "结尾</p>", false, true, false},
         {"forty thousand columns over five hundred rows",
-         "<p>开头</p><table>" + wideRow + repeat("<tr><td>行</td></tr>", 500) + "</table><p>结尾</p>", true},
+         "<p>开头</p><table>" + wideRow + repeat("<tr><td>行</td></tr>", 500) + "</table><p>结尾</p>", true,
+         true, false},
         {"styles that may make rows of cells",
          "<style>td { display: table-row }</style><p>开头</p><table><tr><td colspan=1000>宽</td></tr><tr>" +
              repeat("<td>格</td>", 100) + "</tr></table><p>结尾</p>",
-         true},
+         true, true, false},
         {"rules over elements",
-         rules + "<p>开头</p>" + repeat("<span class=rule1>a</span>", 3000) + "<p class=hidden>结尾</p>",
-         false},
+         rules + "<p>开头</p>" + repeat("<span class=rule1>a</span>", 2500) + "<p class=hidden>结尾</p>",
+         true, false, true},
     };
     launch();
     ASSERT_TRUE(driver.tapText("更多"));
@@ -150,21 +154,21 @@ TEST_F(HostileContent, PagesPastTheirBudgetOfWorkShowWhatFitsAndSaySo) {
         ASSERT_LT(c.page.size(), net::kMaxPageBytes);
         base::HtmlWork work;
         base::boundHtmlNesting(c.page, {}, &work);
-        EXPECT_EQ(work.cut, c.cut);
-        EXPECT_EQ(work.stylesDropped, !c.cut);
+        EXPECT_EQ(work.cut, !c.endShown);
+        EXPECT_EQ(work.cut || work.tagsDropped, c.told);
+        EXPECT_EQ(work.stylesDropped, c.unstyled);
         EXPECT_LE(work.elements, budget.elements);
         EXPECT_LE(work.gridCells, budget.gridCells);
-        if (!c.cut) EXPECT_GT(work.selectors * work.elements, budget.selectorMatches);
+        if (c.unstyled) EXPECT_GT(work.selectors * work.elements, budget.selectorMatches);
 
         auto web = openPage(c.page);
         const std::string text = web->wvMainWeb->visibleText();
         EXPECT_NE(text.find("开头"), std::string::npos);
-        EXPECT_EQ(text.find("结尾") != std::string::npos, !c.cut);
+        EXPECT_EQ(text.find("结尾") != std::string::npos, c.endShown);
         // The elements the engine built stay within the budget (each counts at least one).
         EXPECT_LE(web->wvMainWeb->elementCount(), budget.elements + 10);
-        EXPECT_EQ(driver.hasText(kTooLarge), c.cut);
-        shot(std::string("hostile-page-") + (c.cut ? "cut-" : "unstyled-") +
-             std::to_string(&c - cases.data()));
+        EXPECT_EQ(driver.hasText(kTooLarge), c.told);
+        shot(std::string("hostile-page-") + std::to_string(&c - cases.data()));
         selectedStack()->popViewController(false);
         driver.advance(2.5);
     }
