@@ -20,8 +20,10 @@
 #include <thread>
 
 #include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include "ConnectionDeadlines.h"
+#include "ConnectionGate.h"
 #include "Pages.h"
 
 #ifndef BREVANTO_SERVICE_DIR
@@ -243,17 +245,73 @@ Fault Fault::redirectTo(std::string url, int status) {
 
 // Connections served at once.
 constexpr size_t kWorkers = 32;
+// A kept-alive connection carries at most this many requests, and waits this long for the next.
+constexpr size_t kKeepAliveRequests = 5;
+constexpr double kKeepAliveSeconds = 5;
+// The longest request body read (an upload of a photo is a few megabytes at most).
+constexpr size_t kMaxBodyBytes = 8u << 20;
+
+// The HTTP server without its own connection handling: every accepted socket goes to the gate,
+// which runs the TLS handshake and waits for the request off the workers, and a worker then has
+// the server read and answer it (serve()).
+class GatedServer : public httplib::Server {
+public:
+    GatedServer() {
+        // The accepting thread hands each socket over at once instead of queuing it for a worker.
+        new_task_queue = [] { return new Handover; };
+    }
+    ConnectionGate* gate = nullptr;
+
+    bool serve(httplib::Stream& stream, bool last) {
+        bool closed = false;
+        return process_request(stream, last, closed, nullptr) && !closed;
+    }
+    // The library listens with a backlog of five: a burst of connections (a few dozen clients at
+    // once, or a flood of idle ones) overflowed it, and each connection past it waited a second or
+    // more for the kernel to retry. Listening again with the system's largest backlog raises it.
+    void deepenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+
+private:
+    struct Handover : httplib::TaskQueue {
+        void enqueue(std::function<void()> fn) override { fn(); }
+        void shutdown() override {}
+    };
+    bool process_and_close_socket(socket_t sock) override {
+        if (gate)
+            gate->accepted(sock);
+        else
+            ::close(sock);
+        return true;
+    }
+};
+
+// The server's TLS context, or null when the certificate or the key cannot be used.
+SSL_CTX* serverContext(const std::string& certFile, const std::string& keyFile) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    if (!ctx) return nullptr;
+    SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_SESSION_RESUMPTION_ON_RENEGOTIATION |
+                                 SSL_OP_NO_RENEGOTIATION);
+    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    if (SSL_CTX_use_certificate_chain_file(ctx, certFile.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_check_private_key(ctx) != 1) {
+        SSL_CTX_free(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
 
 struct Service::Impl {
     Options options;
     std::unique_ptr<Api> api;
     std::unique_ptr<Pages> pages;
-    std::unique_ptr<httplib::SSLServer> server;
+    std::unique_ptr<GatedServer> server;
+    std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> tls{nullptr, SSL_CTX_free};
     std::thread thread;
     std::atomic<bool> listenEnded{false};
     int port = 0;
 
-    std::unique_ptr<ConnectionDeadlines> deadlines;
+    std::unique_ptr<ConnectionGate> gate;
 
     // Answers held back (a delay) end early once stop() has begun, so stopping never waits for them.
     std::mutex stopMutex;
@@ -434,44 +492,27 @@ bool Service::start(std::string& error) {
     // Request bodies of megabytes are read by any of the workers: without this, 40 uploads of 5 MB
     // left some 400 MB resident in the workers' heaps.
     base::giveLargeBlocksBack();
-    d.server = std::make_unique<httplib::SSLServer>(d.options.certFile.c_str(), d.options.keyFile.c_str());
-    if (!d.server->is_valid()) {
+    d.tls.reset(serverContext(d.options.certFile, d.options.keyFile));
+    if (!d.tls) {
         error = "cannot use the certificate " + d.options.certFile + " with the key " + d.options.keyFile;
-        d.server.reset();
         return false;
     }
-    d.server->set_payload_max_length(8 * 1024 * 1024);
-    // An answer goes out in several writes (headers, then body records): with Nagle's algorithm on,
-    // each later one waits for the client's delayed acknowledgement, some 40 ms an answer.
-    d.server->set_tcp_nodelay(true);
-    if (!d.options.keepAlive) d.server->set_keep_alive_max_count(1);
-    // More workers than the library's default eight, and a deadline for each request: slow
-    // clients neither hold all workers nor hold one for long.
-    d.server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-    constexpr int kKeepAliveSeconds = 5;
-    d.server->set_keep_alive_timeout(kKeepAliveSeconds);
-    d.deadlines = std::make_unique<ConnectionDeadlines>(
-        std::chrono::duration_cast<ConnectionDeadlines::Clock::duration>(
-            std::chrono::duration<double>(d.options.requestTimeoutSeconds)),
-        std::chrono::seconds(kKeepAliveSeconds));
-    SSL_CTX* ctx = d.server->ssl_context();
-    SSL_CTX_set_app_data(ctx, d.deadlines.get());
-    SSL_CTX_set_info_callback(ctx, [](const SSL* ssl, int where, int) {
-        if (!(where & SSL_CB_HANDSHAKE_START)) return;
-        auto* deadlines = static_cast<ConnectionDeadlines*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
-        if (deadlines) deadlines->opened(SSL_get_fd(ssl));
+    d.server = std::make_unique<GatedServer>();
+    d.server->set_payload_max_length(kMaxBodyBytes);
+    // Slow clients neither hold a worker while they connect, shake hands or send their request,
+    // nor stay past a deadline; see ConnectionGate.
+    GateLimits limits;
+    limits.requestSeconds = d.options.requestTimeoutSeconds;
+    limits.keepAliveSeconds = kKeepAliveSeconds;
+    limits.workers = kWorkers;
+    limits.maxRequestBytes = kMaxBodyBytes + (1u << 20);
+    limits.maxRequestsPerConnection = d.options.keepAlive ? kKeepAliveRequests : 1;
+    d.gate = std::make_unique<ConnectionGate>(d.tls.get(), limits, [&d](httplib::Stream& stream, bool last) {
+        return d.server->serve(stream, last);
     });
-    d.server->set_post_routing_handler([&d](const httplib::Request& req, httplib::Response&) {
-        d.deadlines->answered(req.remote_addr, req.remote_port);
-    });
-    d.deadlines->start();
-    // The handlers run once the whole request, body included, has been read: only from then on
-    // is the connection free of its deadline. (A deadline lifted when the headers are in let a
-    // client drip its body for as long as it liked.)
-    auto handler = [&d](const httplib::Request& req, httplib::Response& res) {
-        d.deadlines->arrived(req.remote_addr, req.remote_port);
-        d.handle(req, res);
-    };
+    d.server->gate = d.gate.get();
+    d.gate->start();
+    auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.handle(req, res); };
     d.server->Get(".*", handler);
     d.server->Post(".*", handler);
     d.server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
@@ -484,9 +525,11 @@ bool Service::start(std::string& error) {
     }
     if (d.port <= 0) {
         error = "cannot listen on " + d.options.host + ":" + std::to_string(d.options.port);
+        d.gate.reset();
         d.server.reset();
         return false;
     }
+    d.server->deepenBacklog();
     d.listenEnded = false;
     {
         std::lock_guard<std::mutex> lock(d.stopMutex);
@@ -512,9 +555,13 @@ void Service::stop() {
     d.stopping.notify_all();
     d.server->stop();
     if (d.thread.joinable()) d.thread.join();
+    // The connections still open are closed; answers being made end first.
+    d.gate.reset();
     d.server.reset();
-    // Only now: the deadlines cut the slow connections that the server's workers still wait on.
-    d.deadlines.reset();
+}
+
+ConnectionGate::Stats Service::connectionStats() const {
+    return impl_->gate ? impl_->gate->stats() : ConnectionGate::Stats{};
 }
 
 int Service::port() const {

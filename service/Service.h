@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Api.h"
+#include "ConnectionGate.h"
 
 namespace httplib {
 struct Request;
@@ -36,9 +37,11 @@ struct Options {
     // The oldest requests go once those kept hold more than `recordLimitBytes` of forms and files.
     bool recordRequests = false;
     size_t recordLimitBytes = 64u << 20;
-    // A request must arrive in full within this many seconds of its connection opening (or of
-    // the previous answer on a kept-alive connection); a slower client is cut off, so that a few
-    // clients sending a byte now and then cannot hold every worker.
+    // A request must arrive in full within this many seconds of its connection being accepted
+    // (on a kept-alive connection, within five seconds more of the previous answer); a slower
+    // client is cut off. Until its request has arrived a connection holds no worker (see
+    // ConnectionGate), so clients that connect and wait, or send a byte now and then, cannot hold
+    // the service up.
     double requestTimeoutSeconds = 10;
     // A session unused this long ends. `clock` is what sessions age by (unset: the steady clock).
     double sessionIdleSeconds = 1800;
@@ -125,6 +128,9 @@ public:
     int port() const;
     // "https://127.0.0.1:PORT".
     std::string baseUrl() const;
+
+    // What the connection gate has done so far (connections accepted, cut, refused, workers busy).
+    ConnectionGate::Stats connectionStats() const;
 
     // The requests kept (Options::recordRequests), oldest first.
     std::vector<ReceivedRequest> requests() const;

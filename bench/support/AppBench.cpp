@@ -9,6 +9,7 @@
 #include "HtmlView.h"
 #include "ZLImageViewDisplayView.h"
 #include "base/Log.h"
+#include "base/Memory.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
@@ -82,16 +83,26 @@ private:
 } // namespace
 
 BenchApp::BenchApp() {
+    service_ = std::make_unique<testsupport::TestService>();
+    launch(service_->baseUrl(), testsupport::TestService::caFile());
+}
+
+BenchApp::BenchApp(const std::string& serviceUrl, const std::string& caFile) {
+    launch(serviceUrl, caFile);
+}
+
+void BenchApp::launch(const std::string& serviceUrl, const std::string& caFile) {
+    // As the hosts set the allocator up (a bench's child has no service of its own to do it).
+    base::giveLargeBlocksBack();
     std::random_device rd;
     dataDir_ = std::filesystem::temp_directory_path() / ("brevanto-bench-" + std::to_string(rd()));
     std::filesystem::create_directories(dataDir_);
     base::Paths::setDataDir(dataDir_);
     base::UserDefaults::standard().reload(dataDir_);
-    service_ = std::make_unique<testsupport::TestService>();
     auto& settings = base::Settings::shared();
     settings.clearOverrides();
-    settings.setOverride("serviceHost", service_->baseUrl());
-    settings.setOverride("caFile", testsupport::TestService::caFile());
+    settings.setOverride("serviceHost", serviceUrl);
+    settings.setOverride("caFile", caFile);
     clock_ = std::make_unique<testsupport::ManualClockScope>();
     ui::Application::shared().reset();
     services::PushService::setShared(std::make_shared<services::FakePushService>());

@@ -29,6 +29,9 @@ class BenchApp {
 public:
     // Launches the app on its home tab and waits for its first answers and pictures.
     BenchApp();
+    // The same against a stand-in service of another process (`serviceUrl`, trusted through the CA
+    // file `caFile`): a bench's child process measures the app alone. service() is not available.
+    BenchApp(const std::string& serviceUrl, const std::string& caFile);
     ~BenchApp();
     BenchApp(const BenchApp&) = delete;
     BenchApp& operator=(const BenchApp&) = delete;
@@ -49,6 +52,7 @@ public:
     testsupport::TestService& service() { return *service_; }
 
 private:
+    void launch(const std::string& serviceUrl, const std::string& caFile);
     std::filesystem::path dataDir_;
     std::unique_ptr<testsupport::TestService> service_;
     std::unique_ptr<testsupport::ManualClockScope> clock_;

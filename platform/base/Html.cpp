@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace base {
@@ -164,11 +165,201 @@ size_t rawTextEnd(std::string_view html, size_t from, std::string_view name) {
     }
 }
 
-} // namespace
+// Where an element of text starts, as the engine splits text: a word, each white-space character,
+// each CJK character (U+4000-U+9FFF, lead bytes E4-E9) and each character reference ('&', taken as
+// a word of its own: it may stand for a space). Returns how many bytes of `text` make at most
+// `room` elements, adding those to `made`.
+size_t fitText(std::string_view text, size_t room, size_t& made) {
+    bool inWord = false;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        const bool cjk = c >= 0xE4 && c <= 0xE9;
+        bool starts = false;
+        if (isSpace(char(c)) || cjk) {
+            inWord = false;
+            starts = true;
+        } else if (c == '&' || (!inWord && (c & 0xC0) != 0x80)) {
+            inWord = true;
+            starts = true;
+        }
+        if (starts) {
+            if (room == 0) return k;
+            --room;
+            ++made;
+        }
+        if (cjk)
+            while (k + 1 < text.size() && (static_cast<unsigned char>(text[k + 1]) & 0xC0) == 0x80)
+                ++k;
+    }
+    return text.size();
+}
 
-std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds) {
-    std::string out;
-    out.reserve(html.size());
+// The selectors of a style sheet (each rule's comma-separated selectors; rules inside @media and
+// the like count, other at-rules do not), and whether it names tables (it may make table parts of
+// any element).
+size_t countSelectors(std::string_view css) {
+    size_t selectors = 0, commas = 0;
+    size_t preludeAt = 0;
+    const size_t n = css.size();
+    // Past the block opened at `from` (at its '{'), nested blocks included.
+    auto skipBlock = [&](size_t from) {
+        int depth = 0;
+        for (size_t k = from; k < n; ++k) {
+            if (css[k] == '{') ++depth;
+            if (css[k] == '}' && --depth == 0) return k + 1;
+        }
+        return n;
+    };
+    for (size_t k = 0; k < n;) {
+        const char c = css[k];
+        if (c == '/' && k + 1 < n && css[k + 1] == '*') {
+            const size_t end = css.find("*/", k + 2);
+            k = end == std::string_view::npos ? n : end + 2;
+        } else if (c == '"' || c == '\'') {
+            const size_t end = css.find(c, k + 1);
+            k = end == std::string_view::npos ? n : end + 1;
+        } else if (c == ',') {
+            ++commas;
+            ++k;
+        } else if (c == '{' || c == '}' || c == ';') {
+            size_t first = preludeAt;
+            while (first < k && isSpace(css[first]))
+                ++first;
+            const bool atRule = first < k && css[first] == '@';
+            if (c == '{' && atRule) {
+                const bool group =
+                    startsWithNoCase(css, first, "@media") || startsWithNoCase(css, first, "@supports") ||
+                    startsWithNoCase(css, first, "@document") || startsWithNoCase(css, first, "@layer") ||
+                    startsWithNoCase(css, first, "@container");
+                k = group ? k + 1 : skipBlock(k);
+            } else if (c == '{') {
+                selectors += commas + 1;
+                k = skipBlock(k);
+            } else {
+                ++k;
+            }
+            commas = 0;
+            preludeAt = k;
+        } else {
+            ++k;
+        }
+    }
+    return selectors;
+}
+
+bool namesTables(std::string_view css) {
+    for (size_t k = 0; k + 5 <= css.size(); ++k)
+        if (startsWithNoCase(css, k, "table")) return true;
+    return false;
+}
+
+// The value of a span attribute read by the standard's rules for non-negative integers: leading
+// white space, an optional '+', digits; nullopt when there are none.
+std::optional<size_t> spanNumber(std::string_view value) {
+    size_t k = 0;
+    while (k < value.size() && isSpace(value[k]))
+        ++k;
+    if (k < value.size() && value[k] == '+') ++k;
+    size_t number = 0;
+    bool digits = false;
+    for (; k < value.size() && value[k] >= '0' && value[k] <= '9'; ++k) {
+        digits = true;
+        number = std::min<size_t>(number * 10 + size_t(value[k] - '0'), 1u << 30);
+    }
+    if (!digits) return std::nullopt;
+    return number;
+}
+
+// One reading of a page: its nesting bounded, spans clamped, its work counted and, when a budget
+// is reached, the page cut there. With `out` null it only counts.
+class PageReader {
+public:
+    PageReader(std::string_view html, const HtmlBounds& bounds, bool everyCellARow, std::string* out)
+        : html_{html}, bounds_{bounds}, everyCellARow_{everyCellARow}, out_{out} {}
+
+    void run();
+    HtmlWork work;
+    // Whether the styles kept name tables.
+    bool stylesNameTables = false;
+
+private:
+    struct Table {
+        size_t rows = 0;
+        size_t columns = 0; // of the row being read
+        size_t widest = 0;
+        size_t cells = 0;
+        bool inRow = false;
+    };
+    void emit(std::string_view text) {
+        if (out_) out_->append(text);
+    }
+    // Takes `count` elements of a tag; false (and the tag dropped) past the share of tags.
+    bool take(size_t count) {
+        if (work.elements + count > bounds_.elements - std::min(bounds_.textReserve, bounds_.elements)) {
+            work.tagsDropped = true;
+            return false;
+        }
+        work.elements += count;
+        return true;
+    }
+    // Copies text, cut where the budget of elements is reached; false when it was.
+    bool text(std::string_view t) {
+        const size_t room = bounds_.elements - std::min(work.elements, bounds_.elements);
+        const size_t fits = fitText(t, room, work.elements);
+        emit(t.substr(0, fits));
+        if (fits < t.size()) work.cut = true;
+        return fits == t.size();
+    }
+    size_t gridOf(const Table& t) const {
+        // Styles may make rows of any cell: then each cell may be a row of the table's width.
+        return (everyCellARow_ ? t.rows + t.cells : t.rows) * t.widest;
+    }
+    size_t grid(const Table* changed) const {
+        size_t cells = closedGrid_;
+        for (size_t k = 0; k < tables_.size(); ++k)
+            cells += gridOf(changed && k + 1 == tables_.size() ? *changed : tables_[k]);
+        return cells;
+    }
+    // A row or a cell of `columns` columns (0: a row) of the innermost table; false (and the tag
+    // dropped) when it would pass the grid's budget.
+    bool place(size_t columns) {
+        if (tables_.empty()) return true;
+        Table t = tables_.back();
+        if (columns == 0 || !t.inRow) {
+            ++t.rows;
+            t.columns = 0;
+            t.inRow = true;
+        }
+        if (columns > 0) {
+            t.columns += columns;
+            t.widest = std::max(t.widest, t.columns);
+            ++t.cells;
+        }
+        if (grid(&t) > bounds_.gridCells) {
+            work.tagsDropped = true;
+            return false;
+        }
+        tables_.back() = t;
+        work.tableRows = std::max(work.tableRows, t.rows);
+        return true;
+    }
+    void closeTable() {
+        if (tables_.empty()) return;
+        closedGrid_ += gridOf(tables_.back());
+        tables_.pop_back();
+    }
+
+    std::string_view html_;
+    const HtmlBounds& bounds_;
+    const bool everyCellARow_;
+    std::string* out_;
+    std::vector<Table> tables_;
+    size_t closedGrid_ = 0;
+};
+
+void PageReader::run() {
+    const std::string_view html = html_;
+    const HtmlBounds& bounds = bounds_;
     OpenElements open;
     // Formatting elements opened and not yet closed by their own end tag, by name.
     std::map<std::string, size_t, std::less<>> formatting;
@@ -180,10 +371,10 @@ std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds) {
     while (i < n) {
         const size_t lt = html.find('<', i);
         if (lt == std::string_view::npos) {
-            out.append(html.substr(i));
+            text(html.substr(i));
             break;
         }
-        out.append(html.substr(i, lt - i));
+        if (!text(html.substr(i, lt - i))) break;
         i = lt;
         // Comments and the like are copied whole, ended as the parser ends them.
         if (startsWithNoCase(html, i, "<!--")) {
@@ -197,7 +388,7 @@ std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds) {
                 const size_t b = html.find("--!>", i + 4);
                 end = std::min(a == std::string_view::npos ? n : a + 3, b == std::string_view::npos ? n : b + 4);
             }
-            out.append(html.substr(i, end - i));
+            if (take(1)) emit(html.substr(i, end - i));
             i = end;
             continue;
         }
@@ -208,20 +399,27 @@ std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds) {
                 // A bogus comment (<!DOCTYPE ...>, <?...>, </3>) up to the next '>'.
                 const size_t gt = html.find('>', i + 1);
                 const size_t end = gt == std::string_view::npos ? n : gt + 1;
-                out.append(html.substr(i, end - i));
+                if (take(1)) emit(html.substr(i, end - i));
                 i = end;
             } else {
-                out += '<';
+                if (!text("<")) break;
                 ++i;
             }
             continue;
         }
         // A tag: its name, then attributes as the tokenizer reads them (quoted values may hold '>').
         size_t p = nameAt;
-        std::vector<std::pair<size_t, size_t>> styleSpans;
+        // Attributes rewritten: [from, to) of the tag replaced by the text.
+        struct Edit {
+            size_t from, to;
+            std::string with;
+        };
+        std::vector<Edit> edits;
         std::string name;
         while (p < n && !isSpace(html[p]) && html[p] != '/' && html[p] != '>')
             name += lowerAscii(html[p++]);
+        const bool cell = name == "td" || name == "th";
+        size_t columns = 1;
         bool selfClosing = false;
         bool complete = false;
         while (p < n) {
@@ -246,7 +444,11 @@ std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds) {
                 ++p;
                 while (p < n && !isSpace(html[p]) && html[p] != '/' && html[p] != '>' && html[p] != '=')
                     ++p;
-                const bool isStyle = p - attributeAt == 5 && startsWithNoCase(html, attributeAt, "style");
+                const size_t nameLength = p - attributeAt;
+                const bool isStyle = nameLength == 5 && startsWithNoCase(html, attributeAt, "style");
+                const bool isColspan = nameLength == 7 && startsWithNoCase(html, attributeAt, "colspan");
+                const bool isRowspan = nameLength == 7 && startsWithNoCase(html, attributeAt, "rowspan");
+                std::string_view value;
                 size_t q = p;
                 while (q < n && isSpace(html[q]))
                     ++q;
@@ -256,25 +458,37 @@ std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds) {
                         ++q;
                     if (q < n && (html[q] == '"' || html[q] == '\'')) {
                         const size_t close = html.find(html[q], q + 1);
+                        value = html.substr(q + 1, (close == std::string_view::npos ? n : close) - q - 1);
                         q = close == std::string_view::npos ? n : close + 1;
                     } else {
+                        const size_t from = q;
                         while (q < n && !isSpace(html[q]) && html[q] != '>')
                             ++q;
+                        value = html.substr(from, q - from);
                     }
                     p = q;
                 }
-                if (isStyle && bounds.dropStyles) styleSpans.emplace_back(attributeAt, p);
+                if (isStyle && bounds.dropStyles) edits.push_back({attributeAt - i, p - i, ""});
+                if (isStyle && !bounds.dropStyles && namesTables(value)) stylesNameTables = true;
+                if ((isColspan || isRowspan) && !cell) edits.push_back({attributeAt - i, p - i, ""});
+                if ((isColspan || isRowspan) && cell) {
+                    const size_t most = isColspan ? kMaxColumnSpan : kMaxRowSpan;
+                    const size_t span = std::clamp<size_t>(spanNumber(value).value_or(1), 1, most);
+                    if (isColspan) columns = span;
+                    edits.push_back({attributeAt - i, p - i,
+                                     std::string(isColspan ? "colspan" : "rowspan") + "=\"" +
+                                         std::to_string(span) + "\""});
+                }
             }
         }
         std::string tagText(html.substr(i, p - i));
-        for (auto it = styleSpans.rbegin(); it != styleSpans.rend(); ++it)
-            tagText.erase(it->first - i, it->second - it->first);
-        styleSpans.clear();
+        for (auto it = edits.rbegin(); it != edits.rend(); ++it)
+            tagText.replace(it->from, it->to - it->from, it->with);
         const std::string_view tag = tagText;
         i = p;
         if (!complete) {
             // Cut off by the end of the text: the parser drops it.
-            out.append(tag);
+            emit(tag);
             break;
         }
         if (endTag) {
@@ -287,11 +501,30 @@ std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds) {
                 --f->second;
                 --formattingCount;
             }
-            out.append(tag);
+            if (name == "table") closeTable();
+            if (name == "tr" && !tables_.empty()) tables_.back().inRow = false;
+            emit(tag);
             continue;
         }
+        // Every element counts at what it costs the engine (see HtmlBounds::elements); past the
+        // budgets its tag is dropped and its text stays.
+        auto fits = [&] {
+            const size_t weight = name == "table"                      ? 20
+                                  : name == "tr"                       ? 12
+                                  : cell                               ? 3
+                                  : name == "style" || name == "script" ? 3
+                                                                       : 2;
+            if (!take(weight)) return false;
+            if ((cell || name == "tr") && !place(cell ? columns : 0)) {
+                work.elements -= weight;
+                return false;
+            }
+            if ((name == "tbody" || name == "thead" || name == "tfoot") && !tables_.empty())
+                tables_.back().inRow = false;
+            return true;
+        };
         if (isVoid(name)) {
-            out.append(tag);
+            if (fits()) emit(tag);
             continue;
         }
         open.closeFor(name);
@@ -306,27 +539,80 @@ std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds) {
             // The element and its text go; its end tag is read (and dropped) as that of a dropped start tag.
             ++dropped[name];
             const size_t end = rawTextEnd(html, i, name);
+            work.selectors += countSelectors(html.substr(i, end - i));
             i = end;
             continue;
         }
-        out.append(tag);
+        if (!fits()) {
+            if (!opens) continue;
+            ++dropped[name];
+            // The text of a script, a style sheet and the like is not the page's text: it goes with
+            // its tag.
+            if (isRawText(name)) i = rawTextEnd(html, i, name);
+            continue;
+        }
+        emit(tag);
         if (!opens) continue;
         open.push(name);
+        if (name == "table") tables_.push_back({});
         if (isFormatting(name)) {
             ++formatting[name];
             ++formattingCount;
         }
         if (name == "plaintext") {
-            out.append(html.substr(i));
+            text(html.substr(i));
             break;
         }
         if (isRawText(name)) {
-            // Text up to the element's own end tag, which the loop then reads as an end tag.
+            // Text up to the element's own end tag, which the loop then reads as an end tag. Its
+            // text is one element (of a style sheet or a script), or words (of a text area).
             const size_t end = rawTextEnd(html, i, name);
-            out.append(html.substr(i, end - i));
+            const std::string_view raw = html.substr(i, end - i);
+            if (name == "style") {
+                work.selectors += countSelectors(raw);
+                if (namesTables(raw)) stylesNameTables = true;
+            }
+            if (name == "style" || name == "script") {
+                emit(raw);
+            } else if (!text(raw)) {
+                break;
+            }
             i = end;
         }
     }
+    while (!tables_.empty())
+        closeTable();
+    work.gridCells = closedGrid_;
+}
+
+} // namespace
+
+std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds, HtmlWork* work) {
+    std::string out;
+    out.reserve(html.size());
+    HtmlWork found;
+    {
+        PageReader reader(html, bounds, false, &out);
+        reader.run();
+        found = reader.work;
+        if (reader.stylesNameTables) {
+            // Styles that may make table parts of any element: the grid is counted as if any cell
+            // could be a row.
+            out.clear();
+            PageReader strict(html, bounds, true, &out);
+            strict.run();
+            found = strict.work;
+        }
+    }
+    if (!bounds.dropStyles && found.selectors * found.elements > bounds.selectorMatches) {
+        // Every selector is tried on every element: past the budget the page goes without its styles.
+        HtmlBounds plain = bounds;
+        plain.dropStyles = true;
+        out = boundHtmlNesting(html, plain, work);
+        return out;
+    }
+    found.stylesDropped = bounds.dropStyles;
+    if (work) *work = found;
     return out;
 }
 

@@ -9,7 +9,8 @@ namespace base {
 // The five characters that could open markup or end an attribute, escaped.
 std::string escapeHtml(std::string_view text);
 
-// How far boundHtmlNesting lets a page nest.
+// How far boundHtmlNesting lets a page nest, and how much work it lets the HTML engine do before
+// layout.
 struct HtmlBounds {
     // Elements open at once.
     size_t depth = 200;
@@ -22,15 +23,66 @@ struct HtmlBounds {
     // Drops <style> elements and style attributes as well (for a page whose styles nest tables
     // deeper than `tables` through CSS).
     bool dropStyles = false;
+
+    // The engine's work before layout, each bounded: a page inside the 4 MB page limit made of a
+    // few hundred thousand inline elements, tens of thousands of table rows, or thousands of style
+    // rules over thousands of elements held the main thread 10-14 s and took 400-600 MB.
+    // Elements the engine makes, each counted at what it costs to build, style and lay out: one
+    // per word, white-space character and CJK character of the text (the engine splits text so)
+    // and per comment; two per tag (three with a style sheet's or a script's text); a table 20, a
+    // row 12, a cell 3. Ten thousand take the engine some 100 ms on a quiet core
+    // (bench/invest PageBudgetBench). Tags may take all but `textReserve` of them: past that their
+    // tags are dropped and their text stays; text is cut where all of them are taken.
+    size_t elements = 10000;
+    size_t textReserve = 2000;
+    // Style selectors matched against elements: every selector of the page's style sheets is tried
+    // on every element.
+    size_t selectorMatches = 1000000;
+    // Cells of the tables' grids (rows × columns, spans counted): the engine makes each, and lays
+    // out every row over every column. (Rows cost it more than their share, each cell looking at
+    // every row above it: the weight of a row keeps a table under some 800 rows.)
+    size_t gridCells = 40000;
 };
 
-// `html` with its element nesting bounded, for an HTML engine that builds, styles and lays out
-// its tree by recursion (a page of <table><tr><td> repeated 8,000 times overflowed the stack, and
-// <b> repeated 25,000 times took gigabytes). Start tags that would open an element past a bound
-// are dropped together with as many of their end tags; their text stays. Comments, raw text
-// (<script>, <style>, <textarea> ...) and attributes are read as the HTML tokenizer reads them.
-// Where the parser itself would close an element (an unclosed <p> or <li> before the next), the
-// count follows it; elsewhere every element counts as nested.
-std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds = {});
+// What boundHtmlNesting counted and did.
+struct HtmlWork {
+    // The elements of the text returned, counted as HtmlBounds::elements counts them.
+    size_t elements = 0;
+    size_t selectors = 0; // selectors of the page's <style> elements (kept or not)
+    size_t gridCells = 0; // of the tables returned
+    size_t tableRows = 0; // of the longest table returned
+    // The budget of elements was reached: the text returned ends there.
+    bool cut = false;
+    // Tags were dropped past their share of elements or the grid's budget (their text kept).
+    bool tagsDropped = false;
+    // The page's styles went (selectors × elements past their budget).
+    bool stylesDropped = false;
+};
+
+// The largest column span (colspan) and row span (rowspan) of a table cell, as the HTML standard
+// clamps them.
+inline constexpr size_t kMaxColumnSpan = 1000;
+inline constexpr size_t kMaxRowSpan = 65534;
+
+// `html` made safe for an HTML engine that builds, styles and lays out its tree by recursion and
+// without budgets of its own:
+// - nesting bounded (a page of <table><tr><td> repeated 8,000 times overflowed the stack, and <b>
+//   repeated 25,000 times took gigabytes): start tags that would open an element past a bound are
+//   dropped together with as many of their end tags; their text stays.
+// - table cells' spans clamped as the standard says (a cell spanning two billion columns made the
+//   engine allocate them): colspan to 1-1000, rowspan to 1-65534 (0, "to the end of the group",
+//   reads 1), written back as plain numbers; other elements lose those attributes, which only
+//   cells have.
+// - the work before layout bounded (HtmlBounds): past the share of elements tags may take, or past
+//   the grid's budget of cells, tags are dropped as past the nesting bounds and their text stays;
+//   past the budget of elements the text is cut there: what fits is shown, the rest is not. A page
+//   whose selectors × elements pass their budget is shown without its styles. A page whose styles
+//   may make tables of any element ("table" in its styles) has its grid counted as if every cell
+//   could be a row.
+// Comments, raw text (<script>, <style>, <textarea> ...) and attributes are read as the HTML
+// tokenizer reads them. Where the parser itself would close an element (an unclosed <p> or <li>
+// before the next), the count follows it; elsewhere every element counts as nested. `work`, when
+// given, tells what was counted and done.
+std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds = {}, HtmlWork* work = nullptr);
 
 } // namespace base

@@ -1,9 +1,11 @@
 #include "Value.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace base {
 
@@ -32,30 +34,111 @@ std::string numberText(const Value& v) {
     return buf;
 }
 
-// Whether `text` opens more than `limit` arrays and objects inside each other (brackets within
-// strings do not count). Malformed text may be misjudged; the parser refuses it anyway.
-bool nestsDeeperThan(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
+// What the allocator hands out for a request of `n` bytes: glibc's chunks carry an 8-byte header,
+// are 16-byte aligned and at least 32 bytes.
+constexpr size_t chunk(size_t n) {
+    return std::max<size_t>(32, (n + 8 + 15) & ~size_t(15));
+}
+// A std::string of `length` characters: its own object in a chunk (the value's pointer) and, past
+// the 15 characters kept inside it, a block for the characters.
+constexpr size_t stringBytes(size_t length) {
+    return chunk(sizeof(std::string)) + (length > 15 ? chunk(length + 1) : 0);
+}
+// The tree's parts (nlohmann::json over std::map, std::vector and std::string).
+constexpr size_t kValueBytes = sizeof(Value);
+constexpr size_t kObjectBytes = chunk(sizeof(Value::object_t));
+constexpr size_t kMemberBytes = chunk(32 + sizeof(std::string) + sizeof(Value)); // a map node
+constexpr size_t kArrayBytes = chunk(sizeof(Value::array_t));
+
+size_t pow2AtLeast(size_t n) {
+    size_t p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
 }
 
 } // namespace
+
+JsonShape jsonShape(std::string_view text) {
+    JsonShape shape;
+    // Per open container: whether it is an object, and its elements so far.
+    struct Open {
+        bool object;
+        size_t elements;
+    };
+    std::vector<Open> open;
+    size_t bytes = kValueBytes;
+    int depth = 0;
+    auto closeContainer = [&] {
+        if (open.empty()) return;
+        const Open o = open.back();
+        open.pop_back();
+        // An array's elements sit in one block grown by doubling; an object's members were counted
+        // one by one.
+        if (!o.object && o.elements > 0) bytes += chunk(kValueBytes * pow2AtLeast(o.elements));
+        --depth;
+    };
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        switch (c) {
+        case '"': {
+            const size_t start = i + 1;
+            size_t j = start;
+            while (j < n && text[j] != '"') {
+                if (text[j] == '\\') ++j;
+                ++j;
+            }
+            const size_t length = std::min(j, n) - start;
+            size_t k = j + 1;
+            while (k < n && (text[k] == ' ' || text[k] == '\n' || text[k] == '\r' || text[k] == '\t'))
+                ++k;
+            const bool key = k < n && text[k] == ':' && !open.empty() && open.back().object;
+            if (key) {
+                // A member: its node, its key's characters past the node's own 15.
+                bytes += kMemberBytes + (length > 15 ? chunk(length + 1) : 0);
+                ++open.back().elements;
+            } else {
+                bytes += stringBytes(length);
+                if (!open.empty() && !open.back().object) ++open.back().elements;
+            }
+            i = j;
+            break;
+        }
+        case '[':
+        case '{':
+            if (!open.empty() && !open.back().object) ++open.back().elements;
+            bytes += c == '[' ? kArrayBytes : kObjectBytes;
+            open.push_back({c == '{', 0});
+            shape.depth = std::max(shape.depth, ++depth);
+            break;
+        case ']':
+        case '}':
+            closeContainer();
+            break;
+        case ',':
+        case ':':
+        case ' ':
+        case '\n':
+        case '\r':
+        case '\t':
+            break;
+        default:
+            // A number, true, false or null: its place in its container only. Its characters up to
+            // the next delimiter are one element.
+            if (!open.empty() && !open.back().object) ++open.back().elements;
+            while (i + 1 < n && text[i + 1] != ',' && text[i + 1] != ']' && text[i + 1] != '}' &&
+                   text[i + 1] != ' ' && text[i + 1] != '\n' && text[i + 1] != '\r' && text[i + 1] != '\t' &&
+                   text[i + 1] != '"' && text[i + 1] != '[' && text[i + 1] != '{')
+                ++i;
+            break;
+        }
+    }
+    while (!open.empty())
+        closeContainer();
+    shape.treeBytes = bytes;
+    return shape;
+}
 
 bool isDictionary(const Value& v) { return v.is_object(); }
 bool isArray(const Value& v) { return v.is_array(); }
@@ -183,12 +266,19 @@ bool boolValue(const Value& v) {
 }
 bool boolValue(const Value& v, std::string_view key) { return boolValue(entry(v, key)); }
 
-bool parseJson(std::string_view textIn, Value& out, bool allowFragments) {
+bool parseJson(std::string_view textIn, Value& out, bool allowFragments, JsonRefusal* why) {
     out = Value();
-    if (nestsDeeperThan(textIn, kMaxJsonDepth)) return false;
+    auto refuse = [why](JsonRefusal reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    const JsonShape shape = jsonShape(textIn);
+    if (shape.depth > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
+    if (shape.treeBytes > std::max(kTreeBytesFloor, textIn.size() * kMaxTreeBytesPerTextByte))
+        return refuse(JsonRefusal::TooCostly);
     Value parsed = Value::parse(textIn.begin(), textIn.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return false;
-    if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return false;
+    if (parsed.is_discarded()) return refuse(JsonRefusal::Malformed);
+    if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return refuse(JsonRefusal::Malformed);
     out = std::move(parsed);
     return true;
 }

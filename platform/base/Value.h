@@ -48,10 +48,36 @@ bool boolValue(std::string_view s);
 // the stack there; real answers nest a handful of levels.
 inline constexpr int kMaxJsonDepth = 512;
 
-// Parses JSON text; returns false (and leaves `out` null) instead of throwing. `allowFragments`
-// admits a top-level string, number, boolean or null. Text nested deeper than kMaxJsonDepth is
-// refused. Every JSON the app reads from outside (answers, defaults, settings, stored records)
-// comes in here.
-bool parseJson(std::string_view textIn, Value& out, bool allowFragments = true);
+// What a parsed tree may cost in memory: its text's size times kMaxTreeBytesPerTextByte, and at
+// least kTreeBytesFloor. A value costs what its nodes, strings and containers take from the
+// allocator, which depends on its shape more than on its size: the service's records (named
+// fields of text) take 4-7 times their text, but a list of millions of "{}" takes 28 times (48 MB
+// of answer became 1.37 GB), a list of numbers 8-16 times.
+inline constexpr size_t kMaxTreeBytesPerTextByte = 10;
+inline constexpr size_t kTreeBytesFloor = 16u << 20;
+
+// What reading JSON text found, from the text alone, before any value is built.
+struct JsonShape {
+    int depth = 0;        // the deepest nesting of arrays and objects
+    size_t treeBytes = 0; // the memory the parsed tree takes (an estimate from above, counted as
+                          // this platform's tree and allocator spend it)
+};
+// Reads the shape of `text` in one pass (strings and escapes skipped as the parser skips them).
+// Malformed text may be misjudged; the parser refuses it anyway.
+JsonShape jsonShape(std::string_view text);
+
+// Why parseJson refused a text.
+enum class JsonRefusal {
+    Malformed, // not JSON, or a fragment where none is allowed
+    TooDeep,   // nested deeper than kMaxJsonDepth
+    TooCostly, // its tree would pass the memory budget above
+};
+
+// Parses JSON text; returns false (and leaves `out` null) instead of throwing, with the reason in
+// `why` when given. `allowFragments` admits a top-level string, number, boolean or null. Text
+// nested deeper than kMaxJsonDepth, or whose tree would cost more than its budget, is refused
+// before any of it is built. Every JSON the app reads from outside (answers, defaults, settings,
+// stored records) comes in here.
+bool parseJson(std::string_view textIn, Value& out, bool allowFragments = true, JsonRefusal* why = nullptr);
 
 } // namespace base

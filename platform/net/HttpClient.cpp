@@ -2,13 +2,18 @@
 
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "CookieStore.h"
 #include "TransferEngine.h"
+#include "base/Memory.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
 
@@ -71,7 +76,84 @@ bool isJsonType(const std::string& type) {
     return type == "application/json" || type == "text/json" || type == "text/javascript";
 }
 
-// Applies the success rule to a finished transfer and posts the matching handler.
+// One thread that parses the large answers and then frees what their handlers left of them, and
+// gives freed memory back to the system after answers (a large tree, once freed, would otherwise
+// stay resident in small blocks). Jobs run in order.
+class AnswerReader {
+public:
+    static AnswerReader& shared() {
+        static AnswerReader reader;
+        return reader;
+    }
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+    // Gives freed memory back once the jobs before it are done (at most one such request waits).
+    void giveMemoryBack() {
+        {
+            std::lock_guard lock(mutex_);
+            if (trimWaiting_) return;
+            trimWaiting_ = true;
+            jobs_.push_back([this] {
+                {
+                    std::lock_guard inner(mutex_);
+                    trimWaiting_ = false;
+                }
+                base::giveFreedMemoryBack();
+            });
+        }
+        wake_.notify_one();
+    }
+    ~AnswerReader() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    AnswerReader() : thread_([this] { run(); }) {}
+    void run() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (stopping_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool trimWaiting_{false};
+    bool stopping_{false};
+    std::thread thread_;
+};
+
+// Runs the handler of an answer read, then hands what it left of the answer to the reader to free
+// (a handler that kept nothing of a large tree would otherwise free it on the main thread).
+void deliverAnswer(const std::shared_ptr<Handlers>& h, int64_t status, std::optional<ErrorKind> failure,
+                   base::Value& answer) {
+    if (failure)
+        h->onFailure(status, Error::of(*failure));
+    else
+        h->onSuccess(status, answer);
+    if (answer.is_structured() && !answer.empty()) AnswerReader::shared().post([left = std::move(answer)] {});
+    AnswerReader::shared().giveMemoryBack();
+}
+
+// Applies the success rule to a finished transfer and posts the matching handler. A large answer
+// is parsed on the reader's thread; its handler still runs on the main thread.
 void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<Handlers> handlers) {
     int64_t status = t.status;
     if (rc != CURLE_OK) {
@@ -79,16 +161,34 @@ void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<
         base::RunLoop::main().post([h = std::move(handlers), status, error] { h->onFailure(status, error); });
         return;
     }
+    if (t.body.size() >= kReadOffMainThreadBytes) {
+        const uint64_t epoch = TransferEngine::shared().epoch();
+        AnswerReader::shared().post([h = std::move(handlers), status, type = std::move(t.contentType),
+                                     body = std::move(t.body), allowFragments, epoch]() mutable {
+            auto answer = std::make_shared<base::Value>();
+            std::optional<ErrorKind> failure =
+                detail::decodeAnswer(status, type, body, allowFragments, *answer);
+            // The text goes before the tree is handed on.
+            std::string().swap(body);
+            base::RunLoop::main().post([h = std::move(h), status, failure, answer, epoch] {
+                // A test's end (or the engine's) came meanwhile: the handler is dropped, as those of
+                // transfers still in flight are.
+                if (TransferEngine::shared().epoch() != epoch) {
+                    AnswerReader::shared().post([left = std::move(*answer)] {});
+                    return;
+                }
+                deliverAnswer(h, status, failure, *answer);
+            });
+        });
+        return;
+    }
     base::Value answer;
     std::optional<ErrorKind> failure =
         detail::decodeAnswer(t.status, t.contentType, t.body, allowFragments, answer);
-    if (failure) {
-        Error error = Error::of(*failure);
-        base::RunLoop::main().post([h = std::move(handlers), status, error] { h->onFailure(status, error); });
-        return;
-    }
     base::RunLoop::main().post(
-        [h = std::move(handlers), status, answer = std::move(answer)]() mutable { h->onSuccess(status, answer); });
+        [h = std::move(handlers), status, failure, answer = std::move(answer)]() mutable {
+            deliverAnswer(h, status, failure, answer);
+        });
 }
 
 // Progress reports go through a weak reference so that the engine never holds, and so
@@ -227,7 +327,9 @@ std::optional<ErrorKind> detail::decodeAnswer(long status, const std::string& co
     if (status < 200 || status > 299) return ErrorKind::BadStatus;
     if (!isJsonType(contentType) && !(contentType.empty() && blank))
         return ErrorKind::UnacceptableContentType;
-    if (!blank && !base::parseJson(body, answer, allowFragments)) return ErrorKind::NotJson;
+    base::JsonRefusal why{};
+    if (!blank && !base::parseJson(body, answer, allowFragments, &why))
+        return why == base::JsonRefusal::TooCostly ? ErrorKind::TooLarge : ErrorKind::NotJson;
     return std::nullopt;
 }
 

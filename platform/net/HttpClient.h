@@ -24,8 +24,11 @@
 //
 // An answer body is read up to kMaxAnswerBytes (web pages up to kMaxPageBytes, pictures up to
 // kMaxPictureBytes), counted as it is decoded; a longer one (announced or not) ends the request
-// with a TooLarge failure. That bounds what one answer holds; a hostile server still gets each
-// request in flight to hold up to its bound, plus what parsing the body takes.
+// with a TooLarge failure. That bounds what one answer holds. What its parsed tree may take is
+// bounded too, relative to its size (base::kMaxTreeBytesPerTextByte): an answer past that budget
+// (a list of millions of tiny items) is a TooLarge failure as well, refused before any of it is
+// built. Answers of kReadOffMainThreadBytes and more are parsed off the main thread; every handler
+// still runs on it, and what a handler leaves of its answer is freed off it.
 //
 // TLS verification is always on. Setting "caFile" (a PEM path; "" = the system CAs) names the CA
 // bundle trusted instead of the system's; setting "requestTimeout" (seconds, default 60) bounds
@@ -54,7 +57,8 @@ enum class ErrorKind {
                              // where only objects and arrays are accepted)
     BadAddress,              // not an http/https address, or malformed
     FileError,               // a download destination outside the data folder or not writable
-    TooLarge,                // an answer body longer than its bound (kMaxAnswerBytes and the like)
+    TooLarge,                // an answer body longer than its bound (kMaxAnswerBytes and the like),
+                             // or one whose parsed tree would pass its memory budget
     Other,                   // any other transport failure
 };
 
@@ -62,6 +66,9 @@ enum class ErrorKind {
 // answers, which stay well under a megabyte, and its pictures; a list of 200,000 products (some
 // 40 MB) is still read and shown.
 inline constexpr size_t kMaxAnswerBytes = 64u * 1024 * 1024;
+// Answers this long and longer are parsed off the main thread: a few megabytes of JSON take tens of
+// milliseconds to parse, the longest allowed answer about a second.
+inline constexpr size_t kReadOffMainThreadBytes = 256u << 10;
 // The longest web page read: a phone page is a few hundred kilobytes at most; litehtml takes many
 // times a page's size to lay it out.
 inline constexpr size_t kMaxPageBytes = 4u * 1024 * 1024;

@@ -71,6 +71,16 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     if (name == "content-type") {
         std::string v = lowerTrimmed(value);
         t->contentType = lowerTrimmed(v.substr(0, v.find(';')));
+    } else if (name == "content-length") {
+        // The body's room taken at once from its announced length (up to the transfer's bound), not
+        // grown step by step as it arrives: growing copied a large answer's text a dozen times.
+        if (!t->file && !isRedirect(t->currentStatus)) {
+            const std::string digits = lowerTrimmed(value);
+            char* end = nullptr;
+            const unsigned long long length = std::strtoull(digits.c_str(), &end, 10);
+            if (!digits.empty() && std::isdigit(static_cast<unsigned char>(digits[0])) && end && *end == '\0')
+                t->body.reserve(size_t(std::min<unsigned long long>(length, t->maxBytes)));
+        }
     } else if (name == "content-disposition") {
         size_t b = 0, e = value.size();
         while (b < e && std::isspace(static_cast<unsigned char>(value[b])))
@@ -392,6 +402,7 @@ size_t TransferEngine::timeOut(std::string_view path) {
 
 void TransferEngine::abandonAll() {
     State& s = *state_;
+    ++epoch_;
     if (s.stopped) return;
     // Taken out first: a transfer's destruction may run code that starts another one.
     std::map<CURL*, std::unique_ptr<Transfer>> running;
@@ -409,6 +420,7 @@ void TransferEngine::whenAbandoned(std::function<void()> fn) {
 
 void TransferEngine::stop() {
     State& s = *state_;
+    ++epoch_;
     if (s.stopped) return;
     s.stopped = true;
     for (auto& [easy, t] : s.running)

@@ -5,6 +5,7 @@
 // and no thread of its own. It also owns the curl share that holds the process's cookies, DNS cache
 // and TLS sessions. Transfers are prepared on the main thread (Transfer), handed over with start(),
 // and end with Transfer::onDone, on the main thread, from within a turn of the run loop.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -104,6 +105,9 @@ public:
     // flight: a client that holds transfers back (the image loader's pictures waiting for a slot)
     // drops them too.
     void whenAbandoned(std::function<void()> fn);
+    // Counts abandonAll() and stop(): work begun for a transfer before one of them (an answer read
+    // off the main thread) is dropped when this has changed meanwhile.
+    uint64_t epoch() const { return epoch_.load(); }
     // Ends now, as their deadline would (onDone with CURLE_OPERATION_TIMEDOUT), the transfers in
     // flight whose current address has the path `path` (compared unescaped); returns how many.
     // For tests, which decide when a deadline passes instead of racing a short one against the
@@ -121,6 +125,7 @@ private:
     void finishDone();
     CURLSH* share_{nullptr};
     std::unique_ptr<State> state_;
+    std::atomic<uint64_t> epoch_{0};
 };
 
 } // namespace net::detail

@@ -75,6 +75,8 @@ void CommonWebVC::webViewDidStartLoad() {
 
 void CommonWebVC::webViewDidFinishLoad() {
     hideLoading();
+    // A page shown only up to its budget of work says it was too large.
+    if (wvMainWeb && !wvMainWeb->failureMessage().empty()) showMessage(wvMainWeb->failureMessage());
 }
 
 // A failed load keeps what the screen shows; only a page refused for its size says so, as an

@@ -606,8 +606,10 @@ void HtmlView::show(const std::string& html, const std::string& baseURL) {
     container_->dropFonts();
     container_->images.clear();
     container_->baseURL = baseURL;
-    // The engine builds and lays out its tree by recursion: nesting is bounded first.
-    container_->document = litehtml::document::createFromUTF8(base::boundHtmlNesting(html).c_str(),
+    // The engine builds and lays out its tree by recursion and keeps no budget of its own: nesting,
+    // spans and the work before layout are bounded first.
+    base::HtmlWork work;
+    container_->document = litehtml::document::createFromUTF8(base::boundHtmlNesting(html, {}, &work).c_str(),
                                                               container_.get(), &sharedContext());
     // Styles can make tables of any element: a page whose styles nest tables past the bound (each
     // level doubles the layout's time) is shown without its styles.
@@ -618,9 +620,19 @@ void HtmlView::show(const std::string& html, const std::string& baseURL) {
         container_->document.reset();
         container_->dropFonts();
         container_->images.clear();
-        container_->document = litehtml::document::createFromUTF8(base::boundHtmlNesting(html, plain).c_str(),
-                                                                  container_.get(), &sharedContext());
+        container_->document = litehtml::document::createFromUTF8(
+            base::boundHtmlNesting(html, plain, &work).c_str(), container_.get(), &sharedContext());
     }
+    // A page past its budget of work shows what fits, and says it was too large as a page past the
+    // size limit does.
+    failureMessage_.clear();
+    if (work.cut || work.tagsDropped) {
+        base::Log::line(work.cut ? "web view: the page passed its budget of work and is shown up to there"
+                                 : "web view: the page passed its budget of work and is shown with fewer tags");
+        failureMessage_ = net::Error::describe(net::ErrorKind::TooLarge);
+    }
+    if (work.stylesDropped)
+        base::Log::line("web view: the page's styles passed their budget; shown without them");
     laidOutWidth_ = -1;
     setContentOffset({0, 0});
     relayout();
@@ -734,6 +746,20 @@ void collectLinks(const litehtml::element::ptr& el, std::vector<litehtml::elemen
 }
 
 } // namespace
+
+size_t HtmlView::elementCount() const {
+    if (!container_->document || !container_->document->root()) return 0;
+    size_t count = 0;
+    std::vector<litehtml::element::ptr> todo{container_->document->root()};
+    while (!todo.empty()) {
+        auto el = std::move(todo.back());
+        todo.pop_back();
+        ++count;
+        for (size_t i = 0; i < el->get_children_count(); ++i)
+            todo.push_back(el->get_child(int(i)));
+    }
+    return count;
+}
 
 std::string HtmlView::visibleText() const {
     std::string out;

@@ -31,12 +31,16 @@ public:
     // Goes back one page (fetched anew).
     void goBack();
     bool isLoading() const { return loading_; }
-    // What the person should be told about the last failed page fetch ("" when nothing): a page
-    // past net::kMaxPageBytes is "服务器返回的数据过大", as an answer of that size is.
+    // What the person should be told about the last page ("" when nothing): a page past
+    // net::kMaxPageBytes is not shown and is "服务器返回的数据过大", as an answer of that size is;
+    // a page past its budget of work (base::HtmlBounds: elements, grid cells) is shown as far as
+    // the budget goes (tags past it dropped, text past it cut), and says the same.
     const std::string& failureMessage() const { return failureMessage_; }
 
     // The address of the page shown (after redirects), "" for an HTML text.
     const std::string& currentURL() const { return currentURL_; }
+    // The elements of the page's tree (tests count the work a page was given).
+    size_t elementCount() const;
     // The page's visible text, in document order (tests and the driver's text search).
     std::string visibleText() const;
     // Addresses of the links on the page, resolved.

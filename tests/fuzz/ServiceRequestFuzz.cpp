@@ -1,6 +1,8 @@
-// The stand-in service's reading of a request: the HTTP server library's parsing of the request
-// line, header fields, query, chunked and multipart bodies, then the service's own form decoding and
-// its split of the parts into form fields and uploaded files — exactly what an endpoint is given.
+// The stand-in service's reading of a request: its connection gate's reading of the head (the
+// request line and header fields, bounded in bytes and fields; a head it refuses reaches nothing
+// else), then the HTTP server library's parsing of the request line, header fields, query, chunked
+// and multipart bodies, then the service's own form decoding and its split of the parts into form
+// fields and uploaded files — exactly what an endpoint is given.
 //
 // Input: the bytes a client sends on one connection (one request; what follows it is ignored).
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include <httplib.h>
 
+#include "ConnectionGate.h"
 #include "FuzzInput.h"
 #include "Service.h"
 
@@ -73,6 +76,14 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static RequestReader* reader = new RequestReader;
-    reader->read(fuzz::text(data, size));
+    const std::string_view input = fuzz::text(data, size);
+    // The gate hands the server only a request whose head has come whole and within its bounds.
+    const service::GateLimits limits;
+    const service::RequestHead head = service::scanRequestHead(input, limits);
+    if (head.state != service::RequestHead::State::Complete) return 0;
+    if (head.headBytes > input.size() || head.headBytes > limits.maxHeadBytes ||
+        head.fields > limits.maxHeaderFields || head.bodyBytes > limits.maxGateBody)
+        __builtin_trap();
+    reader->read(input);
     return 0;
 }

@@ -1,0 +1,98 @@
+// The longest piece of work a web page gives the main thread: a hostile page of each kind (inside
+// the 4 MB page limit) shown in the app's web view, which the budgets of work before layout
+// (base::HtmlBounds) cut to what fits or take the styles from, against the stand-in's own longest
+// page, in alternating blocks of the same run. The bound stated for the main thread is that no page
+// takes it more than some 100 ms on a quiet core: the heaviest page the budgets admit, of any kind.
+// Reported: ms per page, the service page's ms, their ratio, and the elements the engine built.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "HtmlView.h"
+#include "Service.h"
+#include "TableBench.h"
+#include "base/Html.h"
+#include "base/Log.h"
+
+using namespace benchsupport;
+
+namespace {
+
+std::string repeat(const std::string& s, size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (size_t i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+std::string servicePage(const std::string& name) {
+    std::ifstream in(service::defaultWebDir() + "/pages/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A page of each kind, far past the budgets (each under 4 MB).
+std::string hostilePage(int kind) {
+    switch (kind) {
+    case 0:
+        return "<p>开头</p>" + repeat("<span>字</span>", 250000);
+    case 1:
+        return "<p>" + repeat("字", 1300000) + "</p>";
+    case 2:
+        return repeat("word ", 800000);
+    case 3:
+        return "<table>" + repeat("<tr><td>行</td></tr>", 40000) + "</table>";
+    case 4:
+        return "<table>" + repeat("<tr><td>a</td><td>b</td><td>c</td><td>d</td><td>e</td></tr>", 20000) +
+               "</table>";
+    case 5:
+        return repeat("<table><tr><td>表</td></tr></table>", 50000);
+    case 6:
+        return "<table><tr>" + repeat("<td colspan=1000>宽</td>", 40) + "</tr>" +
+               repeat("<tr><td>行</td></tr>", 5000) + "</table>";
+    default: {
+        std::string rules = "<style>";
+        for (int i = 0; i < 3000; ++i)
+            rules += ".rule" + std::to_string(i) + " span { color: red }";
+        return rules + "</style>" + repeat("<div><span class=rule1>a</span></div>", 3000);
+    }
+    }
+}
+
+const char* const kKinds[] = {"inline_elements", "cjk_text", "words",     "table_rows",
+                              "table_cells",     "tables",   "wide_grid", "rules_over_elements"};
+
+void BM_PageAtBudget(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    state.SetLabel(kKinds[kind]);
+    const std::string page = hostilePage(kind);
+    const std::string own = servicePage("help.html");
+    base::Log::setSink([](const std::string&) {});
+    auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 603});
+    // Fonts and the style sheet set up once, as in a running app.
+    view->loadHTMLString(own, "https://127.0.0.1:1/");
+    size_t elements = 0;
+    Paired p = alternate(
+        state, 1, [&] { view->loadHTMLString(own, "https://127.0.0.1:1/"); },
+        [&] {
+            view->loadHTMLString(page, "https://127.0.0.1:1/");
+            elements = view->elementCount();
+        });
+    base::HtmlWork work;
+    base::boundHtmlNesting(page, {}, &work);
+    state.counters["ms_per_page"] = p.measured * 1e3;
+    state.counters["service_page_ms"] = p.baseline * 1e3;
+    state.counters["x_service_page"] = p.ratio;
+    state.counters["elements"] = double(elements);
+    state.counters["page_MiB"] = double(page.size()) / (1 << 20);
+    state.counters["cut"] = work.cut;
+    state.counters["tags_dropped"] = work.tagsDropped;
+    base::Log::setSink(nullptr);
+}
+BENCHMARK(BM_PageAtBudget)->DenseRange(0, 7)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,573 @@
+#include "ConnectionGate.h"
+
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#endif
+#include <httplib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "base/Memory.h"
+
+namespace service {
+
+namespace {
+
+// How long a worker waits for a client to take more of an answer before giving up on it.
+constexpr auto kWriteStall = std::chrono::seconds(5);
+// What one read of the gate takes (a TLS record holds at most 16 KiB).
+constexpr size_t kReadPiece = 16u << 10;
+// Bytes of requests the workers read before the freed memory is handed back to the system.
+constexpr size_t kTrimAfterBytes = 64u << 20;
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Waits until `fd` is ready for `events` or `deadline` passes; false also once `stopFd` (when
+// given) is readable.
+bool waitFor(int fd, short events, ConnectionGate::Clock::time_point deadline, int stopFd) {
+    for (;;) {
+        const auto left = deadline - ConnectionGate::Clock::now();
+        if (left <= ConnectionGate::Clock::duration::zero()) return false;
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        pollfd fds[2] = {{fd, events, 0}, {stopFd, POLLIN, 0}};
+        const int n = ::poll(fds, stopFd >= 0 ? 2 : 1, int(std::min<long long>(ms, INT_MAX)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        if (stopFd >= 0 && (fds[1].revents & POLLIN)) return false;
+        return fds[0].revents != 0;
+    }
+}
+
+void addressOf(const sockaddr_storage& addr, std::string& ip, int& port) {
+    char host[NI_MAXHOST] = "";
+    char service[NI_MAXSERV] = "";
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&addr), sizeof addr, host, sizeof host, service,
+                    sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
+        ip = host;
+        port = std::atoi(service);
+    }
+}
+
+} // namespace
+
+RequestHead scanRequestHead(std::string_view bytes, const GateLimits& limits) {
+    RequestHead head;
+    // Line by line: the request line, then fields, up to the empty line.
+    size_t lineStart = 0;
+    size_t lines = 0;
+    bool expectsContinue = false, chunked = false, hasLength = false, hasBody = false;
+    uint64_t length = 0;
+    std::string_view method;
+    for (;;) {
+        const size_t end = bytes.find('\n', lineStart);
+        const size_t limit = std::min(bytes.size(), limits.maxHeadBytes);
+        if (end == std::string_view::npos || end >= limit) {
+            head.state = bytes.size() >= limits.maxHeadBytes ? RequestHead::State::TooLarge
+                                                             : RequestHead::State::Incomplete;
+            return head;
+        }
+        const std::string_view line = bytes.substr(lineStart, end + 1 - lineStart);
+        lineStart = end + 1;
+        if (lines++ == 0) {
+            method = line.substr(0, line.find(' '));
+            continue;
+        }
+        if (line == "\r\n") break;
+        if (++head.fields > limits.maxHeaderFields) {
+            head.state = RequestHead::State::TooLarge;
+            return head;
+        }
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string_view name = line.substr(0, colon);
+        const std::string_view value = trimmed(line.substr(colon + 1));
+        if (equalsNoCase(name, "content-length")) {
+            hasLength = true;
+            length = 0;
+            for (char c : value) {
+                if (c < '0' || c > '9' || length > (UINT64_MAX - 9) / 10) {
+                    length = UINT64_MAX;
+                    break;
+                }
+                length = length * 10 + uint64_t(c - '0');
+            }
+        } else if (equalsNoCase(name, "transfer-encoding")) {
+            chunked = true;
+        } else if (equalsNoCase(name, "expect")) {
+            expectsContinue = true;
+        }
+    }
+    head.state = RequestHead::State::Complete;
+    head.headBytes = lineStart;
+    hasBody = chunked || (hasLength && length > 0) ||
+              (!hasLength && (method == "POST" || method == "PUT" || method == "PATCH" ||
+                              method == "DELETE" || method == "PRI"));
+    if (!hasBody) return head;
+    if (chunked || !hasLength || expectsContinue || length > limits.maxGateBody)
+        head.bodyLater = true;
+    else
+        head.bodyBytes = size_t(length);
+    return head;
+}
+
+struct ConnectionGate::Connection {
+    uint64_t id = 0;
+    int fd = -1;
+    SSL* ssl = nullptr;
+    bool handshaken = false;
+    Clock::time_point since;
+    Clock::time_point deadline;
+    // Bytes read from the client; those from `consumed` on are not yet given to the server.
+    std::string buffered;
+    size_t consumed = 0;
+    size_t served = 0;
+    // Bytes of the current request the server has read.
+    size_t requestBytes = 0;
+    unsigned watching = 0;
+    bool watched = false;
+
+    ~Connection() {
+        if (ssl) {
+            SSL_set_quiet_shutdown(ssl, 1);
+            SSL_free(ssl);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+namespace {
+
+// A connection as the server reads and writes it on a worker: first the bytes the gate read, then
+// the connection itself, each wait bounded by the request's deadline (reading) or by a stall of
+// kWriteStall (writing).
+class GateStream : public httplib::Stream {
+public:
+    GateStream(ConnectionGate::Connection& c, int stopFd, size_t maxRequestBytes)
+        : c_{c}, stopFd_{stopFd}, maxRequestBytes_{maxRequestBytes} {}
+
+    bool is_readable() const override {
+        return c_.consumed < c_.buffered.size() || SSL_pending(c_.ssl) > 0 ||
+               waitFor(c_.fd, POLLIN, c_.deadline, stopFd_);
+    }
+    bool is_writable() const override {
+        return waitFor(c_.fd, POLLOUT, ConnectionGate::Clock::now() + kWriteStall, -1);
+    }
+    ssize_t read(char* ptr, size_t size) override {
+        if (c_.requestBytes >= maxRequestBytes_) return -1;
+        size = std::min(size, maxRequestBytes_ - c_.requestBytes);
+        // The server reads a head or a chunk's size a byte at a time: it is served from what was
+        // read a record at a time.
+        if (c_.consumed == c_.buffered.size()) {
+            c_.buffered.clear();
+            c_.consumed = 0;
+            char piece[kReadPiece];
+            const ssize_t r = readConnection(piece, sizeof piece);
+            if (r <= 0) return r;
+            c_.buffered.assign(piece, size_t(r));
+        }
+        const size_t n = std::min(size, c_.buffered.size() - c_.consumed);
+        std::memcpy(ptr, c_.buffered.data() + c_.consumed, n);
+        c_.consumed += n;
+        c_.requestBytes += n;
+        return ssize_t(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        size_t done = 0;
+        while (done < size) {
+            const int piece = int(std::min<size_t>(size - done, 1u << 20));
+            const int r = SSL_write(c_.ssl, ptr + done, piece);
+            if (r > 0) {
+                done += size_t(r);
+                continue;
+            }
+            const int error = SSL_get_error(c_.ssl, r);
+            const auto until = ConnectionGate::Clock::now() + kWriteStall;
+            if (error == SSL_ERROR_WANT_WRITE) {
+                if (!waitFor(c_.fd, POLLOUT, until, -1)) return -1;
+            } else if (error == SSL_ERROR_WANT_READ) {
+                if (!waitFor(c_.fd, POLLIN, until, -1)) return -1;
+            } else {
+                return -1;
+            }
+        }
+        return ssize_t(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        sockaddr_storage addr{};
+        socklen_t length = sizeof addr;
+        if (getpeername(c_.fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0) addressOf(addr, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        sockaddr_storage addr{};
+        socklen_t length = sizeof addr;
+        if (getsockname(c_.fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0) addressOf(addr, ip, port);
+    }
+    socket_t socket() const override { return c_.fd; }
+
+private:
+    ssize_t readConnection(char* ptr, size_t size) {
+        for (;;) {
+            if (ConnectionGate::Clock::now() >= c_.deadline) return -1;
+            const int r = SSL_read(c_.ssl, ptr, int(std::min<size_t>(size, INT_MAX)));
+            if (r > 0) return r;
+            const int error = SSL_get_error(c_.ssl, r);
+            if (error == SSL_ERROR_ZERO_RETURN) return 0;
+            if (error == SSL_ERROR_WANT_READ) {
+                if (!waitFor(c_.fd, POLLIN, c_.deadline, stopFd_)) return -1;
+            } else if (error == SSL_ERROR_WANT_WRITE) {
+                if (!waitFor(c_.fd, POLLOUT, c_.deadline, stopFd_)) return -1;
+            } else {
+                return -1;
+            }
+        }
+    }
+
+    ConnectionGate::Connection& c_;
+    int stopFd_;
+    size_t maxRequestBytes_;
+};
+
+const uint64_t kWakeId = 0;
+
+} // namespace
+
+ConnectionGate::ConnectionGate(SSL_CTX* context, GateLimits limits, Serve serve)
+    : context_{context}, limits_{limits}, serve_{std::move(serve)} {}
+
+ConnectionGate::~ConnectionGate() {
+    stop();
+}
+
+void ConnectionGate::start() {
+    if (gate_.joinable()) return;
+    // A client that goes away while its answer is written must not end the process: OpenSSL
+    // writes to the socket without MSG_NOSIGNAL.
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGPIPE, SIG_IGN);
+    stopping_ = false;
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    stopFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.u64 = kWakeId;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeFd_, &e);
+    gate_ = std::thread([this] { gateLoop(); });
+    for (size_t i = 0; i < limits_.workers; ++i)
+        workers_.emplace_back([this] { workerLoop(); });
+}
+
+void ConnectionGate::stop() {
+    if (!gate_.joinable()) return;
+    stopping_ = true;
+    const uint64_t one = 1;
+    (void)!::write(stopFd_, &one, sizeof one);
+    wake();
+    gate_.join();
+    readyCv_.notify_all();
+    for (auto& w : workers_)
+        w.join();
+    workers_.clear();
+    {
+        std::lock_guard lock(inboxMutex_);
+        for (int fd : acceptedFds_)
+            ::close(fd);
+        acceptedFds_.clear();
+        returned_.clear();
+    }
+    waiting_.clear();
+    ::close(epoll_);
+    ::close(wakeFd_);
+    ::close(stopFd_);
+    epoll_ = wakeFd_ = stopFd_ = -1;
+}
+
+void ConnectionGate::accepted(int fd) {
+    {
+        std::lock_guard lock(inboxMutex_);
+        if (!stopping_) {
+            acceptedFds_.push_back(fd);
+            fd = -1;
+        }
+    }
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    wake();
+}
+
+ConnectionGate::Stats ConnectionGate::stats() const {
+    std::lock_guard lock(statsMutex_);
+    return stats_;
+}
+
+void ConnectionGate::wake() {
+    const uint64_t one = 1;
+    (void)!::write(wakeFd_, &one, sizeof one);
+}
+
+void ConnectionGate::watch(Connection& c, unsigned events) {
+    if (c.watched && c.watching == events) return;
+    epoll_event e{};
+    e.events = events;
+    e.data.u64 = c.id;
+    epoll_ctl(epoll_, c.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &e);
+    c.watched = true;
+    c.watching = events;
+}
+
+void ConnectionGate::admit(int fd, Clock::time_point now) {
+    // Past the bound of waiting connections, the one that has waited longest goes.
+    while (waiting_.size() >= limits_.maxWaiting) {
+        auto oldest = std::min_element(waiting_.begin(), waiting_.end(), [](const auto& a, const auto& b) {
+            return a.second->since < b.second->since;
+        });
+        {
+            std::lock_guard lock(statsMutex_);
+            ++stats_.evicted;
+        }
+        close(oldest->first, false);
+    }
+    auto c = std::make_unique<Connection>();
+    c->id = nextId_++;
+    c->fd = fd;
+    c->since = now;
+    c->deadline = now + std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>(limits_.requestSeconds));
+    const int flags = fcntl(fd, F_GETFL, 0);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    c->ssl = SSL_new(context_);
+    if (!c->ssl) return;
+    SSL_set_fd(c->ssl, fd);
+    SSL_set_accept_state(c->ssl);
+    SSL_set_mode(c->ssl, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    {
+        std::lock_guard lock(statsMutex_);
+        ++stats_.accepted;
+        stats_.waiting = waiting_.size() + 1;
+    }
+    const uint64_t id = c->id;
+    auto& slot = waiting_[id];
+    slot = std::move(c);
+    advance(slot);
+}
+
+void ConnectionGate::advance(std::unique_ptr<Connection>& slot) {
+    Connection& c = *slot;
+    if (Clock::now() >= c.deadline) return close(c.id, true);
+    c.buffered.erase(0, c.consumed);
+    c.consumed = 0;
+    if (!c.handshaken) {
+        const int r = SSL_accept(c.ssl);
+        if (r != 1) {
+            const int error = SSL_get_error(c.ssl, r);
+            if (error == SSL_ERROR_WANT_READ) return watch(c, EPOLLIN);
+            if (error == SSL_ERROR_WANT_WRITE) return watch(c, EPOLLOUT);
+            return close(c.id, false);
+        }
+        c.handshaken = true;
+        std::lock_guard lock(statsMutex_);
+        ++stats_.handshakes;
+    }
+    char piece[kReadPiece];
+    for (;;) {
+        const RequestHead head = scanRequestHead(c.buffered, limits_);
+        if (head.state == RequestHead::State::TooLarge) {
+            static const char kRefusal[] =
+                "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\n"
+                "Connection: close\r\n\r\n";
+            {
+                std::lock_guard lock(statsMutex_);
+                ++stats_.headsRefused;
+                stats_.largestRefusedHead = std::max(stats_.largestRefusedHead, c.buffered.size());
+            }
+            SSL_write(c.ssl, kRefusal, int(sizeof kRefusal - 1));
+            // What the client sent meanwhile is read and dropped, so that closing does not reset
+            // the connection before the client has read the refusal.
+            for (size_t drained = 0; drained < (256u << 10);) {
+                const ssize_t n = ::recv(c.fd, piece, sizeof piece, MSG_DONTWAIT);
+                if (n <= 0) break;
+                drained += size_t(n);
+            }
+            ::shutdown(c.fd, SHUT_WR);
+            return close(c.id, false);
+        }
+        if (head.state == RequestHead::State::Complete &&
+            (head.bodyLater || c.buffered.size() >= head.headBytes + head.bodyBytes))
+            return dispatch(c.id);
+        const int r = SSL_read(c.ssl, piece, int(sizeof piece));
+        if (r > 0) {
+            c.buffered.append(piece, size_t(r));
+            continue;
+        }
+        const int error = SSL_get_error(c.ssl, r);
+        if (error == SSL_ERROR_WANT_READ) return watch(c, EPOLLIN);
+        if (error == SSL_ERROR_WANT_WRITE) return watch(c, EPOLLOUT);
+        return close(c.id, false);
+    }
+}
+
+void ConnectionGate::dispatch(uint64_t id) {
+    auto it = waiting_.find(id);
+    if (it == waiting_.end()) return;
+    std::unique_ptr<Connection> c = std::move(it->second);
+    waiting_.erase(it);
+    if (c->watched) epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
+    c->watched = false;
+    {
+        std::lock_guard lock(statsMutex_);
+        ++stats_.requests;
+        stats_.waiting = waiting_.size();
+    }
+    {
+        std::lock_guard lock(readyMutex_);
+        ready_.push_back(std::move(c));
+    }
+    readyCv_.notify_one();
+}
+
+void ConnectionGate::close(uint64_t id, bool cut) {
+    auto it = waiting_.find(id);
+    if (it == waiting_.end()) return;
+    if (it->second->watched) epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second->fd, nullptr);
+    waiting_.erase(it);
+    std::lock_guard lock(statsMutex_);
+    if (cut) ++stats_.cutAtDeadline;
+    stats_.waiting = waiting_.size();
+}
+
+void ConnectionGate::gateLoop() {
+    epoll_event events[64];
+    while (!stopping_) {
+        auto now = Clock::now();
+        auto next = now + std::chrono::seconds(1);
+        for (const auto& [id, c] : waiting_)
+            next = std::min(next, c->deadline);
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+        const int n = epoll_wait(epoll_, events, 64, int(std::clamp<long long>(ms, 0, 1000)));
+        if (stopping_) break;
+        for (int i = 0; i < n; ++i) {
+            const uint64_t id = events[i].data.u64;
+            if (id == kWakeId) {
+                uint64_t count = 0;
+                (void)!::read(wakeFd_, &count, sizeof count);
+                std::vector<int> fds;
+                std::vector<std::unique_ptr<Connection>> back;
+                {
+                    std::lock_guard lock(inboxMutex_);
+                    fds.swap(acceptedFds_);
+                    back.swap(returned_);
+                }
+                now = Clock::now();
+                for (int fd : fds)
+                    admit(fd, now);
+                for (auto& c : back) {
+                    const uint64_t key = c->id;
+                    auto& slot = waiting_[key];
+                    slot = std::move(c);
+                    {
+                        std::lock_guard lock(statsMutex_);
+                        stats_.waiting = waiting_.size();
+                    }
+                    advance(slot);
+                }
+                continue;
+            }
+            auto it = waiting_.find(id);
+            if (it != waiting_.end()) advance(it->second);
+        }
+        now = Clock::now();
+        std::vector<uint64_t> late;
+        for (const auto& [id, c] : waiting_)
+            if (c->deadline <= now) late.push_back(id);
+        for (uint64_t id : late)
+            close(id, true);
+    }
+    waiting_.clear();
+}
+
+void ConnectionGate::workerLoop() {
+    size_t readSinceTrim = 0;
+    for (;;) {
+        std::unique_ptr<Connection> c;
+        {
+            std::unique_lock lock(readyMutex_);
+            readyCv_.wait(lock, [this] { return stopping_ || !ready_.empty(); });
+            if (ready_.empty()) return;
+            c = std::move(ready_.front());
+            ready_.pop_front();
+        }
+        if (stopping_) continue;
+        {
+            std::lock_guard lock(statsMutex_);
+            stats_.mostServing = std::max(stats_.mostServing, ++stats_.serving);
+        }
+        const bool last = c->served + 1 >= limits_.maxRequestsPerConnection;
+        c->requestBytes = 0;
+        GateStream stream(*c, stopFd_, limits_.maxRequestBytes);
+        const bool again = serve_(stream, last) && !last;
+        readSinceTrim += c->requestBytes;
+        {
+            std::lock_guard lock(statsMutex_);
+            --stats_.serving;
+        }
+        if (again && !stopping_) {
+            ++c->served;
+            c->since = Clock::now();
+            c->deadline =
+                c->since + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                               limits_.keepAliveSeconds + limits_.requestSeconds));
+            {
+                std::lock_guard lock(inboxMutex_);
+                returned_.push_back(std::move(c));
+            }
+            wake();
+        } else {
+            if (again || c->handshaken) SSL_shutdown(c->ssl);
+            c.reset();
+        }
+        // What large requests left in this worker's heap goes back to the system.
+        if (readSinceTrim >= kTrimAfterBytes) {
+            readSinceTrim = 0;
+            base::giveFreedMemoryBack();
+        }
+    }
+}
+
+} // namespace service

@@ -1,0 +1,303 @@
+// Hostile-cost cases of pages and answers, as a hostile service sends them and a person meets
+// them: table cells spanning billions of columns, pages inside the 4 MB limit that ask for hundreds
+// of thousands of elements, tens of thousands of table rows or thousands of style rules over
+// thousands of elements, and list answers of millions of tiny items. Each asserts the bound or the
+// refusal by the work done (elements built, cells, selectors, the cost of an answer's tree counted
+// from its items), never by time, and that nothing else is lost: the page's beginning, the
+// message's title, the list's other pages, the other tabs. (The stand-in's own rows, for its
+// clients, are in tests/service/HostileClientTests.cpp.)
+#include <string>
+#include <vector>
+
+#include "app/AppTestFixture.h"
+
+#include "BaseViewController.h"
+#include "CommonWebVC.h"
+#include "HomeVC.h"
+#include "HtmlView.h"
+#include "InvestVC.h"
+#include "MessageDetailVC.h"
+#include "base/Html.h"
+#include "base/Value.h"
+#include "net/HttpClient.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+
+namespace {
+
+std::string repeat(const std::string& s, size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (size_t i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// The text of the first element `tag` of bounded HTML (start tag included), "" when none.
+std::string firstTag(const std::string& html, const std::string& tag) {
+    const size_t at = html.find("<" + tag);
+    return at == std::string::npos ? "" : html.substr(at, html.find('>', at) + 1 - at);
+}
+
+const std::string kTooLarge = "服务器返回的数据过大";
+
+} // namespace
+
+// A 79-byte page with a table cell spanning two billion columns ended the app (the engine
+// allocated every column). Spans are clamped as the HTML standard says, and written back as plain
+// numbers, before the engine reads them; only cells keep them.
+TEST(HostilePages, TableSpansAreClampedAsTheStandardSays) {
+    struct Case {
+        const char* name;
+        std::string tag;     // the start tag as the page has it
+        std::string bounded; // as the engine gets it
+    };
+    const std::vector<Case> cases = {
+        {"two billion columns", "<td colspan=2000000000>", R"(<td colspan="1000">)"},
+        {"two billion rows", "<td rowspan=\"2000000000\">", R"(<td rowspan="65534">)"},
+        {"more digits than any integer", "<th colspan='99999999999999999999999999'>",
+         R"(<th colspan="1000">)"},
+        {"a span at the bound", "<td colspan=1000 rowspan=65534>", R"(<td colspan="1000" rowspan="65534">)"},
+        {"zero", "<td colspan=0 rowspan=0>", R"(<td colspan="1" rowspan="1">)"},
+        {"no number", "<td colspan=wide rowspan>", R"(<td colspan="1" rowspan="1">)"},
+        {"white space, a sign and a tail", "<td colspan=\" +12px\">", R"(<td colspan="12">)"},
+        {"upper case", "<TD COLSPAN=3000000000>", R"(<TD colspan="1000">)"},
+        {"not a cell", "<div colspan=2000000000 rowspan=9 class=a>", "<div   class=a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = "<table><tr>" + c.tag + "x</table>";
+        const std::string bounded = base::boundHtmlNesting(page);
+        const std::string tag =
+            c.tag.starts_with("<div") ? firstTag(bounded, "div") : bounded.substr(11, c.bounded.size());
+        EXPECT_EQ(tag, c.bounded) << bounded;
+    }
+    // The page itself: shown, its grid as wide as the clamp allows.
+    const std::string page =
+        "<table><tr><td colspan=2000000000>跨越二十亿列</td><td rowspan=2000000000>x</table>";
+    ASSERT_LE(page.size(), 100u);
+    auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 600});
+    view->loadHTMLString(page, "");
+    EXPECT_NE(view->visibleText().find("跨越二十亿列"), std::string::npos);
+    base::HtmlWork work;
+    base::boundHtmlNesting(page, {}, &work);
+    EXPECT_EQ(work.gridCells, base::kMaxColumnSpan + 1);
+    EXPECT_FALSE(work.cut);
+}
+
+namespace {
+
+class HostileContent : public AppTest {
+protected:
+    // `body` as the page of the web screen's address, opened from the More tab, loaded.
+    std::shared_ptr<CommonWebVC> openPage(const std::string& body) {
+        service->setFault(kPage, service::Fault::withBody(body, "text/html"));
+        auto web = std::make_shared<CommonWebVC>();
+        web->setStrTitle("关于我们");
+        web->setStrWebUrl(kPage);
+        auto root = std::dynamic_pointer_cast<BaseViewController>(selectedStack()->topViewController());
+        root->qxPushViewController(web, false);
+        driver.advance(0.5);
+        EXPECT_TRUE(waitFor([&] { return !web->wvMainWeb->isLoading(); }, 60));
+        driver.settle();
+        return web;
+    }
+    static constexpr const char* kPage = "/appIndex/toAboutUs.app";
+};
+
+} // namespace
+
+// Pages inside the 4 MB limit held the main thread for 10-14 s and took 400-600 MB: a few hundred
+// thousand inline elements, tens of thousands of table rows, a Chinese text of a million
+// characters (the engine makes an element of each), a grid of millions of cells. The engine now
+// gets what fits in its budget of elements and grid cells: past its share, a tag is dropped and its
+// text stays; past the budget, the text is cut. The page's beginning shows, and the screen says the
+// page was too large. Thousands of style rules over thousands of elements take the page's styles
+// away instead: all of its text shows. Each page's work is counted in the elements the engine built.
+TEST_F(HostileContent, PagesPastTheirBudgetOfWorkShowWhatFitsAndSaySo) {
+    const base::HtmlBounds budget;
+    struct Case {
+        const char* name;
+        std::string page;
+        bool endShown; // the text at the page's end is shown (else cut)
+        bool told;     // the screen says the page was too large
+        bool unstyled; // shown without its styles
+    };
+    std::string rules = "<style>.hidden { display: none }";
+    for (int i = 0; i < 3000; ++i)
+        rules += ".rule" + std::to_string(i) + " span { color: red }";
+    rules += "</style>";
+    const std::string wideRow = "<tr>" + repeat("<td colspan=1000>宽</td>", 40) + "</tr>";
+    const std::vector<Case> cases = {
+        {"inline elements", "<p>开头</p>" + repeat("<span>字</span>", 250000) + "<p>结尾</p>", false, true,
+         false},
+        {"table rows", "<p>开头</p><table>" + repeat("<tr><td>行</td></tr>", 40000) + "</table><p>结尾</p>",
+         false, true, false},
+        {"a million characters", "<p>开头" + repeat("字", 1300000) + "结尾</p>", false, true, false},
+        {"forty thousand columns over five hundred rows",
+         "<p>开头</p><table>" + wideRow + repeat("<tr><td>行</td></tr>", 500) + "</table><p>结尾</p>", true,
+         true, false},
+        {"styles that may make rows of cells",
+         "<style>td { display: table-row }</style><p>开头</p><table><tr><td colspan=1000>宽</td></tr><tr>" +
+             repeat("<td>格</td>", 100) + "</tr></table><p>结尾</p>",
+         true, true, false},
+        {"rules over elements",
+         rules + "<p>开头</p>" + repeat("<span class=rule1>a</span>", 2500) + "<p class=hidden>结尾</p>",
+         true, false, true},
+    };
+    launch();
+    ASSERT_TRUE(driver.tapText("更多"));
+    driver.advance(0.5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.page.size(), net::kMaxPageBytes);
+        base::HtmlWork work;
+        base::boundHtmlNesting(c.page, {}, &work);
+        EXPECT_EQ(work.cut, !c.endShown);
+        EXPECT_EQ(work.cut || work.tagsDropped, c.told);
+        EXPECT_EQ(work.stylesDropped, c.unstyled);
+        EXPECT_LE(work.elements, budget.elements);
+        EXPECT_LE(work.gridCells, budget.gridCells);
+        if (c.unstyled) EXPECT_GT(work.selectors * work.elements, budget.selectorMatches);
+
+        auto web = openPage(c.page);
+        const std::string text = web->wvMainWeb->visibleText();
+        EXPECT_NE(text.find("开头"), std::string::npos);
+        EXPECT_EQ(text.find("结尾") != std::string::npos, c.endShown);
+        // The elements the engine built stay within the budget (each counts at least one).
+        EXPECT_LE(web->wvMainWeb->elementCount(), budget.elements + 10);
+        EXPECT_EQ(driver.hasText(kTooLarge), c.told);
+        shot(std::string("hostile-page-") + std::to_string(&c - cases.data()));
+        selectedStack()->popViewController(false);
+        driver.advance(2.5);
+    }
+    // A page within the budgets loads as before, whole and without the message.
+    auto web = openPage("<p>开头</p>" + repeat("<span>字</span>", 1000) + "<p>结尾</p>");
+    EXPECT_NE(web->wvMainWeb->visibleText().find("结尾"), std::string::npos);
+    EXPECT_FALSE(driver.hasText(kTooLarge));
+}
+
+// A message whose body runs past the budget keeps its title and date and shows its body's
+// beginning: nothing of the message is lost but what did not fit.
+TEST_F(HostileContent, AMessageBodyPastItsBudgetKeepsItsTitleAndBeginning) {
+    launch();
+    loginSkippingGesturePrompt();
+    service->setFault(
+        "/appUserAccount/getMessageById.app", service::Fault::rewritten([](const service::Value& answer) {
+            service::Value changed = answer;
+            changed["result"] = {
+                {"messageTitle", "很长的消息"},
+                {"messageSendDateTime", "2026-01-02 10:00"},
+                {"messageContent", "<p>消息开头</p>" + repeat("<b>字</b>", 200000) + "<p>消息结尾</p>"}};
+            return changed;
+        }));
+    auto detail = std::make_shared<MessageDetailVC>();
+    detail->messageId = "M1001";
+    auto root = std::dynamic_pointer_cast<BaseViewController>(selectedStack()->topViewController());
+    root->qxPushViewController(detail, false);
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return detail->lblTitle->text == "很长的消息"; }));
+    EXPECT_EQ(detail->lblDate->text, "2026-01-02 10:00");
+    const std::string text = detail->wvMessage->visibleText();
+    EXPECT_NE(text.find("消息开头"), std::string::npos);
+    EXPECT_EQ(text.find("消息结尾"), std::string::npos);
+    EXPECT_LE(detail->wvMessage->elementCount(), base::HtmlBounds{}.elements + 10);
+    EXPECT_EQ(detail->wvMessage->failureMessage(), kTooLarge);
+}
+
+namespace {
+
+constexpr const char* kProductList = "/appBorrowTender/getTenderBorrows.app";
+
+class HostileAnswers : public AppTest {
+protected:
+    std::shared_ptr<InvestVC> openInvestTab() {
+        launch();
+        EXPECT_TRUE(driver.tapText("投资"));
+        std::shared_ptr<InvestVC> invest;
+        EXPECT_TRUE(advanceUntil(0.5, [&] {
+            invest = std::dynamic_pointer_cast<InvestVC>(selectedStack()->topViewController());
+            return invest && rows(*invest) > 0;
+        }));
+        return invest;
+    }
+    static size_t rows(InvestVC& invest) { return size_t(invest.tbvMain->numberOfRowsInSection(0)); }
+    void pullUp(InvestVC& invest) {
+        auto& table = *invest.tbvMain;
+        table.setContentOffset(table.maxContentOffset());
+        driver.settle();
+        driver.pull(table, -150);
+    }
+};
+
+// The list page answer `records` stands in, with three pages in all.
+std::string listPage(const std::string& records) {
+    return R"({"code":"0","message":"","result":{"totalPage":"3","tenderBorrows":[)" + records + "]}}";
+}
+
+} // namespace
+
+// A list answer of millions of tiny items (48 MB of "{}" became 1.37 GB resident) is refused by
+// what its tree would cost, counted from its items before any of it is built: the list says the
+// answer was too large and keeps its first page, the next pull asks for the page again, and the
+// other tabs are as they were. A page of real records, as long, is taken.
+TEST_F(HostileAnswers, AListAnswerOfMillionsOfTinyItemsIsRefusedAndTheListKeepsItsPages) {
+    auto invest = openInvestTab();
+    ASSERT_TRUE(invest);
+    const size_t firstPage = rows(*invest);
+    ASSERT_EQ(firstPage, 10u);
+    const base::Value record = invest->arrDataSource[0];
+
+    struct Case {
+        const char* name;
+        std::string answer;
+        bool refused;
+    };
+    std::string tiny = "{}";
+    tiny.reserve(3000000 * 3);
+    for (int i = 1; i < 3000000; ++i)
+        tiny += ",{}";
+    std::string numbers = "0";
+    numbers.reserve(5000000 * 2);
+    for (int i = 1; i < 5000000; ++i)
+        numbers += ",1";
+    std::string real = record.dump();
+    const std::string one = real;
+    for (int i = 1; i < 20000; ++i)
+        real += "," + one;
+    const std::vector<Case> cases = {
+        {"three million empty records", listPage(tiny), true},
+        {"five million numbers", listPage(numbers), true},
+        {"twenty thousand records", listPage(real), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The answer is within the bytes an answer may have; its tree is past what they may cost,
+        // or not.
+        ASSERT_LT(c.answer.size(), net::kMaxAnswerBytes);
+        const size_t cost = base::jsonShape(c.answer).treeBytes;
+        EXPECT_EQ(cost > c.answer.size() * base::kMaxTreeBytesPerTextByte, c.refused)
+            << cost / c.answer.size() << " bytes of tree per byte";
+        service->setFault(kProductList, service::Fault::withBody(c.answer));
+        driver.advance(2.5);
+        pullUp(*invest);
+        if (c.refused) {
+            ASSERT_TRUE(advanceUntil(0.5, [&] { return driver.hasText(kTooLarge); }));
+            EXPECT_EQ(rows(*invest), firstPage);
+            EXPECT_EQ(base::text(invest->arrDataSource[0], "borrowTitle"), base::text(record, "borrowTitle"));
+        } else {
+            ASSERT_TRUE(advanceUntil(0.5, [&] { return rows(*invest) == firstPage + 20000; }));
+            EXPECT_FALSE(driver.hasText(kTooLarge));
+        }
+        service->clearFaults();
+    }
+    // The next pull asks for page 3 of the real list; the home tab still shows its products.
+    driver.advance(2.5);
+    pullUp(*invest);
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return rows(*invest) > firstPage + 20000; }));
+    ASSERT_TRUE(driver.tapText("首页"));
+    driver.advance(0.5);
+    auto home = std::dynamic_pointer_cast<HomeVC>(selectedStack()->topViewController());
+    ASSERT_TRUE(home);
+    EXPECT_FALSE(home->arrDataSource.empty());
+}
