@@ -112,6 +112,10 @@ size_t ImageLoader::picturesInFlight() {
     return inFlight.load();
 }
 
+std::shared_ptr<void> ImageLoader::countInFlight() {
+    return std::make_shared<InFlight>();
+}
+
 std::string ImageLoader::cacheFileName(const std::string& url) {
     return base::crypto::sha256Hex(url);
 }

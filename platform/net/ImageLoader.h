@@ -37,6 +37,9 @@ public:
     // Pictures asked for (and not found in memory) whose answer has not yet been given, and disk
     // work still under way on the worker (tests let them land as they let answers land).
     static size_t picturesInFlight();
+    // Counts other work whose result a picture of the screen shows (a web view's page being
+    // fetched) in picturesInFlight() for as long as the returned token lives.
+    static std::shared_ptr<void> countInFlight();
 
     // Bytes held by the disk cache.
     uint64_t diskCacheSize() const;
