@@ -6,6 +6,7 @@
 #include "AddCustomCell.h"
 #include "MyFillInformationVC.h"
 #include "MyModifyEmailVC.h"
+#include "MyModifyLoginPwdVC.h"
 #include "MyModifyNewEmailVC.h"
 #include "MyModifyPhoneVC.h"
 #include "MyModifyUserNameVC.h"
@@ -282,6 +283,24 @@ TEST_F(ProfileEditTest, ANewAddressIsCheckedThenBoundWithItsCodeAndShown) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->tfInput->text(), "a@b.com");
     EXPECT_FALSE(driver.hasText("下一步"));
+}
+
+// A new password and its confirmation take sixteen characters at most, the e-mail being changed
+// thirty.
+TEST_F(ProfileEditTest, PasswordAndEmailFieldsKeepTheirLengths) {
+    auto profile = openProfile(TestService::kDemoPhone);
+    ASSERT_TRUE(profile);
+    auto password = push(std::make_shared<MyModifyLoginPwdVC>());
+    ASSERT_TRUE(password);
+    for (const auto& weak : {password->tfNewPwd, password->tfConfirmPwd}) {
+        auto field = weak.lock();
+        ASSERT_TRUE(field);
+        EXPECT_EQ(driver.type(field, std::string(17, 'a')), 16);
+    }
+    auto email = push(std::make_shared<MyModifyEmailVC>());
+    ASSERT_TRUE(email);
+    clear(email->tfInput);
+    EXPECT_EQ(driver.type(email->tfInput, std::string(31, 'a')), 30);
 }
 
 TEST_F(ProfileEditTest, TheFillInFormOpensASecondFormOnlyForTheEmailTitle) {

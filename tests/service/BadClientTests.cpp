@@ -114,6 +114,10 @@ TEST(BadClients, RequestsAreKeptOnlyWhenAskedAndOnlyUpToALimit) {
                   401);
         EXPECT_EQ(c.post("/appIndex/getBanner.app").code(), "0");
         EXPECT_TRUE(svc.requests().empty());
+        // A body past the service's 8 MB is refused whole, before any endpoint sees it.
+        EXPECT_EQ(
+            c.upload("/appUserAccount/headPhoto.app", "file", kJpeg + std::string(8u << 20, 'x')).status,
+            413);
     }
     constexpr size_t kLimit = 1u << 20;
     constexpr size_t kUpload = 300u << 10;
@@ -230,6 +234,25 @@ public:
             if (n > 0) continue;
             return SSL_get_error(ssl_, n) != SSL_ERROR_WANT_READ;
         }
+    }
+    // Whether an answer begins to arrive within `patience` (its bytes are read and dropped).
+    bool answerArrives(Clock::duration patience) {
+        const auto end = Clock::now() + patience;
+        char buffer[4096];
+        while (Clock::now() < end) {
+            ERR_clear_error();
+            int n = SSL_read(ssl_, buffer, sizeof buffer);
+            if (n > 0) {
+                // The rest of a short answer follows at once.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                closedByService();
+                return true;
+            }
+            if (SSL_get_error(ssl_, n) != SSL_ERROR_WANT_READ) return false;
+            pollfd p{fd_, POLLIN, 0};
+            ::poll(&p, 1, 10);
+        }
+        return false;
     }
     // When the connection was begun, and when its handshake had ended.
     Clock::time_point begun() const { return begun_; }
@@ -384,6 +407,39 @@ TEST(BadClients, ClientsDrippingTheirBodyAreCutOffAndDoNotHoldUpOthers) {
     EXPECT_EQ(cut.load(), kSlow);
     cuts.check();
     EXPECT_TRUE(svc.requests("/appUserCorrelation/login.app").empty());
+}
+
+// After an answer a kept-alive connection may wait the keep-alive time for its next request, and
+// then that request has the deadline again: a client dripping its next request is cut once both
+// have passed, as one dripping its first is once the deadline has.
+TEST(BadClients, AKeptAliveConnectionDrippingItsNextRequestIsCutOff) {
+    std::signal(SIGPIPE, SIG_IGN);
+    constexpr double kDeadline = 1.0;
+    // The service's keep-alive time (service/Service.cpp).
+    constexpr auto kKeepAlive = std::chrono::seconds(5);
+    TestService svc([](service::Options& o) {
+        o.requestTimeoutSeconds = kDeadline;
+        o.keepAlive = true;
+    });
+    SlowClient slow(svc.port(),
+                    "POST /appIndex/getBanner.app HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+    ASSERT_TRUE(slow.connected());
+    ASSERT_TRUE(slow.answerArrives(std::chrono::seconds(10)));
+    const auto answered = Clock::now();
+    ASSERT_TRUE(slow.send("POST /appIndex/getBanner.app HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    bool cut = false;
+    // A line every 0.3 s for up to 18 s.
+    for (int line = 0; line < 60 && !cut; ++line) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cut = slow.closedByService() || !slow.send("X-Slow: " + std::to_string(line) + "\r\n");
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - answered);
+    EXPECT_TRUE(cut) << "still open after " << took.count() << " ms";
+    const auto deadline = std::chrono::duration_cast<std::chrono::milliseconds>(
+        kKeepAlive + std::chrono::duration<double>(kDeadline));
+    EXPECT_LE(took, deadline + kCutMargin);
+    EXPECT_GE(took, kKeepAlive);
+    EXPECT_EQ(svc.requests("/appIndex/getBanner.app").size(), 1u);
 }
 
 // The service program, started on a free port and stopped at the end.

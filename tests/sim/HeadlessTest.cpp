@@ -810,6 +810,11 @@ TEST_F(ScenarioSteps, CallsThroughAClosedScreenAreCountedAndNamed) {
     // Nothing was presented or popped through them.
     EXPECT_EQ(tabs->presentedViewController(), nullptr);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
+    // However many calls come, all are counted and the first eight named.
+    for (int i = 0; i < 20; ++i)
+        detail->navigationController();
+    EXPECT_EQ(ui::ViewController::closedScreenCalls(), 22);
+    EXPECT_EQ(ui::ViewController::closedScreenCallLog().size(), 8u);
 
     // Shown again, the screen is no longer closed.
     stack->pushViewController(detail, false);
