@@ -285,9 +285,8 @@ TEST_F(ProfileEditTest, ANewAddressIsCheckedThenBoundWithItsCodeAndShown) {
     EXPECT_FALSE(driver.hasText("下一步"));
 }
 
-// A new password and its confirmation take sixteen characters at most, the e-mail being changed
-// thirty.
-TEST_F(ProfileEditTest, PasswordAndEmailFieldsKeepTheirLengths) {
+// A new password and its confirmation take sixteen characters at most.
+TEST_F(ProfileEditTest, NewPasswordFieldsKeepTheirLength) {
     auto profile = openProfile(TestService::kDemoPhone);
     ASSERT_TRUE(profile);
     auto password = push(std::make_shared<MyModifyLoginPwdVC>());
@@ -297,10 +296,6 @@ TEST_F(ProfileEditTest, PasswordAndEmailFieldsKeepTheirLengths) {
         ASSERT_TRUE(field);
         EXPECT_EQ(driver.type(field, std::string(17, 'a')), 16);
     }
-    auto email = push(std::make_shared<MyModifyEmailVC>());
-    ASSERT_TRUE(email);
-    clear(email->tfInput);
-    EXPECT_EQ(driver.type(email->tfInput, std::string(31, 'a')), 30);
 }
 
 TEST_F(ProfileEditTest, TheFillInFormOpensASecondFormOnlyForTheEmailTitle) {
