@@ -267,6 +267,9 @@ TEST_F(ProfileEditTest, ANewAddressIsCheckedThenBoundWithItsCodeAndShown) {
     EXPECT_EQ(email->strEmail, "a@b.com");
     toastThenGone("验证码已发送至邮箱，请注意查收");
 
+    // The code takes sixteen characters at most.
+    EXPECT_EQ(driver.type(step->tfInput, std::string(17, '1')), 16);
+    clear(step->tfInput);
     driver.type(field("请输入验证码"), TestService::kCode);
     ASSERT_TRUE(driver.tapText("完成"));
     ASSERT_TRUE(waitFor([&] { return driver.hasText("邮箱绑定成功"); }));

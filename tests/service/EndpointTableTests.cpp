@@ -462,6 +462,15 @@ std::vector<Case> cases() {
          just(tender("BV2612022", "500", "2")), "1", "投资金额不能小于起投金额1000元"},
         {"tender sold out", "/appBorrowTender/ saveTender.app", "demo",
          just(tender("BV2612014", "1000", "1")), "1", "该项目已满标"},
+        {"tender past its deadline", "/appBorrowTender/ saveTender.app", "demo",
+         [](HttpsClient&, TestService& svc) {
+             // Not sold out, but its bidding time is over.
+             svc.service().withApi([](service::Api& api) {
+                 (*api.store.product("BV2612011"))["deadline"] = static_cast<int64_t>(api.store.now());
+             });
+             return tender("BV2612011", "1000", "1");
+         },
+         "1", "该项目投标已结束"},
         {"tender above balance", "/appBorrowTender/ saveTender.app", "demo",
          just(tender("BV2612031", "60000", "3")), "1", "账户余额不足"},
         {"tender uncertified", "/appBorrowTender/ saveTender.app", "new",
