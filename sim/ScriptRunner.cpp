@@ -122,26 +122,22 @@ void ScriptRunner::settle() {
     }
 }
 
-void ScriptRunner::wait(double seconds) {
+void ScriptRunner::wait(double seconds) const {
     auto& loop = base::RunLoop::main();
     if (loop.manualClock()) {
-        // Real time the answers of one wait may take to arrive, all steps together: the local
-        // service answers in milliseconds, so this is only reached when it hangs.
-        constexpr double kNetworkPatience = 5;
         base::advanceLettingAnswersLand(
-            seconds, [] { return net::HttpClient::unansweredRequests() == 0; }, kNetworkPatience);
+            seconds, [] { return net::HttpClient::unansweredRequests() == 0; }, networkPatience);
     } else {
         loop.runUntil([] { return false; }, seconds);
     }
     settle();
 }
 
-void ScriptRunner::letPicturesLand() {
+void ScriptRunner::letPicturesLand() const {
     settle();
     // The pictures already asked for arrive over the network or from the disk cache; the app's
     // clock stays where it is meanwhile.
-    base::RunLoop::main().runUntil([] { return net::ImageLoader::picturesInFlight() == 0; },
-                                   kPicturePatience);
+    base::RunLoop::main().runUntil([] { return net::ImageLoader::picturesInFlight() == 0; }, picturePatience);
     settle();
 }
 

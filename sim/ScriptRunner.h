@@ -6,7 +6,8 @@
 //                           animations run); before each step the answers to the requests in
 //                           flight land, so what they start runs in app time too
 //   wait-for-request        lets the app's clock run on in the same small steps until a request is
-//                           in flight (at most 5 seconds of app time), and leaves it in flight:
+//                           in flight (a web page's load counts; at most 5 seconds of app time),
+//                           and leaves it in flight:
 //                           the next step (`background`, `back`) runs before its answer lands —
 //                           for a screen that sends its request once it has appeared
 //   pull down | pull up     drags the main list down (refresh) or, at its end, up (load more)
@@ -22,9 +23,9 @@
 //   default KEY JSON        stores the user default KEY with the JSON value (null removes the key)
 //   offline | online        the network the app sees: not reachable, or reachable over Wi-Fi
 //   open CLASS              pushes a new screen of the class CLASS onto the selected tab's stack
-//   screenshot NAME         writes SHOTS/NAME.png once the pictures already asked for have landed
-//                           (a few real seconds at most; the app's clock does not move), so the
-//                           picture shows what a person would see
+//   screenshot NAME         writes SHOTS/NAME.png once the pictures and web pages already asked
+//                           for have landed (a few real seconds at most; the app's clock does not
+//                           move), so the picture shows what a person would see
 //   draw                    draws the key window's frame as a window would show it, once the
 //                           pictures already asked for have landed (as `screenshot`), and keeps
 //                           nothing: what a launch costs up to its first frame
@@ -54,7 +55,8 @@
 //
 // Time: the app's clock moves only with `wait`. An `expect` or `expect-not` that does not hold at
 // once waits up to a few real seconds for answers from the network to arrive, on the same app
-// clock; what an answer starts (an animation, a timer) needs a `wait` to be seen.
+// clock; what an answer starts (an animation, a timer) needs a `wait` to be seen. Checks see what
+// is drawn, as a screenshot does: a view fading out is still seen until a `wait` lets it fade.
 //
 // `default` steps before the first other step are stored before the app launches, so a scenario
 // starts from a stored state, as after an earlier run; later ones are stored at once.
@@ -96,10 +98,15 @@ public:
 
     // Real seconds an `expect` or `expect-not` waits for the network before it fails.
     double expectTimeout{5};
+    // Real seconds a `wait` lets the answers of its requests take to arrive, all its small steps
+    // together, and a `screenshot` the pictures already asked for, before each goes on without
+    // them. The local service answers in milliseconds, so only one that hangs reaches these.
+    double networkPatience{5};
+    double picturePatience{5};
 
     // Lets `seconds` pass on the (manual) clock in small steps, letting the answers to the requests
-    // in flight land before each (a few real seconds at most in all).
-    static void wait(double seconds);
+    // in flight land before each (networkPatience real seconds at most in all).
+    void wait(double seconds) const;
     // Runs whatever is due now.
     static void settle();
 
@@ -121,9 +128,8 @@ private:
     // kRequestPatience seconds of app time.
     bool waitForRequest();
     static constexpr double kRequestPatience = 5;
-    // Runs the loop until no picture load is in flight (kPicturePatience real seconds at most).
-    static void letPicturesLand();
-    static constexpr double kPicturePatience = 5;
+    // Runs the loop until no picture load is in flight (picturePatience real seconds at most).
+    void letPicturesLand() const;
     bool expectMemoryGrowthBelow(const std::string& arg, std::string& error);
     bool drag(double dx, double dy, std::string& error, bool onList);
     bool dragThrough(const std::string& points, std::string& error);

@@ -51,10 +51,11 @@ namespace {
 // Where `view` is drawn inside `root`, clipped by its ancestors; false when nothing of it is.
 bool drawnRect(const ui::View& view, const ui::View& root, gfx::Rect* visibleRect) {
     // What is drawn counts: a view fading in or sliding in is seen where its animation has it now,
-    // and one fading out is gone already (it takes no touches either).
+    // and one fading out is seen until it has faded (as a screenshot shows it), whatever alpha it
+    // is headed for.
     std::vector<const ui::View*> chain;
     for (const ui::View* v = &view; v; v = v->superviewPtr()) {
-        if (v->isHidden() || v->alpha() < 0.01 || v->presentationAlpha() < 0.01) return false;
+        if (v->isHidden() || v->presentationAlpha() < 0.01) return false;
         chain.push_back(v);
         if (v == &root) break;
     }
@@ -89,7 +90,7 @@ bool drawnRect(const ui::View& view, const ui::View& root, gfx::Rect* visibleRec
 double drawnOpacity(const ui::View& view, const ui::View& root) {
     double opacity = 1;
     for (const ui::View* v = &view; v; v = v->superviewPtr()) {
-        opacity *= std::min(v->alpha(), v->presentationAlpha());
+        opacity *= v->presentationAlpha();
         if (v == &root) break;
     }
     return opacity;

@@ -1,6 +1,7 @@
 #pragma once
 // Finds what a person sees on screen: views showing a text (labels, button titles, field texts
-// and placeholders, text views) or carrying a tag, that are visible — not hidden, not transparent,
+// and placeholders, text views) or carrying a tag, that are visible as drawn now — not hidden, not
+// transparent (a view fading out is visible until it has faded, as a screenshot shows it),
 // not scrolled or clipped out of sight, inside the window. The last match in drawing order wins, as
 // that is the one on top. Texts match whole; the spaces and line breaks around a view's text are
 // not part of it (a scenario line cannot show them).

@@ -410,6 +410,14 @@ size_t HttpClient::unansweredRequests() {
     return unanswered.load();
 }
 
+std::shared_ptr<void> HttpClient::countUnanswered() {
+    struct Counted {
+        Counted() { ++unanswered; }
+        ~Counted() { --unanswered; }
+    };
+    return std::make_shared<Counted>();
+}
+
 void HttpClient::shutdown() {
     TransferEngine::shared().stop();
 }

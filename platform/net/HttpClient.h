@@ -159,6 +159,10 @@ public:
     // Requests of both clients whose completion handler has not run yet (in flight, or answered
     // and waiting for the main thread). Hosts that move a manual clock let answers land first.
     static size_t unansweredRequests();
+    // Counts a transfer made apart from the clients (a web view's page) among the unanswered
+    // requests for as long as the returned token lives; carried with its completion, the token
+    // goes however the transfer ends.
+    static std::shared_ptr<void> countUnanswered();
     // Stops the engine: transfers still in flight end without calling their handlers.
     // Runs by itself at process exit; later calls to send/upload/download fail with Other.
     static void shutdown();

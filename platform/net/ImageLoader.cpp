@@ -296,6 +296,10 @@ uint64_t ImageLoader::bodyBytesQueued() const {
     return flight_->queuedBytes.load();
 }
 
+std::shared_ptr<void> ImageLoader::countInFlight() {
+    return std::make_shared<InFlight>();
+}
+
 std::string ImageLoader::cacheFileName(const std::string& url) {
     return base::crypto::sha256Hex(url);
 }

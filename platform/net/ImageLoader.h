@@ -55,6 +55,9 @@ public:
     // waiting for a transfer slot included), and disk work still under way on the worker (tests
     // let them land as they let answers land).
     static size_t picturesInFlight();
+    // Counts other work whose result a picture of the screen shows (a web view's page being
+    // fetched) in picturesInFlight() for as long as the returned token lives.
+    static std::shared_ptr<void> countInFlight();
 
     // Transfers at once.
     static constexpr size_t kMaxTransfers = 6;

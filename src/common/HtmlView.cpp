@@ -15,12 +15,13 @@
 #include <url.h>
 
 #include "../../platform/net/TransferEngine.h"
+#include "base/Html.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
+#include "net/HttpClient.h"
 #include "net/ImageLoader.h"
-#include "base/Html.h"
 
 namespace {
 
@@ -541,7 +542,11 @@ void HtmlView::fetch(const std::string& url) {
     curl_easy_setopt(transfer->easy, CURLOPT_ACCEPT_ENCODING, "");
     // A page is bounded as it is decoded: 128 KB of gzip may unpack to 60 MB.
     transfer->maxBytes = net::kMaxPageBytes;
-    transfer->onDone = [weak, generation](net::detail::Transfer& done, CURLcode rc) {
+    // Until its page is shown or dropped, the fetch is a request in flight (hosts that move a
+    // manual clock let it land first) and work a picture of the screen waits for, as pictures are.
+    transfer->onDone = [weak, generation, request = net::HttpClient::countUnanswered(),
+                        shown = net::ImageLoader::countInFlight()](net::detail::Transfer& done,
+                                                                   CURLcode rc) mutable {
         char* effective = nullptr;
         curl_easy_getinfo(done.easy, CURLINFO_EFFECTIVE_URL, &effective);
         std::string finalURL = effective ? effective : "";
@@ -550,7 +555,8 @@ void HtmlView::fetch(const std::string& url) {
         const bool tooLarge = rc == CURLE_FILESIZE_EXCEEDED;
         std::string body = ok ? std::move(done.body) : std::string();
         std::string type = done.contentType;
-        base::RunLoop::main().post([weak, generation, ok, tooLarge, status, finalURL, body = std::move(body), type] {
+        base::RunLoop::main().post([weak, generation, ok, tooLarge, status, finalURL, body = std::move(body),
+                                    type, request = std::move(request), shown = std::move(shown)] {
             auto view = weak.lock();
             if (!view || view->generation_ != generation) return;
             view->loading_ = false;

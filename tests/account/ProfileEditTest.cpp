@@ -6,6 +6,7 @@
 #include "AddCustomCell.h"
 #include "MyFillInformationVC.h"
 #include "MyModifyEmailVC.h"
+#include "MyModifyLoginPwdVC.h"
 #include "MyModifyNewEmailVC.h"
 #include "MyModifyPhoneVC.h"
 #include "MyModifyUserNameVC.h"
@@ -266,6 +267,9 @@ TEST_F(ProfileEditTest, ANewAddressIsCheckedThenBoundWithItsCodeAndShown) {
     EXPECT_EQ(email->strEmail, "a@b.com");
     toastThenGone("验证码已发送至邮箱，请注意查收");
 
+    // The code takes sixteen characters at most.
+    EXPECT_EQ(driver.type(step->tfInput, std::string(17, '1')), 16);
+    clear(step->tfInput);
     driver.type(field("请输入验证码"), TestService::kCode);
     ASSERT_TRUE(driver.tapText("完成"));
     ASSERT_TRUE(waitFor([&] { return driver.hasText("邮箱绑定成功"); }));
@@ -282,6 +286,19 @@ TEST_F(ProfileEditTest, ANewAddressIsCheckedThenBoundWithItsCodeAndShown) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->tfInput->text(), "a@b.com");
     EXPECT_FALSE(driver.hasText("下一步"));
+}
+
+// A new password and its confirmation take sixteen characters at most.
+TEST_F(ProfileEditTest, NewPasswordFieldsKeepTheirLength) {
+    auto profile = openProfile(TestService::kDemoPhone);
+    ASSERT_TRUE(profile);
+    auto password = push(std::make_shared<MyModifyLoginPwdVC>());
+    ASSERT_TRUE(password);
+    for (const auto& weak : {password->tfNewPwd, password->tfConfirmPwd}) {
+        auto field = weak.lock();
+        ASSERT_TRUE(field);
+        EXPECT_EQ(driver.type(field, std::string(17, 'a')), 16);
+    }
 }
 
 TEST_F(ProfileEditTest, TheFillInFormOpensASecondFormOnlyForTheEmailTitle) {

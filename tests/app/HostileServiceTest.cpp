@@ -1,6 +1,7 @@
 // The app against a broken or hostile service, as a person meets it: answers nested far too deep,
 // lists of two hundred thousand items, a refusal of five megabytes, fields of the wrong type, a
 // login redirected away from the service, certificates the app does not trust.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -30,6 +31,7 @@
 #include "ui/TextField.h"
 #include "CommonWebVC.h"
 #include "HtmlView.h"
+#include "base/Log.h"
 #include "base/Paths.h"
 #include "net/HttpClient.h"
 #include "net/ImageLoader.h"
@@ -453,9 +455,14 @@ TEST_F(AppTest, PictureBombsAreRefusedBeforeDecodingAndNeverKept) {
     const std::string kept = base + "/images/banner_safety.png";
     const std::string healthy = base + "/images/banner_newcomer.png";
     service->setFault("/images/banner_invite.png", service::Fault::withBody(bomb, "image/png"));
-    // A refused picture left in the disk cache by an earlier version.
+    // A refused picture left in the disk cache by an earlier version, and one longer in bytes than a
+    // picture may be (its padding alone would not stop the decoder).
     const auto folder = base::Paths::cachesDir() / "images";
     ASSERT_TRUE(base::Paths::writeFileAtomically(folder / net::ImageLoader::cacheFileName(kept), bomb));
+    const std::string padded = gfx::Image(12, 7).pngData() + std::string(net::kMaxPictureBytes, '\0');
+    ASSERT_TRUE(base::Paths::writeFileAtomically(folder / net::ImageLoader::cacheFileName(healthy), padded));
+    std::vector<std::string> lines;
+    base::Log::setSink([&](const std::string& l) { lines.push_back(l); });
     launch();
     ASSERT_TRUE(advanceUntil(0.5, [&] { return driver.findTextContaining("年化") != nullptr; }));
     driver.advance(1.0);
@@ -470,6 +477,15 @@ TEST_F(AppTest, PictureBombsAreRefusedBeforeDecodingAndNeverKept) {
     EXPECT_TRUE(loader.cachedImage(kept));
     EXPECT_FALSE(service->requests("/images/banner_safety.png").empty());
     EXPECT_TRUE(std::filesystem::exists(folder / net::ImageLoader::cacheFileName(healthy)));
+    EXPECT_LT(std::filesystem::file_size(folder / net::ImageLoader::cacheFileName(healthy)),
+              net::kMaxPictureBytes);
+    EXPECT_FALSE(service->requests("/images/banner_newcomer.png").empty());
+    // The bomb was refused for its size before any decoding, and said so.
+    base::Log::setSink(nullptr);
+    EXPECT_GE(
+        std::count(lines.begin(), lines.end(), "image: refused a picture past the size a phone screen needs"),
+        1)
+        << ::testing::PrintToString(lines);
     EXPECT_TRUE(topAs<HomeVC>());
     shot("home-picture-bomb");
 }

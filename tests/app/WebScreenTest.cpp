@@ -6,9 +6,12 @@
 #include "CommonWebVC.h"
 #include "HtmlView.h"
 #include "MoreVC.h"
+#include "ScriptRunner.h"
 #include "base/RunLoop.h"
 #include "gfx/Canvas.h"
 #include "net/CookieStore.h"
+#include "net/HttpClient.h"
+#include "net/ImageLoader.h"
 #include "service/PlainListener.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -72,6 +75,37 @@ TEST_F(AppTest, WebScreenFollowsLinksInsideThePageAndGoesBackBeforeLeaving) {
     web->popVC();
     driver.advance(1.0);
     EXPECT_NE(nav->topViewController(), web);
+}
+
+// A web page on its way is a request in flight to a scenario, as pictures are to its screenshots:
+// `wait-for-request` finds it, and a screenshot waits for the page (the app's clock staying where
+// it is). A page a moment late used to leave the spinner or the page in the picture, as the
+// machine's speed had it.
+TEST_F(AppTest, AWebPageOnItsWayIsARequestInFlightForScenarios) {
+    launch();
+    ASSERT_TRUE(landAnswers());
+    auto nav = selectedStack();
+    service->setFault("/appIndex/toAboutUs.app", service::Fault::delay(0.5));
+    auto web = std::make_shared<CommonWebVC>();
+    web->setStrTitle("关于我们");
+    web->setStrWebUrl("/appIndex/toAboutUs.app");
+    std::dynamic_pointer_cast<BaseViewController>(nav->topViewController())->qxPushViewController(web, false);
+    driver.settle();
+    ASSERT_TRUE(web->wvMainWeb->isLoading());
+    EXPECT_EQ(net::HttpClient::unansweredRequests(), 1u);
+    EXPECT_EQ(net::ImageLoader::picturesInFlight(), 1u);
+
+    const double before = base::RunLoop::main().now();
+    sim::ScriptRunner runner(std::string(BREVANTO_SHOTS_DIR) + "/app");
+    std::string error;
+    ASSERT_TRUE(runner.run("wait-for-request\nscreenshot web-page-landed\n", error)) << error;
+    EXPECT_FALSE(web->wvMainWeb->isLoading());
+    EXPECT_NE(web->wvMainWeb->visibleText(), "");
+    EXPECT_EQ(base::RunLoop::main().now(), before);
+    // Shown, the page is no longer counted.
+    driver.settle();
+    EXPECT_EQ(net::HttpClient::unansweredRequests(), 0u);
+    EXPECT_EQ(net::ImageLoader::picturesInFlight(), 0u);
 }
 
 TEST_F(AppTest, WebScreenLoadsAFullAddressOnceAndRefusesOtherSchemes) {

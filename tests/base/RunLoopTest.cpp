@@ -184,7 +184,12 @@ TEST(RunLoopThreads, PostFromOtherThreadsRunsOnTheLoop) {
 
 TEST(RunLoopThreads, RunUntilGivesUpAfterItsTimeout) {
     RunLoop::main().setClock(nullptr);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(RunLoop::main().runUntil([] { return false; }, 0.05));
+    // At its time-out, not before it and not long after (a loaded machine may add a little).
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(50));
+    EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 } // namespace

@@ -212,6 +212,9 @@ TEST_F(RechargeTest, WrongCodeIsRefusedAndKeepsTheFormForTheRightOne) {
     auto screen = openRecharge();
     typeAmount(screen, "1000");
     requestCode(screen);
+    // The code field takes ten characters at most.
+    typeCode(screen, "12345678901");
+    EXPECT_EQ(screen->tfCode.lock()->text(), "1234567890");
     typeCode(screen, "111111");
     ASSERT_TRUE(driver.tap(screen->btnRechare.lock()));
     ASSERT_TRUE(waitForToast("验证码错误"));

@@ -202,6 +202,9 @@ TEST_F(WithdrawTest, WrongCodeIsRefusedAndTheStepStaysForTheRightOne) {
     // The code-sent toast takes touches until it goes: wait for it before moving the clock on.
     ASSERT_TRUE(waitForToast("验证码已发送，请注意查收"));
     driver.advance(2.0);
+    // The code field takes sixteen characters at most.
+    typeCode(step, "12345678901234567");
+    EXPECT_EQ(step->tfInput.lock()->text(), "1234567890123456");
     typeCode(step, "000000");
     ASSERT_TRUE(driver.tap(step->btnCommit.lock()));
     ASSERT_TRUE(waitForToast("验证码错误"));

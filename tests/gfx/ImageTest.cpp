@@ -23,6 +23,27 @@ std::shared_ptr<Image> checkerboard(int w, int h) {
     return img;
 }
 
+// A real PNG whose header says `width` × `height` (its checksum made good), for the checks made
+// on the header alone: a picture that size could not even be made here.
+std::string pngSaying(uint32_t width, uint32_t height) {
+    std::string bytes = Image(1, 1).pngData();
+    // Signature (8), then the header chunk: length (4), "IHDR" (4), width, height, ..., CRC.
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = char((width >> (24 - 8 * i)) & 0xFF);
+        bytes[20 + i] = char((height >> (24 - 8 * i)) & 0xFF);
+    }
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 12; i < 12 + 4 + 13; ++i) {
+        crc ^= static_cast<unsigned char>(bytes[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
+    return bytes;
+}
+
 } // namespace
 
 TEST(Image, PngRoundTripKeepsPixelsAndAlpha) {
@@ -85,6 +106,10 @@ TEST(Image, PicturesPastThePixelBudgetAreRefusedBeforeDecoding) {
         EXPECT_EQ(Image::readHeader(bytes, 4999), Image::Header::TooLarge);
         EXPECT_EQ(Image::fromData(bytes, 4999), nullptr);
     }
+    // A side longer than can be drawn is refused, however few its pixels.
+    EXPECT_EQ(Image::readHeader(pngSaying(32767, 1), Image::kMaxPixels), Image::Header::Fits);
+    EXPECT_EQ(Image::readHeader(pngSaying(32768, 1), Image::kMaxPixels), Image::Header::TooLarge);
+    EXPECT_EQ(Image::readHeader(pngSaying(1, 32768), Image::kMaxPixels), Image::Header::TooLarge);
     EXPECT_EQ(Image::readHeader("hello", Image::kMaxPixels), Image::Header::NotAnImage);
     EXPECT_EQ(Image::readHeader(std::string("\x89PNG\r\n\x1a\n garbage", 17), Image::kMaxPixels),
               Image::Header::NotAnImage);

@@ -121,6 +121,38 @@ TEST(RasterCache, AStrokeDrawnAgainTheSameIsLaidDownFromOneMask) {
     EXPECT_TRUE(cache.hasMask());
 }
 
+// A shape larger than a kept mask may be (2048 pixels on a side, a million pixels in all) is drawn
+// straight every time and keeps no mask; one just within both bounds is masked.
+TEST(RasterCache, ShapesPastTheMaskBoundsAreDrawnStraightEveryTime) {
+    struct Case {
+        const char* what;
+        Rect box; // at twice the scale, plus a pixel on each side for antialiasing
+        bool masked;
+    };
+    const Case cases[] = {
+        {"a long thin bar", {0, 0, 1100, 4}, false},
+        {"a large square", {0, 0, 600, 600}, false},
+        {"a bar just within", {0, 0, 1000, 4}, true},
+        {"a square just within", {0, 0, 500, 500}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawing d;
+        d.path = Path::rect(c.box);
+        d.fill = Color::rgb(20, 120, 240);
+        d.stroke.color = Color::clear();
+        d.stroke.width = 0;
+        RasterCache cache;
+        for (int i = 0; i < 3; ++i) {
+            Image img(60, 60, 2);
+            Canvas canvas(img);
+            canvas.fillPath(d.path, d.fill, &cache);
+        }
+        EXPECT_EQ(cache.hasMask(), c.masked);
+        EXPECT_EQ(cache.masksMade(), c.masked ? 1u : 0u);
+    }
+}
+
 TEST(RasterCache, WhatShapesTheCoverageMasksAgainAndTheColourDoesNot) {
     const std::vector<Change> changes = {
         {"path", [](Drawing& d) { d.path = Path::arc({30, 30}, 22.5, -kPi / 2, 0, true); }, true},

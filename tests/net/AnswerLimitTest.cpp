@@ -1,8 +1,11 @@
 // Answers longer than the client reads: whether the length is announced or not, every kind of
 // request fails with its own message and keeps nothing of the body.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "NetFixture.h"
 #include "net/HttpClient.h"
@@ -43,6 +46,19 @@ protected:
         };
         const size_t past = kMaxAnswerBytes + (4u << 20);
         serve("/announced", "application/json", "\"", 'a', kMaxAnswerBytes + 1, true);
+        // A length past the limit announced, and then no body until the case ends: only the
+        // announced length can end such a request early.
+        auto held = [this](const std::string& path, std::string type, size_t length) {
+            server().Get(path, [=, released = released_](const httplib::Request&, httplib::Response& res) {
+                res.set_content_provider(length, type, [released](size_t, size_t, httplib::DataSink&) {
+                    for (int i = 0; i < 3000 && !*released; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    return false;
+                });
+            });
+        };
+        held("/announced-held", "application/json", kMaxAnswerBytes + 1);
+        held("/picture-announced-held", "image/png", net::kMaxPictureBytes + 1);
         serve("/streamed", "application/json", "\"", 'a', past, false);
         serve("/file-at-limit", "application/octet-stream", "x", 'x', kMaxAnswerBytes, false);
         // A picture followed by padding, which decoders stop before: only its length matters.
@@ -54,11 +70,18 @@ protected:
         // takes longer than the usual 10 s.
         base::Settings::shared().setOverride("requestTimeout", kPatience);
     }
+    void TearDown() override {
+        *released_ = true;
+        NetFixture::TearDown();
+    }
     static constexpr double kPatience = 120;
+    // How long a request refused for its announced length may take: no body is read.
+    static constexpr double kRefusalPatience = 10;
+    std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 TEST_F(AnswerLimitTest, FormAnswersPastTheLimitFailWithTheirOwnMessage) {
-    for (const char* path : {"/announced", "/streamed"}) {
+    for (const char* path : {"/announced", "/streamed", "/announced-held"}) {
         std::optional<net::Error> error;
         bool done = false;
         HttpClient::shared().send(
@@ -67,7 +90,8 @@ TEST_F(AnswerLimitTest, FormAnswersPastTheLimitFailWithTheirOwnMessage) {
                 error = e;
                 done = true;
             });
-        ASSERT_TRUE(waitFor([&] { return done; }, kPatience)) << path;
+        const bool held = std::string(path) == "/announced-held";
+        ASSERT_TRUE(waitFor([&] { return done; }, held ? kRefusalPatience : kPatience)) << path;
         ASSERT_TRUE(error) << path;
         EXPECT_EQ(error->kind, ErrorKind::TooLarge) << path;
         EXPECT_EQ(error->description, "服务器返回的数据过大");
@@ -106,18 +130,20 @@ TEST_F(AnswerLimitTest, DownloadsAndPicturesAreReadUpToTheLimit) {
     EXPECT_EQ(error->kind, ErrorKind::TooLarge);
     EXPECT_TRUE(std::filesystem::is_empty(dataDir_ / "Documents"));
 
-    auto load = [&](const std::string& path) {
-        std::shared_ptr<gfx::Image> image;
-        bool loaded = false;
-        net::ImageLoader::shared().load(url(path), [&](std::shared_ptr<gfx::Image> i) {
-            image = std::move(i);
-            loaded = true;
+    auto load = [&](const std::string& path, double patience = kPatience) {
+        auto image = std::make_shared<std::shared_ptr<gfx::Image>>();
+        auto loaded = std::make_shared<bool>(false);
+        net::ImageLoader::shared().load(url(path), [image, loaded](std::shared_ptr<gfx::Image> i) {
+            *image = std::move(i);
+            *loaded = true;
         });
-        EXPECT_TRUE(waitFor([&] { return loaded; }, kPatience)) << path;
-        return image;
+        EXPECT_TRUE(waitFor([&] { return *loaded; }, patience)) << path;
+        return *image;
     };
     EXPECT_NE(load("/picture-padded"), nullptr); // the padding alone is harmless
     EXPECT_EQ(load("/picture"), nullptr);
+    // A picture's own, smaller limit is refused on its announcement too.
+    EXPECT_EQ(load("/picture-announced-held", kRefusalPatience), nullptr);
     EXPECT_FALSE(std::filesystem::exists(base::Paths::cachesDir() / "images" /
                                          net::ImageLoader::cacheFileName(url("/picture"))));
     net::ImageLoader::shared().clearMemory();

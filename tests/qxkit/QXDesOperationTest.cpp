@@ -4,6 +4,7 @@
 
 #include "KitTestSupport.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
+#include "base/Crypto.h"
 
 namespace {
 
@@ -84,6 +85,13 @@ TEST_F(QXDesOperationTest, DecipheringBadInputGivesNothing) {
     // 1032 cipher bytes exceed the 1024-byte buffer.
     const std::string longer = tooLong.substr(0, tooLong.size() - 4) + "AAAAAAAAAAAA";
     EXPECT_EQ(QXDesOperation::decryptUseDES(longer, "HVNTKYEW", false), std::nullopt);
+    // A well-formed cipher of 1032 bytes (1024 plain bytes and their padding) would decipher, but
+    // does not fit the buffer either.
+    const auto whole = base::crypto::desEncrypt(std::string(1024, 'x'), "HVNTKYEW", "");
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->size(), 1032u);
+    EXPECT_EQ(QXDesOperation::decryptUseDES(base::crypto::base64Encode(*whole), "HVNTKYEW", false),
+              std::nullopt);
 }
 
 } // namespace

@@ -13,10 +13,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -24,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -111,6 +114,10 @@ TEST(BadClients, RequestsAreKeptOnlyWhenAskedAndOnlyUpToALimit) {
                   401);
         EXPECT_EQ(c.post("/appIndex/getBanner.app").code(), "0");
         EXPECT_TRUE(svc.requests().empty());
+        // A body past the service's 8 MB is refused whole, before any endpoint sees it.
+        EXPECT_EQ(
+            c.upload("/appUserAccount/headPhoto.app", "file", kJpeg + std::string(8u << 20, 'x')).status,
+            413);
     }
     constexpr size_t kLimit = 1u << 20;
     constexpr size_t kUpload = 300u << 10;
@@ -176,11 +183,15 @@ TEST(BadClients, SessionsExpireWhenLeftUnused) {
 }
 
 // A TLS connection to the service that sends the start of a request and then one header line now
-// and then, as a slow or hostile client does.
+// and then, as a slow or hostile client does. It never blocks: after the handshake its socket is
+// non-blocking, so seeing whether the service has cut it off never waits (a blocking read would
+// stop the client sending, and the library's own read time-out would then cut it, deadline or
+// not).
 class SlowClient {
 public:
-    explicit SlowClient(int port,
-                        const std::string& start = "POST /appIndex/getBanner.app HTTP/1.1\r\nHost: 127.0.0.1\r\n") {
+    explicit SlowClient(
+        int port, const std::string& start = "POST /appIndex/getBanner.app HTTP/1.1\r\nHost: 127.0.0.1\r\n") {
+        begun_ = Clock::now();
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -189,9 +200,12 @@ public:
         ctx_ = SSL_CTX_new(TLS_client_method());
         ssl_ = SSL_new(ctx_);
         SSL_set_fd(ssl_, fd_);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-                     SSL_connect(ssl_) == 1 &&
-                     send(start);
+        connected_ =
+            ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && SSL_connect(ssl_) == 1;
+        // The service's deadline for this connection began before its handshake ended.
+        handshaken_ = Clock::now();
+        connected_ =
+            connected_ && ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK) == 0 && send(start);
     }
     ~SlowClient() {
         SSL_free(ssl_);
@@ -200,32 +214,113 @@ public:
     }
     bool connected() const { return connected_; }
     bool send(const std::string& text) {
-        return SSL_write(ssl_, text.data(), static_cast<int>(text.size())) > 0;
+        for (int tries = 0; tries < 100; ++tries) {
+            ERR_clear_error();
+            int n = SSL_write(ssl_, text.data(), static_cast<int>(text.size()));
+            if (n > 0) return true;
+            if (SSL_get_error(ssl_, n) != SSL_ERROR_WANT_WRITE) return false;
+            pollfd p{fd_, POLLOUT, 0};
+            ::poll(&p, 1, 10);
+        }
+        return false;
     }
-    // Whether the service has closed the connection (it sends no answer to half a request).
+    // Whether the service has closed the connection (it sends no answer to half a request). Reads
+    // what has come (a session ticket, say) without waiting: "would block" means still open.
     bool closedByService() {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0) return false;
         char buffer[256];
-        return SSL_read(ssl_, buffer, sizeof buffer) <= 0;
+        for (;;) {
+            ERR_clear_error();
+            int n = SSL_read(ssl_, buffer, sizeof buffer);
+            if (n > 0) continue;
+            return SSL_get_error(ssl_, n) != SSL_ERROR_WANT_READ;
+        }
     }
+    // Whether an answer begins to arrive within `patience` (its bytes are read and dropped).
+    bool answerArrives(Clock::duration patience) {
+        const auto end = Clock::now() + patience;
+        char buffer[4096];
+        while (Clock::now() < end) {
+            ERR_clear_error();
+            int n = SSL_read(ssl_, buffer, sizeof buffer);
+            if (n > 0) {
+                // The rest of a short answer follows at once.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                closedByService();
+                return true;
+            }
+            if (SSL_get_error(ssl_, n) != SSL_ERROR_WANT_READ) return false;
+            pollfd p{fd_, POLLIN, 0};
+            ::poll(&p, 1, 10);
+        }
+        return false;
+    }
+    // When the connection was begun, and when its handshake had ended.
+    Clock::time_point begun() const { return begun_; }
+    Clock::time_point handshaken() const { return handshaken_; }
 
 private:
     int fd_{-1};
     SSL_CTX* ctx_{nullptr};
     SSL* ssl_{nullptr};
     bool connected_{false};
+    Clock::time_point begun_, handshaken_;
 };
 
+// The library the service is built on cuts a connection by itself once a single read has waited
+// this long; a deadline is only seen at work when its cut comes well before that.
+constexpr std::chrono::seconds kLibraryReadTimeout{CPPHTTPLIB_READ_TIMEOUT_SECOND};
+// How late after its deadline a cut may be seen: the client looks every 0.3 s, and a loaded
+// machine (or a sanitizer) adds its own delay.
+constexpr std::chrono::milliseconds kCutMargin{1500};
+
+// Notes when slow clients were cut and checks each cut came after the deadline, within the margin,
+// and before the library's own time-out could have cut it.
+class Cuts {
+public:
+    explicit Cuts(double deadlineSeconds)
+        : deadline_(
+              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(deadlineSeconds))) {}
+    void cut(const SlowClient& c) {
+        const auto now = Clock::now();
+        std::lock_guard lock(mutex_);
+        early_ = std::min(early_, now - c.begun());
+        late_ = std::max(late_, now - c.handshaken());
+        ++count_;
+    }
+    int count() const {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
+    void check() const {
+        std::lock_guard lock(mutex_);
+        using Ms = std::chrono::milliseconds;
+        const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<Ms>(d).count(); };
+        ASSERT_GT(count_, 0);
+        // Not before the deadline (counted from before the connection began) …
+        EXPECT_GE(early_, deadline_) << "a client was cut after " << ms(early_) << " ms";
+        // … and soon after it (counted from after the handshake ended, when the deadline had begun).
+        EXPECT_LE(late_, deadline_ + kCutMargin) << "a client was cut only after " << ms(late_) << " ms";
+        EXPECT_LT(late_, kLibraryReadTimeout) << "a client was cut only after " << ms(late_) << " ms";
+    }
+
+private:
+    const Clock::duration deadline_;
+    mutable std::mutex mutex_;
+    Clock::duration early_ = Clock::duration::max();
+    Clock::duration late_ = Clock::duration::zero();
+    int count_ = 0;
+};
 // Sixteen clients sending a header line every little while held every worker and every later
 // client waited. Now the others are served at once, and each slow client is cut off once its
 // request has taken longer than the service allows.
 TEST(BadClients, SlowClientsAreCutOffAndDoNotHoldUpOthers) {
     std::signal(SIGPIPE, SIG_IGN);
-    TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 3.0; });
+    constexpr double kDeadline = 3.0;
+    TestService svc([](service::Options& o) { o.requestTimeoutSeconds = kDeadline; });
     constexpr int kSlow = 16;
     std::atomic<int> connected{0};
     std::atomic<int> cut{0};
+    Cuts cuts(kDeadline);
     std::atomic<bool> allCut{true};
     std::vector<std::thread> threads;
     for (int i = 0; i < kSlow; ++i) {
@@ -240,6 +335,7 @@ TEST(BadClients, SlowClientsAreCutOffAndDoNotHoldUpOthers) {
             for (int line = 0; line < 50; ++line) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 if (slow.closedByService() || !slow.send("X-Slow: " + std::to_string(line) + "\r\n")) {
+                    cuts.cut(slow);
                     ++cut;
                     return;
                 }
@@ -260,6 +356,7 @@ TEST(BadClients, SlowClientsAreCutOffAndDoNotHoldUpOthers) {
         t.join();
     EXPECT_TRUE(allCut.load());
     EXPECT_EQ(cut.load(), kSlow);
+    cuts.check();
     EXPECT_TRUE(svc.requests("/appIndex/getBanner.app").size() == 1u);
 }
 
@@ -268,8 +365,10 @@ TEST(BadClients, SlowClientsAreCutOffAndDoNotHoldUpOthers) {
 // whole request, body included, must now arrive within the deadline.
 TEST(BadClients, ClientsDrippingTheirBodyAreCutOffAndDoNotHoldUpOthers) {
     std::signal(SIGPIPE, SIG_IGN);
-    TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 2.0; });
+    constexpr double kDeadline = 2.0;
+    TestService svc([](service::Options& o) { o.requestTimeoutSeconds = kDeadline; });
     constexpr int kSlow = 40;
+    Cuts cuts(kDeadline);
     const std::string head = "POST /appUserCorrelation/login.app HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                              "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 200\r\n\r\n";
     std::atomic<int> connected{0};
@@ -288,6 +387,7 @@ TEST(BadClients, ClientsDrippingTheirBodyAreCutOffAndDoNotHoldUpOthers) {
             for (int byte = 0; byte < 200; ++byte) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 if (slow.closedByService() || !slow.send("a")) {
+                    cuts.cut(slow);
                     ++cut;
                     return;
                 }
@@ -305,7 +405,41 @@ TEST(BadClients, ClientsDrippingTheirBodyAreCutOffAndDoNotHoldUpOthers) {
     EXPECT_EQ(connected.load(), kSlow);
     EXPECT_TRUE(allCut.load());
     EXPECT_EQ(cut.load(), kSlow);
+    cuts.check();
     EXPECT_TRUE(svc.requests("/appUserCorrelation/login.app").empty());
+}
+
+// After an answer a kept-alive connection may wait the keep-alive time for its next request, and
+// then that request has the deadline again: a client dripping its next request is cut once both
+// have passed, as one dripping its first is once the deadline has.
+TEST(BadClients, AKeptAliveConnectionDrippingItsNextRequestIsCutOff) {
+    std::signal(SIGPIPE, SIG_IGN);
+    constexpr double kDeadline = 1.0;
+    // The service's keep-alive time (service/Service.cpp).
+    constexpr auto kKeepAlive = std::chrono::seconds(5);
+    TestService svc([](service::Options& o) {
+        o.requestTimeoutSeconds = kDeadline;
+        o.keepAlive = true;
+    });
+    SlowClient slow(svc.port(),
+                    "POST /appIndex/getBanner.app HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+    ASSERT_TRUE(slow.connected());
+    ASSERT_TRUE(slow.answerArrives(std::chrono::seconds(10)));
+    const auto answered = Clock::now();
+    ASSERT_TRUE(slow.send("POST /appIndex/getBanner.app HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    bool cut = false;
+    // A line every 0.3 s for up to 18 s.
+    for (int line = 0; line < 60 && !cut; ++line) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cut = slow.closedByService() || !slow.send("X-Slow: " + std::to_string(line) + "\r\n");
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - answered);
+    EXPECT_TRUE(cut) << "still open after " << took.count() << " ms";
+    const auto deadline = std::chrono::duration_cast<std::chrono::milliseconds>(
+        kKeepAlive + std::chrono::duration<double>(kDeadline));
+    EXPECT_LE(took, deadline + kCutMargin);
+    EXPECT_GE(took, kKeepAlive);
+    EXPECT_EQ(svc.requests("/appIndex/getBanner.app").size(), 1u);
 }
 
 // The service program, started on a free port and stopped at the end.

@@ -248,6 +248,18 @@ std::vector<Case> cases() {
              return Form{{"bankPhone", "13900139000"}, {"bankAccount", "6222021234567890123"}};
          },
          "0", "银行卡绑定成功"},
+        {"bind card of 15 digits", "/appUserAccount/addBankCard.app", "new",
+         [certify](HttpsClient& c, TestService&) {
+             certify(c);
+             return Form{{"bankPhone", "13900139000"}, {"bankAccount", "622202123456789"}};
+         },
+         "1", "请输入正确的银行卡号"},
+        {"bind card of 20 digits", "/appUserAccount/addBankCard.app", "new",
+         [certify](HttpsClient& c, TestService&) {
+             certify(c);
+             return Form{{"bankPhone", "13900139000"}, {"bankAccount", "62220212345678901234"}};
+         },
+         "1", "请输入正确的银行卡号"},
         {"bind card uncertified", "/appUserAccount/addBankCard.app", "new",
          just({{"bankPhone", "13900139000"}, {"bankAccount", "6222021234567890123"}}), "1",
          "请先完成实名认证"},
@@ -275,6 +287,8 @@ std::vector<Case> cases() {
          "0", ""},
         {"e-mail code bad address", "/appUserAccount/verifyEmail.app", "demo", just({{"email", "zhangwei"}}),
          "1", "请输入正确的邮箱地址"},
+        {"e-mail code address past 64 characters", "/appUserAccount/verifyEmail.app", "demo",
+         just({{"email", std::string(53, 'z') + "@example.com"}}), "1", "请输入正确的邮箱地址"},
         {"bind e-mail", "/appUserAccount/getcheckEmail.app", "demo",
          [](HttpsClient& c, TestService&) {
              c.post("/appUserAccount/verifyEmail.app", {{"email", "zhangwei@example.com"}});
@@ -319,6 +333,13 @@ std::vector<Case> cases() {
          ""},
         {"add address short phone", "/appUserCenter/addUserPostaddress.app", "demo",
          just(address("1380013800")), "1", "请填写11位手机号"},
+        {"add address past twenty", "/appUserCenter/addUserPostaddress.app", "demo",
+         [](HttpsClient& c, TestService&) {
+             for (int i = 0; i < 20; ++i)
+                 c.post("/appUserCenter/addUserPostaddress.app", address("13800138000"));
+             return address("13800138000");
+         },
+         "1", "收货地址最多保存20个"},
         {"change address", "/appUserCenter/updateUserPostaddress.app", "demo",
          [](HttpsClient&, TestService&) {
              Form f = address("13800138000");
@@ -441,6 +462,15 @@ std::vector<Case> cases() {
          just(tender("BV2612022", "500", "2")), "1", "投资金额不能小于起投金额1000元"},
         {"tender sold out", "/appBorrowTender/ saveTender.app", "demo",
          just(tender("BV2612014", "1000", "1")), "1", "该项目已满标"},
+        {"tender past its deadline", "/appBorrowTender/ saveTender.app", "demo",
+         [](HttpsClient&, TestService& svc) {
+             // Not sold out, but its bidding time is over.
+             svc.service().withApi([](service::Api& api) {
+                 (*api.store.product("BV2612011"))["deadline"] = static_cast<int64_t>(api.store.now());
+             });
+             return tender("BV2612011", "1000", "1");
+         },
+         "1", "该项目投标已结束"},
         {"tender above balance", "/appBorrowTender/ saveTender.app", "demo",
          just(tender("BV2612031", "60000", "3")), "1", "账户余额不足"},
         {"tender uncertified", "/appBorrowTender/ saveTender.app", "new",

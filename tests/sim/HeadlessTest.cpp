@@ -29,6 +29,8 @@
 #include "base/UserDefaults.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
+#include "net/HttpClient.h"
+#include "net/ImageLoader.h"
 #include "net/Reachability.h"
 #include "process/RunProgram.h"
 #include "ui/Application.h"
@@ -307,6 +309,7 @@ TEST_F(ScenarioSteps, FirstBadStepStopsWithItsLine) {
          "line 4: no visible view shows \"不存在的按钮\"; on screen: "},
         {"type 123\n", "line 1: nothing to type into"},
         {"wait soon\n", "line 1: wait needs a number of seconds"},
+        {"wait 3601\n", "line 1: wait needs a number of seconds, not \"3601\""},
         {"pull sideways\n", "line 1: pull goes \"down\" or \"up\""},
         {"tap #9999\n", "line 1: no visible view shows \"#9999\""},
         {"expect\n", "line 1: expect needs a text"},
@@ -323,6 +326,8 @@ TEST_F(ScenarioSteps, FirstBadStepStopsWithItsLine) {
         {"repeat 0\nwait 1\nend\n",
          "line 1: repeat needs a whole number of rounds from 1 to 1000, not \"0\""},
         {"repeat 1.5\nwait 1\nend\n", "line 1: repeat needs a whole number of rounds"},
+        {"repeat 1001\nwait 1\nend\n",
+         "line 1: repeat needs a whole number of rounds from 1 to 1000, not \"1001\""},
         // A block without its end is refused before any step runs.
         {"wait 1\nrepeat 2\nwait 1\n", "line 2: repeat without its end"},
         {"wait 1\nend\n", "line 2: end without a repeat before it"},
@@ -342,6 +347,12 @@ TEST_F(ScenarioSteps, FirstBadStepStopsWithItsLine) {
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         EXPECT_TRUE(runner.screenshots().empty());
     }
+    // wait-for-request gives up after five seconds of app time, no sooner and no later.
+    sim::ScriptRunner runner(dir.string());
+    std::string error;
+    const double before = base::RunLoop::main().now();
+    EXPECT_FALSE(runner.run("wait-for-request\n", error));
+    EXPECT_NEAR(base::RunLoop::main().now() - before, 5, 0.06);
 }
 
 TEST_F(ScenarioSteps, TypingGoesThroughTheFocusedField) {
@@ -379,6 +390,11 @@ TEST_F(ScenarioSteps, ExpectMatchesWholeTextsAndListsTheScreenWhenItFails) {
     EXPECT_NE(error.find("\"首页\""), std::string::npos) << error;
     EXPECT_FALSE(runner.run("expect-not 稳盈宝 2 期\n", error));
     EXPECT_EQ(error.rfind("line 1: did not expect \"稳盈宝 2 期\" on screen; on screen: ", 0), 0u) << error;
+    // A check that does not hold fails once its time-out has passed, not later.
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(runner.run("expect 稳盈宝\nexpect-not 稳盈宝 2 期\n", error));
+    EXPECT_FALSE(runner.run("expect-not 稳盈宝 2 期\n", error));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
 }
 
 // What is drawn counts: a screen sliding in is seen where its animation has it, an opaque screen
@@ -416,6 +432,25 @@ TEST_F(ScenarioSteps, ChecksSeeWhatIsDrawnNow) {
     ui::View::animate(0.3, [&] { toast->setAlpha(1); });
     EXPECT_FALSE(runner.run("expect 淡入的提示\n", error));
     ASSERT_TRUE(runner.run("expect 稳盈宝 1 期\nwait 0.5\nexpect 淡入的提示\n", error)) << error;
+
+    // Fading out, the text is still drawn: it is seen until it has faded, in the check as in the
+    // screenshot taken right after it.
+    const gfx::Rect toastRect = toast->frame();
+    toast->backgroundColor = gfx::Color::rgb(230, 20, 20);
+    ui::View::animate(0.3, [&] { toast->setAlpha(0); });
+    const auto redAtToast = [&](const std::string& name) {
+        auto shot = gfx::Image::fromFile((dir / (name + ".png")).string());
+        if (!shot) return false;
+        const double scale = shot->width() / w->bounds().width();
+        const gfx::Color c =
+            shot->pixel(int((toastRect.minX() + 5) * scale), int(toastRect.center().y * scale));
+        return c.r > 0.5 && c.g < 0.3;
+    };
+    EXPECT_FALSE(runner.run("expect-not 淡入的提示\n", error));
+    ASSERT_TRUE(runner.run("expect 淡入的提示\nscreenshot fading\n", error)) << error;
+    EXPECT_TRUE(redAtToast("fading"));
+    ASSERT_TRUE(runner.run("wait 0.5\nexpect-not 淡入的提示\nscreenshot faded\n", error)) << error;
+    EXPECT_FALSE(redAtToast("faded"));
 }
 
 TEST_F(ScenarioSteps, ExpectWaitsForAnAnswerWithoutMovingTheAppClock) {
@@ -490,6 +525,75 @@ TEST_F(ScenarioSteps, ADrawWaitsForThePicturesAlreadyAskedFor) {
     EXPECT_TRUE(runner.screenshots().empty());
     EXPECT_FALSE(runner.run("draw now\n", error));
     EXPECT_NE(error.find("draw takes nothing after it"), std::string::npos) << error;
+}
+
+// A listening socket on 127.0.0.1 that takes connections and requests but never answers, as a
+// service that hangs; closing it ends what is still waiting on it.
+class SilentServer {
+public:
+    SilentServer() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(socket_, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(); }
+    void close() {
+        if (socket_ >= 0) ::close(socket_);
+        socket_ = -1;
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    int socket_{-1};
+    int port_{0};
+};
+
+// A picture or an answer that never comes holds a screenshot or a wait only for the runner's
+// patience: then the step goes on without it (the picture still missing, the clock moved).
+TEST_F(ScenarioSteps, AScreenshotAndAWaitGiveUpOnWhatNeverComes) {
+    base::Paths::setDataDir(dir / "data");
+    launch();
+    SilentServer server;
+    auto picture = std::make_shared<ui::ImageView>(gfx::Rect{20, 300, 100, 100});
+    window()->addSubview(picture);
+    picture->setImageWithURL(server.url("/never.png"), nullptr);
+    bool answered = false;
+    net::HttpClient::shared().send(
+        net::Method::Get, server.url("/never"), {}, {}, [&](int64_t, base::Value&) { answered = true; },
+        [&](int64_t, const net::Error&) { answered = true; });
+    ASSERT_GT(net::ImageLoader::picturesInFlight(), 0u);
+    ASSERT_GT(net::HttpClient::unansweredRequests(), 0u);
+
+    sim::ScriptRunner runner(dir.string());
+    runner.picturePatience = 0.2;
+    runner.networkPatience = 0.2;
+    const double before = base::RunLoop::main().now();
+    const auto started = std::chrono::steady_clock::now();
+    std::string error;
+    ASSERT_TRUE(runner.run("screenshot unanswered\nwait 1\n", error)) << error;
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(fs::exists(dir / "unanswered.png"));
+    EXPECT_GT(net::ImageLoader::picturesInFlight(), 0u);
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(base::RunLoop::main().now(), before + 1);
+    // Both waits together, far short of a default patience of five seconds each.
+    EXPECT_LT(took, std::chrono::seconds(3));
+
+    // Closed, the service ends what waited on it before the next case.
+    server.close();
+    EXPECT_TRUE(base::RunLoop::main().runUntil(
+        [] {
+            return net::ImageLoader::picturesInFlight() == 0 && net::HttpClient::unansweredRequests() == 0;
+        },
+        10));
 }
 
 TEST_F(ScenarioSteps, BackgroundAndActivateCallTheDelegateInThePlatformsOrder) {
@@ -686,6 +790,11 @@ TEST_F(ScenarioSteps, CallsThroughAClosedScreenAreCountedAndNamed) {
     // Nothing was presented or popped through them.
     EXPECT_EQ(tabs->presentedViewController(), nullptr);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
+    // However many calls come, all are counted and the first eight named.
+    for (int i = 0; i < 20; ++i)
+        detail->navigationController();
+    EXPECT_EQ(ui::ViewController::closedScreenCalls(), 22);
+    EXPECT_EQ(ui::ViewController::closedScreenCallLog().size(), 8u);
 
     // Shown again, the screen is no longer closed.
     stack->pushViewController(detail, false);
