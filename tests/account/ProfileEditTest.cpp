@@ -214,7 +214,10 @@ TEST_F(ProfileEditTest, ThePhoneScreenNamesTheServiceNumberAskingForItOnlyWhenNo
         EXPECT_TRUE(waitFor([&] { return driver.hasText(c.tip); }));
         EXPECT_EQ(service->requests(kShowPhone).size(), c.requests);
         EXPECT_TRUE(driver.hasText(TestService::kDemoPhone));
+        // Read-only: the field never takes the keyboard (its length bound alone would also refuse
+        // a twelfth digit, so the count typed does not show it).
         EXPECT_EQ(driver.type(phone->tfInput, "1"), 0);
+        EXPECT_FALSE(phone->tfInput->isFirstResponder());
         if (c.requests) shot("phone");
         back();
         ASSERT_TRUE(waitForLoad());
