@@ -1,5 +1,6 @@
 #include "Intent.h"
 
+#include <algorithm>
 #include <map>
 
 #include "BaseViewController.h"
@@ -38,6 +39,12 @@ bool Intent::send(BaseViewController& step, const Wait& wait) {
     auto nav = step.navigationController();
     stack_ = nav;
     tabs_ = nav ? nav->tabBarController() : step.tabBarController();
+    stepIndex_ = 0;
+    if (nav) {
+        const auto& screens = nav->viewControllers();
+        auto at = std::find_if(screens.begin(), screens.end(), [&](const auto& vc) { return vc.get() == &step; });
+        if (at != screens.end()) stepIndex_ = at - screens.begin();
+    }
     hold_ = std::make_shared<StepHold>(step, wait.holdStep, wait.overlay);
     return true;
 }
@@ -68,6 +75,15 @@ bool Intent::stepInPlace(bool overWindow) const {
     if (auto tabs = tabs_.lock(); tabs && nav && tabs->selectedViewController() != nav) return false;
     if (overWindow && step->presentedViewController()) return false;
     return true;
+}
+
+bool Intent::stepTakenOffItsStack() const {
+    auto nav = stack_.lock();
+    if (!nav || nav->isClosed()) return false;
+    if (auto tabs = tabs_.lock(); tabs && tabs->selectedViewController() != nav) return false;
+    auto step = step_.lock();
+    const auto& screens = nav->viewControllers();
+    return !step || std::find(screens.begin(), screens.end(), step) == screens.end();
 }
 
 void Intent::finish(bool accepted, const std::string& message, Shown shown, double overlaySeconds, Then then) {
@@ -101,7 +117,10 @@ void Intent::finish(bool accepted, const std::string& message, Shown shown, doub
 
 void Intent::follow(const Then& then) {
     if (!stepInPlace(false)) {
-        if (!then.otherwise.empty()) BaseViewController::showMessageAboveAll(then.otherwise);
+        if (then.onStack && stepTakenOffItsStack())
+            then.onStack(*stack_.lock(), stepIndex_);
+        else if (!then.otherwise.empty())
+            BaseViewController::showMessageAboveAll(then.otherwise);
         return;
     }
     auto step = step_.lock();

@@ -21,6 +21,7 @@
 //     in through a screen that was closed, nor over a screen the user went on to.
 //
 // Main thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,10 @@ struct IntentThen {
     std::function<void()> run;
     bool overWindow{false};
     std::string otherwise;
+    // A road that returns to a screen of the step's stack whatever came on top (a payment's):
+    // when the app has taken the step off its stack by then, the road ends on that stack instead,
+    // while the stack stands on the tab shown (called with it and the index the step stood at).
+    std::function<void(ui::NavigationController& stack, int64_t stepIndex)> onStack;
 };
 
 class Intent : public std::enable_shared_from_this<Intent> {
@@ -96,6 +101,9 @@ public:
 
     // Whether the step the intent was sent from stands where the user left it (see above).
     bool stepInPlace(bool overWindow = false) const;
+    // Whether the app has taken the step off the stack it sent from, which still stands on the tab
+    // shown.
+    bool stepTakenOffItsStack() const;
 
 private:
     enum class Shown { Toast, Overlay };
@@ -108,5 +116,7 @@ private:
     std::weak_ptr<BaseViewController> step_;
     std::weak_ptr<ui::NavigationController> stack_;
     std::weak_ptr<ui::TabBarController> tabs_;
+    // Where the step stood on its stack when it sent (0 when on none).
+    int64_t stepIndex_{0};
     std::shared_ptr<StepHold> hold_;
 };

@@ -64,7 +64,8 @@ public:
     void btnRecharge();
     void tfValueChanged();
     void changeLblAfterBanlanceMoney();
-    void popInvestVC();
+    // Ends the road of a recharge made from the purchase road: back to the screen at index 1.
+    virtual void popInvestVC();
 
     // The smallest amount a recharge may have ("account"."recharge_ys_min_money"; 0 when missing).
     base::Amount minimumAmount() const;

@@ -10,6 +10,7 @@
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -163,10 +164,15 @@ void WithDrawPhoneIndentifyVC::btnClickCommit() {
         dict,
         [self](const base::Value& envelope) {
             // Back to the stack's root 2.0 s later.
-            self->withdrawal_->accepted(base::text(envelope, "message"),
-                                        {.after = 2.0, .run = [weak = self->weakSelf<WithDrawPhoneIndentifyVC>()] {
-                                             if (auto screen = weak.lock()) screen->popToRoot();
-                                         }});
+            self->withdrawal_->accepted(
+                base::text(envelope, "message"),
+                {.after = 2.0,
+                 .run =
+                     [weak = self->weakSelf<WithDrawPhoneIndentifyVC>()] {
+                         if (auto screen = weak.lock()) screen->popToRoot();
+                     },
+                 // A step the app took off the stack meanwhile: the stack returns to its root all the same.
+                 .onStack = [](ui::NavigationController& stack, int64_t) { stack.popToRootViewController(true); }});
             base::NotificationCenter::defaultCenter().post("cashSuccess");
         },
         [self](int64_t, const std::string& message) { self->withdrawal_->refused(message); });

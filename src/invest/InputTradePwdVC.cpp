@@ -10,11 +10,17 @@
 #include "QXUI/UIKitFactory.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace {
 
 constexpr double kMargin = 15;
+
+// An accepted purchase whose step the app took off the stack still ends at the stack's root.
+void backToTheRoot(ui::NavigationController& stack, int64_t) {
+    stack.popToRootViewController(true);
+}
 constexpr size_t kFieldLimit = 16;
 
 // A full-width white password field with a 15-point left margin.
@@ -178,9 +184,12 @@ void InputTradePwdVC::doNextWithTradePwd() {
         dict,
         [self](const base::Value& envelope) {
             self->purchase->accepted(base::text(envelope, "message"),
-                                     {.after = 1.0, .run = [weak = self->weakSelf<InputTradePwdVC>()] {
-                                          if (auto screen = weak.lock()) screen->tradeSuccess();
-                                      }});
+                                     {.after = 1.0,
+                                      .run =
+                                          [weak = self->weakSelf<InputTradePwdVC>()] {
+                                              if (auto screen = weak.lock()) screen->tradeSuccess();
+                                          },
+                                      .onStack = backToTheRoot});
             self->configbtnStatus();
         },
         [self](int64_t, const std::string& message) {
@@ -212,9 +221,12 @@ void InputTradePwdVC::transferInputPwd() {
         params,
         [self](const base::Value& envelope) {
             self->purchase->accepted(base::text(envelope, "message"),
-                                     {.after = 2.0, .run = [weak = self->weakSelf<InputTradePwdVC>()] {
-                                          if (auto screen = weak.lock()) screen->popToRoot();
-                                      }});
+                                     {.after = 2.0,
+                                      .run =
+                                          [weak = self->weakSelf<InputTradePwdVC>()] {
+                                              if (auto screen = weak.lock()) screen->popToRoot();
+                                          },
+                                      .onStack = backToTheRoot});
             self->configbtnStatus();
         },
         [self](int64_t code, const std::string& message) { self->purchaseRefused(message, code == 303); });

@@ -51,7 +51,8 @@ public:
     void btnForgetClick();
     // Pushes the verification step for a new pay password.
     void jumpTradePwd();
-    void tradeSuccess();
+    // Ends the road of an accepted tender: back to the root.
+    virtual void tradeSuccess();
     // Blue and tappable while the needed fields hold text and no purchase is under way or done.
     void configbtnStatus();
     void tfEditChange();
