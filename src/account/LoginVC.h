@@ -1,9 +1,9 @@
 #pragma once
 // The login screen: a mobile number and the login password. It stores the session the server
 // hands back, fetches the account record, announces the login ("NotificationLoginSuccessQX",
-// "dissLock") and leaves 1.0 s later through dismissVC; the screen is held meanwhile. From it the user reaches the password reset and the
-// registration on the same navigation stack. Presented by the session object as the root of a new
-// navigation controller.
+// "dissLock") and leaves 1.0 s later through dismissVC; the screen is held meanwhile. From it the
+// user reaches the password reset and the registration on the same navigation stack. Presented by
+// the session object as the root of a new navigation controller.
 #include <memory>
 #include <string>
 

@@ -173,8 +173,8 @@ void MyModifyVerificationEmailVC::requestModifyPwdData() {
         [self](const base::Value&) {
             // Anything but "login" and "trade": nothing follows, the user stays on the step.
             self->check_->accepted("", {.run = [weak = self->weakSelf<MyModifyVerificationEmailVC>()] {
-                                            if (auto screen = weak.lock()) screen->pushNewPassword();
-                                        }});
+                                       if (auto screen = weak.lock()) screen->pushNewPassword();
+                                   }});
         },
         [self](int64_t, const std::string& message) { self->check_->refused(message); });
 }
@@ -200,10 +200,11 @@ void MyModifyVerificationEmailVC::requestBindEmailData() {
     request.getChangeEmailCodeWithDict(
         dict,
         [self](const base::Value& envelope) {
-            self->binding_->accepted(base::text(envelope, "message"),
-                                     {.after = 2.0, .run = [weak = self->weakSelf<MyModifyVerificationEmailVC>()] {
-                                          if (auto screen = weak.lock()) screen->backToMyInformationVC();
-                                      }});
+            self->binding_->accepted(
+                base::text(envelope, "message"),
+                {.after = 2.0, .run = [weak = self->weakSelf<MyModifyVerificationEmailVC>()] {
+                     if (auto screen = weak.lock()) screen->backToMyInformationVC();
+                 }});
         },
         [self](int64_t, const std::string& message) { self->binding_->refused(message); });
 }

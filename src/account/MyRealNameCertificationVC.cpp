@@ -114,10 +114,11 @@ void MyRealNameCertificationVC::requestRealNameCheckData() {
     request.getRealNameCheckWithDict(
         dict,
         [self](const base::Value& envelope) {
-            self->check_->accepted(base::text(envelope, "message"),
-                                   {.after = 2.0, .run = [weak = self->weakSelf<MyRealNameCertificationVC>()] {
-                                        if (auto screen = weak.lock()) screen->backMyInformationVC();
-                                    }});
+            self->check_->accepted(
+                base::text(envelope, "message"),
+                {.after = 2.0, .run = [weak = self->weakSelf<MyRealNameCertificationVC>()] {
+                     if (auto screen = weak.lock()) screen->backMyInformationVC();
+                 }});
             base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
         },
         [self](int64_t, const std::string& message) { self->check_->refused(message); });

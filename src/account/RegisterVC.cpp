@@ -62,12 +62,12 @@ void RegisterVC::getSmsCodeWithDict(const base::Value& dict) {
         check,
         [self, dict](const base::Value&) {
             self->check_->accepted("", {.run = [weak = self->weakSelf<RegisterVC>(), dict] {
-                                            auto screen = weak.lock();
-                                            if (!screen) return;
-                                            auto next = std::make_shared<TelePhoneVerifyVC>();
-                                            next->dictParm = dict;
-                                            screen->qxPushViewController(next, true);
-                                        }});
+                                       auto screen = weak.lock();
+                                       if (!screen) return;
+                                       auto next = std::make_shared<TelePhoneVerifyVC>();
+                                       next->dictParm = dict;
+                                       screen->qxPushViewController(next, true);
+                                   }});
         },
         [self](int64_t, const std::string& message) { self->check_->refused(message); });
 }

@@ -42,7 +42,8 @@ bool Intent::send(BaseViewController& step, const Wait& wait) {
     stepIndex_ = 0;
     if (nav) {
         const auto& screens = nav->viewControllers();
-        auto at = std::find_if(screens.begin(), screens.end(), [&](const auto& vc) { return vc.get() == &step; });
+        auto at =
+            std::find_if(screens.begin(), screens.end(), [&](const auto& vc) { return vc.get() == &step; });
         if (at != screens.end()) stepIndex_ = at - screens.begin();
     }
     hold_ = std::make_shared<StepHold>(step, wait.holdStep, wait.overlay);
@@ -86,7 +87,8 @@ bool Intent::stepTakenOffItsStack() const {
     return !step || std::find(screens.begin(), screens.end(), step) == screens.end();
 }
 
-void Intent::finish(bool accepted, const std::string& message, Shown shown, double overlaySeconds, Then then) {
+void Intent::finish(bool accepted, const std::string& message, Shown shown, double overlaySeconds,
+                    Then then) {
     if (state_ != State::Sending) return;
     state_ = State::Ending;
     // The overlay shows the result only to a user who sees the step; anyone else sees a toast above

@@ -1,10 +1,9 @@
 #include "MyBindBankVC.h"
 
-#include "Intent.h"
-
 #include "AccountRecord.h"
 #include "AccountRequest.h"
 #include "CommonWebVC.h"
+#include "Intent.h"
 #include "MyBindBankCell.h"
 #include "QXUI/UIKitFactory.h"
 #include "UserManager.h"

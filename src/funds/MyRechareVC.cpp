@@ -285,26 +285,27 @@ void MyRechareVC::btnRecharge() {
         [self](const base::Value& envelope) {
             // 2.0 s later: from the purchase road back to its second screen (the product), else
             // back to the screen below this one.
-            self->recharge_->accepted(base::text(envelope, "message"),
-                                      {.after = 2.0,
-                                       .run =
-                                           [weak = self->weakSelf<MyRechareVC>()] {
-                                               auto screen = weak.lock();
-                                               if (!screen) return;
-                                               if (screen->isInvestJump)
-                                                   screen->popInvestVC();
-                                               else
-                                                   screen->popVC();
-                                           },
-                                       // A step the app took off the stack meanwhile: the same screen
-                                       // of the stack all the same.
-                                       .onStack = [jump = self->isInvestJump](ui::NavigationController& stack,
-                                                                              int64_t at) {
-                                           const int64_t index = jump ? 1 : std::max<int64_t>(at - 1, 0);
-                                           const auto& screens = stack.viewControllers();
-                                           if (int64_t(screens.size()) > index)
-                                               stack.popToViewController(screens[size_t(index)].get(), true);
-                                       }});
+            self->recharge_->accepted(
+                base::text(envelope, "message"),
+                {.after = 2.0,
+                 .run =
+                     [weak = self->weakSelf<MyRechareVC>()] {
+                         auto screen = weak.lock();
+                         if (!screen) return;
+                         if (screen->isInvestJump)
+                             screen->popInvestVC();
+                         else
+                             screen->popVC();
+                     },
+                 // A step the app took off the stack meanwhile: the same screen
+                 // of the stack all the same.
+                 .onStack =
+                     [jump = self->isInvestJump](ui::NavigationController& stack, int64_t at) {
+                         const int64_t index = jump ? 1 : std::max<int64_t>(at - 1, 0);
+                         const auto& screens = stack.viewControllers();
+                         if (int64_t(screens.size()) > index)
+                             stack.popToViewController(screens[size_t(index)].get(), true);
+                     }});
             base::NotificationCenter::defaultCenter().post("rechargeSuccess");
         },
         [self](int64_t, const std::string& message) { self->recharge_->refused(message); });

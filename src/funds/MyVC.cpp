@@ -336,13 +336,14 @@ void MyVC::getArraccountLogConditions() {
         base::Value::object(),
         [self](const base::Value& result) {
             base::Value tradeCode = base::entry(result, "tradeCode");
-            self->conditions_->accepted("", {.run = [weak = self->weakSelf<MyVC>(), tradeCode] {
-                                                 auto screen = weak.lock();
-                                                 if (!screen) return;
-                                                 auto records = std::make_shared<MyTradeRecordListVC>();
-                                                 records->setArrFilter(tradeCode);
-                                                 screen->qxPushViewController(records, true);
-                                             },
+            self->conditions_->accepted("", {.run =
+                                                 [weak = self->weakSelf<MyVC>(), tradeCode] {
+                                                     auto screen = weak.lock();
+                                                     if (!screen) return;
+                                                     auto records = std::make_shared<MyTradeRecordListVC>();
+                                                     records->setArrFilter(tradeCode);
+                                                     screen->qxPushViewController(records, true);
+                                                 },
                                              .overWindow = true});
         },
         [self](int64_t, const std::string& message) { self->conditions_->refused(message); });

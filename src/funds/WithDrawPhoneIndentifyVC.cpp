@@ -171,8 +171,9 @@ void WithDrawPhoneIndentifyVC::btnClickCommit() {
                      [weak = self->weakSelf<WithDrawPhoneIndentifyVC>()] {
                          if (auto screen = weak.lock()) screen->popToRoot();
                      },
-                 // A step the app took off the stack meanwhile: the stack returns to its root all the same.
-                 .onStack = [](ui::NavigationController& stack, int64_t) { stack.popToRootViewController(true); }});
+                 // A step the app took off the stack meanwhile: its stack returns to the root still.
+                 .onStack = [](ui::NavigationController& stack,
+                               int64_t) { stack.popToRootViewController(true); }});
             base::NotificationCenter::defaultCenter().post("cashSuccess");
         },
         [self](int64_t, const std::string& message) { self->withdrawal_->refused(message); });

@@ -134,8 +134,8 @@ void MessageListVC::requestSetMessageStatusData() {
         [self](const base::Value&) {
             base::NotificationCenter::defaultCenter().post("readMsg");
             self->marking_->accepted("", {.run = [weak = self->weakSelf<MessageListVC>()] {
-                                              if (auto screen = weak.lock()) screen->reloadFromFirstPage();
-                                          }});
+                                         if (auto screen = weak.lock()) screen->reloadFromFirstPage();
+                                     }});
         },
         [self](int64_t, const std::string& message) { self->marking_->refused(message); });
 }

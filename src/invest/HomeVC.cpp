@@ -74,7 +74,8 @@ void HomeVC::refreshDataSource() {
             self->arrDataSource = base::Value::array();
             if (base::isArray(sections))
                 for (auto& section : sections)
-                    self->arrDataSource.push_back(base::isArray(section) ? std::move(section) : base::Value::array());
+                    self->arrDataSource.push_back(base::isArray(section) ? std::move(section)
+                                                                         : base::Value::array());
             self->createImg(banners);
             self->tbvMain->reloadData();
             self->refreshHeader->endRefreshing();

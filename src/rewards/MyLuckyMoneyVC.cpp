@@ -233,9 +233,11 @@ void MyLuckyMoneyVC::BtnClick() {
             else if (base::integerValue(self->dictShareList, "numShare") == 0)
                 self->giveOut_->accepted("已分享完或已过期");
             else
-                self->giveOut_->accepted("", {.run = [weak = self->weakSelf<MyLuckyMoneyVC>()] {
-                                                  if (auto screen = weak.lock()) screen->btnGiveLuckyBagClick();
-                                              },
+                self->giveOut_->accepted("", {.run =
+                                                  [weak = self->weakSelf<MyLuckyMoneyVC>()] {
+                                                      if (auto screen = weak.lock())
+                                                          screen->btnGiveLuckyBagClick();
+                                                  },
                                               .overWindow = true});
         },
         [self](int64_t, const std::string& message) { self->giveOut_->refused(message); });
@@ -296,9 +298,10 @@ void MyLuckyMoneyVC::useExperience() {
         [self](const base::Value&) {
             if (self->vEx) self->vEx->dismiss();
             self->use_->accepted("", {.after = 1.0,
-                                      .run = [weak = self->weakSelf<MyLuckyMoneyVC>()] {
-                                          if (auto screen = weak.lock()) screen->showMsg();
-                                      },
+                                      .run =
+                                          [weak = self->weakSelf<MyLuckyMoneyVC>()] {
+                                              if (auto screen = weak.lock()) screen->showMsg();
+                                          },
                                       .otherwise = kExperienceUsed});
         },
         [self](int64_t, const std::string& message) { self->use_->refused(message); });

@@ -187,7 +187,9 @@ public:
         ASSERT_TRUE(field);
         driver.type(field, text);
     }
-    void type(const std::weak_ptr<ui::TextField>& field, const std::string& text) { type(field.lock(), text); }
+    void type(const std::weak_ptr<ui::TextField>& field, const std::string& text) {
+        type(field.lock(), text);
+    }
     void settle() {
         waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
         driver.advance(0.5);
@@ -237,8 +239,10 @@ public:
     // The home tab's page, wherever the user is.
     std::shared_ptr<HomeVC> homePage() const {
         for (const auto& tab : tabs()->viewControllers())
-            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tab); nav && !nav->viewControllers().empty())
-                if (auto home = std::dynamic_pointer_cast<HomeVC>(nav->viewControllers().front())) return home;
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tab);
+                nav && !nav->viewControllers().empty())
+                if (auto home = std::dynamic_pointer_cast<HomeVC>(nav->viewControllers().front()))
+                    return home;
         return nullptr;
     }
     // A toast whose words begin with `start`.
@@ -334,7 +338,8 @@ protected:
 
     std::shared_ptr<ui::View> backButton() const {
         auto nav = selectedStack();
-        auto topNav = std::dynamic_pointer_cast<ui::NavigationController>(topScreen()->navigationController());
+        auto topNav =
+            std::dynamic_pointer_cast<ui::NavigationController>(topScreen()->navigationController());
         if (topNav) nav = topNav;
         if (!nav) return nullptr;
         for (const auto& item : nav->navigationBar().leftViews())
@@ -779,33 +784,35 @@ const std::vector<Row>& rows() {
                              t.type(step->tfInput, TestService::kCode);
                          },
                      .act = codeStepCommit,
-                     .seen = [](Sweep& t, bool inPlace) { return inPlace == (t.top<MyModifyLoginPwdVC>() != nullptr); },
+                     .seen = [](Sweep& t,
+                                bool inPlace) { return inPlace == (t.top<MyModifyLoginPwdVC>() != nullptr); },
                      .seenOnceUnlocked = true});
         for (bool login : {true, false})
-            r.push_back({.name = login ? "NewLoginPassword" : "NewPayPassword",
-                         .path = login ? "/appUserAccount/saveUpdatePassword.app"
-                                       : "/appUserAccount/savePayPassword.app",
-                         .open =
-                             [login, passwordCodeStep, codeStepCommit](Sweep& t) {
-                                 passwordCodeStep(t, login);
-                                 t.settleQuietly();
-                                 auto step = t.top<MyModifyVerificationEmailVC>();
-                                 ASSERT_TRUE(step);
-                                 t.type(step->tfInput, TestService::kCode);
-                                 codeStepCommit(t);
-                                 t.settle();
-                                 auto form = t.awaitTop<MyModifyLoginPwdVC>();
-                                 ASSERT_TRUE(form);
-                                 t.type(form->tfNewPwd.lock(), "qwe12345");
-                                 t.type(form->tfConfirmPwd.lock(), "qwe12345");
-                             },
-                         .act =
-                             [](Sweep& t) {
-                                 auto form = t.top<MyModifyLoginPwdVC>();
-                                 t.tap(form ? form->btnCommit.lock() : nullptr);
-                             },
-                         .outcome = login ? "登录密码修改成功" : "支付密码设置成功",
-});
+            r.push_back({
+                .name = login ? "NewLoginPassword" : "NewPayPassword",
+                .path =
+                    login ? "/appUserAccount/saveUpdatePassword.app" : "/appUserAccount/savePayPassword.app",
+                .open =
+                    [login, passwordCodeStep, codeStepCommit](Sweep& t) {
+                        passwordCodeStep(t, login);
+                        t.settleQuietly();
+                        auto step = t.top<MyModifyVerificationEmailVC>();
+                        ASSERT_TRUE(step);
+                        t.type(step->tfInput, TestService::kCode);
+                        codeStepCommit(t);
+                        t.settle();
+                        auto form = t.awaitTop<MyModifyLoginPwdVC>();
+                        ASSERT_TRUE(form);
+                        t.type(form->tfNewPwd.lock(), "qwe12345");
+                        t.type(form->tfConfirmPwd.lock(), "qwe12345");
+                    },
+                .act =
+                    [](Sweep& t) {
+                        auto form = t.top<MyModifyLoginPwdVC>();
+                        t.tap(form ? form->btnCommit.lock() : nullptr);
+                    },
+                .outcome = login ? "登录密码修改成功" : "支付密码设置成功",
+            });
         auto emailStep = [](Sweep& t) {
             auto step = std::make_shared<MyModifyVerificationEmailVC>();
             step->strNavtitle = MyModifyVerificationEmailVC::kEmailTitle;
@@ -861,7 +868,8 @@ const std::vector<Row>& rows() {
         auto editForm = [](Sweep& t) {
             auto form = std::make_shared<MyAddAddressVC>();
             form->isEdit = true;
-            const base::Value list = t.demoAnswer("/appUserCenter/getUserPostaddresses.app", base::Value::object());
+            const base::Value list =
+                t.demoAnswer("/appUserCenter/getUserPostaddresses.app", base::Value::object());
             const base::Value& addresses = base::entry(base::entry(list, "result"), "userPostaddresses");
             ASSERT_TRUE(base::isArray(addresses) && !addresses.empty()) << list.dump();
             form->dicAddress = addresses[0];
@@ -919,7 +927,8 @@ const std::vector<Row>& rows() {
                              // In the step's overlay while the user sees the step, else a toast: of
                              // both sides, or of the back that did not go (a user who forgot the
                              // gesture is logged out before the back is sent).
-                             return t.shows("上传证件照成功") || t.toastStarting(MyRealNameUpCardImageVC::kBackNotSent);
+                             return t.shows("上传证件照成功") ||
+                                    t.toastStarting(MyRealNameUpCardImageVC::kBackNotSent);
                          },
                      .companion = "/appUserAccount/cardImgreverse.app"});
         r.push_back({.name = "Avatar",
@@ -963,24 +972,25 @@ const std::vector<Row>& rows() {
             t.type(cell(1, 2)->tfInput, TestService::kNewUserPhone);
         };
         for (bool tl : {false, true})
-            r.push_back({.name = tl ? "BindCardOtherCompany" : "BindCard",
-                         .path = tl ? "/appUserAccount/addBankCard.app" : "/appUserAccount/addBankCardFy.app",
-                         .user = User::New,
-                         .open =
-                             [tl, fillCardForm](Sweep& t) {
-                                 t.certify();
-                                 auto form = std::make_shared<MyBindBankVC>();
-                                 form->isTL = tl;
-                                 t.pushScreen(form);
-                                 fillCardForm(t);
-                             },
-                         .act =
-                             [](Sweep& t) {
-                                 auto form = t.top<MyBindBankVC>();
-                                 t.tap(form ? form->btnSave : nullptr);
-                             },
-                         .outcome = "银行卡绑定成功",
-});
+            r.push_back({
+                .name = tl ? "BindCardOtherCompany" : "BindCard",
+                .path = tl ? "/appUserAccount/addBankCard.app" : "/appUserAccount/addBankCardFy.app",
+                .user = User::New,
+                .open =
+                    [tl, fillCardForm](Sweep& t) {
+                        t.certify();
+                        auto form = std::make_shared<MyBindBankVC>();
+                        form->isTL = tl;
+                        t.pushScreen(form);
+                        fillCardForm(t);
+                    },
+                .act =
+                    [](Sweep& t) {
+                        auto form = t.top<MyBindBankVC>();
+                        t.tap(form ? form->btnSave : nullptr);
+                    },
+                .outcome = "银行卡绑定成功",
+            });
         auto openRecharge = [](Sweep& t) {
             t.pushScreen(std::make_shared<MyRechareVC>());
             t.settle();
@@ -1082,13 +1092,15 @@ const std::vector<Row>& rows() {
                      .path = "/appBorrowTender/saveAppTransferPrice.app",
                      .open =
                          [](Sweep& t) {
-                             const base::Value detail = t.demoAnswer("/appBorrowTender/getBorrowTransferDetail.app",
-                                                                     {{"borrowTransId", kTransfer}});
+                             const base::Value detail =
+                                 t.demoAnswer("/appBorrowTender/getBorrowTransferDetail.app",
+                                              {{"borrowTransId", kTransfer}});
                              auto step = std::make_shared<InputTradePwdVC>();
                              step->isTransfer = true;
                              step->borrowEid = kTransfer;
-                             step->actionMoney = base::text(
-                                 base::entry(base::entry(detail, "result"), "borrowTransfer"), "transferMoney");
+                             step->actionMoney =
+                                 base::text(base::entry(base::entry(detail, "result"), "borrowTransfer"),
+                                            "transferMoney");
                              ASSERT_FALSE(step->actionMoney.empty()) << detail.dump();
                              t.pushScreen(step);
                              t.type(step->inputPwd.lock(), TestService::kDemoTradePassword);
@@ -1101,16 +1113,17 @@ const std::vector<Row>& rows() {
                      .outcome = "购买成功"});
 
         // ---- red envelopes ---------------------------------------------------------------------
-        r.push_back({.name = "GiveEnvelopesOut",
-                     .path = "/extension/shareRedButton.app",
-                     .open = settled<MyLuckyMoneyVC>(),
-                     .act = [](Sweep& t) { t.tapText("发红包"); },
-                     // The share sheet slides in over this screen only (once the lock screen went).
-                     .seen = [](Sweep& t, bool inPlace) { return inPlace == t.shows<ShareLuckyMoneyToWeChat>(); },
-                     // The first tap after it closes the sheet (a tap on its dimmed background); the
-                     // next one asks again.
-                     .afterOutcomeTap = 2,
-                     .seenOnceUnlocked = true});
+        r.push_back(
+            {.name = "GiveEnvelopesOut",
+             .path = "/extension/shareRedButton.app",
+             .open = settled<MyLuckyMoneyVC>(),
+             .act = [](Sweep& t) { t.tapText("发红包"); },
+             // The share sheet slides in over this screen only (once the lock screen went).
+             .seen = [](Sweep& t, bool inPlace) { return inPlace == t.shows<ShareLuckyMoneyToWeChat>(); },
+             // The first tap after it closes the sheet (a tap on its dimmed background); the
+             // next one asks again.
+             .afterOutcomeTap = 2,
+             .seenOnceUnlocked = true});
         r.push_back({.name = "UseExperienceMoney",
                      .path = "/extension/useExperienceMoney.app",
                      .open =

@@ -31,9 +31,9 @@ fs::path freshFolder(const std::string& name) {
 
 TEST(QuitInFlight, ATenderAnUploadAndPicturesOnTheirWayTheAppExitsCleanly) {
     TestService service;
-    for (const char* path : {"/appBorrowTender/ saveTender.app", "/appUserAccount/headPhoto.app",
-                             "/images/banner_newcomer.png", "/images/banner_invite.png",
-                             "/images/banner_safety.png", "/images/avatar_demo.png"})
+    for (const char* path :
+         {"/appBorrowTender/ saveTender.app", "/appUserAccount/headPhoto.app", "/images/banner_newcomer.png",
+          "/images/banner_invite.png", "/images/banner_safety.png", "/images/avatar_demo.png"})
         service.setFault(path, service::Fault::delay(kHeld));
     const fs::path dir = freshFolder("quit-in-flight");
     fs::copy_file(ALBUM_PICTURE, dir / "album" / "photo.png");

@@ -73,7 +73,7 @@ TEST_F(RoadEndTest, AnAcceptedTenderEndsThroughTradeSuccessOneSecondLater) {
     confirmation->dictParm = productDetail(kProduct);
     push(confirmation);
     driver.type(confirmation->vInvest->tfMoney, "100");
-    // The confirmation's own step, with the purchase it hands over, made as the confirmation makes it.
+    // The step the confirmation opens, replaced by one that counts, with the purchase handed over.
     ASSERT_TRUE(driver.tap(confirmation->vInvest->lblSubmit));
     driver.advance(1.0);
     auto made = topAs<InputTradePwdVC>();
