@@ -143,6 +143,9 @@ struct Row {
     std::function<bool(Sweep&, bool inPlace)> seen = nullptr;
     // The step holds the user (back and swipe-back do nothing) until its road has ended.
     bool held = true;
+    // The road ends after the outcome has shown (a pop 1.0 s or 2.0 s later), so the step is still
+    // held when the user sees the outcome; false where the outcome is the road's end.
+    bool heldPastTheOutcome = true;
     // Requests of the action once the user tapped again after its outcome: 2 where the outcome
     // leaves the action open and the second tap is a new intent of the user's.
     size_t afterOutcomeTap = 1;
@@ -244,6 +247,14 @@ public:
                 if (auto home = std::dynamic_pointer_cast<HomeVC>(nav->viewControllers().front()))
                     return home;
         return nullptr;
+    }
+    // Whether a screen of class T is on any tab's stack (shown or not).
+    template <class T> bool onAnyStack() const {
+        for (const auto& tab : tabs()->viewControllers())
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tab))
+                for (const auto& screen : nav->viewControllers())
+                    if (std::dynamic_pointer_cast<T>(screen)) return true;
+        return false;
     }
     // A toast whose words begin with `start`.
     bool toastStarting(const std::string& start) const {
@@ -347,10 +358,10 @@ protected:
         return nullptr;
     }
     // What a person does to leave a screen: the back button, then a swipe to the right.
-    void backAndSwipe() {
+    void backAndSwipe(double slide = 1.0) {
         if (auto back = backButton()) driver.tap(back);
         driver.swipe({10, 300}, {330, 300});
-        driver.advance(1.0); // a pop would have slid by now
+        driver.advance(slide); // a pop would have slid by now
     }
     void gestureLockOn() {
         base::UserDefaults::standard().setObject("gesture", "1");
@@ -507,7 +518,12 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
         EXPECT_TRUE(awaitOutcome(row, inPlace)) << "the outcome is not on screen";
         if (interference == Interference::TapAfterTheOutcome) {
             tapAgain(row);
-            driver.advance(1.6); // the toast has gone, the road may not have ended yet
+            // A held step stays held until its road has ended: back and swipe-back do nothing yet.
+            if (row.held && row.heldPastTheOutcome && topScreen() == step.lock()) {
+                backAndSwipe(0.4);
+                EXPECT_EQ(topScreen(), step.lock()) << "the step let the user go before its road ended";
+            }
+            driver.advance(1.2); // the toast has gone, the road may not have ended yet
             tapAgain(row);
         }
     }
@@ -722,8 +738,9 @@ const std::vector<Row>& rows() {
                      .act = [](Sweep& t) { t.tapText("交易记录"); },
                      .seen =
                          [](Sweep& t, bool inPlace) {
-                             // Opened only from where the user asked.
-                             return inPlace == (t.top<MyTradeRecordListVC>() != nullptr);
+                             // Opened only from where the user asked: not on a tab left meanwhile.
+                             return inPlace ? t.top<MyTradeRecordListVC>() != nullptr
+                                            : !t.onAnyStack<MyTradeRecordListVC>();
                          },
                      .held = false,
                      .seenOnceUnlocked = true,
@@ -1120,6 +1137,7 @@ const std::vector<Row>& rows() {
              .act = [](Sweep& t) { t.tapText("发红包"); },
              // The share sheet slides in over this screen only (once the lock screen went).
              .seen = [](Sweep& t, bool inPlace) { return inPlace == t.shows<ShareLuckyMoneyToWeChat>(); },
+             .heldPastTheOutcome = false,
              // The first tap after it closes the sheet (a tap on its dimmed background); the
              // next one asks again.
              .afterOutcomeTap = 2,
@@ -1141,7 +1159,9 @@ const std::vector<Row>& rows() {
                              auto popup = t.ui().find<ProfileCalculView>();
                              t.tap(popup ? popup->btnSure : nullptr);
                          },
-                     .outcome = MyLuckyMoneyVC::kExperienceUsed});
+                     // Shown 1.0 s after the answer, as the road's end.
+                     .outcome = MyLuckyMoneyVC::kExperienceUsed,
+                     .heldPastTheOutcome = false});
         return r;
     }();
     return all;

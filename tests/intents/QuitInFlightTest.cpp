@@ -30,28 +30,32 @@ fs::path freshFolder(const std::string& name) {
 }
 
 TEST(QuitInFlight, ATenderAnUploadAndPicturesOnTheirWayTheAppExitsCleanly) {
-    TestService service;
-    for (const char* path :
-         {"/appBorrowTender/ saveTender.app", "/appUserAccount/headPhoto.app", "/images/banner_newcomer.png",
-          "/images/banner_invite.png", "/images/banner_safety.png", "/images/avatar_demo.png"})
-        service.setFault(path, service::Fault::delay(kHeld));
     const fs::path dir = freshFolder("quit-in-flight");
     fs::copy_file(ALBUM_PICTURE, dir / "album" / "photo.png");
-
-    const auto run = runProgram({BREVANTO_EXE, "--headless", "--script", QUIT_SCENARIO, "--shots",
-                                 (dir / "shots").string(), "--dataDir=" + (dir / "data").string(),
-                                 "--service-host", service.baseUrl(), "--ca-file", TestService::caFile(),
-                                 "--album-dir", (dir / "album").string()});
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(run.lastLineStartingWith("scenario: ").ends_with("steps passed")) << run.output;
-    // Under AddressSanitizer a use of a destroyed static is reported even where it does not crash.
-    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
-    // The upload and the pictures had reached the stand-in, where they were held: the run quit with
-    // them on their way. The tender was sent as the run ended (its step held, its overlay up); it
-    // may not have arrived yet, and it never came twice.
-    EXPECT_EQ(service.requests("/appUserAccount/headPhoto.app").size(), 1u);
-    EXPECT_GE(service.requests("/images/banner_newcomer.png").size(), 1u);
-    EXPECT_LE(service.requests("/appBorrowTender/ saveTender.app").size(), 1u);
+    // What runs at exit ran against freed memory: the heap broke in most runs, not in all. Two runs
+    // (each its own process, service and data folder) see it far more often than one.
+    for (int round = 0; round < 2; ++round) {
+        TestService service;
+        for (const char* path : {"/appBorrowTender/ saveTender.app", "/appUserAccount/headPhoto.app",
+                                 "/images/banner_newcomer.png", "/images/banner_invite.png",
+                                 "/images/banner_safety.png", "/images/avatar_demo.png"})
+            service.setFault(path, service::Fault::delay(kHeld));
+        const fs::path data = dir / ("data" + std::to_string(round));
+        const auto run = runProgram({BREVANTO_EXE, "--headless", "--script", QUIT_SCENARIO, "--shots",
+                                     (dir / "shots").string(), "--dataDir=" + data.string(), "--service-host",
+                                     service.baseUrl(), "--ca-file", TestService::caFile(), "--album-dir",
+                                     (dir / "album").string()});
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(run.lastLineStartingWith("scenario: ").ends_with("steps passed")) << run.output;
+        // Under AddressSanitizer a use of a destroyed static is reported even where it does not crash.
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
+        // The upload and the pictures had reached the stand-in, where they were held: the run quit
+        // with them on their way. The tender was sent as the run ended (its step held, its overlay
+        // up); it may not have arrived yet, and it never came twice.
+        EXPECT_EQ(service.requests("/appUserAccount/headPhoto.app").size(), 1u);
+        EXPECT_GE(service.requests("/images/banner_newcomer.png").size(), 1u);
+        EXPECT_LE(service.requests("/appBorrowTender/ saveTender.app").size(), 1u);
+    }
     fs::remove_all(dir);
 }
 
