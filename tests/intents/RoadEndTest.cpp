@@ -6,7 +6,9 @@
 // the card.
 #include "FundsTestSupport.h"
 
+#include "BaseViewController.h"
 #include "InputTradePwdVC.h"
+#include "Intent.h"
 #include "InvestConfirmVC.h"
 #include "InvestConfirmView.h"
 #include "MyBankListCell.h"
@@ -164,6 +166,34 @@ TEST_F(RoadEndTest, OneCardBindingWhateverFormSendsItAndTheListShowsTheCardAfter
     EXPECT_FALSE(driver.hasText("新增银行卡"));
     EXPECT_FALSE(list->tbvBank->visibleCells().empty());
     EXPECT_EQ(sent(kBindFyPath), 1u);
+}
+
+// An intent accepted for good (a purchase, a binding) sends nothing more, even from a screen still
+// standing after it (every such road leads the user away, so no screen tap reaches this in the
+// sweep); one the user may repeat (a code, a mark) is open again once its outcome has been shown.
+// Neither sends twice while on its way.
+TEST_F(RoadEndTest, AnIntentAcceptedForGoodSendsNothingMore) {
+    startAsDemoUserOnMyTab();
+    auto screen = std::dynamic_pointer_cast<BaseViewController>(topScreen());
+    ASSERT_TRUE(screen);
+    struct Case {
+        Intent::Kind kind;
+        bool openAfterAcceptance;
+    };
+    for (const Case& c : {Case{Intent::Kind::Once, false}, Case{Intent::Kind::Again, true}}) {
+        SCOPED_TRACE(c.openAfterAcceptance ? "Again" : "Once");
+        auto intent = std::make_shared<Intent>(c.kind);
+        ASSERT_TRUE(intent->send(*screen, {.holdStep = false}));
+        EXPECT_FALSE(intent->send(*screen, {.holdStep = false}));
+        intent->accepted("");
+        EXPECT_EQ(intent->send(*screen, {.holdStep = false}), c.openAfterAcceptance);
+        EXPECT_EQ(intent->isSending(), c.openAfterAcceptance);
+        // A refusal lets the user try again, whatever the kind.
+        if (c.openAfterAcceptance) {
+            intent->refused("");
+            EXPECT_TRUE(intent->isOpen());
+        }
+    }
 }
 
 } // namespace
