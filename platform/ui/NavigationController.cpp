@@ -245,8 +245,10 @@ void NavigationController::move(const std::shared_ptr<ViewController>& from,
     AppearanceState state = appearanceState();
     if (!isViewLoaded() || !from || from == to ||
         (state != AppearanceState::Appeared && state != AppearanceState::Appearing)) {
-        release(leaving);
+        // The views of the screens leaving go while they are still children (installTopSilently
+        // takes off the views of the children below the top), then the screens themselves.
         installTopSilently();
+        release(leaving);
         return;
     }
     const auto& container = view();

@@ -16,8 +16,10 @@ struct Context {
 };
 
 std::vector<Context>& contexts() {
-    static std::vector<Context> c;
-    return c;
+    // Never destroyed: a view may animate (an overlay hiding) from a destructor that runs while the
+    // process exits, after the function-local statics constructed later than its owner are gone.
+    static auto* c = new std::vector<Context>();
+    return *c;
 }
 
 double now() {

@@ -172,7 +172,7 @@ bool LoginVC::checkCondition() {
 }
 
 void LoginVC::btnLoginClick() {
-    if (loggingIn_ || !checkCondition()) return;
+    if (!login_->isOpen() || !checkCondition()) return;
     auto pwd = tfPwd.lock();
     auto user = tfUserName.lock();
     auto cipher = QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(pwd->text()),
@@ -180,36 +180,32 @@ void LoginVC::btnLoginClick() {
     base::Value dict = base::Value::object();
     dict["userAccount"] = user->text();
     dict["userPassword"] = cipher.value_or("");
+    // No overlay: the button stays as it is while the request runs.
+    if (!login_->send(*this, {.holdStep = true})) return;
     // The blocks keep the screen until they ran.
     auto self = std::static_pointer_cast<LoginVC>(sharedController());
-    loggingIn_ = true;
     AccountRequest request;
     request.getLoginWithDict(
         dict,
         [self](const base::Value& result) {
-            self->loggingIn_ = false;
             std::string session = base::text(result, "JSESSIONID");
             if (session.empty()) {
-                self->showMessage("返回数据错误");
+                self->login_->refused("返回数据错误");
                 return;
             }
             auto& defaults = base::UserDefaults::standard();
             defaults.setObject(kDefaultsSessionId, session);
             defaults.setObject(kDefaultsUserToken, base::text(result, "token"));
             defaults.synchronize();
-            self->showMessage("登录成功");
+            self->login_->accepted("登录成功", {.after = 1.0, .run = [weak = self->weakSelf<LoginVC>()] {
+                                                    if (auto screen = weak.lock()) screen->dismissVC();
+                                                }});
             self->requestMyInformationData();
             auto& center = base::NotificationCenter::defaultCenter();
             center.post(kNotificationLoginSuccessQX);
             center.post(kNotificationDissLock);
-            self->afterDelayOnce("dismissVC", 1.0, [weak = self->weakSelf<LoginVC>()] {
-                if (auto screen = weak.lock()) screen->dismissVC();
-            });
         },
-        [self](int64_t, const std::string& message) {
-            self->loggingIn_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->login_->refused(message); });
 }
 
 void LoginVC::requestMyInformationData() {

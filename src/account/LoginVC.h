@@ -1,12 +1,13 @@
 #pragma once
 // The login screen: a mobile number and the login password. It stores the session the server
 // hands back, fetches the account record, announces the login ("NotificationLoginSuccessQX",
-// "dissLock") and leaves 1.0 s later. From it the user reaches the password reset and the
-// registration on the same navigation stack. Presented by the session object as the root of a new
-// navigation controller.
+// "dissLock") and leaves 1.0 s later through dismissVC; the screen is held meanwhile. From it the
+// user reaches the password reset and the registration on the same navigation stack. Presented by
+// the session object as the root of a new navigation controller.
 #include <memory>
 #include <string>
 
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "UserManager.h"
 #include "ui/TextField.h"
@@ -62,6 +63,6 @@ protected:
 private:
     void setUpView();
 
-    // A login on its way: none again until its answer has come.
-    bool loggingIn_{false};
+    // One login per screen: none while one is on its way, none after one was accepted.
+    std::shared_ptr<Intent> login_ = std::make_shared<Intent>();
 };

@@ -212,7 +212,7 @@ bool MyAddAddressVC::checkConditions() {
 
 void MyAddAddressVC::btnClickSave() {
     view()->endEditing(true);
-    if (writing_ || written_) return;
+    if (!writing_->isOpen()) return;
     if (!checkConditions()) return;
     if (isEdit)
         requestEditAddressData();
@@ -253,24 +253,18 @@ void MyAddAddressVC::requestDeleteAddressData() {
 }
 
 void MyAddAddressVC::send(Wrapper wrapper, const base::Value& params) {
-    if (writing_ || written_) return;
-    writing_ = true;
+    if (!writing_->send(*this, {.holdStep = true})) return;
     auto self = std::static_pointer_cast<MyAddAddressVC>(sharedController());
     AccountRequest request;
     (request.*wrapper)(
         params,
         [self](const base::Value& envelope) {
-            self->writing_ = false;
-            self->written_ = true;
-            self->showMessage(base::text(envelope, "message"));
-            self->afterDelay(2.0, [weak = self->weakSelf<MyAddAddressVC>()] {
-                if (auto s = weak.lock()) s->popVC();
-            });
+            self->writing_->accepted(base::text(envelope, "message"),
+                                     {.after = 2.0, .run = [weak = self->weakSelf<MyAddAddressVC>()] {
+                                          if (auto screen = weak.lock()) screen->popVC();
+                                      }});
         },
-        [self](int64_t, const std::string& message) {
-            self->writing_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->writing_->refused(message); });
 }
 
 void MyAddAddressVC::reloadTableView(ui::TableView& tableView, const ui::IndexPath& withIndexpath,

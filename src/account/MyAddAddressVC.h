@@ -1,12 +1,14 @@
 #pragma once
 // The address form: "新增地址" adds an address, "编辑地址" changes one (and its "删除" deletes it).
 // Rows: receiver, region (chosen in the region popup), street, postcode (optional), phone, short
-// name, and the default switch; "保存" checks the form and sends it. A save or a delete goes out
-// once: not again while it is on its way, nor after it succeeded (the form then leaves 2.0 s later).
+// name, and the default switch; "保存" checks the form and sends it. A save or a delete is the form's
+// Intent: not sent again while it is on its way, nor after it succeeded (the form is held until
+// then, and leaves through popVC 2.0 s later).
 #include <memory>
 #include <string>
 
 #include "AccountRequest.h"
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
@@ -69,6 +71,5 @@ private:
     using Wrapper = void (AccountRequest::*)(const base::Value&, BaseRequest::SuccessBlock,
                                              BaseRequest::FailureBlock);
     void send(Wrapper wrapper, const base::Value& params);
-    bool writing_{false};
-    bool written_{false};
+    std::shared_ptr<Intent> writing_ = std::make_shared<Intent>();
 };

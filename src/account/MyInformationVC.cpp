@@ -248,7 +248,8 @@ void MyInformationVC::imagePickerControllerDidFinishPicking(const std::shared_pt
 }
 
 void MyInformationVC::requestUpLoadMyHeadImageData() {
-    showLoading("正在上传个人头像");
+    // Leaving loses nothing (the new avatar shows wherever the user goes): nothing holds the user.
+    if (!avatar_->send(*this, {.holdStep = false, .overlay = "正在上传个人头像"})) return;
     auto self = std::static_pointer_cast<MyInformationVC>(sharedController());
     AccountRequest request;
     request.getUpLoadMyHeadImageWithArrFilePath(
@@ -258,11 +259,10 @@ void MyInformationVC::requestUpLoadMyHeadImageData() {
             if (Row avatar = self->rowWithJump("photo")) (*avatar)["content"] = path;
             self->uploadedAvatar_ = path;
             self->loadsBeforeUpload_ = self->loadsStarted_;
-            self->showLoading("上传头像成功");
+            self->avatar_->acceptedInOverlay("上传头像成功", 0.5);
             base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
             self->tbvInformation->reloadData();
-            if (self->progressHud) self->progressHud->hide(true, 0.5);
             self->isUpHeadImage = true;
         },
-        [self](const std::string& message) { self->showBriefly(message); });
+        [self](const std::string& message) { self->avatar_->refusedInOverlay(message, 0.5); });
 }

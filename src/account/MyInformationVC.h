@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CustomUpLoadImageView.h"
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "gfx/Image.h"
@@ -87,6 +88,8 @@ private:
 
     // Loads started so far, and how many had started when the last avatar upload was accepted: a
     // load sent before that acceptance may answer with the old avatar, which must not come back.
+    // The avatar being uploaded.
+    std::shared_ptr<Intent> avatar_ = std::make_shared<Intent>(Intent::Kind::Again);
     uint64_t loadsStarted_{0};
     uint64_t loadsBeforeUpload_{0};
     std::string uploadedAvatar_;

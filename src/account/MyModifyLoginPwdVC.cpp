@@ -135,21 +135,19 @@ void MyModifyLoginPwdVC::btnClickCommit() {
 }
 
 void MyModifyLoginPwdVC::requestModifyPwdData() {
-    if (saving_ || !checkPwdCondition()) return;
+    if (!saving_) saving_ = Intent::named(isLoginPwd ? "login password" : "pay password");
+    if (!saving_->isOpen() || !checkPwdCondition()) return;
     auto fresh = tfNewPwd.lock();
     auto confirm = tfConfirmPwd.lock();
-    saving_ = true;
+    if (!saving_->send(*this, {.holdStep = true})) return;
     auto self = std::static_pointer_cast<MyModifyLoginPwdVC>(sharedController());
     auto done = [self](const base::Value& envelope) {
-        self->showMessage(base::text(envelope, "message"));
-        self->afterDelay(2.0, [weak = self->weakSelf<MyModifyLoginPwdVC>()] {
-            if (auto screen = weak.lock()) screen->backVC();
-        });
+        self->saving_->accepted(base::text(envelope, "message"),
+                                {.after = 2.0, .run = [weak = self->weakSelf<MyModifyLoginPwdVC>()] {
+                                     if (auto screen = weak.lock()) screen->backVC();
+                                 }});
     };
-    auto failed = [self](int64_t, const std::string& message) {
-        self->saving_ = false;
-        self->showMessage(message);
-    };
+    auto failed = [self](int64_t, const std::string& message) { self->saving_->refused(message); };
     base::Value dict = base::Value::object();
     AccountRequest request;
     if (isLoginPwd) {

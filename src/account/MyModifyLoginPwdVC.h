@@ -1,11 +1,13 @@
 #pragma once
 // The new login password or the new pay password, after the verification step accepted the SMS
 // code: the new password twice, checked here, enciphered and saved; 2.0 s after the server's
-// answer the stack returns to the screen at index 1 (the security settings on that road). A new
-// login password does not end the session.
+// answer the stack returns to the screen at index 1 (the security settings on that road) through
+// backVC. A new login password does not end the session. The save is the account's Intent: one at
+// a time, none after an acceptance, and the screen is held until the answer.
 #include <memory>
 #include <string>
 
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "ui/TextField.h"
 
@@ -47,6 +49,5 @@ protected:
 
 private:
     void setUpView();
-    // A save on its way, or accepted with the screen about to leave.
-    bool saving_{false};
+    std::shared_ptr<Intent> saving_;
 };

@@ -44,25 +44,20 @@ void MyModifyUserNameVC::btnClickCommit() {
 }
 
 void MyModifyUserNameVC::requestChangeUserName() {
-    if (saving_ || saved_) return;
-    saving_ = true;
+    if (!naming_) naming_ = Intent::named("user name");
+    if (!naming_->send(*this, {.holdStep = true})) return;
     auto self = std::static_pointer_cast<MyModifyUserNameVC>(sharedController());
     const std::string name = tfInput->text();
     AccountRequest request;
     request.getchangeUserNameWithDict(
         base::Value{{"userAccount", name}},
         [self, name](const base::Value& envelope) {
-            self->saving_ = false;
-            self->saved_ = true;
-            self->showMessage(base::text(envelope, "message"));
+            self->naming_->accepted(base::text(envelope, "message"),
+                                    {.after = 2.0, .run = [weak = self->weakSelf<MyModifyUserNameVC>()] {
+                                         if (auto screen = weak.lock()) screen->popVC();
+                                     }});
             base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
             if (self->actionBlock) self->actionBlock(name);
-            self->afterDelay(2.0, [weak = self->weakSelf<MyModifyUserNameVC>()] {
-                if (auto screen = weak.lock()) screen->popVC();
-            });
         },
-        [self](int64_t, const std::string& message) {
-            self->saving_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->naming_->refused(message); });
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The user name ("用户名"), which can be chosen once: one field of at most 15 characters and
 // "保存", which sends the field's text as it is (the server decides). An accepted name is reported
-// through `actionBlock` and "NotificationModifySuccess", and the screen leaves 2.0 s later. A name
-// goes out once per tap: not again while one is on its way, nor after it was accepted. When the
+// through `actionBlock` and "NotificationModifySuccess", and the screen leaves 2.0 s later through
+// popVC. The name is the account's Intent: not sent again while one is on its way, nor after it was
+// accepted, and the screen is held until the answer. When the
 // name can no longer be chosen the screen shows it read-only, without the button.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TextField.h"
@@ -49,6 +51,5 @@ protected:
     void setUpDataSource() {}
 
 private:
-    bool saving_{false};
-    bool saved_{false};
+    std::shared_ptr<Intent> naming_;
 };

@@ -126,6 +126,8 @@ void MyModifyVerificationEmailVC::btnClickCommit() {
 }
 
 void MyModifyVerificationEmailVC::getVerificationCodeNum() {
+    // Leaving the step abandons its code: nothing holds the user.
+    if (!code_->send(*this, {.holdStep = false})) return;
     countdown_.start();
     if (isEmailMode())
         getEmailCodeFromServer();
@@ -134,8 +136,8 @@ void MyModifyVerificationEmailVC::getVerificationCodeNum() {
 }
 
 void MyModifyVerificationEmailVC::codeRequestFailed(const std::string& message) {
-    showMessage(message);
     countdown_.stop();
+    code_->refused(message);
 }
 
 void MyModifyVerificationEmailVC::getCodeFromServer() {
@@ -144,7 +146,7 @@ void MyModifyVerificationEmailVC::getCodeFromServer() {
     dict["mobile"] = strPhone;
     AccountRequest request;
     request.getVerifyCodeWithDict(
-        dict, [self](const base::Value& envelope) { self->showMessage(base::text(envelope, "message")); },
+        dict, [self](const base::Value& envelope) { self->code_->accepted(base::text(envelope, "message")); },
         [self](int64_t, const std::string& message) { self->codeRequestFailed(message); });
 }
 
@@ -154,14 +156,13 @@ void MyModifyVerificationEmailVC::getEmailCodeFromServer() {
     dict["email"] = strEmail;
     AccountRequest request;
     request.getSendEmailCodeWithDict(
-        dict, [self](const base::Value& envelope) { self->showMessage(base::text(envelope, "message")); },
+        dict, [self](const base::Value& envelope) { self->code_->accepted(base::text(envelope, "message")); },
         [self](int64_t, const std::string& message) { self->codeRequestFailed(message); });
 }
 
 void MyModifyVerificationEmailVC::requestModifyPwdData() {
-    // One check at a time, and none while the new-password screen it opened stands above.
-    if (committing_ || !isTopOfStack()) return;
-    committing_ = true;
+    // The road goes on to the new password: the step is held until the check's answer.
+    if (!check_->send(*this, {.holdStep = true})) return;
     auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
     base::Value dict = base::Value::object();
     dict["mobile"] = strPhone;
@@ -170,25 +171,27 @@ void MyModifyVerificationEmailVC::requestModifyPwdData() {
     request.getVerifitionUpdatePasswordWithDict(
         dict,
         [self](const base::Value&) {
-            self->committing_ = false;
-            bool login = self->strTypeVC == "login";
-            // Anything else: nothing follows, the user stays on the step.
-            if (!login && self->strTypeVC != "trade") return;
-            auto next = std::make_shared<MyModifyLoginPwdVC>();
-            next->isLoginPwd = login;
-            next->setTitle(login ? "修改登录密码" : "修改支付密码");
-            self->qxPushViewController(next, true);
+            // Anything but "login" and "trade": nothing follows, the user stays on the step.
+            self->check_->accepted("", {.run = [weak = self->weakSelf<MyModifyVerificationEmailVC>()] {
+                                       if (auto screen = weak.lock()) screen->pushNewPassword();
+                                   }});
         },
-        [self](int64_t, const std::string& message) {
-            self->committing_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->check_->refused(message); });
+}
+
+void MyModifyVerificationEmailVC::pushNewPassword() {
+    const bool login = strTypeVC == "login";
+    if (!login && strTypeVC != "trade") return;
+    auto next = std::make_shared<MyModifyLoginPwdVC>();
+    next->isLoginPwd = login;
+    next->setTitle(login ? "修改登录密码" : "修改支付密码");
+    qxPushViewController(next, true);
 }
 
 void MyModifyVerificationEmailVC::requestBindEmailData() {
     // A bound address leaves the step 2.0 s later: nothing more to send until then.
-    if (committing_ || bound_) return;
-    committing_ = true;
+    if (!binding_) binding_ = Intent::named("e-mail binding");
+    if (!binding_->send(*this, {.holdStep = true})) return;
     auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
     base::Value dict = base::Value::object();
     dict["rand"] = tfInput->text();
@@ -197,17 +200,13 @@ void MyModifyVerificationEmailVC::requestBindEmailData() {
     request.getChangeEmailCodeWithDict(
         dict,
         [self](const base::Value& envelope) {
-            self->committing_ = false;
-            self->bound_ = true;
-            self->showMessage(base::text(envelope, "message"));
-            self->afterDelay(2.0, [weak = self->weakSelf<MyModifyVerificationEmailVC>()] {
-                if (auto screen = weak.lock()) screen->backToMyInformationVC();
-            });
+            self->binding_->accepted(
+                base::text(envelope, "message"),
+                {.after = 2.0, .run = [weak = self->weakSelf<MyModifyVerificationEmailVC>()] {
+                     if (auto screen = weak.lock()) screen->backToMyInformationVC();
+                 }});
         },
-        [self](int64_t, const std::string& message) {
-            self->committing_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->binding_->refused(message); });
 }
 
 void MyModifyVerificationEmailVC::backToMyInformationVC() {

@@ -3,11 +3,14 @@
 // before the push: the title "邮箱验证" selects the e-mail mode (a code to `strEmail`, then that
 // address is bound), any other title the SMS mode (a code to `strPhone`, then the new login
 // password for `strTypeVC` "login" or the new pay password for "trade"). The first code is asked
-// for on arrival; the resend button counts down 60 seconds.
+// for on arrival; the resend button counts down 60 seconds. The codes, the check before a new
+// password and the binding are Intents: the check and the binding hold the step until their answer
+// and lead on (pushNewPassword, backToMyInformationVC) only from where the user left the step.
 #include <memory>
 #include <string>
 
 #include "CodeCountdown.h"
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "ui/TextField.h"
 
@@ -48,6 +51,8 @@ public:
     void getEmailCodeFromServer();
     void requestModifyPwdData();
     void requestBindEmailData();
+    // The new password's screen after an accepted check ("login" or "trade"; anything else stays).
+    void pushNewPassword();
     void backToMyInformationVC();
 
     // ui::TextFieldDelegate.
@@ -67,9 +72,8 @@ private:
     void codeRequestFailed(const std::string& message);
 
     CodeCountdown countdown_{CodeCountdown::Style::ResendSeconds};
-    // A commit on its way: none again until its answer has come (a reappearance of the step, such
-    // as after the lock screen, does not end it).
-    bool committing_{false};
-    // The e-mail was bound: the step leaves shortly.
-    bool bound_{false};
+    std::shared_ptr<Intent> code_ = std::make_shared<Intent>(Intent::Kind::Again);
+    // Back from the new password's screen, the code may be checked again.
+    std::shared_ptr<Intent> check_ = std::make_shared<Intent>(Intent::Kind::Again);
+    std::shared_ptr<Intent> binding_;
 };

@@ -2,6 +2,7 @@
 
 #include "AccountRequest.h"
 #include "CommonTools.h"
+#include "Intent.h"
 #include "MyRealNameUpCardImageVC.h"
 #include "TitledFieldRow.h"
 #include "UserManager.h"
@@ -101,7 +102,9 @@ void MyRealNameCertificationVC::requestRealNameCheckData() {
     auto name = tfRealName.lock();
     auto card = tfCardID.lock();
     if (!name || !card) return;
-    showLoading("正在提交申请");
+    // Back from the photo step the user may submit again (the server says it is done).
+    if (!check_) check_ = Intent::named("real-name certification", Intent::Kind::Again);
+    if (!check_->send(*this, {.holdStep = true, .overlay = "正在提交申请"})) return;
     // Both exactly as typed: the server checks them.
     base::Value dict = base::Value::object();
     dict["cardNumber"] = card->text();
@@ -111,18 +114,14 @@ void MyRealNameCertificationVC::requestRealNameCheckData() {
     request.getRealNameCheckWithDict(
         dict,
         [self](const base::Value& envelope) {
-            self->hideLoading();
-            self->showMessage(base::text(envelope, "message"));
+            self->check_->accepted(
+                base::text(envelope, "message"),
+                {.after = 2.0, .run = [weak = self->weakSelf<MyRealNameCertificationVC>()] {
+                     if (auto screen = weak.lock()) screen->backMyInformationVC();
+                 }});
             base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
-            self->afterDelayOnce("backMyInformationVC", 2.0,
-                                 [weak = self->weakSelf<MyRealNameCertificationVC>()] {
-                                     if (auto screen = weak.lock()) screen->backMyInformationVC();
-                                 });
         },
-        [self](int64_t, const std::string& message) {
-            self->hideLoading();
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->check_->refused(message); });
 }
 
 void MyRealNameCertificationVC::backMyInformationVC() {

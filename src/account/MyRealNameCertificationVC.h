@@ -2,13 +2,15 @@
 // Real-name certification: the user's real name and resident identity number go to the server,
 // which decides; once it accepts, the identity-photo step follows 2.0 s later. The product
 // screens leave `realNamePopRootVC` NO (the flow ends on the screen at index 1 of the stack); the
-// My page sets it YES (the flow ends on the root).
+// My page sets it YES (the flow ends on the root). The check is the account's Intent: one at a
+// time, none between an acceptance and the photo step, and the screen is held until the answer.
 #include <memory>
 #include <string>
 
 #include "SecondLevelViewController.h"
 #include "ui/TextField.h"
 
+class Intent;
 namespace ui {
 class Button;
 class View;
@@ -45,4 +47,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+
+private:
+    std::shared_ptr<Intent> check_;
 };

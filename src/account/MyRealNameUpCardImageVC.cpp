@@ -145,29 +145,29 @@ void MyRealNameUpCardImageVC::btnClickCommit(const ui::Button& sender) {
 }
 
 void MyRealNameUpCardImageVC::requestUpIndentificationPhotoData() {
-    showLoading("正在上传证件照");
+    // The pair goes whole: the step is held from the front's upload to the back's answer.
+    if (!upload_->send(*this, {.holdStep = true, .overlay = "正在上传证件照"})) return;
     auto self = std::static_pointer_cast<MyRealNameUpCardImageVC>(sharedController());
     auto request = std::make_shared<AccountRequest>();
-    auto failed = [self](const std::string& message) {
-        self->hideLoading();
-        self->showMessage(message);
-    };
     request->getUpIndentificationFrontPhotoWithArr(
         {strFilePathLeft},
-        [self, request, failed](const base::Value&) {
+        [self, request](const base::Value&) {
             request->getUpIndentificationBehindPhotoWithArr(
                 {self->strFilePathRight},
                 [self](const base::Value&) {
-                    self->showLoading("上传证件照成功");
-                    base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
                     self->deletePhotos();
-                    self->afterDelay(2.0, [weak = self->weakSelf<MyRealNameUpCardImageVC>()] {
-                        if (auto screen = weak.lock()) screen->popMyInformationVC();
-                    });
+                    // The result stays in the overlay until the step leaves.
+                    self->upload_->acceptedInOverlay(
+                        "上传证件照成功", 2.0,
+                        {.after = 2.0, .run = [weak = self->weakSelf<MyRealNameUpCardImageVC>()] {
+                             if (auto screen = weak.lock()) screen->popMyInformationVC();
+                         }});
+                    base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
                 },
-                failed);
+                // The front is with the service: the user learns that the back is not.
+                [self](const std::string& message) { self->upload_->refused(kBackNotSent + message); });
         },
-        failed);
+        [self](const std::string& message) { self->upload_->refused(message); });
 }
 
 void MyRealNameUpCardImageVC::popMyInformationVC() {

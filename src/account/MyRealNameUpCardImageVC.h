@@ -3,12 +3,14 @@
 // of the identity card, each kept as its own JPEG file (mode 0600) in the Documents folder, and
 // "提交" uploads the front, then the back. "跳过" leaves without uploading. The flow ends on the
 // root (`realNamePopRootVC`) or on the screen at index 1 of the stack. The photo files are deleted
-// once both are uploaded, or when the step closes.
+// once both are uploaded, or when the step closes. The pair is one Intent: the step is held from the
+// front's upload to the back's answer, and a back that fails after the front went is told as such.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "gfx/Image.h"
 
@@ -25,6 +27,8 @@ public:
     static constexpr int kBackTag = 20000;
     static constexpr int kSkipTag = 30000;
     static constexpr int kCommitTag = 40000;
+    // Before the message of a failed back upload whose front was taken.
+    static constexpr const char* kBackNotSent = "证件反面照片未上传：";
 
     bool realNamePopRootVC{false};
     std::shared_ptr<ui::Button> btnLeft;
@@ -60,4 +64,6 @@ protected:
 
 private:
     void deletePhotos();
+
+    std::shared_ptr<Intent> upload_ = std::make_shared<Intent>();
 };

@@ -149,6 +149,8 @@ void NewPwdVC::btnGetCodeClick() {
 }
 
 void NewPwdVC::getCodeNum() {
+    // Leaving the step abandons its code: nothing holds the user.
+    if (!code_->send(*this, {.holdStep = false})) return;
     countdown_.start();
     getCodeFromServer();
 }
@@ -160,14 +162,14 @@ void NewPwdVC::getCodeFromServer() {
     request->resetPwdGetCodeDict(
         dict,
         [self](const base::Value& envelope) {
-            self->showMessage(base::text(envelope, "message"));
             if (auto label = self->lblTelephone.lock())
                 label->setText("验证码已发送至 " + self->mobile + ",请注意查收");
+            self->code_->accepted(base::text(envelope, "message"));
         },
         [self](int64_t, const std::string& message) {
-            self->showMessage(message);
             self->countdown_.stop();
             if (auto label = self->lblTelephone.lock()) label->setText("点击按钮重新发送验证码");
+            self->code_->refused(message);
         });
 }
 
@@ -195,7 +197,7 @@ bool NewPwdVC::checkPasswords() {
 }
 
 void NewPwdVC::btnSubmitClick() {
-    if (resetting_ || !checkPasswords()) return;
+    if (!reset_->isOpen() || !checkPasswords()) return;
     base::Log::line("请求接口");
     resetPwd();
 }
@@ -204,8 +206,7 @@ void NewPwdVC::resetPwd() {
     auto code = tfCode.lock();
     auto fresh = tfNewPwd.lock();
     auto again = tfVerifyNewPwd.lock();
-    if (!code || !fresh || !again || resetting_) return;
-    resetting_ = true;
+    if (!code || !fresh || !again || !reset_->send(*this, {.holdStep = true})) return;
     base::Value dict = base::Value::object();
     dict["userPassword"] = encipher(fresh->text());
     dict["userPassword2"] = encipher(again->text());
@@ -215,13 +216,10 @@ void NewPwdVC::resetPwd() {
     request->resetPwdWithDict(
         dict,
         [self](const base::Value& envelope) {
-            self->showMessage(base::text(envelope, "message"));
-            self->afterDelay(2.0, [weak = self->weakSelf<NewPwdVC>()] {
-                if (auto screen = weak.lock()) screen->popToRoot();
-            });
+            self->reset_->accepted(base::text(envelope, "message"),
+                                   {.after = 2.0, .run = [weak = self->weakSelf<NewPwdVC>()] {
+                                        if (auto screen = weak.lock()) screen->popToRoot();
+                                    }});
         },
-        [self](int64_t, const std::string& message) {
-            self->resetting_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->reset_->refused(message); });
 }

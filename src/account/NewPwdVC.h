@@ -1,12 +1,14 @@
 #pragma once
 // Password reset, second step: sends an SMS code to the number on arrival (and again from the code
 // button once its countdown has ended), takes the code and the new login password twice, and
-// submits the reset. A success returns to the login screen 2.0 s later.
+// submits the reset. A success returns to the login screen 2.0 s later (popToRoot). The code and the
+// reset are Intents; the reset holds the step until its answer.
 #include <memory>
 #include <string>
 
 #include "BenRequest.h"
 #include "CodeCountdown.h"
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "ui/TextField.h"
 
@@ -55,6 +57,6 @@ private:
     void setUpView();
     bool checkPasswords();
     CodeCountdown countdown_{CodeCountdown::Style::Seconds};
-    // The reset on its way, or done with the screen about to leave.
-    bool resetting_{false};
+    std::shared_ptr<Intent> code_ = std::make_shared<Intent>(Intent::Kind::Again);
+    std::shared_ptr<Intent> reset_ = std::make_shared<Intent>();
 };

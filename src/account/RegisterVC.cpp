@@ -53,9 +53,7 @@ void RegisterVC::formAction(int tag, const base::Value& dictionary) {
 }
 
 void RegisterVC::getSmsCodeWithDict(const base::Value& dict) {
-    // One check at a time, and none while the SMS step it opened stands above this screen.
-    if (checking_ || !isTopOfStack()) return;
-    checking_ = true;
+    if (!check_->send(*this, {.holdStep = true})) return;
     base::Value check = base::Value::object();
     check["mobile"] = base::text(dict, "mobile");
     check["invitationCode"] = base::text(dict, "invitationCode");
@@ -63,13 +61,13 @@ void RegisterVC::getSmsCodeWithDict(const base::Value& dict) {
     request->verifyTeleDict(
         check,
         [self, dict](const base::Value&) {
-            self->checking_ = false;
-            auto next = std::make_shared<TelePhoneVerifyVC>();
-            next->dictParm = dict;
-            self->qxPushViewController(next, true);
+            self->check_->accepted("", {.run = [weak = self->weakSelf<RegisterVC>(), dict] {
+                                       auto screen = weak.lock();
+                                       if (!screen) return;
+                                       auto next = std::make_shared<TelePhoneVerifyVC>();
+                                       next->dictParm = dict;
+                                       screen->qxPushViewController(next, true);
+                                   }});
         },
-        [self](int64_t, const std::string& message) {
-            self->checking_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->check_->refused(message); });
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Registration, first step: the form (RegisterView). The screen checks the number's length and
 // that the two passwords agree, has the server check the number and the invitation code, and then
-// pushes the SMS step (TelePhoneVerifyVC) with the form. Pushed from the login screen.
+// pushes the SMS step (TelePhoneVerifyVC) with the form. Pushed from the login screen. The check is
+// an Intent: one at a time, the screen held until its answer, the SMS step pushed only from where
+// the user left the screen.
 #include <memory>
 
 #include "BenRequest.h"
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 
@@ -28,6 +31,6 @@ protected:
 private:
     void setUpView();
     void formAction(int tag, const base::Value& dictionary);
-    // A check on its way: none again until its answer has come.
-    bool checking_{false};
+    // Back from the SMS step, the number may be checked again.
+    std::shared_ptr<Intent> check_ = std::make_shared<Intent>(Intent::Kind::Again);
 };

@@ -79,6 +79,8 @@ void TelePhoneVerifyVC::getVCode() {
 }
 
 void TelePhoneVerifyVC::getCodeNum() {
+    // Leaving the step abandons its code: nothing holds the user.
+    if (!code_->send(*this, {.holdStep = false})) return;
     countdown_.start();
     getCodeFromServer();
 }
@@ -93,32 +95,28 @@ void TelePhoneVerifyVC::getCodeFromServer() {
         [self](const base::Value& envelope) {
             if (auto label = self->lblPhone.lock())
                 label->setText("验证码已发送至 " + base::text(self->dictParm, "mobile") + ",请注意查收");
-            self->showMessage(base::text(envelope, "message"));
+            self->code_->accepted(base::text(envelope, "message"));
         },
         [self](int64_t, const std::string& message) {
             self->countdown_.stop();
-            self->showMessage(message);
             if (auto label = self->lblPhone.lock()) label->setText("点击按钮重新发送验证码");
+            self->code_->refused(message);
         });
 }
 
 void TelePhoneVerifyVC::btnDoneClick() {
     auto sms = tfSms.lock();
-    if (!sms || registering_) return;
-    registering_ = true;
+    if (!sms || !registration_->send(*this, {.holdStep = true})) return;
     base::Value form = dictParm;
     form["verify"] = sms->text();
     auto self = std::static_pointer_cast<TelePhoneVerifyVC>(sharedController());
     request->RegisterWithDict(
         form,
         [self](const base::Value& envelope) {
-            self->showMessage(base::text(envelope, "message"));
-            self->afterDelay(1.0, [weak = self->weakSelf<TelePhoneVerifyVC>()] {
-                if (auto screen = weak.lock()) screen->popToRoot();
-            });
+            self->registration_->accepted(base::text(envelope, "message"),
+                                          {.after = 1.0, .run = [weak = self->weakSelf<TelePhoneVerifyVC>()] {
+                                               if (auto screen = weak.lock()) screen->popToRoot();
+                                           }});
         },
-        [self](int64_t, const std::string& message) {
-            self->registering_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->registration_->refused(message); });
 }

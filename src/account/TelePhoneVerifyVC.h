@@ -1,12 +1,14 @@
 #pragma once
 // Registration, second step: sends an SMS code to the form's number on arrival (and again from the
 // code button once its 60-second countdown has ended), takes the code and submits the
-// registration. A success returns to the login screen 1.0 s later without logging in.
+// registration. A success returns to the login screen 1.0 s later (popToRoot) without logging in.
+// The code and the registration are Intents; the registration holds the step until its answer.
 #include <memory>
 #include <string>
 
 #include "BenRequest.h"
 #include "CodeCountdown.h"
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TextField.h"
@@ -49,6 +51,6 @@ protected:
 private:
     void setUpView();
     CodeCountdown countdown_{CodeCountdown::Style::Seconds};
-    // The registration on its way, or done with the screen about to leave.
-    bool registering_{false};
+    std::shared_ptr<Intent> code_ = std::make_shared<Intent>(Intent::Kind::Again);
+    std::shared_ptr<Intent> registration_ = std::make_shared<Intent>();
 };

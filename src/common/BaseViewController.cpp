@@ -92,6 +92,18 @@ void BaseViewController::viewWillAppear(bool animated) {
         });
 }
 
+void BaseViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    auto waiting = std::move(nextAppearance_);
+    nextAppearance_.clear();
+    for (auto& fn : waiting)
+        fn();
+}
+
+void BaseViewController::afterNextAppearance(std::function<void()> fn) {
+    nextAppearance_.push_back(std::move(fn));
+}
+
 void BaseViewController::viewWillDisappear(bool animated) {
     needLoginObservation_.reset();
     // From its first disappearance on, the screen returns to its stack's root when the gesture
@@ -100,7 +112,9 @@ void BaseViewController::viewWillDisappear(bool animated) {
         std::weak_ptr<BaseViewController> weak = weakSelf();
         gestureSetObservation_ = base::NotificationCenter::defaultCenter().addObserver(
             kNotificationGestureSet, [weak](const base::Notification&) {
-                if (auto self = weak.lock()) self->popToRoot();
+                // A screen that an earlier observer's return to the root has already closed has
+                // nothing left to return.
+                if (auto self = weak.lock(); self && !self->isClosed()) self->popToRoot();
             });
     }
     ui::ViewController::viewWillDisappear(animated);

@@ -85,6 +85,9 @@ public:
     // request is absorbed. Returns whether this one was scheduled.
     bool afterDelayOnce(const std::string& name, double seconds, std::function<void()> fn);
     bool isPending(const std::string& name) const;
+    // Runs `fn` once when this screen has next appeared (what was presented over it went away);
+    // nothing happens if the screen goes first.
+    void afterNextAppearance(std::function<void()> fn);
 
     // Whether this screen is the top of its navigation stack (or on no stack): screens act on a
     // tap only from there, not while one pushed on top is still sliding in.
@@ -99,6 +102,7 @@ protected:
     void viewDidLoad() override;
     virtual void configUI();
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
 private:
@@ -106,6 +110,7 @@ private:
     void userBack(int type);
 
     std::vector<std::string> pending_;
+    std::vector<std::function<void()>> nextAppearance_;
     base::NotificationCenter::Token needLoginObservation_;
     base::NotificationCenter::Token gestureSetObservation_;
 };

@@ -3,6 +3,7 @@
 #include "AccountRecord.h"
 #include "AccountRequest.h"
 #include "CommonWebVC.h"
+#include "Intent.h"
 #include "MyBindBankCell.h"
 #include "QXUI/UIKitFactory.h"
 #include "UserManager.h"
@@ -139,32 +140,24 @@ std::shared_ptr<ui::TableViewCell> MyBindBankVC::buttonCell(ui::TableView& table
 }
 
 void MyBindBankVC::btnClickSave() {
-    if (inFlight_ || saved_) return;
+    if (!binding_) binding_ = Intent::named("bank card binding");
     // The field being edited writes its text into its row first.
     view()->endEditing(true);
     base::Value dict = base::Value::object();
     dict["bankPhone"] = base::text(row(1, 2), "values");
     dict["bankAccount"] = base::text(row(0, 0), "values");
-    inFlight_ = true;
-    showLoading("");
+    if (!binding_->send(*this, {.holdStep = true, .overlay = ""})) return;
     auto self = std::static_pointer_cast<MyBindBankVC>(sharedController());
     auto succeeded = [self](const base::Value& envelope) {
-        self->hideLoading();
-        self->inFlight_ = false;
-        self->saved_ = true;
-        self->showMessage(base::text(envelope, "message"));
+        self->binding_->accepted(base::text(envelope, "message"),
+                                 {.after = 2.0, .run = [weak = self->weakSelf<MyBindBankVC>()] {
+                                      if (auto screen = weak.lock()) screen->popVC();
+                                  }});
         auto& center = base::NotificationCenter::defaultCenter();
         center.post(kNotificationModifySuccess);
         center.post("bindBankSuccess");
-        self->afterDelay(2.0, [weak = self->weakSelf<MyBindBankVC>()] {
-            if (auto screen = weak.lock()) screen->popVC();
-        });
     };
-    auto failed = [self](int64_t, const std::string& message) {
-        self->hideLoading();
-        self->inFlight_ = false;
-        self->showMessage(message);
-    };
+    auto failed = [self](int64_t, const std::string& message) { self->binding_->refused(message); };
     AccountRequest request;
     if (isTL)
         request.AccountAddBankWithDict(dict, succeeded, failed);

@@ -2,15 +2,17 @@
 // The bank-card binding form ("银行卡"): the card number and the phone number registered with the
 // bank, next to the name and identity-card number the real-name certification left (read-only),
 // and "保存". A binding posts "NotificationModifySuccess" and "bindBankSuccess" and leaves 2.0 s
-// later. One binding per intent: "保存" does nothing while one is under way or after one was
-// accepted; a refusal keeps the form and lets the user save again. Opened from the product screens
-// and the card list.
+// later through popVC. The binding is the account's Intent: "保存" does nothing while one is under
+// way (from this form or another) or after one was accepted, and the form is held until the answer;
+// a refusal keeps the form and lets the user save again. Opened from the product screens and the
+// card list.
 #include <memory>
 
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
+class Intent;
 namespace ui {
 class Button;
 class Label;
@@ -52,6 +54,5 @@ private:
     const base::Value& row(int section, int row) const;
     std::shared_ptr<ui::TableViewCell> buttonCell(ui::TableView& tableView);
 
-    bool inFlight_{false};
-    bool saved_{false};
+    std::shared_ptr<Intent> binding_;
 };

@@ -13,6 +13,7 @@
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -230,26 +231,25 @@ bool MyRechareVC::checkAmount() {
 }
 
 void MyRechareVC::btnGetCode() {
-    if (codeInFlight_ || countdown_.isRunning()) return;
+    if (!code_->isOpen() || countdown_.isRunning()) return;
     if (!checkAmount()) return;
     sendRechargeCode();
 }
 
 void MyRechareVC::sendRechargeCode() {
+    // The code step leaves nothing behind when the user goes: no hold, the overlay on this view.
+    if (!code_->send(*this, {.holdStep = false, .overlay = ""})) return;
     auto input = tfInput.lock();
     base::Value dict = base::Value::object();
     dict["rechargeMoney"] = input ? input->text() : "";
     dict["rechargeFee"] = strMoneyFee.value_or("");
-    codeInFlight_ = true;
     const uint64_t edits = amountEdits_;
-    showLoading("");
     auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
     AccountRequest request;
     request.getRechargeCodeWithDict(
         dict,
         [self, edits](const base::Value& result) {
-            self->hideLoading();
-            self->codeInFlight_ = false;
+            self->code_->accepted("");
             auto mark = self->lblSendCodeMark.lock();
             // A code went out either way: the button waits its 60 s before the next one.
             self->countdown_.start();
@@ -263,15 +263,13 @@ void MyRechareVC::sendRechargeCode() {
             self->dicRechargeParama = base::isDictionary(order) ? order : base::Value::object();
         },
         [self](int64_t, const std::string& message) {
-            self->hideLoading();
-            self->codeInFlight_ = false;
             if (auto mark = self->lblSendCodeMark.lock()) mark->setText(kAskAgain);
-            self->showMessage(message);
+            self->code_->refused(message);
         });
 }
 
 void MyRechareVC::btnRecharge() {
-    if (!recharge_.isOpen()) return;
+    if (!recharge_->isOpen()) return;
     view()->endEditing(true);
     if (!checkAmount()) return;
     auto code = tfCode.lock();
@@ -279,7 +277,7 @@ void MyRechareVC::btnRecharge() {
     dict["smsCode"] = code ? code->text() : "";
     dict["signpay"] = base::text(dicRechargeParama, "signpay");
     dict["rechargeSerialNo"] = base::text(dicRechargeParama, "orderId");
-    recharge_.send(*this, "");
+    if (!recharge_->send(*this, {.holdStep = true, .overlay = ""})) return;
     auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
     AccountRequest request;
     request.CommitRechargeCodeWithDict(
@@ -287,11 +285,30 @@ void MyRechareVC::btnRecharge() {
         [self](const base::Value& envelope) {
             // 2.0 s later: from the purchase road back to its second screen (the product), else
             // back to the screen below this one.
-            const int64_t below = std::max<int64_t>(self->recharge_.stepIndex() - 1, 0);
-            self->recharge_.accepted(base::text(envelope, "message"), 2.0, self->isInvestJump ? 1 : below);
+            self->recharge_->accepted(
+                base::text(envelope, "message"),
+                {.after = 2.0,
+                 .run =
+                     [weak = self->weakSelf<MyRechareVC>()] {
+                         auto screen = weak.lock();
+                         if (!screen) return;
+                         if (screen->isInvestJump)
+                             screen->popInvestVC();
+                         else
+                             screen->popVC();
+                     },
+                 // A step the app took off the stack meanwhile: the same screen
+                 // of the stack all the same.
+                 .onStack =
+                     [jump = self->isInvestJump](ui::NavigationController& stack, int64_t at) {
+                         const int64_t index = jump ? 1 : std::max<int64_t>(at - 1, 0);
+                         const auto& screens = stack.viewControllers();
+                         if (int64_t(screens.size()) > index)
+                             stack.popToViewController(screens[size_t(index)].get(), true);
+                     }});
             base::NotificationCenter::defaultCenter().post("rechargeSuccess");
         },
-        [self](int64_t, const std::string& message) { self->recharge_.refused(message); });
+        [self](int64_t, const std::string& message) { self->recharge_->refused(message); });
 }
 
 void MyRechareVC::popInvestVC() {

@@ -3,8 +3,9 @@
 // user types an amount and sees the minimum, the fee and the balance after the recharge; the code
 // button opens a quick-pay order for that amount and fee and has an SMS code sent; the commit
 // confirms the order with the code. The order follows the amount: an accepted change of the amount
-// drops it, so no commit confirms an amount no longer shown. One request per intent: the code and
-// commit buttons ignore taps while their request is under way, and the commit after it succeeded.
+// drops it, so no commit confirms an amount no longer shown. The code and the recharge are Intents:
+// one request each while it is under way, none after an accepted recharge, whose road ends through
+// popInvestVC or popVC.
 // Opened from the My page and, with `isInvestJump`, from the purchase confirmation when the balance
 // does not cover the amount.
 #include <memory>
@@ -12,7 +13,7 @@
 #include <string>
 
 #include "CodeCountdown.h"
-#include "PaymentIntent.h"
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "base/Amount.h"
 #include "base/Value.h"
@@ -63,7 +64,8 @@ public:
     void btnRecharge();
     void tfValueChanged();
     void changeLblAfterBanlanceMoney();
-    void popInvestVC();
+    // Ends the road of a recharge made from the purchase road: back to the screen at index 1.
+    virtual void popInvestVC();
 
     // The smallest amount a recharge may have ("account"."recharge_ys_min_money"; 0 when missing).
     base::Amount minimumAmount() const;
@@ -92,8 +94,8 @@ private:
     CodeCountdown countdown_{CodeCountdown::Style::Seconds};
     // Accepted edits of the amount so far: a code reply for an older amount opens no order.
     uint64_t amountEdits_{0};
-    bool codeInFlight_{false};
+    std::shared_ptr<Intent> code_ = std::make_shared<Intent>(Intent::Kind::Again);
     // The recharge: one on its way keeps the user on this screen (its stack holds the way back);
     // an accepted one is never sent again.
-    PaymentIntent recharge_;
+    std::shared_ptr<Intent> recharge_ = std::make_shared<Intent>();
 };

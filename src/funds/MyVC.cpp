@@ -328,25 +328,25 @@ void MyVC::menuTapped(const std::string& title) {
 
 void MyVC::getArraccountLogConditions() {
     // One request however often the row is tapped; the records open only while this page is still
-    // the top of its stack, so a late answer never covers what the user opened since.
-    if (conditionsPending_) return;
-    conditionsPending_ = true;
+    // where the user left it, so a late answer never covers what the user opened since.
+    if (!conditions_->send(*this, {.holdStep = false})) return;
     auto self = std::static_pointer_cast<MyVC>(sharedController());
     AccountRequest request;
     request.getRecordConditionsWithDict(
         base::Value::object(),
         [self](const base::Value& result) {
-            self->conditionsPending_ = false;
-            auto nav = self->navigationController();
-            if (!nav || nav->topViewController() != self || self->presentedViewController()) return;
-            auto records = std::make_shared<MyTradeRecordListVC>();
-            records->setArrFilter(base::entry(result, "tradeCode"));
-            self->qxPushViewController(records, true);
+            base::Value tradeCode = base::entry(result, "tradeCode");
+            self->conditions_->accepted("", {.run =
+                                                 [weak = self->weakSelf<MyVC>(), tradeCode] {
+                                                     auto screen = weak.lock();
+                                                     if (!screen) return;
+                                                     auto records = std::make_shared<MyTradeRecordListVC>();
+                                                     records->setArrFilter(tradeCode);
+                                                     screen->qxPushViewController(records, true);
+                                                 },
+                                             .overWindow = true});
         },
-        [self](int64_t, const std::string& message) {
-            self->conditionsPending_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->conditions_->refused(message); });
 }
 
 void MyVC::btnClickSet() {

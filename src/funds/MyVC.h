@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FirstLevelViewController.h"
+#include "Intent.h"
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "ui/AlertView.h"
@@ -96,5 +97,6 @@ private:
     bool gesturePromptPending_{false};
     std::vector<base::NotificationCenter::Token> observations_;
     bool appearanceObserved_{false};
-    bool conditionsPending_{false}; // the trade-record conditions are asked for
+    // The trade-record conditions asked for by the "交易记录" row.
+    std::shared_ptr<Intent> conditions_ = std::make_shared<Intent>(Intent::Kind::Again);
 };

@@ -10,6 +10,7 @@
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -105,23 +106,25 @@ std::string WithDrawPhoneIndentifyVC::sentTips() const {
 }
 
 void WithDrawPhoneIndentifyVC::getVerificationCodeNum() {
-    if (countdown_.isRunning()) return;
+    if (countdown_.isRunning() || !code_->isOpen()) return;
     codeFailed_ = false;
     countdown_.start();
     getCodeFromServer();
 }
 
 void WithDrawPhoneIndentifyVC::getCodeFromServer() {
+    // Leaving the step abandons its code: nothing holds the user.
+    if (!code_->send(*this, {.holdStep = false})) return;
     base::Value dict = base::Value::object();
     dict["userPhone"] = AccountRecord::phone();
     auto self = std::static_pointer_cast<WithDrawPhoneIndentifyVC>(sharedController());
     BenRequest request;
     request.resetPwdGetCodeDict(
-        dict, [self](const base::Value& envelope) { self->showMessage(base::text(envelope, "message")); },
+        dict, [self](const base::Value& envelope) { self->code_->accepted(base::text(envelope, "message")); },
         [self](int64_t, const std::string& message) {
-            self->showMessage(message);
             self->codeFailed_ = true;
             self->countdown_.stop();
+            self->code_->refused(message);
         });
 }
 
@@ -142,7 +145,7 @@ bool WithDrawPhoneIndentifyVC::checkGetCodeCondition() {
 }
 
 void WithDrawPhoneIndentifyVC::btnClickCommit() {
-    if (!withdrawal_.isOpen()) return;
+    if (!withdrawal_->isOpen()) return;
     view()->endEditing(true);
     if (!checkGetCodeCondition()) return;
     auto code = tfInput.lock();
@@ -154,17 +157,26 @@ void WithDrawPhoneIndentifyVC::btnClickCommit() {
     dict["verify"] = code ? code->text() : "";
     dict["mobile"] = AccountRecord::phone();
     // No overlay: the step shows none while the withdrawal is on its way.
-    withdrawal_.send(*this, std::nullopt);
+    if (!withdrawal_->send(*this, {.holdStep = true})) return;
     auto self = std::static_pointer_cast<WithDrawPhoneIndentifyVC>(sharedController());
     AccountRequest request;
     request.getCashCommitWithDict(
         dict,
         [self](const base::Value& envelope) {
             // Back to the stack's root 2.0 s later.
-            self->withdrawal_.accepted(base::text(envelope, "message"), 2.0);
+            self->withdrawal_->accepted(
+                base::text(envelope, "message"),
+                {.after = 2.0,
+                 .run =
+                     [weak = self->weakSelf<WithDrawPhoneIndentifyVC>()] {
+                         if (auto screen = weak.lock()) screen->popToRoot();
+                     },
+                 // A step the app took off the stack meanwhile: its stack returns to the root still.
+                 .onStack = [](ui::NavigationController& stack,
+                               int64_t) { stack.popToRootViewController(true); }});
             base::NotificationCenter::defaultCenter().post("cashSuccess");
         },
-        [self](int64_t, const std::string& message) { self->withdrawal_.refused(message); });
+        [self](int64_t, const std::string& message) { self->withdrawal_->refused(message); });
 }
 
 bool WithDrawPhoneIndentifyVC::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,

@@ -3,13 +3,13 @@
 // (with a 60-second countdown on the button) and submits the withdrawal with the amount, the trade
 // password (enciphered just before it is sent) and the code. An accepted withdrawal posts
 // "cashSuccess" and returns to the root 2.0 s later; a refusal keeps the screen for a corrected
-// code. One withdrawal per intent: "完成" does nothing while one is under way or after one was
-// accepted.
+// code. The code and the withdrawal are Intents: "完成" does nothing while a withdrawal is under way
+// or after one was accepted, and the road ends through popToRoot.
 #include <memory>
 #include <string>
 
 #include "CodeCountdown.h"
-#include "PaymentIntent.h"
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "gfx/Color.h"
 #include "ui/TextField.h"
@@ -62,5 +62,6 @@ private:
     bool codeFailed_{false};
     // The withdrawal: one on its way keeps the user on this step (its stack holds the way back);
     // an accepted one is never sent again.
-    PaymentIntent withdrawal_;
+    std::shared_ptr<Intent> withdrawal_ = std::make_shared<Intent>();
+    std::shared_ptr<Intent> code_ = std::make_shared<Intent>(Intent::Kind::Again);
 };

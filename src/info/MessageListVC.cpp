@@ -126,15 +126,18 @@ void MessageListVC::btnClickAction() {
 }
 
 void MessageListVC::requestSetMessageStatusData() {
+    if (!marking_->send(*this, {.holdStep = false})) return;
     auto self = std::static_pointer_cast<MessageListVC>(sharedController());
     AccountRequest request;
     request.getSetMessageStatusWithDict(
         base::Value{{"messageStatus", "0"}},
         [self](const base::Value&) {
             base::NotificationCenter::defaultCenter().post("readMsg");
-            self->reloadFromFirstPage();
+            self->marking_->accepted("", {.run = [weak = self->weakSelf<MessageListVC>()] {
+                                         if (auto screen = weak.lock()) screen->reloadFromFirstPage();
+                                     }});
         },
-        [self](int64_t, const std::string& message) { self->showMessage(message); });
+        [self](int64_t, const std::string& message) { self->marking_->refused(message); });
 }
 
 int MessageListVC::numberOfRowsInSection(ui::TableView&, int) {

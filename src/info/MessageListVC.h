@@ -1,11 +1,13 @@
 #pragma once
 // The message centre ("消息中心"): the user's messages in pages of 8, filtered by the title bar
 // (全部, 未读, 已读), reloaded from page 1 on every appearance, pull-down and change of filter; the
-// bar button marks every message read. A tap opens the message.
+// bar button marks every message read (an Intent: one request however often it is tapped). A tap
+// opens the message.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "Intent.h"
 #include "ListPager.h"
 #include "QXUI/HYSegmentedControl.h"
 #include "SecondLevelViewController.h"
@@ -58,4 +60,6 @@ private:
     void reloadFromFirstPage();
     // Each page request starts a new generation: an answer counts only while it is of the last one.
     ListPager pager_{conditoionCurrentPage, conditoionTotalPage, "没有更多了"};
+    // Leaving loses nothing (the My page hears "readMsg"): the user may go meanwhile.
+    std::shared_ptr<Intent> marking_ = Intent::named("mark messages read", Intent::Kind::Again);
 };

@@ -115,23 +115,24 @@ void SetVC::btnClickLoginOut() {
 }
 
 void SetVC::requestLoginOutData() {
+    if (!loggingOut_->send(*this, {.holdStep = true})) return;
     auto self = std::static_pointer_cast<SetVC>(sharedController());
     AccountRequest request;
     request.getLoginOutWithDict(
         base::Value::object(),
         [self](const base::Value& envelope) {
-            self->showMessage(base::text(envelope, "message"));
             auto& defaults = base::UserDefaults::standard();
             defaults.setObject("userInfo", "");
             UserManager::sharedUserManager().logout();
             base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
             defaults.synchronize();
-            // Back on the My page two seconds later (nothing happens once the screen is gone).
-            self->afterDelayOnce("popToRoot", 2.0, [weak = self->weakSelf<SetVC>()] {
-                if (auto s = weak.lock()) s->popToRoot();
-            });
+            // Back on the My page two seconds later.
+            self->loggingOut_->accepted(base::text(envelope, "message"),
+                                        {.after = 2.0, .run = [weak = self->weakSelf<SetVC>()] {
+                                             if (auto s = weak.lock()) s->popToRoot();
+                                         }});
         },
-        [self](int64_t, const std::string& message) { self->showMessage(message); });
+        [self](int64_t, const std::string& message) { self->loggingOut_->refused(message); });
 }
 
 void SetVC::switchTipChangeStatus() {

@@ -1,8 +1,11 @@
 #pragma once
 // The settings screen ("设置"), pushed from the My page: the size of the image cache with a button
-// that clears it, and the log-out button. The two switches are shown but take no touches.
+// that clears it, and the log-out button. The two switches are shown but take no touches. The
+// log-out is an Intent: one request however often it is tapped, the screen held until its answer,
+// and back on the My page through popToRoot 2.0 s after it was accepted.
 #include <memory>
 
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 
 namespace ui {
@@ -33,4 +36,5 @@ protected:
 
 private:
     void buildLayout();
+    std::shared_ptr<Intent> loggingOut_ = Intent::named("logout");
 };

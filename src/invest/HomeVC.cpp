@@ -63,28 +63,27 @@ void HomeVC::setUpView() {
 
 void HomeVC::refreshDataSource() {
     // One load at a time: the running one ends the refreshing.
-    if (loading_) return;
-    loading_ = true;
+    if (!loading_->send(*this, {.holdStep = false})) return;
     // The table keeps showing the old rows until the reply; their taps find no record now.
     arrDataSource = base::Value::array();
     auto self = std::static_pointer_cast<HomeVC>(sharedController());
     requestHome->obtainHomePageWithDict(
         base::Value(),
         [self](base::Value banners, base::Value sections) {
-            self->loading_ = false;
+            self->loading_->accepted("");
             self->arrDataSource = base::Value::array();
             if (base::isArray(sections))
                 for (auto& section : sections)
-                    self->arrDataSource.push_back(base::isArray(section) ? std::move(section) : base::Value::array());
+                    self->arrDataSource.push_back(base::isArray(section) ? std::move(section)
+                                                                         : base::Value::array());
             self->createImg(banners);
             self->tbvMain->reloadData();
             self->refreshHeader->endRefreshing();
         },
         [self](int64_t, const std::string& message) {
-            self->loading_ = false;
+            self->loading_->refused(message);
             self->arrDataSource = base::Value::array();
             self->createImg(base::Value::array());
-            self->showMessage(message);
             self->tbvMain->reloadData();
             self->refreshHeader->endRefreshing();
         });

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "FirstLevelViewController.h"
+#include "Intent.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
@@ -41,7 +42,7 @@ public:
     // Replaces the carousel with one of `banners` (the placeholder when there are none).
     void createImg(const base::Value& banners);
     void btnSectionClick(const ui::Button& sender);
-    bool isLoading() const { return loading_; }
+    bool isLoading() const { return loading_->isSending(); }
 
     int numberOfSectionsInTableView(ui::TableView&) override;
     int numberOfRowsInSection(ui::TableView&, int section) override;
@@ -60,5 +61,6 @@ private:
     // The record at `indexPath`, or nullptr when the index is not in the list.
     const base::Value* recordAt(const ui::IndexPath& indexPath) const;
     size_t rowsIn(int section) const;
-    bool loading_{false};
+    // The page's load: one at a time, the running one ends the refreshing.
+    std::shared_ptr<Intent> loading_ = std::make_shared<Intent>(Intent::Kind::Again);
 };

@@ -3,18 +3,24 @@
 #include "AccountRecord.h"
 #include "BenRequest.h"
 #include "CommonTools.h"
+#include "Intent.h"
 #include "MyModifyVerificationEmailVC.h"
-#include "PaymentIntent.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXUI/UIKitFactory.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace {
 
 constexpr double kMargin = 15;
+
+// An accepted purchase whose step the app took off the stack still ends at the stack's root.
+void backToTheRoot(ui::NavigationController& stack, int64_t) {
+    stack.popToRootViewController(true);
+}
 constexpr size_t kFieldLimit = 16;
 
 // A full-width white password field with a 15-point left margin.
@@ -50,8 +56,15 @@ void InputTradePwdVC::viewDidLoad() {
     setUpView();
 }
 
+void InputTradePwdVC::viewWillAppear(bool animated) {
+    SecondLevelViewController::viewWillAppear(animated);
+    // Back from the pay-password steps a refusal led to: the purchase may be made again.
+    configbtnStatus();
+}
+
 void InputTradePwdVC::setUpView() {
-    if (!purchase) purchase = std::make_shared<PaymentIntent>();
+    // One purchase of a transfer item at a time, however many steps are opened for it.
+    if (!purchase) purchase = Intent::named("transfer " + borrowEid);
     setTitle("输入支付密码");
     baseSetup(BackButtonPop);
     const double w = ui::Screen::main().bounds().width();
@@ -141,24 +154,18 @@ std::string InputTradePwdVC::encipheredPayPassword() const {
 }
 
 void InputTradePwdVC::purchaseRefused(const std::string& message, bool setPayPassword) {
-    purchase->refused(message);
-    configbtnStatus();
-    if (setPayPassword) {
-        // One way to the verification step however many refusals come before it opens.
-        afterDelayOnce("jumpTradePwd", 1.0, [weak = weakSelf<InputTradePwdVC>()] {
-            if (auto screen = weak.lock()) screen->jumpTradePwd();
-        });
-    }
-}
-
-void InputTradePwdVC::purchaseAccepted(const std::string& message, double returnToRootAfter) {
-    purchase->accepted(message, returnToRootAfter);
+    Intent::Then then;
+    if (setPayPassword)
+        then = {.after = 1.0, .run = [weak = weakSelf<InputTradePwdVC>()] {
+                    if (auto screen = weak.lock()) screen->jumpTradePwd();
+                }};
+    purchase->refused(message, std::move(then));
     configbtnStatus();
 }
 
 void InputTradePwdVC::doNextWithTradePwd() {
     view()->endEditing(true);
-    if (!purchase || !purchase->send(*this, "正在投资")) return;
+    if (!purchase || !purchase->send(*this, {.holdStep = true, .overlay = "正在投资"})) return;
     configbtnStatus();
 
     if (!base::isDictionary(dict)) dict = base::Value::object();
@@ -175,7 +182,16 @@ void InputTradePwdVC::doNextWithTradePwd() {
     BenRequest request;
     request.getTenderWithDict(
         dict,
-        [self](const base::Value& envelope) { self->purchaseAccepted(base::text(envelope, "message"), 1.0); },
+        [self](const base::Value& envelope) {
+            self->purchase->accepted(base::text(envelope, "message"),
+                                     {.after = 1.0,
+                                      .run =
+                                          [weak = self->weakSelf<InputTradePwdVC>()] {
+                                              if (auto screen = weak.lock()) screen->tradeSuccess();
+                                          },
+                                      .onStack = backToTheRoot});
+            self->configbtnStatus();
+        },
         [self](int64_t, const std::string& message) {
             const bool noPayPassword = message.find("请设置支付密码") != std::string::npos;
             self->purchaseRefused(noPayPassword ? "请先设置支付密码" : message, noPayPassword);
@@ -191,7 +207,7 @@ void InputTradePwdVC::transferInputPwd() {
         return;
     }
     // No words on the overlay: the spinner alone says that the purchase is on its way.
-    if (!purchase->send(*this, "")) return;
+    if (!purchase->send(*this, {.holdStep = true, .overlay = ""})) return;
     configbtnStatus();
 
     base::Value params = base::Value::object();
@@ -203,7 +219,16 @@ void InputTradePwdVC::transferInputPwd() {
     BenRequest request;
     request.TransferPriceDict(
         params,
-        [self](const base::Value& envelope) { self->purchaseAccepted(base::text(envelope, "message"), 2.0); },
+        [self](const base::Value& envelope) {
+            self->purchase->accepted(base::text(envelope, "message"),
+                                     {.after = 2.0,
+                                      .run =
+                                          [weak = self->weakSelf<InputTradePwdVC>()] {
+                                              if (auto screen = weak.lock()) screen->popToRoot();
+                                          },
+                                      .onStack = backToTheRoot});
+            self->configbtnStatus();
+        },
         [self](int64_t code, const std::string& message) { self->purchaseRefused(message, code == 303); });
 }
 

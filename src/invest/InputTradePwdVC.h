@@ -3,9 +3,9 @@
 // product, its bid password; then a tender of a loan product (with the tender dictionary of the
 // purchase confirmation) or a transfer purchase of a debt-transfer item (`isTransfer`, `borrowEid`,
 // `actionMoney`). An accepted purchase returns to the root; a missing pay password leads to the
-// verification step that sets one. The purchase is a PaymentIntent shared with the confirmation
-// that opened the step: none is sent while one is under way or after one was accepted, and while
-// one is under way the user cannot leave the step.
+// verification step that sets one. The purchase is an Intent shared with the confirmation that
+// opened the step: none is sent while one is under way or after one was accepted, and while one is
+// under way the user cannot leave the step; the road ends through tradeSuccess.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +15,7 @@
 #include "gfx/Color.h"
 #include "ui/TextField.h"
 
-class PaymentIntent;
+class Intent;
 
 namespace ui {
 class Button;
@@ -38,7 +38,7 @@ public:
     std::function<void()> successBlock;
     // The purchase this step sends, handed over by the confirmation; a step opened without one
     // (a transfer item from the detail) makes its own when its view is built.
-    std::shared_ptr<PaymentIntent> purchase;
+    std::shared_ptr<Intent> purchase;
 
     std::weak_ptr<ui::TextField> inputPwd;
     std::weak_ptr<ui::Label> lblFixBidPwd;
@@ -51,7 +51,8 @@ public:
     void btnForgetClick();
     // Pushes the verification step for a new pay password.
     void jumpTradePwd();
-    void tradeSuccess();
+    // Ends the road of an accepted tender: back to the root.
+    virtual void tradeSuccess();
     // Blue and tappable while the needed fields hold text and no purchase is under way or done.
     void configbtnStatus();
     void tfEditChange();
@@ -67,12 +68,12 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
     void setUpView();
     std::string encipheredPayPassword() const;
     void purchaseRefused(const std::string& message, bool setPayPassword);
-    void purchaseAccepted(const std::string& message, double returnToRootAfter);
 
     bool directed_{false};
 };

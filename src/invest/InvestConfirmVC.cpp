@@ -3,10 +3,10 @@
 #include "AccountRecord.h"
 #include "CommonWebVC.h"
 #include "InputTradePwdVC.h"
+#include "Intent.h"
 #include "InvestConfirmView.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "MyRechareVC.h"
-#include "PaymentIntent.h"
 #include "SelectLuckyMoneyVC.h"
 #include "base/Amount.h"
 #include "ui/BarButtonItem.h"
@@ -35,7 +35,7 @@ void InvestConfirmVC::viewDidLoad() {
 void InvestConfirmVC::setUpView() {
     setTitle("确认投资");
     baseSetup(BackButtonPop);
-    purchase = std::make_shared<PaymentIntent>();
+    purchase = std::make_shared<Intent>();
     configNavigationRightItemAsShare();
     dictInvest = emptyChoice();
 

@@ -11,7 +11,7 @@
 #include "base/Value.h"
 
 class InvestConfirmView;
-class PaymentIntent;
+class Intent;
 
 class InvestConfirmVC : public SecondLevelViewController {
 public:
@@ -29,7 +29,7 @@ public:
     base::Value dictTender;
     // The purchase this screen stands for, shared with every trade-password step it opens: once it
     // is on its way or accepted, confirming opens no further step.
-    std::shared_ptr<PaymentIntent> purchase;
+    std::shared_ptr<Intent> purchase;
 
     // The bar item "全投了 ".
     void configNavigationRightItemAsShare();

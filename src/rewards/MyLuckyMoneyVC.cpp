@@ -221,27 +221,26 @@ void MyLuckyMoneyVC::swipeGesture(bool left) {
 // ---- giving share envelopes out -----------------------------------------------------------------
 
 void MyLuckyMoneyVC::BtnClick() {
-    // One check at a time: a second tap while one is on its way sends nothing.
-    if (giveOutInFlight_) return;
-    giveOutInFlight_ = true;
+    if (!giveOut_->send(*this, {.holdStep = true})) return;
     auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
     request->shareRedBtnWithDict(
         base::Value::object(),
         [self](const base::Value& result) {
-            self->giveOutInFlight_ = false;
             const base::Value& list = base::entry(result, "shareList");
             self->dictShareList = base::isDictionary(list) ? list : base::Value::object();
             if (base::integerValue(self->dictShareList, "ShareCount") == 0)
-                self->showMessage("移动端投资将获取分享资格");
+                self->giveOut_->accepted("移动端投资将获取分享资格");
             else if (base::integerValue(self->dictShareList, "numShare") == 0)
-                self->showMessage("已分享完或已过期");
+                self->giveOut_->accepted("已分享完或已过期");
             else
-                self->btnGiveLuckyBagClick();
+                self->giveOut_->accepted("", {.run =
+                                                  [weak = self->weakSelf<MyLuckyMoneyVC>()] {
+                                                      if (auto screen = weak.lock())
+                                                          screen->btnGiveLuckyBagClick();
+                                                  },
+                                              .overWindow = true});
         },
-        [self](int64_t, const std::string& message) {
-            self->giveOutInFlight_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->giveOut_->refused(message); });
 }
 
 void MyLuckyMoneyVC::btnGiveLuckyBagClick() {
@@ -291,26 +290,25 @@ void MyLuckyMoneyVC::showExperiencePopup(const base::Value& record) {
 }
 
 void MyLuckyMoneyVC::useExperience() {
-    // One use at a time: a second "确定" while one is on its way could spend another voucher.
-    if (useHold_) return;
-    useHold_ = std::make_unique<StepHold>(*this, std::nullopt);
+    // No overlay: the question popup stays until the answer.
+    if (!use_->send(*this, {.holdStep = true})) return;
     auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
     request->useExperienceMoneyWithDict(
         base::Value::object(),
         [self](const base::Value&) {
-            self->useHold_.reset();
             if (self->vEx) self->vEx->dismiss();
-            self->afterDelay(1.0, [weak = self->weakSelf<MyLuckyMoneyVC>()] {
-                if (auto screen = weak.lock()) screen->showMsg();
-            });
+            self->use_->accepted("", {.after = 1.0,
+                                      .run =
+                                          [weak = self->weakSelf<MyLuckyMoneyVC>()] {
+                                              if (auto screen = weak.lock()) screen->showMsg();
+                                          },
+                                      .otherwise = kExperienceUsed});
         },
-        [self](int64_t, const std::string& message) {
-            self->useHold_.reset();
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->use_->refused(message); });
 }
 
 void MyLuckyMoneyVC::showMsg() {
-    showMessage("体验金使用成功!");
+    // Wherever the user looks (the lock screen may cover this screen).
+    showMessageAboveAll(kExperienceUsed);
     LuckyMoneyTabs::beginRefreshing(*tbvMain);
 }

@@ -5,17 +5,18 @@
 // a swipe brings a usable list back. A usable experience-money voucher is put to use through the
 // question popup; "发红包" checks whether share envelopes may be given out and shares the give-out
 // link to WeChat friends or moments through the share sheet. A reply for a list the user has left
-// is dropped; a failed next page is asked for again by the next pull-up; the give-out check and
-// the use request go once per tap and not while one is on its way.
+// is dropped; a failed next page is asked for again by the next pull-up. The give-out check and the
+// use of a voucher are Intents: one request at a time, the screen held until the answer, and the
+// share sheet slides in only over this screen.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Intent.h"
 #include "ListPager.h"
 #include "LuckyMoneyTabs.h"
 #include "SecondLevelViewController.h"
-#include "StepHold.h"
 #include "base/Value.h"
 
 class BenRequest;
@@ -24,6 +25,7 @@ class ShareLuckyMoneyToWeChat;
 
 class MyLuckyMoneyVC : public SecondLevelViewController, public LuckyMoneyTabsOwner {
 public:
+    static constexpr const char* kExperienceUsed = "体验金使用成功!";
     MyLuckyMoneyVC();
     ~MyLuckyMoneyVC() override;
 
@@ -93,8 +95,8 @@ private:
     void showExperiencePopup(const base::Value& record);
 
     ListPager pager_{pageNum, totalPage, "没有更多红包信息"};
-    bool giveOutInFlight_{false};
+    std::shared_ptr<Intent> giveOut_ = std::make_shared<Intent>(Intent::Kind::Again);
     // A use of experience money on its way: the user stays on this screen (its stack holds the way
-    // back) until the answer, so no second screen can spend another voucher meanwhile.
-    std::unique_ptr<StepHold> useHold_;
+    // back) until the answer, and no second screen can spend another voucher meanwhile.
+    std::shared_ptr<Intent> use_ = Intent::named("use experience money", Intent::Kind::Again);
 };

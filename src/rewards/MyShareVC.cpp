@@ -114,13 +114,12 @@ void MyShareVC::showReward(const std::string& figure) {
 }
 
 void MyShareVC::requestGetRedPacketData() {
-    if (summaryInFlight_) return;
-    summaryInFlight_ = true;
+    if (!summary_->send(*this, {.holdStep = false})) return;
     auto self = std::static_pointer_cast<MyShareVC>(sharedController());
     AccountRequest().getInviteAwardWithDict(
         base::Value::object(),
         [self](const base::Value& result) {
-            self->summaryInFlight_ = false;
+            self->summary_->accepted("");
             const base::Value& summary = base::entry(result, "paramsMap");
             self->dicInvite = base::isDictionary(summary) ? summary : base::Value::object();
             // The total is written from its decimal text; a figure that is no number shows nothing.
@@ -129,10 +128,7 @@ void MyShareVC::requestGetRedPacketData() {
             if (total.find_first_of("0123456789") == std::string::npos) total.clear();
             self->showReward(total);
         },
-        [self](int64_t, const std::string& message) {
-            self->summaryInFlight_ = false;
-            self->showMessage(message);
-        });
+        [self](int64_t, const std::string& message) { self->summary_->refused(message); });
 }
 
 void MyShareVC::btnClickInvite(int64_t tag) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 
@@ -48,5 +49,6 @@ protected:
 private:
     // "你已获取%@元奖励" with the figure in red 22-point type.
     void showReward(const std::string& figure);
-    bool summaryInFlight_{false};
+    // The invitation summary: one request at a time.
+    std::shared_ptr<Intent> summary_ = std::make_shared<Intent>(Intent::Kind::Again);
 };

@@ -1,5 +1,7 @@
 // Navigation stacks: pops the platform ignores, the tab bar hidden for pushed screens, screen
 // frames around the bars, the bar's items, and the swipe back.
+#include <functional>
+
 #include "UiFixture.h"
 
 #include "ui/BarButtonItem.h"
@@ -173,6 +175,44 @@ TEST_F(NavigationTest, SwipeRightPopsUnlessTheScreenSwitchedItOff) {
     // The root is never popped.
     swipe();
     EXPECT_EQ(nav->topViewController(), root);
+}
+
+// Screens popped while their stack is out of sight (a screen presented over it, as the lock screen
+// is, or another tab shown) take their views off the stack's view: when the stack shows again, the
+// root shows, not what was closed lying over it.
+TEST_F(NavigationTest, ScreensPoppedWhileTheStackIsOutOfSightTakeTheirViewsWithThem) {
+    struct OutOfSight {
+        const char* how;
+        std::function<void()> cover;
+        std::function<void()> uncover;
+    };
+    const std::vector<OutOfSight> ways = {
+        {"covered by a presented screen",
+         [&] {
+             tabs->presentViewController(recorder("Cover"), false);
+             advance(1);
+         },
+         [&] {
+             tabs->dismissViewController(false);
+             advance(1);
+         }},
+        {"another tab shown", [&] { tabs->setSelectedIndex(1); }, [&] { tabs->setSelectedIndex(0); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        auto a = recorder("A"), b = recorder("B");
+        nav->pushViewController(a, false);
+        nav->pushViewController(b, false);
+        advance(1);
+        ASSERT_EQ(b->view()->superviewPtr(), nav->view().get());
+        way.cover();
+        nav->popToRootViewController(false);
+        way.uncover();
+        EXPECT_EQ(nav->topViewController(), root);
+        EXPECT_NE(a->view()->superviewPtr(), nav->view().get());
+        EXPECT_NE(b->view()->superviewPtr(), nav->view().get());
+        EXPECT_EQ(root->view()->superviewPtr(), nav->view().get());
+    }
 }
 
 TEST_F(NavigationTest, ResponderChainRunsThroughTheController) {

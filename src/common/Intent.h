@@ -1,0 +1,122 @@
+#pragma once
+// One action of the user that sends something: a purchase, a recharge, a withdrawal, a card
+// binding, a certification, a pair of identity photos, an avatar, a password, an address, a code, a
+// login or a logout, a mark of the messages, envelopes given out. Every screen that sends on a tap
+// goes through one of these, so the same guarantees hold everywhere:
+//
+//   - One request per intent, whatever the user taps meanwhile: send() is refused while one is on
+//     its way, while its outcome still leads somewhere, and (for an intent of Kind::Once) after it
+//     was accepted. The guard lives in the intent, not in the screen: screens of one road share it
+//     (the purchase confirmation hands its intent to every trade-password step it opens), and an
+//     intent of the account (Intent::named) is the same object for every screen that asks for it.
+//   - The step is held while leaving it would lose the outcome or cut a step of several requests
+//     short (StepHold: the stack refuses the user's way back, and the loading overlay covers the
+//     stack and its bar). The hold lasts until the outcome's road has ended.
+//   - The outcome is shown wherever the user now is: above everything the window shows (presented
+//     screens, the lock screen included), or in the step's own loading overlay where the step
+//     shows its result there and the user still sees the step.
+//   - What follows an outcome (the method that ends the road: a pop, the next step, a sheet) runs
+//     on the step only while the step stands where the user left it: not closed, the top of its
+//     stack, on the tab shown. A late answer so never navigates, presents, toasts or slides a sheet
+//     in through a screen that was closed, nor over a screen the user went on to.
+//
+// Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class BaseViewController;
+class StepHold;
+namespace ui {
+class NavigationController;
+class TabBarController;
+} // namespace ui
+
+// How the step waits for the answer.
+struct IntentWait {
+    // The stack holds the user's way back (back button, swipe-back) until the road ends.
+    bool holdStep{true};
+    // The step's loading overlay with these words ("" a spinner alone); none when nullopt. Over
+    // the whole stack, its bar included, when the step is held; over the step's view otherwise.
+    std::optional<std::string> overlay;
+};
+
+// What follows an outcome: `run` is called `after` seconds later, once, when the step still
+// stands where the user left it (see above); otherwise it is dropped, and `otherwise` (when not
+// empty: what `run` would have told) shows above everything instead. `overWindow`: it shows
+// something above the screens (a sheet, an alert, a screen that must not open under a cover):
+// while a screen is presented over the step (the lock screen), it waits until the step has
+// appeared again.
+struct IntentThen {
+    double after{0};
+    std::function<void()> run;
+    bool overWindow{false};
+    std::string otherwise;
+    // A road that returns to a screen of the step's stack whatever came on top (a payment's):
+    // when the app has taken the step off its stack by then, the road ends on that stack instead,
+    // while the stack stands on the tab shown (called with it and the index the step stood at).
+    std::function<void(ui::NavigationController& stack, int64_t stepIndex)> onStack;
+};
+
+class Intent : public std::enable_shared_from_this<Intent> {
+public:
+    // Once: accepted for good (a purchase, a binding); nothing is sent again. Again: once its
+    // outcome has been shown (and its road ended), the user may send anew (a code, a mark).
+    enum class Kind { Once, Again };
+    // Open: may be sent. Sending: the request (or the chain of them) is on its way. Ending: the
+    // outcome is in and is being shown; its road has not ended yet. Spent: accepted, Kind::Once.
+    enum class State { Open, Sending, Ending, Spent };
+
+    using Wait = IntentWait;
+    using Then = IntentThen;
+
+    explicit Intent(Kind kind = Kind::Once) : kind_{kind} {}
+    ~Intent();
+    Intent(const Intent&) = delete;
+    Intent& operator=(const Intent&) = delete;
+
+    // The intent of `name` that is alive now (held by a screen or by its request), or a new one:
+    // every screen asking for the same name shares one guard (the account's card binding, ...).
+    static std::shared_ptr<Intent> named(const std::string& name, Kind kind = Kind::Once);
+
+    Kind kind() const { return kind_; }
+    State state() const { return state_; }
+    bool isOpen() const { return state_ == State::Open; }
+    bool isSending() const { return state_ == State::Sending; }
+
+    // Starts the request from `step`; false (and nothing happens) unless the intent is open.
+    bool send(BaseViewController& step, const Wait& wait);
+
+    // The outcome of the request that send() started. A message that is empty shows nothing.
+    // refused(): the intent opens again once `then` (if any) has run. accepted(): spent (Once) or
+    // open again (Again) once `then` has run.
+    void refused(const std::string& message, Then then = {});
+    void accepted(const std::string& message, Then then = {});
+    // The same with the message in the step's loading overlay for `seconds` (the step shows its
+    // result there) while the user sees the step; as a toast above everything when not.
+    void refusedInOverlay(const std::string& message, double seconds, Then then = {});
+    void acceptedInOverlay(const std::string& message, double seconds, Then then = {});
+
+    // Whether the step the intent was sent from stands where the user left it (see above).
+    bool stepInPlace(bool overWindow = false) const;
+    // Whether the app has taken the step off the stack it sent from, which still stands on the tab
+    // shown.
+    bool stepTakenOffItsStack() const;
+
+private:
+    enum class Shown { Toast, Overlay };
+    void finish(bool accepted, const std::string& message, Shown shown, double overlaySeconds, Then then);
+    void follow(const Then& then);
+    void end(bool accepted);
+
+    Kind kind_;
+    State state_{State::Open};
+    std::weak_ptr<BaseViewController> step_;
+    std::weak_ptr<ui::NavigationController> stack_;
+    std::weak_ptr<ui::TabBarController> tabs_;
+    // Where the step stood on its stack when it sent (0 when on none).
+    int64_t stepIndex_{0};
+    std::shared_ptr<StepHold> hold_;
+};

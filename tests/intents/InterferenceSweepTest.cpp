@@ -1,0 +1,1186 @@
+// Every screen that sends on a user's action, with its request held at the stand-in until the test
+// lets it go, while the user interferes: taps again at once, taps again right after the outcome's
+// toast, tries back and swipe-back, sends the app to the background (the gesture lock comes over the
+// request), leaves the screen before the answer, or loses the network. Each cell checks what reached
+// the stand-in (the count of requests), what the user sees (the outcome somewhere on screen, or a
+// clear message), and that nothing acted through a closed screen: no navigation, presentation or
+// dismissal (ui::ViewController's closed-screen check) and no toast on a closed screen's view.
+//
+// The requests a user's action can send, from the endpoint classes of src/network, and where they
+// are in the table:
+//   rows      login, logout, the registration's number check, code and submission, the reset's code
+//             and submission, the password step's code, check and new login or pay password, the
+//             e-mail's code and binding, the user name, the three address writes, real-name
+//             certification, the identity photos (a pair), the avatar, both card bindings, the
+//             recharge's code and payment, the withdrawal's code and commit, the tender and the
+//             transfer purchase, giving envelopes out, using experience money, marking every
+//             message read, the trade-record kinds of the My page, the home page's pull-down.
+//   not rows  the lists and details loaded as their screens show and on their pull-downs and tabs
+//             (products, transfers, records, investments, envelopes, messages, invitations, the
+//             My page's record): reads whose pages ListPager already guards and whose faults the
+//             fault sweep covers; they change nothing at the service and lead nowhere. The service
+//             telephone and the invitation summary are loads of their screens too. The feedback
+//             forms and the gesture and settings switches send nothing (they keep their state on
+//             the device).
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "FundsTestSupport.h"
+
+#include "BaseViewController.h"
+#include "HomeVC.h"
+#include "InputTradePwdVC.h"
+#include "InvestConfirmVC.h"
+#include "InvestConfirmView.h"
+#include "LLLockPassword.h"
+#include "LLLockViewController.h"
+#include "LoginVC.h"
+#include "MessageListVC.h"
+#include "MyAddAddressVC.h"
+#include "MyBindBankCell.h"
+#include "MyBindBankVC.h"
+#include "MyFillAddressCell.h"
+#include "MyInformationVC.h"
+#include "MyLuckyMoneyVC.h"
+#include "MyModifyLoginPwdVC.h"
+#include "MyModifyUserNameVC.h"
+#include "MyModifyVerificationEmailVC.h"
+#include "MyRealNameCertificationVC.h"
+#include "MyRealNameUpCardImageVC.h"
+#include "MyRechareVC.h"
+#include "MyTradeRecordListVC.h"
+#include "MyVC.h"
+#include "MyWithdrawVC.h"
+#include "NewPwdVC.h"
+#include "ProfileCalculView.h"
+#include "QXStatus/QXNetWorkStatus.h"
+#include "RegisterVC.h"
+#include "RegisterView.h"
+#include "SetVC.h"
+#include "ShareLuckyMoneyToWeChat.h"
+#include "TelePhoneVerifyVC.h"
+#include "WithDrawPhoneIndentifyVC.h"
+#include "base/NotificationCenter.h"
+#include "base/UserDefaults.h"
+#include "net/HttpClient.h"
+#include "net/Reachability.h"
+#include "services/ImagePicker.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationItem.h"
+#include "ui/TableView.h"
+
+namespace intentsweep {
+namespace {
+
+using testsupport::TestService;
+
+enum class Interference {
+    SecondTapAtOnce,
+    TapAfterTheOutcome,
+    BackAndSwipeInFlight,
+    BackgroundAndLock,
+    LeaveThenAnswer,
+    NetworkLostInFlight,
+};
+
+const char* nameOf(Interference i) {
+    switch (i) {
+    case Interference::SecondTapAtOnce:
+        return "SecondTapAtOnce";
+    case Interference::TapAfterTheOutcome:
+        return "TapAfterTheOutcome";
+    case Interference::BackAndSwipeInFlight:
+        return "BackAndSwipeInFlight";
+    case Interference::BackgroundAndLock:
+        return "BackgroundAndLock";
+    case Interference::LeaveThenAnswer:
+        return "LeaveThenAnswer";
+    case Interference::NetworkLostInFlight:
+        return "NetworkLostInFlight";
+    }
+    return "";
+}
+
+const std::vector<Interference> kInterferences = {
+    Interference::SecondTapAtOnce,   Interference::TapAfterTheOutcome, Interference::BackAndSwipeInFlight,
+    Interference::BackgroundAndLock, Interference::LeaveThenAnswer,    Interference::NetworkLostInFlight};
+
+// The gesture pattern of the lock-screen columns.
+constexpr const char* kPattern = "12369";
+
+class Sweep;
+
+// One screen of the sweep.
+struct Row {
+    enum class User { None, Demo, New };
+    // How the user gets off the screen while its request is on its way, other than by back and
+    // swipe-back (their own column).
+    enum class Leaving {
+        ForgetLock, // the lock screen's "忘记手势？": every stack back to its root, logged out
+        OtherTab,   // a tab root: another tab
+    };
+    std::string name;
+    // The request the action sends: held at the stand-in until the cell lets it go.
+    std::string path;
+    User user = User::Demo;
+    // Brings the screen up, filled in and ready for the action.
+    std::function<void(Sweep&)> open;
+    // The action that sends `path` (a tap, a pull, or the push of a step that asks on arrival).
+    std::function<void(Sweep&)> act;
+    // The same action once more (when it differs from `act`: the code button of a step that asked
+    // on arrival).
+    std::function<void(Sweep&)> again = nullptr;
+    // What the accepted answer shows: a toast's or the overlay's words...
+    std::string outcome;
+    // ... or, when the outcome is not a text, whether it is on screen (`inPlace`: the user is still
+    // where the action was taken).
+    std::function<bool(Sweep&, bool inPlace)> seen = nullptr;
+    // The step holds the user (back and swipe-back do nothing) until its road has ended.
+    bool held = true;
+    // The road ends after the outcome has shown (a pop 1.0 s or 2.0 s later), so the step is still
+    // held when the user sees the outcome; false where the outcome is the road's end.
+    bool heldPastTheOutcome = true;
+    // Requests of the action once the user tapped again after its outcome: 2 where the outcome
+    // leaves the action open and the second tap is a new intent of the user's.
+    size_t afterOutcomeTap = 1;
+    // The outcome is on the screen itself (a notice, the next step, a sheet that waits for the lock
+    // screen to go): not seen under the lock screen, seen once unlocked.
+    bool seenOnceUnlocked = false;
+    Leaving leaving = Leaving::ForgetLock;
+    // Interferences that do not apply to this screen, each with its reason.
+    std::map<Interference, std::string> leftOut = {};
+    // Further requests that must go with the action's (the back of the identity photos).
+    std::string companion = "";
+};
+
+class Sweep : public fundstest::FundsTest,
+              public ::testing::WithParamInterface<std::tuple<size_t, Interference>> {
+public:
+    void pushScreen(const std::shared_ptr<ui::ViewController>& screen) { push(screen); }
+    template <class T> std::shared_ptr<T> top() const { return topAs<T>(); }
+    template <class T> std::shared_ptr<T> awaitTop() { return waitForTop<T>(); }
+    void openLogin() {
+        openMyTabLoggedOut();
+        ASSERT_TRUE(awaitTop<LoginVC>());
+    }
+    // A tap that must reach its view, except when the cell taps again on purpose: then an overlay
+    // or a screen that came meanwhile may take it.
+    void tap(const std::shared_ptr<ui::View>& view) {
+        if (tappingAgain_) {
+            if (view) driver.tap(view);
+            return;
+        }
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(driver.tap(view));
+    }
+    void tapText(const std::string& text) {
+        if (tappingAgain_) {
+            driver.tapText(text);
+            return;
+        }
+        ASSERT_TRUE(driver.tapText(text)) << text;
+    }
+    void type(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+        ASSERT_TRUE(field);
+        driver.type(field, text);
+    }
+    void type(const std::weak_ptr<ui::TextField>& field, const std::string& text) {
+        type(field.lock(), text);
+    }
+    void settle() {
+        waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
+        driver.advance(0.5);
+    }
+    void settleQuietly() {
+        settle();
+        driver.advance(2.0);
+    }
+    void advance(double seconds) { driver.advance(seconds); }
+    void certify() { certifyAtTheService(""); }
+    base::Value detailOf(const std::string& borrowEid) { return productDetail(borrowEid); }
+    void tapRightBarButton() {
+        auto items = topScreen()->navigationItem().rightBarButtonItems();
+        if (items.empty()) {
+            EXPECT_TRUE(tappingAgain_) << "no right bar button";
+            return;
+        }
+        tap(items.back()->customView());
+    }
+    void useFakeAlbum() {
+        auto picker = std::make_shared<services::FakeImagePicker>();
+        picker->nextImage = std::make_shared<gfx::Image>(60, 40);
+        services::ImagePicker::setShared(picker);
+    }
+    base::Value demoAnswer(const std::string& path, const base::Value& form) {
+        base::Value body;
+        service->service().withApi([&](service::Api& api) {
+            service::Call call;
+            call.path = path;
+            for (auto it = form.begin(); it != form.end(); ++it)
+                call.form[it.key()] = base::text(it.value());
+            call.user = api.store.user(TestService::kDemoPhone);
+            body = api.endpoints.at(path).handle(call).body;
+        });
+        return body;
+    }
+    // Posts of a notification since the cell began.
+    int posts(const std::string& name) const {
+        auto it = posted_.find(name);
+        return it == posted_.end() ? 0 : it->second;
+    }
+    // Whether a view of class T shows.
+    template <class T> bool shows() const { return driver.find<T>() != nullptr; }
+    std::shared_ptr<ui::NavigationController> stack() const { return selectedStack(); }
+    using FundsTest::topScreen;
+    testsupport::UiDriver& ui() { return driver; }
+    // The home tab's page, wherever the user is.
+    std::shared_ptr<HomeVC> homePage() const {
+        for (const auto& tab : tabs()->viewControllers())
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tab);
+                nav && !nav->viewControllers().empty())
+                if (auto home = std::dynamic_pointer_cast<HomeVC>(nav->viewControllers().front()))
+                    return home;
+        return nullptr;
+    }
+    // Whether a screen of class T is on any tab's stack (shown or not).
+    template <class T> bool onAnyStack() const {
+        for (const auto& tab : tabs()->viewControllers())
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tab))
+                for (const auto& screen : nav->viewControllers())
+                    if (std::dynamic_pointer_cast<T>(screen)) return true;
+        return false;
+    }
+    // A toast whose words begin with `start`.
+    bool toastStarting(const std::string& start) const {
+        for (const auto& hud : driver.findAll<ui::ProgressHUD>())
+            if (hud->isShowing() && hud->detailsLabelText().starts_with(start)) return true;
+        return false;
+    }
+    // The outcome's toast or overlay shows `text`, or a view on screen does.
+    bool shows(const std::string& text) const {
+        for (const auto& hud : driver.findAll<ui::ProgressHUD>()) {
+            if (!hud->isShowing()) continue;
+            if (hud->labelText() == text || hud->detailsLabelText() == text) return true;
+        }
+        return driver.hasText(text);
+    }
+
+protected:
+    void SetUp() override {
+        FundsTest::SetUp();
+        ui::ViewController::resetClosedScreenCalls();
+        for (const char* name : {"readMsg", "bindBankSuccess", "rechargeSuccess", "cashSuccess"})
+            observations_.push_back(base::NotificationCenter::defaultCenter().addObserver(
+                name, [this, key = std::string(name)](const base::Notification&) { ++posted_[key]; }));
+    }
+    void TearDown() override {
+        QXNetWorkStatus::sharedNetWorkStatus().netWorkStatus = 1;
+        net::Reachability::setTestStatus(std::nullopt);
+        gate_.release();
+        observations_.clear();
+        services::ImagePicker::setShared(nullptr);
+        FundsTest::TearDown();
+    }
+
+    void start(const Row& row) {
+        switch (row.user) {
+        case Row::User::None:
+            launch();
+            break;
+        case Row::User::Demo:
+            startAsDemoUserOnMyTab();
+            break;
+        case Row::User::New:
+            startOnMyTab(TestService::kNewUserPhone);
+            break;
+        }
+    }
+
+    // The row's request waits at the stand-in until release(); with `drop`, its connection is then
+    // closed mid-answer instead.
+    void holdAnswer(const Row& row, bool drop) {
+        auto fault = gate_.fault(1);
+        fault.dropConnection = drop;
+        service->setFault(row.path, fault);
+    }
+    // The held request has reached the stand-in.
+    bool arrived() {
+        return waitFor([&] { return gate_.waiting() == 1; });
+    }
+    // Lets the held request's answer land.
+    void release() {
+        gate_.release();
+        landAnswers();
+    }
+
+    void act(const Row& row) { row.act(*this); }
+    void tapAgain(const Row& row) {
+        tappingAgain_ = true;
+        (row.again ? row.again : row.act)(*this);
+        tappingAgain_ = false;
+    }
+
+    // A toast, an overlay's words or an alert.
+    bool messageShown() const {
+        for (const auto& hud : driver.findAll<ui::ProgressHUD>()) {
+            if (!hud->isShowing()) continue;
+            const bool toast = hud->mode() == ui::ProgressHUDMode::Text;
+            if (!(toast ? hud->detailsLabelText() : hud->labelText()).empty()) return true;
+        }
+        return alert() != nullptr;
+    }
+    bool outcomeSeen(const Row& row, bool inPlace) {
+        return row.seen ? row.seen(*this, inPlace) : shows(row.outcome);
+    }
+    // Lets the app's clock run in small steps (up to 2.5 s) until the outcome shows.
+    bool awaitOutcome(const Row& row, bool inPlace) {
+        for (int step = 0; step < 25; ++step) {
+            if (outcomeSeen(row, inPlace)) return true;
+            driver.advance(0.1);
+        }
+        return outcomeSeen(row, inPlace);
+    }
+
+    std::shared_ptr<ui::View> backButton() const {
+        auto nav = selectedStack();
+        auto topNav =
+            std::dynamic_pointer_cast<ui::NavigationController>(topScreen()->navigationController());
+        if (topNav) nav = topNav;
+        if (!nav) return nullptr;
+        for (const auto& item : nav->navigationBar().leftViews())
+            if (auto button = std::dynamic_pointer_cast<ui::Button>(item)) return button;
+        return nullptr;
+    }
+    // What a person does to leave a screen: the back button, then a swipe to the right.
+    void backAndSwipe(double slide = 1.0) {
+        if (auto back = backButton()) driver.tap(back);
+        driver.swipe({10, 300}, {330, 300});
+        driver.advance(slide); // a pop would have slid by now
+    }
+    void gestureLockOn() {
+        base::UserDefaults::standard().setObject("gesture", "1");
+        LLLockPassword::saveLockPassword(std::string(kPattern));
+    }
+    // To the background and back: a logged-in user meets the lock screen.
+    void backgroundAndBack() {
+        auto& app = ui::Application::shared();
+        app.enterBackground();
+        app.enterForeground();
+        app.becomeActive();
+        driver.advance(0.5);
+    }
+    void goOffline() {
+        QXNetWorkStatus::sharedNetWorkStatus().netWorkStatus = 0;
+        net::Reachability::setTestStatus(net::Reachability::NotReachable);
+        driver.settle();
+    }
+    void goOnline() {
+        QXNetWorkStatus::sharedNetWorkStatus().netWorkStatus = 1;
+        net::Reachability::setTestStatus(std::nullopt);
+        driver.settle();
+    }
+
+    // Nothing acted through a closed screen: no navigation, presentation or dismissal, and no toast
+    // on the view of `step` once it was closed.
+    void expectNothingThroughClosedScreens(const std::weak_ptr<ui::ViewController>& step) {
+        std::string log;
+        for (const auto& call : ui::ViewController::closedScreenCallLog())
+            log += call + "; ";
+        EXPECT_EQ(ui::ViewController::closedScreenCalls(), 0) << log;
+        auto closed = step.lock();
+        if (!closed || !closed->isClosed() || !closed->isViewLoaded()) return;
+        for (const auto& hud : ui::ProgressHUD::allHUDsForView(*closed->view()))
+            EXPECT_FALSE(hud->isShowing() && hud->mode() == ui::ProgressHUDMode::Text)
+                << "a toast on the closed screen: " << hud->detailsLabelText();
+    }
+
+    size_t sentSince(const Row& row, size_t before) const { return sent(row.path) - before; }
+
+    testsupport::AnswerGate gate_;
+    bool tappingAgain_{false};
+    std::map<std::string, int> posted_;
+    std::vector<base::NotificationCenter::Token> observations_;
+};
+
+const std::vector<Row>& rows();
+
+std::string nameOf(const std::shared_ptr<ui::ViewController>& screen) {
+    return screen ? screen->debugName() : "nothing";
+}
+
+TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
+    const Row& row = rows()[std::get<0>(GetParam())];
+    const Interference interference = std::get<1>(GetParam());
+    const bool loggedIn = row.user != Row::User::None;
+
+    start(row);
+    if (HasFatalFailure()) return;
+    driver.advance(2.0); // whatever logging in left on screen is gone
+    // Logged out there is no gesture lock: the app only goes to the background and back.
+    if ((interference == Interference::BackgroundAndLock && loggedIn) ||
+        (interference == Interference::LeaveThenAnswer && row.leaving == Row::Leaving::ForgetLock))
+        gestureLockOn();
+    row.open(*this);
+    if (HasFatalFailure()) return;
+    const size_t before = sent(row.path);
+    const size_t companionBefore = row.companion.empty() ? 0 : sent(row.companion);
+    ui::ViewController::resetClosedScreenCalls();
+    holdAnswer(row, interference == Interference::NetworkLostInFlight);
+
+    std::weak_ptr<ui::ViewController> step;
+    std::shared_ptr<ui::ViewController> leftFor;
+    std::vector<std::shared_ptr<ui::ViewController>> stackLeftFor;
+    {
+        const auto held = driver.whileAnswersAreOut();
+        act(row);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(arrived()) << "the action sent nothing";
+        step = topScreen();
+        switch (interference) {
+        case Interference::SecondTapAtOnce:
+            tapAgain(row);
+            tapAgain(row);
+            driver.advance(0.1);
+            break;
+        case Interference::TapAfterTheOutcome:
+            break;
+        case Interference::BackAndSwipeInFlight:
+            backAndSwipe();
+            if (row.held) {
+                EXPECT_EQ(topScreen(), step.lock()) << "the held step was left";
+            } else {
+                EXPECT_NE(topScreen(), step.lock()) << "the step did not let the user go";
+            }
+            break;
+        case Interference::BackgroundAndLock:
+            backgroundAndBack();
+            if (loggedIn) {
+                EXPECT_TRUE(LLLockViewController::presentedLock()) << "no lock screen";
+            }
+            break;
+        case Interference::LeaveThenAnswer:
+            switch (row.leaving) {
+            case Row::Leaving::ForgetLock: {
+                backgroundAndBack();
+                auto lock = LLLockViewController::presentedLock();
+                ASSERT_TRUE(lock) << "no lock screen";
+                lock->forgetPassWordBtnClick();
+                driver.advance(1.0);
+                break;
+            }
+            case Row::Leaving::OtherTab:
+                tapText(row.user == Row::User::None ? "投资" : "更多");
+                driver.advance(0.5);
+                break;
+            }
+            // What leaving brings by itself (the login screen over a My page left logged out) has
+            // come before the answer.
+            waitFor([] { return net::HttpClient::unansweredRequests() <= 1; });
+            driver.advance(1.0);
+            EXPECT_NE(topScreen(), step.lock()) << "the user did not get away";
+            leftFor = topScreen();
+            stackLeftFor = selectedStack()->viewControllers();
+            break;
+        case Interference::NetworkLostInFlight:
+            goOffline();
+            break;
+        }
+    }
+    release();
+
+    const bool inPlace = interference != Interference::LeaveThenAnswer &&
+                         !(interference == Interference::BackAndSwipeInFlight && !row.held);
+    if (interference == Interference::NetworkLostInFlight) {
+        // The connection went: the user is told, the step stays and may be tried again, and a try
+        // without a network sends nothing.
+        EXPECT_TRUE(messageShown()) << "no message";
+        driver.advance(2.0);
+        EXPECT_EQ(topScreen(), step.lock());
+        tapAgain(row);
+        driver.advance(0.2);
+        EXPECT_TRUE(messageShown()) << "no message for a try without a network";
+        goOnline();
+    } else if (interference == Interference::BackgroundAndLock && loggedIn && row.seenOnceUnlocked) {
+        // Nothing shows under the lock screen; unlocked, the user sees the outcome.
+        driver.advance(1.0);
+        EXPECT_FALSE(outcomeSeen(row, true)) << "the outcome came under the lock screen";
+        auto lock = LLLockViewController::presentedLock();
+        ASSERT_TRUE(lock);
+        drawPattern(lock->lockview, kPattern);
+        EXPECT_TRUE(awaitOutcome(row, true)) << "the outcome did not come once unlocked";
+    } else {
+        EXPECT_TRUE(awaitOutcome(row, inPlace)) << "the outcome is not on screen";
+        if (interference == Interference::TapAfterTheOutcome) {
+            tapAgain(row);
+            // A held step stays held until its road has ended: back and swipe-back do nothing yet.
+            if (row.held && row.heldPastTheOutcome && topScreen() == step.lock()) {
+                backAndSwipe(0.4);
+                EXPECT_EQ(topScreen(), step.lock()) << "the step let the user go before its road ended";
+            }
+            driver.advance(1.2); // the toast has gone, the road may not have ended yet
+            tapAgain(row);
+        }
+    }
+    if (interference == Interference::LeaveThenAnswer) {
+        // The late answer led nowhere: the stack the user went to is as they found it. (What that
+        // screen does by itself on the news is its own: the My page of a user logged out meanwhile
+        // asks for a login.)
+        driver.advance(3.0);
+        EXPECT_TRUE(selectedStack()->viewControllers() == stackLeftFor)
+            << "a late answer moved the user from " << nameOf(leftFor) << " to " << nameOf(topScreen());
+    }
+    if (interference == Interference::BackgroundAndLock && loggedIn && !row.seenOnceUnlocked) {
+        // The road ended under the lock screen; unlocked, the user is on the app again.
+        driver.advance(3.0);
+        auto lock = LLLockViewController::presentedLock();
+        ASSERT_TRUE(lock);
+        drawPattern(lock->lockview, kPattern);
+        driver.advance(1.0);
+        EXPECT_FALSE(LLLockViewController::presentedLock());
+    }
+    // Whatever the road leads to has happened; its own requests are answered.
+    driver.advance(3.0);
+    landAnswers();
+    driver.advance(0.5);
+    shot("intents-" + row.name + "-" + nameOf(interference));
+
+    const size_t expected = interference == Interference::TapAfterTheOutcome ? row.afterOutcomeTap : 1;
+    EXPECT_EQ(sentSince(row, before), expected) << "requests of " << row.path;
+    if (!row.companion.empty() && interference != Interference::NetworkLostInFlight) {
+        EXPECT_EQ(sent(row.companion) - companionBefore, 1u) << "requests of " << row.companion;
+    }
+    expectNothingThroughClosedScreens(step);
+}
+
+// Opens a screen of type T and waits for its first answer.
+template <class T> std::function<void(Sweep&)> settled() {
+    return [](Sweep& t) {
+        t.pushScreen(std::make_shared<T>());
+        t.settleQuietly();
+    };
+}
+
+constexpr const char* kProduct = "BV2612011"; // bidding, from 100 yuan
+constexpr const char* kTransfer = "TR26120101";
+
+// The reasons of the cells left out, shared by the rows they apply to.
+const char* const kNoLockLoggedOut =
+    "logged out there is no way off a held step while its request is on its way: no gesture lock "
+    "(none before a login), no tab bar over the login screen's stack";
+const char* const kTabRootNoBack = "a tab root has no back button and no swipe back";
+
+const std::vector<Row>& rows() {
+    using User = Row::User;
+    using Leaving = Row::Leaving;
+    static const std::vector<Row> all = [] {
+        std::vector<Row> r;
+
+        // ---- logged out: the login stack -------------------------------------------------------
+        r.push_back({.name = "Login",
+                     .path = "/appUserCorrelation/login.app",
+                     .user = User::None,
+                     .open =
+                         [](Sweep& t) {
+                             t.openLogin();
+                             auto login = t.top<LoginVC>();
+                             ASSERT_TRUE(login);
+                             t.type(login->tfUserName.lock(), TestService::kDemoPhone);
+                             t.type(login->tfPwd.lock(), TestService::kDemoPassword);
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto login = t.top<LoginVC>();
+                             t.tap(login ? login->btnLogin.lock() : nullptr);
+                         },
+                     .outcome = "登录成功",
+                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut}}});
+        auto registrationForm = [](Sweep& t) {
+            t.openLogin();
+            t.tapText("快速注册");
+            auto reg = t.awaitTop<RegisterVC>();
+            ASSERT_TRUE(reg);
+            t.type(reg->vRegister->tfTele, "13700137000");
+            t.type(reg->vRegister->tfLoginPwd, "qwe12345");
+            t.type(reg->vRegister->tfVerifyPwd, "qwe12345");
+            t.type(reg->vRegister->tfInviteCode, TestService::kDemoPhone);
+        };
+        auto registerTap = [](Sweep& t) {
+            auto reg = t.top<RegisterVC>();
+            if (reg) t.tapText("注册账号");
+        };
+        r.push_back({.name = "RegistrationNumberCheck",
+                     .path = "/appUserCorrelation/dealPhone.app",
+                     .user = User::None,
+                     .open = registrationForm,
+                     .act = registerTap,
+                     .seen = [](Sweep& t, bool) { return t.top<TelePhoneVerifyVC>() != nullptr; },
+                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut}}});
+        // The SMS step asks for its code as it arrives; tapping again is its code button.
+        auto registrationCodeButton = [](Sweep& t) {
+            if (auto step = t.top<TelePhoneVerifyVC>()) t.tap(step->btnGetVCode.lock());
+        };
+        r.push_back({.name = "RegistrationCode",
+                     .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
+                     .user = User::None,
+                     .open = registrationForm,
+                     .act =
+                         [registerTap](Sweep& t) {
+                             registerTap(t);
+                             t.advance(0.6); // the step slides in and asks
+                         },
+                     .again = registrationCodeButton,
+                     .outcome = "验证码已发送，请注意查收",
+                     .held = false,
+                     .leftOut = {{Interference::LeaveThenAnswer,
+                                  "logged out the one way off the code step is back and swipe-back, "
+                                  "the cells of BackAndSwipeInFlight"}}});
+        r.push_back({.name = "RegistrationSubmit",
+                     .path = "/appUserCorrelation/register.app",
+                     .user = User::None,
+                     .open =
+                         [registrationForm, registerTap](Sweep& t) {
+                             registrationForm(t);
+                             registerTap(t);
+                             t.settleQuietly();
+                             auto step = t.awaitTop<TelePhoneVerifyVC>();
+                             ASSERT_TRUE(step);
+                             t.type(step->tfSms.lock(), TestService::kCode);
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto step = t.top<TelePhoneVerifyVC>();
+                             t.tap(step ? step->btnDone.lock() : nullptr);
+                         },
+                     .outcome = "注册成功",
+                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut}}});
+        // The reset's second step, as the first pushes it (here on the home tab's stack).
+        auto openReset = [](Sweep& t) {
+            auto reset = std::make_shared<NewPwdVC>();
+            reset->mobile = TestService::kDemoPhone;
+            t.pushScreen(reset);
+        };
+        r.push_back({.name = "ResetPasswordCode",
+                     .path = "/appUserCorrelation/getSMSVerifyCodeForReset.app",
+                     .user = User::None,
+                     .open = [](Sweep&) {},
+                     .act =
+                         [](Sweep& t) {
+                             auto reset = std::make_shared<NewPwdVC>();
+                             reset->mobile = TestService::kDemoPhone;
+                             t.pushScreen(reset);
+                         },
+                     .again =
+                         [](Sweep& t) {
+                             if (auto step = t.top<NewPwdVC>()) t.tap(step->btnGetCode.lock());
+                         },
+                     .outcome = "验证码已发送，请注意查收",
+                     .held = false,
+                     .leftOut = {{Interference::LeaveThenAnswer,
+                                  "logged out the one way off the code step is back and swipe-back, "
+                                  "the cells of BackAndSwipeInFlight"}}});
+        r.push_back({.name = "ResetPasswordSubmit",
+                     .path = "/appUserCorrelation/resetPassWord.app",
+                     .user = User::None,
+                     .open =
+                         [openReset](Sweep& t) {
+                             openReset(t);
+                             t.settleQuietly();
+                             auto reset = t.top<NewPwdVC>();
+                             ASSERT_TRUE(reset);
+                             t.type(reset->tfCode.lock(), TestService::kCode);
+                             t.type(reset->tfNewPwd.lock(), "qwe12345");
+                             t.type(reset->tfVerifyNewPwd.lock(), "qwe12345");
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto reset = t.top<NewPwdVC>();
+                             t.tap(reset ? reset->btnSubmit.lock() : nullptr);
+                         },
+                     .outcome = "密码重置成功，请重新登录",
+                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut}}});
+
+        // ---- tab roots -------------------------------------------------------------------------
+        r.push_back({.name = "HomePullDown",
+                     .path = "/appIndex/getBanner.app",
+                     .user = User::None,
+                     .open =
+                         [](Sweep& t) {
+                             t.tapText("首页");
+                             t.settle();
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto home = t.top<HomeVC>();
+                             if (!home) return;
+                             t.ui().pull(*home->tbvMain, 200);
+                             t.advance(0.5); // the header has come down and asks
+                         },
+                     .seen =
+                         [](Sweep& t, bool inPlace) {
+                             auto home = t.homePage();
+                             // The page's sections are back (on screen when the user stayed).
+                             return home && !home->isLoading() && (!inPlace || !home->arrDataSource.empty());
+                         },
+                     .held = false,
+                     // Each pull after the outcome loads again: a new intent of the user's.
+                     .afterOutcomeTap = 3,
+                     .leaving = Leaving::OtherTab,
+                     .leftOut = {{Interference::BackAndSwipeInFlight, kTabRootNoBack}}});
+        r.push_back({.name = "TradeRecordKinds",
+                     .path = "/appUserAccount/conditions.app",
+                     .open = [](Sweep& t) { t.settle(); },
+                     .act = [](Sweep& t) { t.tapText("交易记录"); },
+                     .seen =
+                         [](Sweep& t, bool inPlace) {
+                             // Opened only from where the user asked: not on a tab left meanwhile.
+                             return inPlace ? t.top<MyTradeRecordListVC>() != nullptr
+                                            : !t.onAnyStack<MyTradeRecordListVC>();
+                         },
+                     .held = false,
+                     .seenOnceUnlocked = true,
+                     .leaving = Leaving::OtherTab,
+                     .leftOut = {{Interference::BackAndSwipeInFlight, kTabRootNoBack}}});
+
+        // ---- the account -----------------------------------------------------------------------
+        r.push_back({.name = "Logout",
+                     .path = "/appUserCorrelation/exit.app",
+                     .open = settled<SetVC>(),
+                     .act =
+                         [](Sweep& t) {
+                             auto settings = t.top<SetVC>();
+                             t.tap(settings ? settings->btnLoginOut.lock() : nullptr);
+                         },
+                     .outcome = "退出成功"});
+        r.push_back({.name = "UserName",
+                     .path = "/appUserAccount/changeUserAccount.app",
+                     .user = User::New,
+                     .open =
+                         [](Sweep& t) {
+                             auto form = std::make_shared<MyModifyUserNameVC>();
+                             form->isEdit = true;
+                             t.pushScreen(form);
+                             t.type(form->tfInput, "liming2026");
+                         },
+                     .act = [](Sweep& t) { t.tapText("保存"); },
+                     .outcome = "用户名设置成功"});
+        auto passwordCodeStep = [](Sweep& t, bool login) {
+            auto step = std::make_shared<MyModifyVerificationEmailVC>();
+            step->strNavtitle = login ? "修改登录密码" : "修改支付密码";
+            step->strTypeVC = login ? "login" : "trade";
+            step->strPhone = TestService::kDemoPhone;
+            t.pushScreen(step);
+        };
+        auto codeStepButton = [](Sweep& t) {
+            if (auto step = t.top<MyModifyVerificationEmailVC>()) t.tap(step->btnCode);
+        };
+        r.push_back({.name = "PasswordCode",
+                     .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
+                     .open = [](Sweep&) {},
+                     .act = [passwordCodeStep](Sweep& t) { passwordCodeStep(t, true); },
+                     .again = codeStepButton,
+                     .outcome = "验证码已发送，请注意查收",
+                     .held = false});
+        auto codeStepCommit = [](Sweep& t) {
+            auto step = t.top<MyModifyVerificationEmailVC>();
+            t.tap(step ? step->btnCommit : nullptr);
+        };
+        r.push_back({.name = "PasswordCodeCheck",
+                     .path = "/appUserAccount/updatePassword.app",
+                     .open =
+                         [passwordCodeStep](Sweep& t) {
+                             passwordCodeStep(t, true);
+                             t.settleQuietly();
+                             auto step = t.top<MyModifyVerificationEmailVC>();
+                             ASSERT_TRUE(step);
+                             t.type(step->tfInput, TestService::kCode);
+                         },
+                     .act = codeStepCommit,
+                     .seen = [](Sweep& t,
+                                bool inPlace) { return inPlace == (t.top<MyModifyLoginPwdVC>() != nullptr); },
+                     .seenOnceUnlocked = true});
+        for (bool login : {true, false})
+            r.push_back({
+                .name = login ? "NewLoginPassword" : "NewPayPassword",
+                .path =
+                    login ? "/appUserAccount/saveUpdatePassword.app" : "/appUserAccount/savePayPassword.app",
+                .open =
+                    [login, passwordCodeStep, codeStepCommit](Sweep& t) {
+                        passwordCodeStep(t, login);
+                        t.settleQuietly();
+                        auto step = t.top<MyModifyVerificationEmailVC>();
+                        ASSERT_TRUE(step);
+                        t.type(step->tfInput, TestService::kCode);
+                        codeStepCommit(t);
+                        t.settle();
+                        auto form = t.awaitTop<MyModifyLoginPwdVC>();
+                        ASSERT_TRUE(form);
+                        t.type(form->tfNewPwd.lock(), "qwe12345");
+                        t.type(form->tfConfirmPwd.lock(), "qwe12345");
+                    },
+                .act =
+                    [](Sweep& t) {
+                        auto form = t.top<MyModifyLoginPwdVC>();
+                        t.tap(form ? form->btnCommit.lock() : nullptr);
+                    },
+                .outcome = login ? "登录密码修改成功" : "支付密码设置成功",
+            });
+        auto emailStep = [](Sweep& t) {
+            auto step = std::make_shared<MyModifyVerificationEmailVC>();
+            step->strNavtitle = MyModifyVerificationEmailVC::kEmailTitle;
+            step->strEmail = "li@example.com";
+            t.pushScreen(step);
+        };
+        r.push_back({.name = "EmailCode",
+                     .path = "/appUserAccount/verifyEmail.app",
+                     .open = [](Sweep&) {},
+                     .act = emailStep,
+                     .again = codeStepButton,
+                     .outcome = "验证码已发送至邮箱，请注意查收",
+                     .held = false});
+        r.push_back({.name = "EmailBinding",
+                     .path = "/appUserAccount/getcheckEmail.app",
+                     .open =
+                         [emailStep](Sweep& t) {
+                             emailStep(t);
+                             t.settleQuietly();
+                             auto step = t.top<MyModifyVerificationEmailVC>();
+                             ASSERT_TRUE(step);
+                             t.type(step->tfInput, TestService::kCode);
+                         },
+                     .act = codeStepCommit,
+                     .outcome = "邮箱绑定成功"});
+        // The address form: a new address, a change and a delete. Its rows 0, 2, 4 and 5 hold the
+        // receiver, the street, the phone number and the short name.
+        auto addressField = [](const std::shared_ptr<MyAddAddressVC>& form, int row) {
+            auto cell = std::dynamic_pointer_cast<MyFillAddressCell>(
+                form->tbvAddress->cellForRowAtIndexPath(ui::IndexPath{0, row}));
+            return cell ? cell->tfInput : nullptr;
+        };
+        auto saveAddress = [](Sweep& t) {
+            auto form = t.top<MyAddAddressVC>();
+            t.tap(form ? form->btnSave : nullptr);
+        };
+        r.push_back({.name = "AddAddress",
+                     .path = "/appUserCenter/addUserPostaddress.app",
+                     .open =
+                         [addressField](Sweep& t) {
+                             auto form = std::make_shared<MyAddAddressVC>();
+                             t.pushScreen(form);
+                             form->strProvince = "广东省";
+                             form->strCity = "深圳市";
+                             form->strDiscrict = "南山区";
+                             t.type(addressField(form, 0), "李明");
+                             t.type(addressField(form, 2), "科技南十二路2号");
+                             t.type(addressField(form, 4), "13612345678");
+                             t.type(addressField(form, 5), "公司");
+                         },
+                     .act = saveAddress,
+                     .outcome = "收货地址添加成功"});
+        auto editForm = [](Sweep& t) {
+            auto form = std::make_shared<MyAddAddressVC>();
+            form->isEdit = true;
+            const base::Value list =
+                t.demoAnswer("/appUserCenter/getUserPostaddresses.app", base::Value::object());
+            const base::Value& addresses = base::entry(base::entry(list, "result"), "userPostaddresses");
+            ASSERT_TRUE(base::isArray(addresses) && !addresses.empty()) << list.dump();
+            form->dicAddress = addresses[0];
+            t.pushScreen(form);
+        };
+        r.push_back({.name = "EditAddress",
+                     .path = "/appUserCenter/updateUserPostaddress.app",
+                     .open =
+                         [editForm, addressField](Sweep& t) {
+                             editForm(t);
+                             auto form = t.top<MyAddAddressVC>();
+                             ASSERT_TRUE(form);
+                             t.type(addressField(form, 2), "文三路90号");
+                         },
+                     .act = saveAddress,
+                     .outcome = "收货地址修改成功"});
+        r.push_back({.name = "DeleteAddress",
+                     .path = "/appUserCenter/deleteUserPostaddressByID.app",
+                     .open = editForm,
+                     .act = [](Sweep& t) { t.tapText("删除"); },
+                     .outcome = "收货地址已删除"});
+        r.push_back({.name = "RealNameCertification",
+                     .path = "/appUserCenter/realNameCheck.app",
+                     .user = User::New,
+                     .open =
+                         [](Sweep& t) {
+                             auto form = std::make_shared<MyRealNameCertificationVC>();
+                             t.pushScreen(form);
+                             t.type(form->tfRealName.lock(), "李明");
+                             t.type(form->tfCardID.lock(), "11010519491231002X");
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto form = t.top<MyRealNameCertificationVC>();
+                             t.tap(form ? form->btnCommit.lock() : nullptr);
+                         },
+                     .outcome = "实名认证成功"});
+        r.push_back({.name = "IdentityPhotos",
+                     .path = "/appUserAccount/cardImgfront.app",
+                     .open =
+                         [](Sweep& t) {
+                             auto step = std::make_shared<MyRealNameUpCardImageVC>();
+                             t.pushScreen(step);
+                             step->imagePickerController(1, std::make_shared<gfx::Image>(60, 40));
+                             step->imagePickerController(2, std::make_shared<gfx::Image>(60, 40));
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto step = t.top<MyRealNameUpCardImageVC>();
+                             t.tap(step ? step->btnCommit : nullptr);
+                         },
+                     .outcome = "上传证件照成功",
+                     .seen =
+                         [](Sweep& t, bool) {
+                             // In the step's overlay while the user sees the step, else a toast: of
+                             // both sides, or of the back that did not go (a user who forgot the
+                             // gesture is logged out before the back is sent).
+                             return t.shows("上传证件照成功") ||
+                                    t.toastStarting(MyRealNameUpCardImageVC::kBackNotSent);
+                         },
+                     .companion = "/appUserAccount/cardImgreverse.app"});
+        r.push_back({.name = "Avatar",
+                     .path = "/appUserAccount/headPhoto.app",
+                     .open =
+                         [](Sweep& t) {
+                             t.useFakeAlbum();
+                             t.pushScreen(std::make_shared<MyInformationVC>());
+                             t.settleQuietly();
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             t.tapText("头像");
+                             t.advance(1.0); // the card has popped in
+                             t.tapText("从手机相册中选择");
+                         },
+                     .outcome = "上传头像成功",
+                     .held = false,
+                     // A new photo after the outcome is a new avatar.
+                     .afterOutcomeTap = 2});
+        r.push_back({.name = "MarkAllMessagesRead",
+                     .path = "/appUserAccount/setmyMessages.app",
+                     .open = settled<MessageListVC>(),
+                     .act = [](Sweep& t) { t.tapRightBarButton(); },
+                     // The My page hears of it (its badge), the list shows it when the user stayed.
+                     .seen = [](Sweep& t, bool) { return t.posts("readMsg") >= 1; },
+                     .held = false,
+                     // Each tap after the outcome marks again: a new intent of the user's.
+                     .afterOutcomeTap = 3});
+
+        // ---- money -----------------------------------------------------------------------------
+        auto fillCardForm = [](Sweep& t) {
+            auto form = t.top<MyBindBankVC>();
+            ASSERT_TRUE(form);
+            auto cell = [&](int section, int row) {
+                return std::dynamic_pointer_cast<MyBindBankCell>(
+                    form->tbvInformation->cellForRowAtIndexPath(ui::IndexPath{section, row}));
+            };
+            ASSERT_TRUE(cell(0, 0) && cell(1, 2));
+            t.type(cell(0, 0)->tfInput, "6217000112345678901");
+            t.type(cell(1, 2)->tfInput, TestService::kNewUserPhone);
+        };
+        for (bool tl : {false, true})
+            r.push_back({
+                .name = tl ? "BindCardOtherCompany" : "BindCard",
+                .path = tl ? "/appUserAccount/addBankCard.app" : "/appUserAccount/addBankCardFy.app",
+                .user = User::New,
+                .open =
+                    [tl, fillCardForm](Sweep& t) {
+                        t.certify();
+                        auto form = std::make_shared<MyBindBankVC>();
+                        form->isTL = tl;
+                        t.pushScreen(form);
+                        fillCardForm(t);
+                    },
+                .act =
+                    [](Sweep& t) {
+                        auto form = t.top<MyBindBankVC>();
+                        t.tap(form ? form->btnSave : nullptr);
+                    },
+                .outcome = "银行卡绑定成功",
+            });
+        auto openRecharge = [](Sweep& t) {
+            t.pushScreen(std::make_shared<MyRechareVC>());
+            t.settle();
+            auto recharge = t.top<MyRechareVC>();
+            ASSERT_TRUE(recharge);
+            t.type(recharge->tfInput.lock(), "1000");
+        };
+        r.push_back({.name = "RechargeCode",
+                     .path = "/appUserAccount/fyApiRechargesendSms.app",
+                     .open = openRecharge,
+                     .act =
+                         [](Sweep& t) {
+                             auto recharge = t.top<MyRechareVC>();
+                             t.tap(recharge ? recharge->btnCode.lock() : nullptr);
+                         },
+                     .seen =
+                         [](Sweep& t, bool inPlace) {
+                             // The notice under the field names the phone; the countdown runs.
+                             return !inPlace || t.shows("短信验证码已发送至 ****8000");
+                         },
+                     .held = false,
+                     .seenOnceUnlocked = true});
+        r.push_back({.name = "RechargePay",
+                     .path = "/appUserAccount/fyApiRecharge.app",
+                     .open =
+                         [openRecharge](Sweep& t) {
+                             openRecharge(t);
+                             auto recharge = t.top<MyRechareVC>();
+                             ASSERT_TRUE(recharge);
+                             t.tap(recharge->btnCode.lock());
+                             t.settle();
+                             t.type(recharge->tfCode.lock(), TestService::kCode);
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto recharge = t.top<MyRechareVC>();
+                             t.tap(recharge ? recharge->btnRechare.lock() : nullptr);
+                         },
+                     .outcome = "充值成功"});
+        auto openWithdrawStep = [](Sweep& t) {
+            t.pushScreen(std::make_shared<MyWithdrawVC>());
+            t.settle();
+            auto withdraw = t.top<MyWithdrawVC>();
+            ASSERT_TRUE(withdraw);
+            t.type(withdraw->tfInputMoney.lock(), "100");
+            t.type(withdraw->tfInputTradePwd.lock(), TestService::kDemoTradePassword);
+            t.tap(withdraw->btnWithDraw.lock());
+            t.advance(1.0);
+            ASSERT_TRUE(t.top<WithDrawPhoneIndentifyVC>());
+        };
+        auto withdrawCodeButton = [](Sweep& t) {
+            auto step = t.top<WithDrawPhoneIndentifyVC>();
+            t.tap(step ? step->btnCode.lock() : nullptr);
+        };
+        r.push_back({.name = "WithdrawCode",
+                     .path = "/appUserCorrelation/getSMSVerifyCodeForReset.app",
+                     .open = openWithdrawStep,
+                     .act = withdrawCodeButton,
+                     .outcome = "验证码已发送，请注意查收",
+                     .held = false});
+        r.push_back({.name = "WithdrawCommit",
+                     .path = "/appUserAccount/applyWithDraw.app",
+                     .open =
+                         [openWithdrawStep, withdrawCodeButton](Sweep& t) {
+                             openWithdrawStep(t);
+                             withdrawCodeButton(t);
+                             t.settleQuietly();
+                             auto step = t.top<WithDrawPhoneIndentifyVC>();
+                             ASSERT_TRUE(step);
+                             t.type(step->tfInput.lock(), TestService::kCode);
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto step = t.top<WithDrawPhoneIndentifyVC>();
+                             t.tap(step ? step->btnCommit.lock() : nullptr);
+                         },
+                     .outcome = "提现申请已提交，预计1-2个工作日到账"});
+        r.push_back({.name = "Purchase",
+                     .path = "/appBorrowTender/ saveTender.app",
+                     .open =
+                         [](Sweep& t) {
+                             auto confirmation = std::make_shared<InvestConfirmVC>();
+                             confirmation->dictParm = t.detailOf(kProduct);
+                             t.pushScreen(confirmation);
+                             t.type(confirmation->vInvest->tfMoney, "100");
+                             t.tap(confirmation->vInvest->lblSubmit);
+                             t.advance(1.0);
+                             auto step = t.top<InputTradePwdVC>();
+                             ASSERT_TRUE(step);
+                             t.type(step->inputPwd.lock(), TestService::kDemoTradePassword);
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto step = t.top<InputTradePwdVC>();
+                             t.tap(step ? step->btnCommit.lock() : nullptr);
+                         },
+                     .outcome = "投资成功"});
+        r.push_back({.name = "TransferPurchase",
+                     .path = "/appBorrowTender/saveAppTransferPrice.app",
+                     .open =
+                         [](Sweep& t) {
+                             const base::Value detail =
+                                 t.demoAnswer("/appBorrowTender/getBorrowTransferDetail.app",
+                                              {{"borrowTransId", kTransfer}});
+                             auto step = std::make_shared<InputTradePwdVC>();
+                             step->isTransfer = true;
+                             step->borrowEid = kTransfer;
+                             step->actionMoney =
+                                 base::text(base::entry(base::entry(detail, "result"), "borrowTransfer"),
+                                            "transferMoney");
+                             ASSERT_FALSE(step->actionMoney.empty()) << detail.dump();
+                             t.pushScreen(step);
+                             t.type(step->inputPwd.lock(), TestService::kDemoTradePassword);
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto step = t.top<InputTradePwdVC>();
+                             t.tap(step ? step->btnCommit.lock() : nullptr);
+                         },
+                     .outcome = "购买成功"});
+
+        // ---- red envelopes ---------------------------------------------------------------------
+        r.push_back(
+            {.name = "GiveEnvelopesOut",
+             .path = "/extension/shareRedButton.app",
+             .open = settled<MyLuckyMoneyVC>(),
+             .act = [](Sweep& t) { t.tapText("发红包"); },
+             // The share sheet slides in over this screen only (once the lock screen went).
+             .seen = [](Sweep& t, bool inPlace) { return inPlace == t.shows<ShareLuckyMoneyToWeChat>(); },
+             .heldPastTheOutcome = false,
+             // The first tap after it closes the sheet (a tap on its dimmed background); the
+             // next one asks again.
+             .afterOutcomeTap = 2,
+             .seenOnceUnlocked = true});
+        r.push_back({.name = "UseExperienceMoney",
+                     .path = "/extension/useExperienceMoney.app",
+                     .open =
+                         [](Sweep& t) {
+                             auto screen = std::make_shared<MyLuckyMoneyVC>();
+                             t.pushScreen(screen);
+                             t.settle();
+                             t.tapText("体验金");
+                             t.settle();
+                             t.ui().tapRow(*screen->tbvMain, {0, 0});
+                             t.advance(1.0); // the question has popped in
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto popup = t.ui().find<ProfileCalculView>();
+                             t.tap(popup ? popup->btnSure : nullptr);
+                         },
+                     // Shown 1.0 s after the answer, as the road's end.
+                     .outcome = MyLuckyMoneyVC::kExperienceUsed,
+                     .heldPastTheOutcome = false});
+        return r;
+    }();
+    return all;
+}
+
+std::string cellName(const ::testing::TestParamInfo<std::tuple<size_t, Interference>>& info) {
+    return rows()[std::get<0>(info.param)].name + "_" + nameOf(std::get<1>(info.param));
+}
+
+// Every row with every interference, but those it leaves out (with their reasons above).
+std::vector<std::tuple<size_t, Interference>> cells() {
+    std::vector<std::tuple<size_t, Interference>> out;
+    for (size_t row = 0; row < rows().size(); ++row)
+        for (Interference i : kInterferences)
+            if (!rows()[row].leftOut.contains(i)) out.emplace_back(row, i);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySendingScreen, Sweep, ::testing::ValuesIn(cells()), cellName);
+
+} // namespace
+} // namespace intentsweep
