@@ -1,6 +1,7 @@
 #pragma once
 // Drawing onto an Image through Cairo, in points: the canvas applies the image's scale so callers
 // draw in the same units as view frames. Text goes through Pango with the project's CJK font.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,64 +45,16 @@ struct TextStyle {
     bool operator==(const TextStyle&) const = default;
 };
 
-// A text laid out once and drawn again: the canvas keeps the Pango layout of the last text drawn
-// (and the size of the last one measured) through it, and lays out anew only when something the
-// layout depends on differs — the text, the style's font, alignment, lines, line breaks or runs,
-// the box, or the canvas's scale or rotation. The style's colour is not part of the layout. Every
-// input is compared by value, so a change made any way (a member set directly included) is seen.
-// Copies start empty.
-class TextLayoutCache {
-public:
-    TextLayoutCache() = default;
-    ~TextLayoutCache();
-    TextLayoutCache(const TextLayoutCache&) {}
-    TextLayoutCache& operator=(const TextLayoutCache&) {
-        clear();
-        return *this;
-    }
-
-    // Forgets what was laid out or measured.
-    void clear();
-    // How many times a layout was made (drawn) or a size measured through this cache.
-    size_t layoutsMade() const { return layoutsMade_; }
-    size_t measurementsMade() const { return measurementsMade_; }
-
-private:
-    friend class Canvas;
-    struct DrawKey {
-        std::string text;
-        TextStyle style;
-        double width{0};
-        double height{0};
-        double matrix[4]{0, 0, 0, 0};
-        bool operator==(const DrawKey&) const = default;
-    };
-    struct MeasureKey {
-        std::string text;
-        TextStyle style;
-        double maxWidth{0};
-        bool operator==(const MeasureKey&) const = default;
-    };
-    void* layout_{nullptr}; // PangoLayout
-    DrawKey drawKey_;
-    double logicalWidth_{0};
-    double logicalHeight_{0};
-    bool unwrapped_{false};
-    bool hasMeasure_{false};
-    MeasureKey measureKey_;
-    Size measured_;
-    size_t layoutsMade_{0};
-    size_t measurementsMade_{0};
-};
-
 // A shape's coverage kept as an 8-bit mask and laid down again in its colour, instead of
 // rasterised anew each frame: antialiased rings and scaled template icons cost tens of
 // microseconds to rasterise and about one to lay down. The mask is made for what is drawn (the
 // path and the stroke's geometry, or the icon's pixels by version, and the box), for the canvas's
 // scale and for where the shape falls within a pixel (to 1/256 of one); the colour is not part of
-// it. A shape seen for the first time is drawn straight and masked only when drawn again the same
-// (a stroke that animates changes every frame; a mask of it would never be used). Everything is
-// compared by value, so a change made any way is seen. Copies start empty.
+// it. A picture drawn at another size than its pixels is kept the same way, scaled once to the
+// device's pixels with its opacity, and laid down unscaled. A shape seen for the first time is
+// drawn straight and kept only when drawn again the same (a stroke that animates changes every
+// frame; a mask of it would never be used). Everything is compared by value, so a change made any
+// way is seen. Copies start empty.
 class RasterCache {
 public:
     RasterCache() = default;
@@ -132,6 +85,9 @@ private:
         double strokeEnd{1};
         uint64_t image{0};
         Rect box;
+        // A picture's place and opacity within the box.
+        Rect picture;
+        double alpha{1};
         bool operator==(const Shape&) const = default;
     };
     // The canvas's scale and where the user space's origin falls within a pixel (in 1/256 pixel).
@@ -148,8 +104,64 @@ private:
     int maskX_{0};
     int maskY_{0};
     bool seen_{false};
-    void* mask_{nullptr}; // cairo_surface_t, A8
+    void* mask_{nullptr}; // cairo_surface_t: A8, or ARGB32 for a picture
     size_t masksMade_{0};
+};
+
+// A text laid out once and drawn again: the canvas keeps the Pango layout of the last text drawn
+// (and the size of the last one measured) through it, and lays out anew only when something the
+// layout depends on differs — the text, the style's font, alignment, lines, line breaks or runs,
+// the box, or the canvas's scale or rotation. The style's colour is not part of the layout. Every
+// input is compared by value, so a change made any way (a member set directly included) is seen.
+// A text of one colour drawn again the same, at the same place within a pixel, is laid down from
+// a mask of its glyphs kept with the layout (see RasterCache). Copies start empty.
+class TextLayoutCache {
+public:
+    TextLayoutCache() = default;
+    ~TextLayoutCache();
+    TextLayoutCache(const TextLayoutCache&) {}
+    TextLayoutCache& operator=(const TextLayoutCache&) {
+        clear();
+        return *this;
+    }
+
+    // Forgets what was laid out or measured.
+    void clear();
+    // How many times a layout was made (drawn) or a size measured through this cache.
+    size_t layoutsMade() const { return layoutsMade_; }
+    size_t measurementsMade() const { return measurementsMade_; }
+    // How many masks of a layout's glyphs were made through this cache.
+    size_t glyphMasksMade() const { return glyphs_.masksMade(); }
+
+private:
+    friend class Canvas;
+    struct DrawKey {
+        std::string text;
+        TextStyle style;
+        double width{0};
+        double height{0};
+        double matrix[4]{0, 0, 0, 0};
+        bool operator==(const DrawKey&) const = default;
+    };
+    struct MeasureKey {
+        std::string text;
+        TextStyle style;
+        double maxWidth{0};
+        bool operator==(const MeasureKey&) const = default;
+    };
+    void* layout_{nullptr}; // PangoLayout
+    DrawKey drawKey_;
+    double logicalWidth_{0};
+    double logicalHeight_{0};
+    bool unwrapped_{false};
+    bool hasMeasure_{false};
+    MeasureKey measureKey_;
+    Size measured_;
+    size_t layoutsMade_{0};
+    size_t measurementsMade_{0};
+    // Which layout is kept (a new one each time one is made), and the mask of its glyphs.
+    uint64_t layoutId_{0};
+    RasterCache glyphs_;
 };
 
 struct StrokeStyle {
@@ -196,8 +208,12 @@ public:
     // A soft shadow below a (rounded) rectangle.
     void drawShadow(const Rect& r, double cornerRadius, Color c, Point offset, double blur);
 
+    // With a cache, a picture drawn at another size than its pixels is scaled once and laid down
+    // again while it, its box, its opacity and its place within a pixel stay the same.
     void drawImage(const Image& img, const Rect& r, double alpha = 1.0,
-                   ContentMode mode = ContentMode::ScaleToFill);
+                   ContentMode mode = ContentMode::ScaleToFill, RasterCache* cache = nullptr);
+    // Where drawImage() lays `img` for the box `r` and `mode` (before cutting it to `r`).
+    static Rect imageRect(const Image& img, const Rect& r, ContentMode mode);
     // Draws the image as a mask filled with `tint` (template icons); with a cache, the mask scaled
     // to `r` is kept while the image's pixels and the box stay.
     void drawImageTinted(const Image& img, const Rect& r, Color tint, RasterCache* cache = nullptr);
@@ -216,9 +232,10 @@ public:
 
 private:
     // Draws `shape` in `color` within `bounds` (user space) through `cache`: `paint` makes the path
-    // or mask of its coverage on whatever context it is handed, the source already set.
+    // or mask of its coverage on whatever context it is handed, the source already set. Without a
+    // colour, `paint` paints a picture of its own: what is kept is its pixels, not a mask.
     template <class Paint>
-    void drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const Rect& bounds, Color color,
+    void drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const Rect& bounds, const Color* color,
                       const Paint& paint);
     // Where the user space's origin falls on the device, to 1/256 of a pixel: the whole pixel and
     // the fraction. False when the canvas is rotated, skewed, mirrored or out of range.

@@ -1,6 +1,7 @@
 // The canvas's kept text layouts: a text drawn or measured through a TextLayoutCache comes out
 // exactly as one laid out afresh, after any input of the layout changed, and is laid out again
-// only then.
+// only then; a text of one colour drawn again the same comes from a mask of its glyphs, exactly
+// as drawn afresh.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -141,4 +142,34 @@ TEST(TextLayoutCache, MeasuresAsAFreshLayoutAfterEveryChange) {
     cache.clear();
     EXPECT_EQ(draw(d, &cache), draw(d, nullptr));
     EXPECT_EQ(cache.layoutsMade(), 2u);
+}
+
+TEST(TextLayoutCache, ATextDrawnAgainTheSameComesFromItsGlyphsMaskExactlyAsDrawnAfresh) {
+    std::vector<Change> cases = changes();
+    cases.insert(cases.begin(), {"nothing", [](Drawing&) {}, false});
+    cases.push_back({"a place within a pixel", [](Drawing& d) { d.translate = 0.3; }, false});
+    cases.push_back({"a translucent colour", [](Drawing& d) { d.style.color = Color::black().withAlpha(0.5); }, false});
+    for (const Change& change : cases) {
+        Drawing d;
+        change.apply(d);
+        const size_t fresh = draw(d, nullptr);
+        TextLayoutCache cache;
+        EXPECT_EQ(draw(d, &cache), fresh) << change.what;
+        EXPECT_EQ(draw(d, &cache), fresh) << change.what << ", drawn again";
+        EXPECT_EQ(draw(d, &cache), fresh) << change.what << ", a third time";
+        // Runs of their own colours are drawn straight each time.
+        const bool colouredRuns = !d.style.runs.empty() && d.style.runs.front().hasColor;
+        EXPECT_EQ(cache.glyphMasksMade(), colouredRuns ? 0u : 1u) << change.what;
+    }
+    // A kept mask is never laid down for a text changed since.
+    Drawing d;
+    TextLayoutCache cache;
+    draw(d, &cache);
+    draw(d, &cache);
+    for (const Change& change : changes()) {
+        Drawing changed = d;
+        change.apply(changed);
+        EXPECT_EQ(draw(changed, &cache), draw(changed, nullptr)) << change.what;
+        EXPECT_EQ(draw(d, &cache), draw(d, nullptr)) << change.what << ", then back";
+    }
 }

@@ -60,7 +60,7 @@ std::string UiDriver::textOf(const ui::View& v) {
     if (auto* l = dynamic_cast<const ui::Label*>(&v)) return l->text;
     if (auto* b = dynamic_cast<const ui::Button*>(&v)) return b->currentTitle();
     if (auto* f = dynamic_cast<const ui::TextField*>(&v))
-        return f->text().empty() ? f->placeholder : f->displayedText();
+        return f->text().empty() ? f->placeholder.get() : f->displayedText();
     if (auto* t = dynamic_cast<const ui::TextView*>(&v)) return t->text();
     return "";
 }
