@@ -31,6 +31,15 @@ double steadyNow() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+constexpr int kLayoutPasses = 4;
+
+bool needsLayoutWithin(const ui::View& view) {
+    if (view.needsLayout()) return true;
+    for (const auto& sub : view.subviews())
+        if (needsLayoutWithin(*sub)) return true;
+    return false;
+}
+
 } // namespace
 
 DesktopHost::DesktopHost(double windowScale) : scale_{windowScale} {}
@@ -57,8 +66,8 @@ bool DesktopHost::open(std::string& error) {
     }
     int w = static_cast<int>(std::lround(ui::Screen::main().width * scale_));
     int h = static_cast<int>(std::lround(ui::Screen::main().height * scale_));
-    window_ =
-        sdl_->CreateWindow("Brevanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    window_ = sdl_->CreateWindow("Brevanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                 SDL_WINDOW_SHOWN);
     if (!window_) {
         error = std::string("cannot open a window: ") + sdl_->GetError();
         sdl_->Quit();
@@ -74,7 +83,9 @@ bool DesktopHost::open(std::string& error) {
     eventFd_ = sdl_->eventDescriptor(window_);
     // The run loop sleeps on the window's connection with the network's sockets: an event wakes it
     // as an answer does.
-    if (eventFd_ >= 0) base::RunLoop::main().watch(eventFd_, base::RunLoop::IoReadable, [this](int, unsigned) { pollEvents(); });
+    if (eventFd_ >= 0)
+        base::RunLoop::main().watch(eventFd_, base::RunLoop::IoReadable,
+                                    [this](int, unsigned) { pollEvents(); });
     sdl_->StartTextInput();
     open_ = true;
     // Whatever the key window shows is drawn into the new window.
@@ -262,8 +273,12 @@ bool DesktopHost::drawFrame(bool force) {
     if (!force && !ui::Display::needsFrame(base::RunLoop::main().now())) return false;
     if (!attachPicture()) return false;
     auto root = ui::Application::shared().keyWindow();
-    // Laid out before the frame begins: what layout moves is drawn in this frame.
-    if (root) root->layoutIfNeeded();
+    // Laid out before the frame begins: what layout moves is drawn in this frame. A layout may mark
+    // views it already passed (a list's header set after its rows); a few passes settle it.
+    for (int pass = 0; root && pass < kLayoutPasses; ++pass) {
+        root->layoutIfNeeded();
+        if (!needsLayoutWithin(*root)) break;
+    }
     ui::Display::beginFrame();
     if (root)
         ui::Renderer::renderInto(*root, picture_, scale_);
@@ -288,8 +303,8 @@ bool DesktopHost::drawFrame(bool force) {
 std::shared_ptr<gfx::Image> DesktopHost::readWindow() {
     if (!open_ || !surface_) return nullptr;
     auto image = std::make_shared<gfx::Image>(surface_->w, surface_->h, scale_);
-    if (sdl_->ConvertPixels(surface_->w, surface_->h, surface_->format->format, surface_->pixels, surface_->pitch,
-                            SDL_PIXELFORMAT_ARGB8888, image->data(), image->stride()) != 0)
+    if (sdl_->ConvertPixels(surface_->w, surface_->h, surface_->format->format, surface_->pixels,
+                            surface_->pitch, SDL_PIXELFORMAT_ARGB8888, image->data(), image->stride()) != 0)
         return nullptr;
     return image;
 }

@@ -14,8 +14,7 @@ namespace {
 // The runtime name of SDL2 on every distribution, then the development link as a fallback.
 constexpr const char* kNames[] = {"libSDL2-2.0.so.0", "libSDL2.so"};
 
-template <typename F>
-bool resolve(void* handle, const char* name, F& out, std::string& error) {
+template <typename F> bool resolve(void* handle, const char* name, F& out, std::string& error) {
     out = reinterpret_cast<F>(::dlsym(handle, name));
     if (!out) error = std::string("SDL2 has no function ") + name;
     return out != nullptr;
@@ -35,7 +34,8 @@ const SdlLibrary* SdlLibrary::load(std::string& error) {
         }
         if (!handle) {
             const char* why = ::dlerror();
-            failure = std::string("SDL2 cannot be loaded (") + (why ? why : "libSDL2-2.0.so.0 not found") + ")";
+            failure =
+                std::string("SDL2 cannot be loaded (") + (why ? why : "libSDL2-2.0.so.0 not found") + ")";
             return;
         }
         auto& l = library;
@@ -71,7 +71,8 @@ int SdlLibrary::eventDescriptor(SDL_Window* window) const {
     auto get = reinterpret_cast<decltype(&::SDL_GetWindowWMInfo)>(GetWindowWMInfo_);
     if (!window || get(window, &info) != SDL_TRUE) return -1;
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) return ConnectionNumber(info.info.x11.display);
+    if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        return ConnectionNumber(info.info.x11.display);
 #endif
     return -1;
 }

@@ -60,8 +60,9 @@ WindowApp::WindowApp(bool realClock, double answerDelay) {
         std::exit(1);
     }
     sim::ScreenCatalog screens{&brevantoMakeScreen, &brevantoScreenNames};
-    runner_ = std::make_unique<sim::ScriptRunner>(
-        (dataDir_ / "shots").string(), screens, [] { sim::startApplication([] { return brevantoMakeAppDelegate(); }); });
+    runner_ = std::make_unique<sim::ScriptRunner>((dataDir_ / "shots").string(), screens, [] {
+        sim::startApplication([] { return brevantoMakeAppDelegate(); });
+    });
 }
 
 WindowApp::~WindowApp() {
@@ -131,10 +132,10 @@ void WindowApp::play(const std::filesystem::path& scenario, const std::function<
 }
 
 void WindowApp::logInOnMyTab() {
-    for (const char* line :
-         {"default JSESSIONID null", "default UserToken null", "default gesture \"0\"", "default 13800138000 \"1\"",
-          "wait 2", "tap 我的", "wait 1", "tap 请输入手机号", "type 13800138000", "tap 请输入6～16位的登录密码",
-          "type abc12345", "tap 登录", "wait 4", "expect 138****8000", "wait 2"})
+    for (const char* line : {"default JSESSIONID null", "default UserToken null", "default gesture \"0\"",
+                             "default 13800138000 \"1\"", "wait 2", "tap 我的", "wait 1", "tap 请输入手机号",
+                             "type 13800138000", "tap 请输入6～16位的登录密码", "type abc12345", "tap 登录",
+                             "wait 4", "expect 138****8000", "wait 2"})
         step(line);
 }
 

@@ -26,8 +26,6 @@
 #include "ui/Window.h"
 
 using namespace benchsupport;
-namespace gfx { extern double tmpNs[8]; }
-using gfx::tmpNs;
 
 namespace {
 
@@ -57,7 +55,8 @@ void BM_HostFrame(benchmark::State& state) {
     }
     // With BREVANTO_BENCH_SHOTS set to a folder, what is measured is written there to look at.
     if (const char* shots = std::getenv("BREVANTO_BENCH_SHOTS"); shots && *shots)
-        ui::Renderer::renderToPng(*app.window(), std::string(shots) + "/host-frame-" + std::to_string(tab) + ".png");
+        ui::Renderer::renderToPng(*app.window(),
+                                  std::string(shots) + "/host-frame-" + std::to_string(tab) + ".png");
     auto& host = app.host();
     // What one frame lays down, in window areas.
     gfx::CanvasStats::setCounting(true);
@@ -73,27 +72,10 @@ void BM_HostFrame(benchmark::State& state) {
             canvas.fillRect({0, 0, 375, 667}, gfx::Color::grey(245));
             benchmark::DoNotOptimize(blank.data());
         },
-        [&] {
-            static int extra = std::getenv("TMP_EXTRA_FRAMES") ? std::atoi(std::getenv("TMP_EXTRA_FRAMES")) : 0;
-            for (int i = 0; i <= extra; ++i)
-                host.drawFrame(true);
-        });
+        [&] { host.drawFrame(true); });
     state.counters["ms_per_frame"] = p.measured * 1000;
     state.counters["baseline_ms"] = p.baseline * 1000;
     state.counters["x_full_window_paint"] = p.ratio;
-    {
-
-        const char* names[8] = {"fillRect","fillPath","strokePath","drawText","drawImage","tinted","fillBackground","shadow"};
-        for (int i = 0; i < 8; ++i) { fprintf(stderr, "%s %.1f us/frame\n", names[i], tmpNs[i] / 1000 / (state.iterations() * 10 + 1)); tmpNs[i] = 0; }
-    }
-    {
-        double c0 = threadSeconds();
-        for (int i = 0; i < 300; ++i) host.drawFrame(true);
-        double c1 = threadSeconds();
-        for (int i = 0; i < 300; ++i) { gfx::Canvas canvas(blank); canvas.fillRect({0, 0, 375, 667}, gfx::Color::grey(245)); benchmark::DoNotOptimize(blank.data()); }
-        double c2 = threadSeconds();
-        fprintf(stderr, "TMPCPU tab %d: %.1f us cpu per frame, full paint %.1f us, x %.2f\n", tab, (c1 - c0) / 300 * 1e6, (c2 - c1) / 300 * 1e6, (c1 - c0) / (c2 - c1));
-    }
     state.counters["window_areas_drawn"] = drawn.total() / area;
     state.counters["window_areas_filled"] = drawn.fillPixels / area;
     state.counters["window_areas_pictures"] = drawn.imagePixels / area;

@@ -12,10 +12,7 @@
 #include "TextLayout.h"
 #include "base/Utf16.h"
 
-#include <chrono>
 namespace gfx {
-double tmpNs[8];
-struct TmpT { int k; std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now(); ~TmpT() { tmpNs[k] += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count(); } };
 
 namespace detail {
 
@@ -159,6 +156,7 @@ namespace {
 
 thread_local CanvasStats counted;
 thread_local bool countingOn = false;
+thread_local bool keepingMasks = true;
 
 enum class Covered { Fill, Image, Text, Stroke, Layer };
 
@@ -332,6 +330,14 @@ const CanvasStats& CanvasStats::now() {
     return counted;
 }
 
+void RasterCache::setKeeping(bool keeping) {
+    keepingMasks = keeping;
+}
+
+bool RasterCache::keeping() {
+    return keepingMasks;
+}
+
 RasterCache::~RasterCache() {
     clear();
 }
@@ -365,8 +371,8 @@ bool Canvas::placeOrigin(RasterCache::Placement& out, long long& pixelX, long lo
 }
 
 template <class Paint>
-void Canvas::drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const Rect& bounds, const Color* color,
-                          const Paint& paint) {
+void Canvas::drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const Rect& bounds,
+                          const Color* color, const Paint& paint) {
     const auto straight = [&] {
         cairo_save(cr_);
         if (color) setColor(cr_, *color);
@@ -375,7 +381,7 @@ void Canvas::drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const 
     };
     RasterCache::Placement placement;
     long long pixelX = 0, pixelY = 0;
-    if (!cache || !placeOrigin(placement, pixelX, pixelY)) {
+    if (!cache || !keepingMasks || !placeOrigin(placement, pixelX, pixelY)) {
         if (cache) cache->clear();
         straight();
         return;
@@ -407,8 +413,8 @@ void Canvas::drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const 
             straight();
             return;
         }
-        cairo_surface_t* mask =
-            cairo_image_surface_create(color ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32, int(width), int(height));
+        cairo_surface_t* mask = cairo_image_surface_create(color ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32,
+                                                           int(width), int(height));
         if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(mask);
             straight();
@@ -480,7 +486,6 @@ void Canvas::beginLayer(double alpha) {
     cairo_push_group(cr_);
 }
 void Canvas::endLayer() {
-    TmpT tmpT{6};
     if (layerAlphas_.empty()) return;
     double alpha = layerAlphas_.back();
     layerAlphas_.pop_back();
@@ -507,7 +512,6 @@ void Canvas::clear(Color c) {
 }
 
 void Canvas::fillRect(const Rect& r, Color c) {
-    TmpT tmpT{0};
     if (c.isClear()) return;
     countRect(cr_, Covered::Fill, r);
     setColor(cr_, c);
@@ -551,7 +555,6 @@ void Canvas::drawLine(Point a, Point b, const StrokeStyle& s) {
 }
 
 void Canvas::fillPath(const Path& p, Color c, RasterCache* cache) {
-    TmpT tmpT{1};
     if (c.isClear() || p.isEmpty()) return;
     if (countingOn) countRect(cr_, Covered::Fill, pathExtents(cr_, p, nullptr));
     if (!cache) {
@@ -572,7 +575,6 @@ void Canvas::fillPath(const Path& p, Color c, RasterCache* cache) {
 }
 
 void Canvas::strokePath(const Path& p, const StrokeStyle& s, RasterCache* cache) {
-    TmpT tmpT{2};
     if (s.color.isClear() || p.isEmpty() || s.width <= 0 || s.strokeEnd <= s.strokeStart) return;
     if (countingOn) countRect(cr_, Covered::Stroke, pathExtents(cr_, p, &s));
     if (!cache) {
@@ -603,7 +605,6 @@ void Canvas::strokePath(const Path& p, const StrokeStyle& s, RasterCache* cache)
 }
 
 void Canvas::drawShadow(const Rect& r, double cornerRadius, Color c, Point offset, double blur) {
-    TmpT tmpT{7};
     if (c.isClear()) return;
     // A cheap blur: concentric rounded rectangles fading out over the blur radius.
     int steps = std::max(1, int(std::ceil(blur * 2)));
@@ -679,7 +680,6 @@ void Canvas::drawImage(const Image& img, const Rect& r, double alpha, ContentMod
 }
 
 void Canvas::drawImageTinted(const Image& img, const Rect& r, Color tint, RasterCache* cache) {
-    TmpT tmpT{5};
     if (img.width() == 0 || img.height() == 0 || r.isEmpty()) return;
     countRect(cr_, Covered::Image, r);
     RasterCache::Shape shape;
@@ -687,9 +687,9 @@ void Canvas::drawImageTinted(const Image& img, const Rect& r, Color tint, Raster
     shape.image = img.version();
     shape.box = r;
     drawCoverage(cache, std::move(shape), r, &tint, [&img, &r](cairo_t* cr) {
-        cairo_surface_t* src = cairo_image_surface_create_for_data(const_cast<unsigned char*>(img.data()),
-                                                                   CAIRO_FORMAT_ARGB32, img.width(),
-                                                                   img.height(), img.stride());
+        cairo_surface_t* src =
+            cairo_image_surface_create_for_data(const_cast<unsigned char*>(img.data()), CAIRO_FORMAT_ARGB32,
+                                                img.width(), img.height(), img.stride());
         cairo_translate(cr, r.x(), r.y());
         cairo_scale(cr, r.width() / img.width(), r.height() / img.height());
         cairo_mask_surface(cr, src, 0, 0);
@@ -701,8 +701,8 @@ namespace {
 
 // What of a style the layout depends on: all but its colour and its vertical placement.
 bool sameLayoutStyle(const TextStyle& a, const TextStyle& b) {
-    return a.font == b.font && a.alignment == b.alignment && a.lines == b.lines && a.lineBreak == b.lineBreak &&
-           a.runs == b.runs;
+    return a.font == b.font && a.alignment == b.alignment && a.lines == b.lines &&
+           a.lineBreak == b.lineBreak && a.runs == b.runs;
 }
 
 } // namespace
@@ -720,8 +720,8 @@ void TextLayoutCache::clear() {
     measureKey_ = {};
 }
 
-void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& style, TextLayoutCache* cache) {
-    TmpT tmpT{3};
+void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& style,
+                      TextLayoutCache* cache) {
     if (text.empty() || (style.color.a <= 0 && style.runs.empty())) return;
     cairo_matrix_t ctm;
     cairo_get_matrix(cr_, &ctm);
@@ -792,9 +792,8 @@ void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& s
     };
     // Runs of their own colours are drawn straight; a text of one colour through the mask of its
     // glyphs, kept while the layout, its place and the box stay.
-    const bool oneColour = std::none_of(style.runs.begin(), style.runs.end(), [](const TextRun& run) {
-        return run.hasColor;
-    });
+    const bool oneColour =
+        std::none_of(style.runs.begin(), style.runs.end(), [](const TextRun& run) { return run.hasColor; });
     if (cache && oneColour) {
         RasterCache::Shape shape;
         shape.kind = 5;

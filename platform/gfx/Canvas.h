@@ -70,6 +70,11 @@ public:
     // How many masks were made through this cache, and whether one is kept now.
     size_t masksMade() const { return masksMade_; }
     bool hasMask() const { return mask_ != nullptr; }
+    // Whether canvases on this thread keep masks (on, as it starts). Off, everything a cache would
+    // keep is drawn straight each time, so a picture depends only on what is drawn, not on what was
+    // drawn before it (checks that compare two ways of drawing the same screen exactly).
+    static void setKeeping(bool keeping);
+    static bool keeping();
 
 private:
     friend class Canvas;

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <bit>
 #include <climits>
-#include <cstdint>
 #include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -147,7 +147,8 @@ void unpremultiplyRow(const unsigned char* s, unsigned char* d, int width) {
     png_set_write_fn(
         png, out,
         [](png_structp p, png_bytep bytes, png_size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(bytes), length);
+            static_cast<std::string*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<const char*>(bytes), length);
         },
         [](png_structp) {});
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
@@ -182,7 +183,8 @@ Image::Image(int width, int height, double scale_)
 }
 
 std::shared_ptr<Image> Image::over(unsigned char* pixels, int width, int height, int stride, double scale) {
-    if (!pixels || width <= 0 || height <= 0 || stride != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width))
+    if (!pixels || width <= 0 || height <= 0 ||
+        stride != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width))
         return nullptr;
     std::shared_ptr<Image> image(new Image());
     image->scale = scale;

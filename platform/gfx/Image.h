@@ -31,7 +31,8 @@ public:
     // An image over pixels it does not own (a window's), laid out as an image's own: premultiplied
     // 32-bit ARGB rows of `stride` bytes, `stride` as Cairo lays them out for the width. They must
     // outlive the image; nothing is copied.
-    static std::shared_ptr<Image> over(unsigned char* pixels, int width, int height, int stride, double scale);
+    static std::shared_ptr<Image> over(unsigned char* pixels, int width, int height, int stride,
+                                       double scale);
 
     // Pixel budgets, checked against the size a picture's header declares before any pixel is
     // decoded (a 33 KB PNG may declare 16384 × 16384, a gigabyte of pixels). kMaxPixels bounds

@@ -2,11 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <execinfo.h>
-#include <unistd.h>
 
 namespace ui {
 
@@ -24,29 +19,12 @@ thread_local Marks marks;
 
 } // namespace
 
-bool debugArmed = false;
-static void dump(const char* what) {
-    if (!debugArmed) return;
-    void* frames[8];
-    int n = backtrace(frames, 8);
-    char** names = backtrace_symbols(frames, n);
-    fprintf(stderr, "MARK %s:", what);
-    for (int i = 1; i < n; ++i) {
-        const char* p = strstr(names[i], "(+");
-        fprintf(stderr, " %s", p ? p : names[i]);
-    }
-    fprintf(stderr, "\n");
-    free(names);
-}
-
 void Display::setNeedsDisplay() {
-    dump("set");
     marks.changed = true;
     if (marks.drawing) ++marks.changesWhileDrawing;
 }
 
 void Display::redrawAt(double time) {
-    dump("at");
     marks.next = std::min(marks.next, time);
 }
 

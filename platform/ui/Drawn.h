@@ -78,7 +78,9 @@ public:
     const T& get() const { return *this; }
 
     // What changes the value in place says so.
-    template <class... A> decltype(auto) append(A&&... a) { return changed(T::append(std::forward<A>(a)...)); }
+    template <class... A> decltype(auto) append(A&&... a) {
+        return changed(T::append(std::forward<A>(a)...));
+    }
     template <class A> Drawn& operator+=(A&& a) {
         T::operator+=(std::forward<A>(a));
         drawnChanged(owner_);
@@ -91,10 +93,16 @@ public:
     template <class... A> decltype(auto) emplace_back(A&&... a) {
         return changed(T::emplace_back(std::forward<A>(a)...));
     }
-    template <class... A> decltype(auto) insert(A&&... a) { return changed(T::insert(std::forward<A>(a)...)); }
+    template <class... A> decltype(auto) insert(A&&... a) {
+        return changed(T::insert(std::forward<A>(a)...));
+    }
     template <class... A> decltype(auto) erase(A&&... a) { return changed(T::erase(std::forward<A>(a)...)); }
-    template <class... A> decltype(auto) assign(A&&... a) { return changed(T::assign(std::forward<A>(a)...)); }
-    template <class... A> decltype(auto) replace(A&&... a) { return changed(T::replace(std::forward<A>(a)...)); }
+    template <class... A> decltype(auto) assign(A&&... a) {
+        return changed(T::assign(std::forward<A>(a)...));
+    }
+    template <class... A> decltype(auto) replace(A&&... a) {
+        return changed(T::replace(std::forward<A>(a)...));
+    }
     template <class... A> void resize(A&&... a) {
         T::resize(std::forward<A>(a)...);
         drawnChanged(owner_);

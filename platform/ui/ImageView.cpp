@@ -79,7 +79,8 @@ void ImageView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
 
 gfx::Rect ImageView::opaqueDrawingRect() const {
     const auto& img = shownImage();
-    if (!img || !tintColor.isClear() || img->width() == 0 || img->height() == 0 || !img->isOpaque()) return {};
+    if (!img || !tintColor.isClear() || img->width() == 0 || img->height() == 0 || !img->isOpaque())
+        return {};
     const gfx::Rect b = bounds();
     return gfx::Canvas::imageRect(*img, b, fitting()).intersection(b);
 }

@@ -151,8 +151,8 @@ size_t firstShownSubview(const View& view, const std::vector<std::shared_ptr<Vie
     if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return 0;
     const auto deviceX = [&](double x) { return m.x0 + m.xx * (x - b.x()); };
     const auto deviceY = [&](double y) { return m.y0 + m.yy * (y - b.y()); };
-    if (!onWholePixels(deviceX(b.x())) || !onWholePixels(deviceX(b.maxX())) || !onWholePixels(deviceY(b.y())) ||
-        !onWholePixels(deviceY(b.maxY())) || !clipOnWholePixels(cr))
+    if (!onWholePixels(deviceX(b.x())) || !onWholePixels(deviceX(b.maxX())) ||
+        !onWholePixels(deviceY(b.y())) || !onWholePixels(deviceY(b.maxY())) || !clipOnWholePixels(cr))
         return 0;
     for (size_t i = 0; i < cover; ++i)
         if (drawsAboveAllWithin(*subs[i])) return i;
@@ -212,7 +212,8 @@ void addCover(const View& s, const Placement& place, PixelBox clip, const PixelB
 void subtract(const PixelBox& whole, std::vector<PixelBox>& cover, std::vector<PixelBox>& pieces) {
     pieces.clear();
     pieces.push_back(whole);
-    std::sort(cover.begin(), cover.end(), [](const PixelBox& a, const PixelBox& b) { return a.area() > b.area(); });
+    std::sort(cover.begin(), cover.end(),
+              [](const PixelBox& a, const PixelBox& b) { return a.area() > b.area(); });
     std::vector<PixelBox> next;
     for (const PixelBox& c : cover) {
         next.clear();
@@ -236,27 +237,7 @@ void subtract(const PixelBox& whole, std::vector<PixelBox>& cover, std::vector<P
 // Fills the view's background, leaving undrawn the pixels its subviews paint over wholly opaque.
 // The fill is the same; only a clip of whole pixels keeps it from where it would be painted over,
 // so every pixel it still lays down is exactly what it was.
-}
-}
-#include <typeinfo>
-#include "gfx/CanvasStats.h"
-namespace ui { namespace {
-void fillBackgroundX(View& view, gfx::Canvas& canvas, const gfx::Rect& local,
-                    const std::vector<std::shared_ptr<View>>& subs, size_t firstShown);
-}}
-#include <chrono>
-namespace gfx { extern double tmpNs[8]; }
-namespace ui { namespace {
 void fillBackground(View& view, gfx::Canvas& canvas, const gfx::Rect& local,
-                    const std::vector<std::shared_ptr<View>>& subs, size_t firstShown) {
-    auto t0 = std::chrono::steady_clock::now();
-    struct D { std::chrono::steady_clock::time_point t0; ~D() { gfx::tmpNs[6] += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count(); } } d{t0};
-    double before = gfx::CanvasStats::now().fillPixels;
-    fillBackgroundX(view, canvas, local, subs, firstShown);
-    double px = gfx::CanvasStats::now().fillPixels - before;
-    if (gfx::CanvasStats::counting() && px > 20000) fprintf(stderr, "BG %s %.0f (%gx%g)\n", typeid(view).name(), px, local.width(), local.height());
-}
-void fillBackgroundX(View& view, gfx::Canvas& canvas, const gfx::Rect& local,
                     const std::vector<std::shared_ptr<View>>& subs, size_t firstShown) {
     const Layer& layer = view.layer;
     const auto fill = [&] {
@@ -271,10 +252,9 @@ void fillBackgroundX(View& view, gfx::Canvas& canvas, const gfx::Rect& local,
     const Placement place = placementOf(cr);
     if (!place.valid) return fill();
     // Every pixel the fill may touch; the boxes painted over are within the clip's.
-    const PixelBox target =
-        touched(place.tx + place.sx * local.x(), place.ty + place.sy * local.y(), place.tx + place.sx * local.maxX(),
-                place.ty + place.sy * local.maxY())
-            .intersection(pass->picture);
+    const PixelBox target = touched(place.tx + place.sx * local.x(), place.ty + place.sy * local.y(),
+                                    place.tx + place.sx * local.maxX(), place.ty + place.sy * local.maxY())
+                                .intersection(pass->picture);
     if (target.empty()) return fill();
     const gfx::Rect b = view.bounds();
     const Placement inner{place.sx, place.sy, place.tx - place.sx * b.x(), place.ty - place.sy * b.y(), true};
@@ -282,10 +262,6 @@ void fillBackgroundX(View& view, gfx::Canvas& canvas, const gfx::Rect& local,
     cover.clear();
     for (size_t i = firstShown; i < subs.size(); ++i)
         addCover(*subs[i], inner, pass->clip, target, cover, 1);
-    if (gfx::CanvasStats::counting() && local.height() > 500) {
-        fprintf(stderr, "COVER for %s: %zu boxes, %zu subs\n", typeid(view).name(), cover.size(), subs.size());
-        for (size_t i = firstShown; i < subs.size(); ++i) { auto& v=*subs[i]; fprintf(stderr, "   sub %s hidden=%d alpha=%g anim=%d lanim=%d bg.a=%g r=%g clip=%d f=%g,%g,%g,%g\n", typeid(v).name(), (bool)v.hidden, v.alpha(), v.isAnimating(), v.layer.hasAnimations(), v.backgroundColor.a, (double)v.layer.cornerRadius, (bool)v.layer.masksToBounds, v.frame().x(), v.frame().y(), v.frame().width(), v.frame().height()); }
-    }
     if (cover.empty()) return fill();
     std::vector<PixelBox>& pieces = pass->pieces;
     subtract(target, cover, pieces);
@@ -351,9 +327,9 @@ void drawBody(View& view, gfx::Canvas& canvas, const gfx::Rect& frame, double al
             pass->clipKnown = false;
         } else if (layer.masksToBounds) {
             const double band = layer.cornerRadius > 0 ? layer.cornerRadius * place.sy : 0;
-            pass->clip = pass->clip.intersection(inside(place.tx, place.ty + band,
-                                                        place.tx + place.sx * local.width(),
-                                                        place.ty + place.sy * local.height() - band));
+            pass->clip =
+                pass->clip.intersection(inside(place.tx, place.ty + band, place.tx + place.sx * local.width(),
+                                               place.ty + place.sy * local.height() - band));
         }
     }
     gfx::Rect b = view.bounds();

@@ -271,7 +271,8 @@ void View::removeFromSuperview() {
 
 void View::bringSubviewToFront(const View* view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == view; });
-    if (it == subviews_.end()) return;
+    // Already in front: nothing moves (a list brings its headers forward on every layout).
+    if (it == subviews_.end() || it + 1 == subviews_.end()) return;
     auto keep = *it;
     subviews_.erase(it);
     subviews_.push_back(keep);
@@ -280,7 +281,7 @@ void View::bringSubviewToFront(const View* view) {
 
 void View::sendSubviewToBack(const View* view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == view; });
-    if (it == subviews_.end()) return;
+    if (it == subviews_.end() || it == subviews_.begin()) return;
     auto keep = *it;
     subviews_.erase(it);
     subviews_.insert(subviews_.begin(), keep);

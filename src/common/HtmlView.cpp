@@ -13,12 +13,12 @@
 #include <url.h>
 
 #include "../../platform/net/TransferEngine.h"
+#include "base/Html.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "net/ImageLoader.h"
-#include "base/Html.h"
 
 namespace {
 
@@ -502,7 +502,8 @@ void HtmlView::fetch(const std::string& url) {
         const bool tooLarge = rc == CURLE_FILESIZE_EXCEEDED;
         std::string body = ok ? std::move(done.body) : std::string();
         std::string type = done.contentType;
-        base::RunLoop::main().post([weak, generation, ok, tooLarge, status, finalURL, body = std::move(body), type] {
+        base::RunLoop::main().post([weak, generation, ok, tooLarge, status, finalURL, body = std::move(body),
+                                    type] {
             auto view = weak.lock();
             if (!view || view->generation_ != generation) return;
             view->loading_ = false;

@@ -50,7 +50,9 @@ protected:
         auto l = label.lock();
         return l ? l->text.get() : "";
     }
-    static std::string textOf(const std::shared_ptr<ui::Label>& label) { return label ? label->text.get() : ""; }
+    static std::string textOf(const std::shared_ptr<ui::Label>& label) {
+        return label ? label->text.get() : "";
+    }
 
     // Sets an account user to certified at the stand-in, as the real-name step would.
     void certifyAtTheService(const std::string& phone) {

@@ -76,7 +76,8 @@ int largestDifference(const Image& a, const Image& b) {
     for (int y = 0; y < a.height(); ++y) {
         const unsigned char* ra = a.data() + size_t(y) * size_t(a.stride());
         const unsigned char* rb = b.data() + size_t(y) * size_t(b.stride());
-        for (int x = 0; x < a.width() * 4; ++x) most = std::max(most, std::abs(int(ra[x]) - int(rb[x])));
+        for (int x = 0; x < a.width() * 4; ++x)
+            most = std::max(most, std::abs(int(ra[x]) - int(rb[x])));
     }
     return most;
 }
@@ -125,15 +126,27 @@ TEST(RasterCache, AStrokeDrawnAgainTheSameIsLaidDownFromOneMask) {
 
 TEST(RasterCache, WhatShapesTheCoverageMasksAgainAndTheColourDoesNot) {
     const std::vector<Change> changes = {
-        {"path", [](Drawing& d) { d.path = Path::arc({30, 30}, 22.5, -kPi / 2, 0, true); }, true},
+        {"path",
+         [](Drawing& d) {
+             d.path = Path::arc({30, 30}, 22.5, -kPi / 2, 0, true);
+         },
+         true},
         {"stroke width", [](Drawing& d) { d.stroke.width = 5; }, true},
         {"line cap", [](Drawing& d) { d.stroke.cap = LineCap::Round; }, true},
         {"stroke end", [](Drawing& d) { d.stroke.strokeEnd = 0.4; }, true},
         {"stroke start", [](Drawing& d) { d.stroke.strokeStart = 0.3; }, true},
-        {"dashes", [](Drawing& d) { d.stroke.dashes = {4, 2}; }, true},
+        {"dashes",
+         [](Drawing& d) {
+             d.stroke.dashes = {4, 2};
+         },
+         true},
         {"canvas scale", [](Drawing& d) { d.scale = 3; }, true},
         {"a part of a pixel further", [](Drawing& d) { d.offset.x += 0.3; }, true},
-        {"whole points further", [](Drawing& d) { d.offset = {17, 3}; }, false},
+        {"whole points further",
+         [](Drawing& d) {
+             d.offset = {17, 3};
+         },
+         false},
         {"colour", [](Drawing& d) { d.stroke.color = Color::rgb(19, 184, 245); }, false},
         {"translucent colour", [](Drawing& d) { d.stroke.color = d.stroke.color.withAlpha(0.4); }, false},
     };
@@ -262,10 +275,16 @@ TEST(RasterCache, APictureDrawnScaledIsKeptAtTheDevicesSizeAndFollowsWhatItDraws
              Canvas c(*p.picture);
              c.fillRect({0, 0, 32, 6}, Color::rgb(200, 30, 30));
          }},
-        {"a box of another size", [](PictureDrawing& p) { p.box = {7.5, 9, 40, 31}; }},
+        {"a box of another size",
+         [](PictureDrawing& p) {
+             p.box = {7.5, 9, 40, 31};
+         }},
         {"another opacity", [](PictureDrawing& p) { p.alpha = 0.5; }},
         {"fitted within the box", [](PictureDrawing& p) { p.mode = ContentMode::ScaleAspectFit; }},
-        {"another place within a pixel", [](PictureDrawing& p) { p.offset = {10.25, 20}; }},
+        {"another place within a pixel",
+         [](PictureDrawing& p) {
+             p.offset = {10.25, 20};
+         }},
     };
     size_t made = 1;
     for (const auto& [what, change] : changes) {

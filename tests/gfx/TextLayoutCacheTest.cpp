@@ -51,8 +51,16 @@ const std::vector<Change>& changes() {
         {"same-length text", [](Drawing& d) { d.text.replace(d.text.find("9.50"), 4, "8.50"); }, true},
         {"font size", [](Drawing& d) { d.style.font.pointSize = 15; }, true},
         {"bold", [](Drawing& d) { d.style.font.bold = true; }, true},
-        {"width", [](Drawing& d) { d.box = {4, 2, 60, 40}; }, true},
-        {"height", [](Drawing& d) { d.box = {4, 2, 120, 18}; }, true},
+        {"width",
+         [](Drawing& d) {
+             d.box = {4, 2, 60, 40};
+         },
+         true},
+        {"height",
+         [](Drawing& d) {
+             d.box = {4, 2, 120, 18};
+         },
+         true},
         {"alignment", [](Drawing& d) { d.style.alignment = TextAlignment::Right; }, true},
         {"lines", [](Drawing& d) { d.style.lines = 1; }, true},
         {"line break", [](Drawing& d) { d.style.lineBreak = LineBreakMode::CharWrap; }, true},
@@ -79,7 +87,11 @@ const std::vector<Change>& changes() {
         {"canvas scale", [](Drawing& d) { d.scale = 3; }, true},
         // What only places or paints the layout: drawn anew from the kept one.
         {"colour", [](Drawing& d) { d.style.color = Color::rgb(19, 184, 245); }, false},
-        {"position", [](Drawing& d) { d.box = {20, 8, 120, 40}; }, false},
+        {"position",
+         [](Drawing& d) {
+             d.box = {20, 8, 120, 40};
+         },
+         false},
         {"canvas translation", [](Drawing& d) { d.translate = 7; }, false},
         {"vertical centring", [](Drawing& d) { d.style.centerVertically = false; }, false},
     };
@@ -148,7 +160,8 @@ TEST(TextLayoutCache, ATextDrawnAgainTheSameComesFromItsGlyphsMaskExactlyAsDrawn
     std::vector<Change> cases = changes();
     cases.insert(cases.begin(), {"nothing", [](Drawing&) {}, false});
     cases.push_back({"a place within a pixel", [](Drawing& d) { d.translate = 0.3; }, false});
-    cases.push_back({"a translucent colour", [](Drawing& d) { d.style.color = Color::black().withAlpha(0.5); }, false});
+    cases.push_back(
+        {"a translucent colour", [](Drawing& d) { d.style.color = Color::black().withAlpha(0.5); }, false});
     for (const Change& change : cases) {
         Drawing d;
         change.apply(d);

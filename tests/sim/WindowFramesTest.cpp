@@ -16,6 +16,7 @@
 #include "ScriptRunner.h"
 #include "app/AppTestFixture.h"
 #include "base/RunLoop.h"
+#include "gfx/Canvas.h"
 #include "gfx/CanvasStats.h"
 #include "gfx/Image.h"
 #include "ui/Application.h"
@@ -23,7 +24,6 @@
 #include "ui/Renderer.h"
 #include "ui/Window.h"
 
-namespace ui { extern bool debugArmed; }
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,7 +38,8 @@ protected:
         host = std::make_unique<sim::DesktopHost>(2.0);
         std::string error;
         if (!host->open(error)) GTEST_SKIP() << error;
-        runner = std::make_unique<sim::ScriptRunner>(kShots.string(), sim::ScreenCatalog{}, [this] { launch(); });
+        runner =
+            std::make_unique<sim::ScriptRunner>(kShots.string(), sim::ScreenCatalog{}, [this] { launch(); });
     }
     void TearDown() override {
         runner.reset();
@@ -69,7 +70,8 @@ protected:
             differing += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
         if (differing != 0) {
             fs::create_directories(kShots);
-            static int tmpN = 0; ++tmpN;
+            static int tmpN = 0;
+            ++tmpN;
             shown->writePng((kShots / ("stale-window" + std::to_string(tmpN) + ".png")).string());
             drawn->writePng((kShots / ("fresh-render" + std::to_string(tmpN) + ".png")).string());
         }
@@ -88,14 +90,12 @@ protected:
     // Frames drawn while the app's clock runs on for `seconds` with nothing done, in the window's
     // own frame steps.
     int framesWhileResting(double seconds) {
-        ui::debugArmed = true;
         int frames = 0;
         for (double t = 0; t < seconds; t += 1.0 / 60) {
             base::RunLoop::main().advance(1.0 / 60);
             frames += host->drawFrame() ? 1 : 0;
             if (frames > 3) break;
         }
-        ui::debugArmed = false;
         return frames;
     }
 
@@ -106,10 +106,11 @@ protected:
         const gfx::CanvasStats drawn = gfx::CanvasStats::now();
         gfx::CanvasStats::setCounting(false);
         const double area = 750.0 * 1334.0;
-        std::printf("%s: %.2f window areas a frame (fills %.2f, pictures %.2f, text %.2f, strokes %.2f, layers "
-                    "%.2f; %zu calls)\n",
-                    what.c_str(), drawn.total() / area, drawn.fillPixels / area, drawn.imagePixels / area,
-                    drawn.textPixels / area, drawn.strokePixels / area, drawn.layerPixels / area, drawn.calls);
+        std::printf(
+            "%s: %.2f window areas a frame (fills %.2f, pictures %.2f, text %.2f, strokes %.2f, layers "
+            "%.2f; %zu calls)\n",
+            what.c_str(), drawn.total() / area, drawn.fillPixels / area, drawn.imagePixels / area,
+            drawn.textPixels / area, drawn.strokePixels / area, drawn.layerPixels / area, drawn.calls);
         return drawn.total() / area;
     }
 
@@ -118,6 +119,9 @@ protected:
 };
 
 TEST_F(WindowFrames, EveryStepShowsWhatARenderDrawsThoughFramesAreDrawnOnlyOnChange) {
+    // Kept masks are laid down to a level of a channel from how the shape was first drawn: off, a
+    // frame depends only on what is drawn, and a fresh render matches it exactly.
+    gfx::RasterCache::setKeeping(false);
     const size_t changesWhileDrawing = ui::Display::changesWhileDrawing();
     play({
         "default JSESSIONID null",
@@ -176,7 +180,9 @@ TEST_F(WindowFrames, EveryStepShowsWhatARenderDrawsThoughFramesAreDrawnOnlyOnCha
         "activate",
         "wait 1",
     });
-    EXPECT_EQ(ui::Display::changesWhileDrawing(), changesWhileDrawing) << "a view changed what is drawn while it drew";
+    EXPECT_EQ(ui::Display::changesWhileDrawing(), changesWhileDrawing)
+        << "a view changed what is drawn while it drew";
+    gfx::RasterCache::setKeeping(true);
 }
 
 TEST_F(WindowFrames, AtRestTheWindowDrawsNothing) {

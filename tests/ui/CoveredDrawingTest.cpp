@@ -85,8 +85,8 @@ struct Case {
 
 std::vector<Case> cases() {
     return {
-        {"a window under its screen, through a clear container",
-         [] { return Tree().root; }, true, false, true},
+        {"a window under its screen, through a clear container", [] { return Tree().root; }, true, false,
+         true},
         {"a list's background under rows meeting on whole pixels, scrolled",
          [] {
              auto list = box({0, 20, 160, 150}, kGrey);
@@ -329,7 +329,8 @@ std::shared_ptr<gfx::Image> picture(View& root, bool leaveOut, Renderer::Undrawn
 // The tree drawn into the picture of an earlier frame of the same size, first filled with pixels of
 // no colour the tree has: whatever it leaves undrawn shows as those.
 std::shared_ptr<gfx::Image> overAnEarlierFrame(View& root) {
-    auto earlier = std::make_shared<gfx::Image>(int(root.bounds().width() * 2), int(root.bounds().height() * 2), 2.0);
+    auto earlier =
+        std::make_shared<gfx::Image>(int(root.bounds().width() * 2), int(root.bounds().height() * 2), 2.0);
     unsigned char* p = earlier->data();
     for (size_t i = 0; i < earlier->byteSize(); ++i)
         p[i] = (i % 4 == 3) ? 255 : (i % 4 == 1 ? 255 : 7);

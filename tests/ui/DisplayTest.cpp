@@ -42,7 +42,8 @@ struct Screen {
     std::shared_ptr<Switch> toggle = std::make_shared<Switch>(Rect{10, 130, 51, 31});
     std::shared_ptr<PageControl> pages = std::make_shared<PageControl>(Rect{10, 170, 100, 20});
     std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect{10, 200, 180, 30});
-    std::shared_ptr<TableViewCell> cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
+    std::shared_ptr<TableViewCell> cell =
+        std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
     std::shared_ptr<ShapeLayer> ring = std::make_shared<ShapeLayer>();
     std::shared_ptr<Button> button = Button::create(Rect{100, 130, 80, 30});
     Screen() {
@@ -58,7 +59,8 @@ struct Screen {
         ring->strokeColor = Color::black();
         box->layer.addSublayer(ring);
         button->setTitle("确定");
-        for (const auto& v : std::vector<std::shared_ptr<View>>{box, label, picture, toggle, pages, field, cell, button})
+        for (const auto& v :
+             std::vector<std::shared_ptr<View>>{box, label, picture, toggle, pages, field, cell, button})
             root->addSubview(v);
         draw();
     }
@@ -82,10 +84,19 @@ std::vector<Change> changes() {
         {"a background colour set directly", [](Screen& s) { s.box->backgroundColor = Color::black(); }},
         {"hidden", [](Screen& s) { s.box->hidden = true; }},
         {"alpha", [](Screen& s) { s.box->setAlpha(0.5); }},
-        {"a frame", [](Screen& s) { s.box->setFrame({12, 10, 50, 50}); }},
-        {"a bounds origin (scrolling)", [](Screen& s) { s.box->setBounds({0, 5, 50, 50}); }},
+        {"a frame",
+         [](Screen& s) {
+             s.box->setFrame({12, 10, 50, 50});
+         }},
+        {"a bounds origin (scrolling)",
+         [](Screen& s) {
+             s.box->setBounds({0, 5, 50, 50});
+         }},
         {"a transform", [](Screen& s) { s.box->setTransform(Transform::scale(2, 2)); }},
-        {"a subview added", [](Screen& s) { s.box->addSubview(std::make_shared<View>(Rect{0, 0, 5, 5})); }},
+        {"a subview added",
+         [](Screen& s) {
+             s.box->addSubview(std::make_shared<View>(Rect{0, 0, 5, 5}));
+         }},
         {"a subview removed", [](Screen& s) { s.picture->removeFromSuperview(); }},
         {"a subview brought to the front", [](Screen& s) { s.root->bringSubviewToFront(s.box.get()); }},
         {"a layout asked for", [](Screen& s) { s.label->setNeedsLayout(); }},
@@ -93,10 +104,12 @@ std::vector<Change> changes() {
         {"a border", [](Screen& s) { s.box->layer.borderWidth = 1; }},
         {"a shadow", [](Screen& s) { s.box->layer.shadowOpacity = 0.3; }},
         {"a shape layer's stroke end", [](Screen& s) { s.ring->strokeEnd = 0.5; }},
-        {"a shape layer's path", [](Screen& s) { s.ring->path = gfx::Path::oval({0, 0, 10, 10}); }},
-        {"a layer animation added", [](Screen& s) {
-             s.ring->addAnimation(LayerAnimation::basic("strokeEnd", 0, 1, 1), "fill");
+        {"a shape layer's path",
+         [](Screen& s) {
+             s.ring->path = gfx::Path::oval({0, 0, 10, 10});
          }},
+        {"a layer animation added",
+         [](Screen& s) { s.ring->addAnimation(LayerAnimation::basic("strokeEnd", 0, 1, 1), "fill"); }},
         {"a label's text", [](Screen& s) { s.label->text = "新标题"; }},
         {"a label's text appended to", [](Screen& s) { s.label->text += "！"; }},
         {"a label's font", [](Screen& s) { s.label->font = gfx::Font::systemFont(9); }},
@@ -111,18 +124,15 @@ std::vector<Change> changes() {
         {"a field's text", [](Screen& s) { s.field->setText("138"); }},
         {"a field's placeholder", [](Screen& s) { s.field->placeholder = "请输入"; }},
         {"a cell selected", [](Screen& s) { s.cell->setSelected(true); }},
-        {"a cell's accessory", [](Screen& s) {
-             s.cell->accessoryType = TableViewCellAccessory::DisclosureIndicator;
-         }},
-        {"the status bar's style", [](Screen&) {
-             Application::shared().setStatusBarStyle(StatusBarStyle::LightContent);
-         }},
+        {"a cell's accessory",
+         [](Screen& s) { s.cell->accessoryType = TableViewCellAccessory::DisclosureIndicator; }},
+        {"the status bar's style",
+         [](Screen&) { Application::shared().setStatusBarStyle(StatusBarStyle::LightContent); }},
         {"the status bar hidden", [](Screen&) { Application::shared().statusBarHidden = true; }},
         {"a view's own drawing", [](Screen& s) { s.box->setNeedsDisplay(); }},
         {"a button's title", [](Screen& s) { s.button->setTitle("取消"); }},
-        {"a button's title font, set on its label", [](Screen& s) {
-             s.button->titleLabel()->font = gfx::Font::systemFont(9);
-         }},
+        {"a button's title font, set on its label",
+         [](Screen& s) { s.button->titleLabel()->font = gfx::Font::systemFont(9); }},
         {"a button pressed", [](Screen& s) { s.button->setHighlighted(true); }},
     };
 }
@@ -131,7 +141,10 @@ std::vector<Change> changes() {
 std::vector<Change> sameValues() {
     return {
         {"the same background colour", [](Screen& s) { s.box->setBackgroundColor(Color::rgb(200, 40, 40)); }},
-        {"the same frame", [](Screen& s) { s.box->setFrame({10, 10, 50, 50}); }},
+        {"the same frame",
+         [](Screen& s) {
+             s.box->setFrame({10, 10, 50, 50});
+         }},
         {"the same alpha", [](Screen& s) { s.box->setAlpha(1); }},
         {"the same text", [](Screen& s) { s.label->text = "标题"; }},
         {"the same text set", [](Screen& s) { s.label->setText("标题"); }},
