@@ -714,7 +714,6 @@ TextLayoutCache::~TextLayoutCache() {
 void TextLayoutCache::clear() {
     if (layout_) g_object_unref(static_cast<PangoLayout*>(layout_));
     layout_ = nullptr;
-    glyphs_.clear();
     drawKey_ = {};
     hasMeasure_ = false;
     measureKey_ = {};
@@ -753,8 +752,6 @@ void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& s
         if (cache) {
             if (cache->layout_) g_object_unref(static_cast<PangoLayout*>(cache->layout_));
             cache->layout_ = layout;
-            static uint64_t layouts = 0;
-            cache->layoutId_ = ++layouts;
             cache->drawKey_.text = text;
             cache->drawKey_.style = style;
             cache->drawKey_.width = r.width();
@@ -790,32 +787,10 @@ void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& s
         cairo_move_to(cr, x, y);
         pango_cairo_show_layout(cr, layout);
     };
-    // Runs of their own colours are drawn straight; a text of one colour through the mask of its
-    // glyphs, kept while the layout, its place and the box stay.
-    const bool oneColour =
-        std::none_of(style.runs.begin(), style.runs.end(), [](const TextRun& run) { return run.hasColor; });
-    if (cache && oneColour) {
-        RasterCache::Shape shape;
-        shape.kind = 5;
-        shape.image = cache->layoutId_;
-        shape.box = r;
-        shape.picture = {x, y, 0, 0};
-        Rect inkBox;
-        if (cache->glyphs_.seen_ && !cache->glyphs_.mask_) {
-            // Only a mask about to be made needs the glyphs' extent.
-            PangoRectangle ink;
-            pango_layout_get_extents(layout, &ink, nullptr);
-            inkBox = {x + double(ink.x) / PANGO_SCALE, y + double(ink.y) / PANGO_SCALE,
-                      double(ink.width) / PANGO_SCALE, double(ink.height) / PANGO_SCALE};
-        }
-        drawCoverage(&cache->glyphs_, std::move(shape), inkBox, &style.color, paint);
-    } else {
-        if (cache) cache->glyphs_.clear();
-        cairo_save(cr_);
-        setColor(cr_, style.color);
-        paint(cr_);
-        cairo_restore(cr_);
-    }
+    cairo_save(cr_);
+    setColor(cr_, style.color);
+    paint(cr_);
+    cairo_restore(cr_);
     if (!cache) g_object_unref(layout);
 }
 

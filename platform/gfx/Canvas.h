@@ -118,8 +118,7 @@ private:
 // layout depends on differs — the text, the style's font, alignment, lines, line breaks or runs,
 // the box, or the canvas's scale or rotation. The style's colour is not part of the layout. Every
 // input is compared by value, so a change made any way (a member set directly included) is seen.
-// A text of one colour drawn again the same, at the same place within a pixel, is laid down from
-// a mask of its glyphs kept with the layout (see RasterCache). Copies start empty.
+// Copies start empty.
 class TextLayoutCache {
 public:
     TextLayoutCache() = default;
@@ -135,8 +134,6 @@ public:
     // How many times a layout was made (drawn) or a size measured through this cache.
     size_t layoutsMade() const { return layoutsMade_; }
     size_t measurementsMade() const { return measurementsMade_; }
-    // How many masks of a layout's glyphs were made through this cache.
-    size_t glyphMasksMade() const { return glyphs_.masksMade(); }
 
 private:
     friend class Canvas;
@@ -164,9 +161,6 @@ private:
     Size measured_;
     size_t layoutsMade_{0};
     size_t measurementsMade_{0};
-    // Which layout is kept (a new one each time one is made), and the mask of its glyphs.
-    uint64_t layoutId_{0};
-    RasterCache glyphs_;
 };
 
 struct StrokeStyle {
