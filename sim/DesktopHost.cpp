@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "base/RunLoop.h"
-#include "ui/ActivityIndicator.h"
 #include "ui/Application.h"
+#include "ui/Display.h"
 #include "ui/Renderer.h"
 #include "ui/Responder.h"
 #include "ui/Screen.h"
@@ -26,25 +26,19 @@ constexpr int kMouseTouch = 0;
 constexpr double kWheelStep = 40;
 constexpr double kFrame = 1.0 / 60;
 
-double realNow() {
+double steadyNow() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Whether anything on screen is moving (an animation, a spinning indicator), so the picture
-// must be checked every frame.
-bool moving(const ui::View& v) {
-    if (v.isHidden()) return false;
-    if (v.isAnimating() || v.layer.hasAnimations()) return true;
-    if (auto* spinner = dynamic_cast<const ui::ActivityIndicator*>(&v); spinner && spinner->isAnimating())
-        return true;
-    for (auto& sub : v.subviews()) {
-        if (moving(*sub)) return true;
-    }
+constexpr int kLayoutPasses = 4;
+
+bool needsLayoutWithin(const ui::View& view) {
+    if (view.needsLayout()) return true;
+    for (const auto& sub : view.subviews())
+        if (needsLayoutWithin(*sub)) return true;
     return false;
 }
-
-double activeUntil = 0;
 
 } // namespace
 
@@ -62,44 +56,55 @@ bool DesktopHost::open(std::string& error) {
     }
     // SDL leaves its session-bus library initialised at exit unless told otherwise.
     sdl_->SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
+    // The window's pixels are drawn by us and handed to the display as they are (on X11, through
+    // shared memory); SDL would otherwise put them through an OpenGL texture, loading a GL driver
+    // (on a machine without a GPU, Mesa's software one and LLVM) to show a still picture.
+    sdl_->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + sdl_->GetError();
         return false;
     }
     int w = static_cast<int>(std::lround(ui::Screen::main().width * scale_));
     int h = static_cast<int>(std::lround(ui::Screen::main().height * scale_));
-    window_ =
-        sdl_->CreateWindow("Brevanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    window_ = sdl_->CreateWindow("Brevanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                 SDL_WINDOW_SHOWN);
     if (!window_) {
         error = std::string("cannot open a window: ") + sdl_->GetError();
         sdl_->Quit();
         return false;
     }
-    // The software renderer shows the picture's pixels exactly as drawn.
-    renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_)
-        texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!renderer_ || !texture_) {
+    if (!attachPicture()) {
         error = std::string("cannot draw into the window: ") + sdl_->GetError();
         close();
         return false;
     }
+    const char* driver = sdl_->GetCurrentVideoDriver();
+    dummy_ = driver && std::strcmp(driver, "dummy") == 0;
+    eventFd_ = sdl_->eventDescriptor(window_);
+    // The run loop sleeps on the window's connection with the network's sockets: an event wakes it
+    // as an answer does.
+    if (eventFd_ >= 0)
+        base::RunLoop::main().watch(eventFd_, base::RunLoop::IoReadable,
+                                    [this](int, unsigned) { pollEvents(); });
     sdl_->StartTextInput();
     open_ = true;
+    // Whatever the key window shows is drawn into the new window.
+    ui::Display::setNeedsDisplay();
     return true;
 }
 
 void DesktopHost::close() {
-    if (texture_) sdl_->DestroyTexture(texture_);
-    if (renderer_) sdl_->DestroyRenderer(renderer_);
+    if (eventFd_ >= 0) base::RunLoop::main().unwatch(eventFd_);
+    eventFd_ = -1;
+    picture_.reset();
+    surface_ = nullptr;
     if (window_) {
         sdl_->StopTextInput();
+        // Frees the window's pixels with it.
         sdl_->DestroyWindow(window_);
         // Shuts SDL down whole (its session-bus connection included).
         sdl_->Quit();
     }
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     open_ = false;
 }
@@ -108,40 +113,68 @@ unsigned DesktopHost::windowId() const {
     return window_ ? sdl_->GetWindowID(window_) : 0;
 }
 
+bool DesktopHost::attachPicture() {
+    SDL_Surface* surface = sdl_->GetWindowSurface(window_);
+    if (!surface) return false;
+    if (surface == surface_ && picture_) return true;
+    surface_ = surface;
+    // XRGB or ARGB, 32 bits a pixel, native order: the layout of a picture's own pixels.
+    const Uint32 format = surface->format->format;
+    picture_.reset();
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)
+        picture_ = gfx::Image::over(static_cast<unsigned char*>(surface->pixels), surface->w, surface->h,
+                                    surface->pitch, scale_);
+    direct_ = picture_ != nullptr;
+    if (!picture_) picture_ = std::make_shared<gfx::Image>(surface->w, surface->h, scale_);
+    return true;
+}
+
+bool DesktopHost::pollEvents() {
+    bool any = false;
+    SDL_Event event;
+    while (open_ && sdl_->PollEvent(&event)) {
+        handleEvent(event);
+        any = true;
+    }
+    return any;
+}
+
 bool DesktopHost::pump(double maxWait) {
     if (!open_) return false;
     auto& loop = base::RunLoop::main();
-    auto root = ui::Application::shared().keyWindow();
-    bool busy = realNow() < activeUntil || (root && moving(*root));
-    double wait = maxWait;
+    double wait = std::max(0.0, maxWait);
     if (double due = loop.nextDue(); due >= 0) wait = std::min(wait, due);
-    bool io = loop.watchesIo();
-    if (busy || io) wait = std::min(wait, kFrame);
-    bool any = false;
-    SDL_Event event;
-    if (io) {
-        // Transfers in flight: sleep on their sockets so each step of a request runs as soon as
-        // it can, and look at the window's events at least once a frame.
-        loop.waitForWork(wait);
-        while (sdl_->PollEvent(&event)) {
-            handleEvent(event);
-            any = true;
-        }
-    } else if (sdl_->WaitEventTimeout(&event, static_cast<int>(std::max(0.0, wait) * 1000))) {
-        handleEvent(event);
-        any = true;
-        while (sdl_->PollEvent(&event))
-            handleEvent(event);
+    if (double at = ui::Display::nextFrameAt(); std::isfinite(at)) {
+        // A frame is wanted (now, or when something moving moves on): at most one a frame's time.
+        const double untilWanted = std::max(0.0, at - loop.now());
+        const double untilPaced = std::max(0.0, lastFrame_ + kFrame - steadyNow());
+        wait = std::min(wait, std::max(untilWanted, untilPaced));
     }
-    for (int i = 0; i < 1000 && loop.runOnce(); ++i)
-        any = true;
-    if (any) activeUntil = realNow() + 0.5;
-    redrawIfChanged(false);
+    // Events already read from the display (while a frame was shown, say) are handled first: the
+    // sleep below wakes only for new ones.
+    if (pollEvents()) wait = 0;
+    SDL_Event event;
+    if (eventFd_ >= 0 || dummy_) {
+        // One sleep for the window's connection, the network's sockets and the next timer.
+        loop.waitForWork(wait);
+        pollEvents();
+    } else if (loop.watchesIo()) {
+        // Transfers in flight and a window whose events SDL alone can wait for: sleep on the
+        // sockets, and look at the window's events at least once a frame.
+        loop.waitForWork(std::min(wait, kFrame));
+        pollEvents();
+    } else if (sdl_->WaitEventTimeout(&event, static_cast<int>(std::ceil(wait * 1000)))) {
+        handleEvent(event);
+        pollEvents();
+    }
+    for (int i = 0; i < 1000 && loop.runOnce(); ++i) {
+    }
+    if (steadyNow() >= lastFrame_ + kFrame) drawFrame(false);
     return !quit_;
 }
 
 int DesktopHost::run() {
-    while (pump(0.1)) {
+    while (pump(1.0)) {
     }
     ui::Application::shared().terminate();
     close();
@@ -171,7 +204,18 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
             app.enterForeground();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            redrawIfChanged(true);
+            // The display lost what it showed: the last frame is shown again (drawn first if there
+            // is none yet).
+            if (frames_ == 0)
+                drawFrame(true);
+            else
+                sdl_->UpdateWindowSurface(window_);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window's pixels are made anew; the next frame is drawn into them whole.
+            picture_.reset();
+            surface_ = nullptr;
+            ui::Display::setNeedsDisplay();
             break;
         default:
             break;
@@ -224,44 +268,44 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
     }
 }
 
-void DesktopHost::redrawIfChanged(bool force) {
-    if (!open_) return;
-    double now = realNow();
-    if (!force && now - lastCheck_ < kFrame) return;
-    lastCheck_ = now;
+bool DesktopHost::drawFrame(bool force) {
+    if (!open_) return false;
+    if (!force && !ui::Display::needsFrame(base::RunLoop::main().now())) return false;
+    if (!attachPicture()) return false;
     auto root = ui::Application::shared().keyWindow();
-    // Two pictures take turns: the frame is drawn into the one not shown, and shown if it differs.
-    std::shared_ptr<gfx::Image>& picture = next_;
-    if (root) ui::Renderer::renderInto(*root, picture, scale_);
-    bool drawn = root && picture;
-    bool changed =
-        force || !shown_ || !drawn || shown_->height() != picture->height() ||
-        shown_->stride() != picture->stride() ||
-        std::memcmp(shown_->data(), picture->data(),
-                    static_cast<size_t>(picture->stride()) * static_cast<size_t>(picture->height())) != 0;
-    if (!changed) return;
-    if (drawn) std::swap(shown_, next_);
-    sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    sdl_->RenderClear(renderer_);
-    if (shown_) {
-        sdl_->UpdateTexture(texture_, nullptr, shown_->data(), shown_->stride());
-        sdl_->RenderCopy(renderer_, texture_, nullptr, nullptr);
+    // Laid out before the frame begins: what layout moves is drawn in this frame. A layout may mark
+    // views it already passed (a list's header set after its rows); a few passes settle it.
+    for (int pass = 0; root && pass < kLayoutPasses; ++pass) {
+        root->layoutIfNeeded();
+        if (!needsLayoutWithin(*root)) break;
     }
-    sdl_->RenderPresent(renderer_);
+    ui::Display::beginFrame();
+    if (root)
+        ui::Renderer::renderInto(*root, picture_, scale_);
+    else
+        std::memset(picture_->data(), 0, picture_->byteSize());
+    ui::Display::endFrame();
+    // A picture of another size than the window's (a key window not of the screen's size) is drawn
+    // anew; it is shown, like one of ours, converted into the window's pixels.
+    const bool direct = direct_ && picture_->data() == static_cast<unsigned char*>(surface_->pixels);
+    if (!direct) {
+        const int w = std::min(picture_->width(), surface_->w), h = std::min(picture_->height(), surface_->h);
+        sdl_->ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, picture_->data(), picture_->stride(),
+                            surface_->format->format, surface_->pixels, surface_->pitch);
+        if (direct_) picture_.reset();
+    }
+    sdl_->UpdateWindowSurface(window_);
+    lastFrame_ = steadyNow();
     ++frames_;
+    return true;
 }
 
 std::shared_ptr<gfx::Image> DesktopHost::readWindow() {
-    if (!open_) return nullptr;
-    int w = 0, h = 0;
-    sdl_->GetRendererOutputSize(renderer_, &w, &h);
-    auto image = std::make_shared<gfx::Image>(w, h, scale_);
-    sdl_->RenderClear(renderer_);
-    if (shown_) sdl_->RenderCopy(renderer_, texture_, nullptr, nullptr);
-    if (sdl_->RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image->data(), image->stride()) !=
-        0) {
+    if (!open_ || !surface_) return nullptr;
+    auto image = std::make_shared<gfx::Image>(surface_->w, surface_->h, scale_);
+    if (sdl_->ConvertPixels(surface_->w, surface_->h, surface_->format->format, surface_->pixels,
+                            surface_->pitch, SDL_PIXELFORMAT_ARGB8888, image->data(), image->stride()) != 0)
         return nullptr;
-    }
     return image;
 }
 

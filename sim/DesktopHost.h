@@ -2,15 +2,16 @@
 // The desktop window: an SDL2 window the size of the phone's screen showing the key window's
 // picture. Mouse buttons and drags become touches, the wheel scrolls the list under the pointer,
 // typed and IME text goes to the first responder; the run loop and the window's events share one
-// loop, and the window is redrawn only when its picture changed.
+// loop. A frame is drawn only when the picture may differ from the last one (ui::Display: a view
+// changed, or something moving asks for its next frame), straight into the window's own pixels;
+// at rest the loop sleeps until the next event, timer or answer.
 #include <memory>
 #include <string>
 
 #include "gfx/Image.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace sim {
@@ -25,37 +26,51 @@ public:
     DesktopHost& operator=(const DesktopHost&) = delete;
 
     bool open(std::string& error);
-    // Handles the window's events, runs due work and redraws when the picture changed, waiting
-    // up to `maxWait` seconds for something to happen. False once the window was closed.
+    // Handles the window's events, runs due work and draws a frame when one is needed (at most one
+    // a sixtieth of a second), sleeping up to `maxWait` seconds until an event, a timer, an answer
+    // or the next frame something moving asks for. False once the window was closed.
     bool pump(double maxWait);
     // Pumps until the window closes; returns the exit code.
     int run();
     void handleEvent(const SDL_Event& event);
 
-    // What the window shows now, read back from the window.
+    // The window's frame: when the key window's picture changed or moves on now, or with `force`,
+    // the key window is laid out, drawn into the window's own pixels and shown. Returns whether a
+    // frame was drawn. pump() makes its frames with it.
+    bool drawFrame(bool force = false);
+
+    // What the window shows now: a copy of its pixels.
     std::shared_ptr<gfx::Image> readWindow();
     unsigned windowId() const;
     int framesPresented() const { return frames_; }
     double scale() const { return scale_; }
 
 private:
-    void redrawIfChanged(bool force);
+    // The picture frames are drawn into: the window's own pixels, or a picture of ours converted
+    // into them where they are laid out otherwise. False when the window has none.
+    bool attachPicture();
+    // Handles the events SDL has; returns whether there were any.
+    bool pollEvents();
     void close();
 
     double scale_;
     // Set once the window is opened (SDL is loaded then).
     const SdlLibrary* sdl_{nullptr};
     SDL_Window* window_{nullptr};
-    SDL_Renderer* renderer_{nullptr};
-    SDL_Texture* texture_{nullptr};
-    std::shared_ptr<gfx::Image> shown_;
-    // The picture the next frame is drawn into; it and shown_ trade places when the frame differs.
-    std::shared_ptr<gfx::Image> next_;
+    SDL_Surface* surface_{nullptr};
+    std::shared_ptr<gfx::Image> picture_;
+    // Whether picture_ is the window's pixels themselves.
+    bool direct_{false};
+    // The window's connection to its display, watched by the run loop while it sleeps; -1 when the
+    // driver has none (the dummy driver has no events to wait for; others are waited on by SDL).
+    int eventFd_{-1};
+    bool dummy_{false};
     bool open_{false};
     bool quit_{false};
     bool mouseDown_{false};
     int frames_{0};
-    double lastCheck_{-1};
+    // When the last frame was shown, in steady seconds.
+    double lastFrame_{-1};
 };
 
 } // namespace sim

@@ -1,5 +1,8 @@
 #include "SdlLibrary.h"
 
+// The window manager's view of a window: on X11, its display connection. Included here alone, as
+// it brings Xlib's macros with it.
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <mutex>
@@ -11,8 +14,7 @@ namespace {
 // The runtime name of SDL2 on every distribution, then the development link as a fallback.
 constexpr const char* kNames[] = {"libSDL2-2.0.so.0", "libSDL2.so"};
 
-template <typename F>
-bool resolve(void* handle, const char* name, F& out, std::string& error) {
+template <typename F> bool resolve(void* handle, const char* name, F& out, std::string& error) {
     out = reinterpret_cast<F>(::dlsym(handle, name));
     if (!out) error = std::string("SDL2 has no function ") + name;
     return out != nullptr;
@@ -32,7 +34,8 @@ const SdlLibrary* SdlLibrary::load(std::string& error) {
         }
         if (!handle) {
             const char* why = ::dlerror();
-            failure = std::string("SDL2 cannot be loaded (") + (why ? why : "libSDL2-2.0.so.0 not found") + ")";
+            failure =
+                std::string("SDL2 cannot be loaded (") + (why ? why : "libSDL2-2.0.so.0 not found") + ")";
             return;
         }
         auto& l = library;
@@ -44,28 +47,34 @@ const SdlLibrary* SdlLibrary::load(std::string& error) {
                  resolve(handle, "SDL_CreateWindow", l.CreateWindow, e) &&
                  resolve(handle, "SDL_DestroyWindow", l.DestroyWindow, e) &&
                  resolve(handle, "SDL_GetWindowID", l.GetWindowID, e) &&
-                 resolve(handle, "SDL_CreateRenderer", l.CreateRenderer, e) &&
-                 resolve(handle, "SDL_DestroyRenderer", l.DestroyRenderer, e) &&
-                 resolve(handle, "SDL_GetRendererOutputSize", l.GetRendererOutputSize, e) &&
-                 resolve(handle, "SDL_CreateTexture", l.CreateTexture, e) &&
-                 resolve(handle, "SDL_DestroyTexture", l.DestroyTexture, e) &&
-                 resolve(handle, "SDL_UpdateTexture", l.UpdateTexture, e) &&
-                 resolve(handle, "SDL_SetRenderDrawColor", l.SetRenderDrawColor, e) &&
-                 resolve(handle, "SDL_RenderClear", l.RenderClear, e) &&
-                 resolve(handle, "SDL_RenderCopy", l.RenderCopy, e) &&
-                 resolve(handle, "SDL_RenderPresent", l.RenderPresent, e) &&
-                 resolve(handle, "SDL_RenderReadPixels", l.RenderReadPixels, e) &&
+                 resolve(handle, "SDL_GetWindowSurface", l.GetWindowSurface, e) &&
+                 resolve(handle, "SDL_UpdateWindowSurface", l.UpdateWindowSurface, e) &&
+                 resolve(handle, "SDL_ConvertPixels", l.ConvertPixels, e) &&
+                 resolve(handle, "SDL_GetWindowWMInfo", l.GetWindowWMInfo_, e) &&
                  resolve(handle, "SDL_StartTextInput", l.StartTextInput, e) &&
                  resolve(handle, "SDL_StopTextInput", l.StopTextInput, e) &&
                  resolve(handle, "SDL_PollEvent", l.PollEvent, e) &&
                  resolve(handle, "SDL_WaitEventTimeout", l.WaitEventTimeout, e) &&
-                 resolve(handle, "SDL_GetMouseState", l.GetMouseState, e);
+                 resolve(handle, "SDL_GetMouseState", l.GetMouseState, e) &&
+                 resolve(handle, "SDL_GetCurrentVideoDriver", l.GetCurrentVideoDriver, e);
     });
     if (!loaded) {
         error = failure;
         return nullptr;
     }
     return &library;
+}
+
+int SdlLibrary::eventDescriptor(SDL_Window* window) const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    auto get = reinterpret_cast<decltype(&::SDL_GetWindowWMInfo)>(GetWindowWMInfo_);
+    if (!window || get(window, &info) != SDL_TRUE) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
 }
 
 } // namespace sim

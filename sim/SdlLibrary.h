@@ -18,26 +18,26 @@ struct SdlLibrary {
     decltype(&::SDL_CreateWindow) CreateWindow;
     decltype(&::SDL_DestroyWindow) DestroyWindow;
     decltype(&::SDL_GetWindowID) GetWindowID;
-    decltype(&::SDL_CreateRenderer) CreateRenderer;
-    decltype(&::SDL_DestroyRenderer) DestroyRenderer;
-    decltype(&::SDL_GetRendererOutputSize) GetRendererOutputSize;
-    decltype(&::SDL_CreateTexture) CreateTexture;
-    decltype(&::SDL_DestroyTexture) DestroyTexture;
-    decltype(&::SDL_UpdateTexture) UpdateTexture;
-    decltype(&::SDL_SetRenderDrawColor) SetRenderDrawColor;
-    decltype(&::SDL_RenderClear) RenderClear;
-    decltype(&::SDL_RenderCopy) RenderCopy;
-    decltype(&::SDL_RenderPresent) RenderPresent;
-    decltype(&::SDL_RenderReadPixels) RenderReadPixels;
+    decltype(&::SDL_GetWindowSurface) GetWindowSurface;
+    decltype(&::SDL_UpdateWindowSurface) UpdateWindowSurface;
+    decltype(&::SDL_ConvertPixels) ConvertPixels;
     decltype(&::SDL_StartTextInput) StartTextInput;
     decltype(&::SDL_StopTextInput) StopTextInput;
     decltype(&::SDL_PollEvent) PollEvent;
     decltype(&::SDL_WaitEventTimeout) WaitEventTimeout;
     decltype(&::SDL_GetMouseState) GetMouseState;
+    decltype(&::SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
 
     // The library with every function above resolved, loaded on the first call and kept for the
     // life of the process; nullptr with the reason in `error` when it or a function is missing.
     static const SdlLibrary* load(std::string& error);
+
+    // The descriptor of the window's connection to its display (X11), on which the window's
+    // events arrive; -1 when the video driver has none to give (the dummy driver).
+    int eventDescriptor(SDL_Window* window) const;
+
+private:
+    void* GetWindowWMInfo_;
 };
 
 } // namespace sim

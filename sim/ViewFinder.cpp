@@ -41,7 +41,7 @@ std::string ViewFinder::textOf(const ui::View& view) {
     if (auto* label = dynamic_cast<const ui::Label*>(&view)) return label->text;
     if (auto* button = dynamic_cast<const ui::Button*>(&view)) return button->currentTitle();
     if (auto* field = dynamic_cast<const ui::TextField*>(&view))
-        return field->text().empty() ? field->placeholder : field->displayedText();
+        return field->text().empty() ? field->placeholder.get() : field->displayedText();
     if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) return textView->text();
     return "";
 }

@@ -3,10 +3,12 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
+#include "CanvasStats.h"
 #include "TextLayout.h"
 #include "base/Utf16.h"
 
@@ -155,6 +157,68 @@ void configureLayout(PangoLayout* layout, const std::string& text, const TextSty
 
 namespace {
 
+thread_local CanvasStats counted;
+thread_local bool countingOn = false;
+thread_local bool keepingMasks = true;
+
+enum class Covered { Fill, Image, Text, Stroke, Layer };
+
+// The device area of the box [x0, x1] × [y0, y1] (user space).
+double deviceArea(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    if (!(x1 > x0) || !(y1 > y0)) return 0;
+    double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        left = std::min(left, xs[i]);
+        right = std::max(right, xs[i]);
+        top = std::min(top, ys[i]);
+        bottom = std::max(bottom, ys[i]);
+    }
+    return (right - left) * (bottom - top);
+}
+
+// Counts the device pixels of the box [x0, x1] × [y0, y1] (user space) within the clip: within
+// each of its rectangles when it is made of them, else within its extents.
+void count(cairo_t* cr, Covered kind, double x0, double y0, double x1, double y1) {
+    ++counted.calls;
+    double pixels = 0;
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    if (list->status == CAIRO_STATUS_SUCCESS) {
+        for (int i = 0; i < list->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = list->rectangles[i];
+            pixels += deviceArea(cr, std::max(x0, r.x), std::max(y0, r.y), std::min(x1, r.x + r.width),
+                                 std::min(y1, r.y + r.height));
+        }
+    } else {
+        double c0, d0, c1, d1;
+        cairo_clip_extents(cr, &c0, &d0, &c1, &d1);
+        pixels = deviceArea(cr, std::max(x0, c0), std::max(y0, d0), std::min(x1, c1), std::min(y1, d1));
+    }
+    cairo_rectangle_list_destroy(list);
+    switch (kind) {
+    case Covered::Fill:
+        counted.fillPixels += pixels;
+        break;
+    case Covered::Image:
+        counted.imagePixels += pixels;
+        break;
+    case Covered::Text:
+        counted.textPixels += pixels;
+        break;
+    case Covered::Stroke:
+        counted.strokePixels += pixels;
+        break;
+    case Covered::Layer:
+        counted.layerPixels += pixels;
+        break;
+    }
+}
+
+void countRect(cairo_t* cr, Covered kind, const Rect& r) {
+    if (countingOn) count(cr, kind, r.x(), r.y(), r.maxX(), r.maxY());
+}
+
 void setColor(cairo_t* cr, Color c) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
@@ -251,8 +315,31 @@ constexpr long long kPlaces = 256;
 // Masks larger than this are not kept: such shapes are drawn straight.
 constexpr int kMaxMaskSide = 2048;
 constexpr long long kMaxMaskPixels = 1 << 20;
+// Nor scaled pictures larger than this (a megabyte of pixels: a banner the screen's width).
+constexpr long long kMaxPicturePixels = 1 << 18;
 
 } // namespace
+
+void CanvasStats::setCounting(bool on) {
+    countingOn = on;
+    counted = {};
+}
+
+bool CanvasStats::counting() {
+    return countingOn;
+}
+
+const CanvasStats& CanvasStats::now() {
+    return counted;
+}
+
+void RasterCache::setKeeping(bool keeping) {
+    keepingMasks = keeping;
+}
+
+bool RasterCache::keeping() {
+    return keepingMasks;
+}
 
 RasterCache::~RasterCache() {
     clear();
@@ -287,17 +374,17 @@ bool Canvas::placeOrigin(RasterCache::Placement& out, long long& pixelX, long lo
 }
 
 template <class Paint>
-void Canvas::drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const Rect& bounds, Color color,
-                          const Paint& paint) {
+void Canvas::drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const Rect& bounds,
+                          const Color* color, const Paint& paint) {
     const auto straight = [&] {
         cairo_save(cr_);
-        setColor(cr_, color);
+        if (color) setColor(cr_, *color);
         paint(cr_);
         cairo_restore(cr_);
     };
     RasterCache::Placement placement;
     long long pixelX = 0, pixelY = 0;
-    if (!cache || !placeOrigin(placement, pixelX, pixelY)) {
+    if (!cache || !keepingMasks || !placeOrigin(placement, pixelX, pixelY)) {
         if (cache) cache->clear();
         straight();
         return;
@@ -324,11 +411,13 @@ void Canvas::drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const 
         const double bottom = std::ceil(placement.yy * bounds.maxY() + originY) + 1;
         const double width = right - left, height = bottom - top;
         if (!(width > 0) || !(height > 0) || width > kMaxMaskSide || height > kMaxMaskSide ||
-            width * height > double(kMaxMaskPixels) || !(std::abs(left) < 1e9) || !(std::abs(top) < 1e9)) {
+            width * height > double(color ? kMaxMaskPixels : kMaxPicturePixels) || !(std::abs(left) < 1e9) ||
+            !(std::abs(top) < 1e9)) {
             straight();
             return;
         }
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(width), int(height));
+        cairo_surface_t* mask = cairo_image_surface_create(color ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32,
+                                                           int(width), int(height));
         if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(mask);
             straight();
@@ -348,9 +437,14 @@ void Canvas::drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const 
     }
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
-    setColor(cr_, color);
-    cairo_mask_surface(cr_, static_cast<cairo_surface_t*>(cache->mask_), double(pixelX + cache->maskX_),
-                       double(pixelY + cache->maskY_));
+    const double x = double(pixelX + cache->maskX_), y = double(pixelY + cache->maskY_);
+    if (color) {
+        setColor(cr_, *color);
+        cairo_mask_surface(cr_, static_cast<cairo_surface_t*>(cache->mask_), x, y);
+    } else {
+        cairo_set_source_surface(cr_, static_cast<cairo_surface_t*>(cache->mask_), x, y);
+        cairo_paint(cr_);
+    }
     cairo_restore(cr_);
 }
 
@@ -399,6 +493,11 @@ void Canvas::endLayer() {
     double alpha = layerAlphas_.back();
     layerAlphas_.pop_back();
     cairo_pop_group_to_source(cr_);
+    if (countingOn) {
+        double x0, y0, x1, y1;
+        cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+        count(cr_, Covered::Layer, x0, y0, x1, y1);
+    }
     cairo_paint_with_alpha(cr_, alpha);
 }
 
@@ -406,12 +505,18 @@ void Canvas::clear(Color c) {
     cairo_save(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     setColor(cr_, c);
+    if (countingOn) {
+        double x0, y0, x1, y1;
+        cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+        count(cr_, Covered::Fill, x0, y0, x1, y1);
+    }
     cairo_paint(cr_);
     cairo_restore(cr_);
 }
 
 void Canvas::fillRect(const Rect& r, Color c) {
     if (c.isClear()) return;
+    countRect(cr_, Covered::Fill, r);
     setColor(cr_, c);
     cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
     cairo_fill(cr_);
@@ -454,6 +559,7 @@ void Canvas::drawLine(Point a, Point b, const StrokeStyle& s) {
 
 void Canvas::fillPath(const Path& p, Color c, RasterCache* cache) {
     if (c.isClear() || p.isEmpty()) return;
+    if (countingOn) countRect(cr_, Covered::Fill, pathExtents(cr_, p, nullptr));
     if (!cache) {
         pathFor(cr_, p);
         setColor(cr_, c);
@@ -465,7 +571,7 @@ void Canvas::fillPath(const Path& p, Color c, RasterCache* cache) {
     shape.path = p;
     // Only a mask about to be made needs the extents.
     const Rect bounds = cache->seen_ && !cache->mask_ ? pathExtents(cr_, p, nullptr) : Rect{};
-    drawCoverage(cache, std::move(shape), bounds, c, [&p](cairo_t* cr) {
+    drawCoverage(cache, std::move(shape), bounds, &c, [&p](cairo_t* cr) {
         pathFor(cr, p);
         cairo_fill(cr);
     });
@@ -473,6 +579,7 @@ void Canvas::fillPath(const Path& p, Color c, RasterCache* cache) {
 
 void Canvas::strokePath(const Path& p, const StrokeStyle& s, RasterCache* cache) {
     if (s.color.isClear() || p.isEmpty() || s.width <= 0 || s.strokeEnd <= s.strokeStart) return;
+    if (countingOn) countRect(cr_, Covered::Stroke, pathExtents(cr_, p, &s));
     if (!cache) {
         cairo_save(cr_);
         pathFor(cr_, p);
@@ -493,7 +600,7 @@ void Canvas::strokePath(const Path& p, const StrokeStyle& s, RasterCache* cache)
     shape.strokeStart = s.strokeStart;
     shape.strokeEnd = s.strokeEnd;
     const Rect bounds = cache->seen_ && !cache->mask_ ? pathExtents(cr_, p, &s) : Rect{};
-    drawCoverage(cache, std::move(shape), bounds, s.color, [&p, &s](cairo_t* cr) {
+    drawCoverage(cache, std::move(shape), bounds, &s.color, [&p, &s](cairo_t* cr) {
         pathFor(cr, p);
         applyStroke(cr, s);
         cairo_stroke(cr);
@@ -513,55 +620,76 @@ void Canvas::drawShadow(const Rect& r, double cornerRadius, Color c, Point offse
     }
 }
 
-void Canvas::drawImage(const Image& img, const Rect& r, double alpha, ContentMode mode) {
-    if (img.width() == 0 || img.height() == 0 || r.isEmpty() || alpha <= 0) return;
-    cairo_surface_t* src = cairo_image_surface_create_for_data(
-        const_cast<unsigned char*>(img.data()), CAIRO_FORMAT_ARGB32, img.width(), img.height(), img.stride());
+Rect Canvas::imageRect(const Image& img, const Rect& r, ContentMode mode) {
     Size pts = img.size();
-    Rect dst = r;
     switch (mode) {
     case ContentMode::ScaleToFill:
-        break;
+        return r;
     case ContentMode::ScaleAspectFit:
     case ContentMode::ScaleAspectFill: {
         double sx = r.width() / pts.width, sy = r.height() / pts.height;
         double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
         Size sz{pts.width * s, pts.height * s};
-        dst = Rect{r.midX() - sz.width / 2, r.midY() - sz.height / 2, sz.width, sz.height};
-        break;
+        return Rect{r.midX() - sz.width / 2, r.midY() - sz.height / 2, sz.width, sz.height};
     }
     case ContentMode::Center:
-        dst = Rect{r.midX() - pts.width / 2, r.midY() - pts.height / 2, pts.width, pts.height};
-        break;
+        return Rect{r.midX() - pts.width / 2, r.midY() - pts.height / 2, pts.width, pts.height};
     case ContentMode::Top:
-        dst = Rect{r.midX() - pts.width / 2, r.y(), pts.width, pts.height};
-        break;
+        return Rect{r.midX() - pts.width / 2, r.y(), pts.width, pts.height};
     case ContentMode::Left:
-        dst = Rect{r.x(), r.midY() - pts.height / 2, pts.width, pts.height};
-        break;
+        return Rect{r.x(), r.midY() - pts.height / 2, pts.width, pts.height};
     }
-    cairo_save(cr_);
-    cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
-    cairo_clip(cr_);
-    cairo_translate(cr_, dst.x(), dst.y());
-    cairo_scale(cr_, dst.width() / img.width(), dst.height() / img.height());
-    cairo_set_source_surface(cr_, src, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr_, 0, 0, img.width(), img.height());
-    cairo_clip(cr_);
-    cairo_paint_with_alpha(cr_, alpha);
-    cairo_restore(cr_);
+    return r;
+}
+
+void Canvas::drawImage(const Image& img, const Rect& r, double alpha, ContentMode mode, RasterCache* cache) {
+    if (img.width() == 0 || img.height() == 0 || r.isEmpty() || alpha <= 0) return;
+    cairo_surface_t* src = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(img.data()), CAIRO_FORMAT_ARGB32, img.width(), img.height(), img.stride());
+    const Rect dst = imageRect(img, r, mode);
+    countRect(cr_, Covered::Image, dst.intersection(r));
+    const auto paint = [&](cairo_t* cr) {
+        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        cairo_clip(cr);
+        cairo_translate(cr, dst.x(), dst.y());
+        cairo_scale(cr, dst.width() / img.width(), dst.height() / img.height());
+        cairo_set_source_surface(cr, src, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0, 0, img.width(), img.height());
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    };
+    // Scaled on the device: scaled once and kept, when there is a cache to keep it in.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    const bool scaled = std::abs(dst.width() * m.xx - img.width()) > 1e-6 ||
+                        std::abs(dst.height() * m.yy - img.height()) > 1e-6 || m.xy != 0 || m.yx != 0;
+    if (cache && scaled) {
+        RasterCache::Shape shape;
+        shape.kind = 4;
+        shape.image = img.version();
+        shape.box = r;
+        shape.picture = dst;
+        shape.alpha = alpha;
+        drawCoverage(cache, std::move(shape), dst.intersection(r), nullptr, paint);
+    } else {
+        if (cache) cache->clear();
+        cairo_save(cr_);
+        paint(cr_);
+        cairo_restore(cr_);
+    }
     cairo_surface_destroy(src);
 }
 
 void Canvas::drawImageTinted(const Image& img, const Rect& r, Color tint, RasterCache* cache) {
     if (img.width() == 0 || img.height() == 0 || r.isEmpty()) return;
+    countRect(cr_, Covered::Image, r);
     RasterCache::Shape shape;
     shape.kind = 3;
     shape.image = img.version();
     shape.box = r;
-    drawCoverage(cache, std::move(shape), r, tint, [&img, &r](cairo_t* cr) {
+    drawCoverage(cache, std::move(shape), r, &tint, [&img, &r](cairo_t* cr) {
         cairo_surface_t* src =
             cairo_image_surface_create_for_data(const_cast<unsigned char*>(img.data()), CAIRO_FORMAT_ARGB32,
                                                 img.width(), img.height(), img.stride());
@@ -651,10 +779,20 @@ void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& s
         else if (style.alignment == TextAlignment::Right)
             x = r.maxX() - logicalWidth;
     }
+    if (countingOn) {
+        PangoRectangle ink;
+        pango_layout_get_extents(layout, &ink, nullptr);
+        countRect(cr_, Covered::Text,
+                  Rect{x + double(ink.x) / PANGO_SCALE, y + double(ink.y) / PANGO_SCALE,
+                       double(ink.width) / PANGO_SCALE, double(ink.height) / PANGO_SCALE});
+    }
+    const auto paint = [layout, x, y](cairo_t* cr) {
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_layout(cr, layout);
+    };
     cairo_save(cr_);
     setColor(cr_, style.color);
-    cairo_move_to(cr_, x, y);
-    pango_cairo_show_layout(cr_, layout);
+    paint(cr_);
     cairo_restore(cr_);
     if (!cache) g_object_unref(layout);
 }

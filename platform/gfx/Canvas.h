@@ -1,6 +1,7 @@
 #pragma once
 // Drawing onto an Image through Cairo, in points: the canvas applies the image's scale so callers
 // draw in the same units as view frames. Text goes through Pango with the project's CJK font.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,74 @@ struct TextStyle {
     std::vector<TextRun> runs;
 
     bool operator==(const TextStyle&) const = default;
+};
+
+// A shape's coverage kept as an 8-bit mask and laid down again in its colour, instead of
+// rasterised anew each frame: antialiased rings and scaled template icons cost tens of
+// microseconds to rasterise and about one to lay down. The mask is made for what is drawn (the
+// path and the stroke's geometry, or the icon's pixels by version, and the box), for the canvas's
+// scale and for where the shape falls within a pixel (to 1/256 of one); the colour is not part of
+// it. A picture drawn at another size than its pixels is kept the same way, scaled once to the
+// device's pixels with its opacity, and laid down unscaled. A shape seen for the first time is
+// drawn straight and kept only when drawn again the same (a stroke that animates changes every
+// frame; a mask of it would never be used). Everything is compared by value, so a change made any
+// way is seen. Copies start empty.
+class RasterCache {
+public:
+    RasterCache() = default;
+    ~RasterCache();
+    RasterCache(const RasterCache&) {}
+    RasterCache& operator=(const RasterCache&) {
+        clear();
+        return *this;
+    }
+
+    // Forgets the mask and what was drawn.
+    void clear();
+    // How many masks were made through this cache, and whether one is kept now.
+    size_t masksMade() const { return masksMade_; }
+    bool hasMask() const { return mask_ != nullptr; }
+    // Whether canvases on this thread keep masks (on, as it starts). Off, everything a cache would
+    // keep is drawn straight each time, so a picture depends only on what is drawn, not on what was
+    // drawn before it (checks that compare two ways of drawing the same screen exactly).
+    static void setKeeping(bool keeping);
+    static bool keeping();
+
+private:
+    friend class Canvas;
+    struct Shape {
+        int kind{0};
+        Path path;
+        double width{0};
+        int cap{0};
+        int join{0};
+        std::vector<double> dashes;
+        double dashPhase{0};
+        double strokeStart{0};
+        double strokeEnd{1};
+        uint64_t image{0};
+        Rect box;
+        // A picture's place and opacity within the box.
+        Rect picture;
+        double alpha{1};
+        bool operator==(const Shape&) const = default;
+    };
+    // The canvas's scale and where the user space's origin falls within a pixel (in 1/256 pixel).
+    struct Placement {
+        double xx{0};
+        double yy{0};
+        int fractionX{0};
+        int fractionY{0};
+        bool operator==(const Placement&) const = default;
+    };
+    Shape shape_;
+    Placement placement_;
+    // Where the mask lies from the pixel that holds the origin.
+    int maskX_{0};
+    int maskY_{0};
+    bool seen_{false};
+    void* mask_{nullptr}; // cairo_surface_t: A8, or ARGB32 for a picture
+    size_t masksMade_{0};
 };
 
 // A text laid out once and drawn again: the canvas keeps the Pango layout of the last text drawn
@@ -94,64 +163,6 @@ private:
     size_t measurementsMade_{0};
 };
 
-// A shape's coverage kept as an 8-bit mask and laid down again in its colour, instead of
-// rasterised anew each frame: antialiased rings and scaled template icons cost tens of
-// microseconds to rasterise and about one to lay down. The mask is made for what is drawn (the
-// path and the stroke's geometry, or the icon's pixels by version, and the box), for the canvas's
-// scale and for where the shape falls within a pixel (to 1/256 of one); the colour is not part of
-// it. A shape seen for the first time is drawn straight and masked only when drawn again the same
-// (a stroke that animates changes every frame; a mask of it would never be used). Everything is
-// compared by value, so a change made any way is seen. Copies start empty.
-class RasterCache {
-public:
-    RasterCache() = default;
-    ~RasterCache();
-    RasterCache(const RasterCache&) {}
-    RasterCache& operator=(const RasterCache&) {
-        clear();
-        return *this;
-    }
-
-    // Forgets the mask and what was drawn.
-    void clear();
-    // How many masks were made through this cache, and whether one is kept now.
-    size_t masksMade() const { return masksMade_; }
-    bool hasMask() const { return mask_ != nullptr; }
-
-private:
-    friend class Canvas;
-    struct Shape {
-        int kind{0};
-        Path path;
-        double width{0};
-        int cap{0};
-        int join{0};
-        std::vector<double> dashes;
-        double dashPhase{0};
-        double strokeStart{0};
-        double strokeEnd{1};
-        uint64_t image{0};
-        Rect box;
-        bool operator==(const Shape&) const = default;
-    };
-    // The canvas's scale and where the user space's origin falls within a pixel (in 1/256 pixel).
-    struct Placement {
-        double xx{0};
-        double yy{0};
-        int fractionX{0};
-        int fractionY{0};
-        bool operator==(const Placement&) const = default;
-    };
-    Shape shape_;
-    Placement placement_;
-    // Where the mask lies from the pixel that holds the origin.
-    int maskX_{0};
-    int maskY_{0};
-    bool seen_{false};
-    void* mask_{nullptr}; // cairo_surface_t, A8
-    size_t masksMade_{0};
-};
-
 struct StrokeStyle {
     Color color{Color::black()};
     double width{1};
@@ -196,8 +207,12 @@ public:
     // A soft shadow below a (rounded) rectangle.
     void drawShadow(const Rect& r, double cornerRadius, Color c, Point offset, double blur);
 
+    // With a cache, a picture drawn at another size than its pixels is scaled once and laid down
+    // again while it, its box, its opacity and its place within a pixel stay the same.
     void drawImage(const Image& img, const Rect& r, double alpha = 1.0,
-                   ContentMode mode = ContentMode::ScaleToFill);
+                   ContentMode mode = ContentMode::ScaleToFill, RasterCache* cache = nullptr);
+    // Where drawImage() lays `img` for the box `r` and `mode` (before cutting it to `r`).
+    static Rect imageRect(const Image& img, const Rect& r, ContentMode mode);
     // Draws the image as a mask filled with `tint` (template icons); with a cache, the mask scaled
     // to `r` is kept while the image's pixels and the box stay.
     void drawImageTinted(const Image& img, const Rect& r, Color tint, RasterCache* cache = nullptr);
@@ -216,9 +231,10 @@ public:
 
 private:
     // Draws `shape` in `color` within `bounds` (user space) through `cache`: `paint` makes the path
-    // or mask of its coverage on whatever context it is handed, the source already set.
+    // or mask of its coverage on whatever context it is handed, the source already set. Without a
+    // colour, `paint` paints a picture of its own: what is kept is its pixels, not a mask.
     template <class Paint>
-    void drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const Rect& bounds, Color color,
+    void drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const Rect& bounds, const Color* color,
                       const Paint& paint);
     // Where the user space's origin falls on the device, to 1/256 of a pixel: the whole pixel and
     // the fraction. False when the canvas is rotated, skewed, mirrored or out of range.

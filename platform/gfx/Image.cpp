@@ -425,6 +425,35 @@ Image::Image(int width, int height, double scale_)
     if (!data_) throw std::bad_alloc();
 }
 
+std::shared_ptr<Image> Image::over(unsigned char* pixels, int width, int height, int stride, double scale) {
+    if (!pixels || width <= 0 || height <= 0 ||
+        stride != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width))
+        return nullptr;
+    std::shared_ptr<Image> image(new Image());
+    image->scale = scale;
+    image->width_ = width;
+    image->height_ = height;
+    image->stride_ = stride;
+    image->data_ = std::unique_ptr<unsigned char, Free>(pixels, Free{false});
+    return image;
+}
+
+bool Image::isOpaque() const {
+    if (opaqueVersion_ == version_) return opaque_;
+    bool opaque = width_ > 0 && height_ > 0;
+    for (int y = 0; opaque && y < height_; ++y) {
+        const unsigned char* row = data_.get() + size_t(y) * size_t(stride_);
+        for (int x = 0; x < width_; ++x)
+            if (row[size_t(x) * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    opaqueVersion_ = version_;
+    opaque_ = opaque;
+    return opaque;
+}
+
 Image::Header Image::readHeader(const std::string& bytes, uint64_t maxPixels, int* width, int* height) {
     uint64_t w = 0, h = 0;
     if (isPng(bytes)) {

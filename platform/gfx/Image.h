@@ -15,10 +15,25 @@
 
 namespace gfx {
 
+namespace detail {
+// Frees an image's pixels unless they are someone else's.
+struct FreePixels {
+    bool owned = true;
+    void operator()(unsigned char* p) const {
+        if (owned) std::free(p);
+    }
+};
+} // namespace detail
+
 class Image {
 public:
     // A transparent image of the given pixel size.
     Image(int width, int height, double scale = 1.0);
+    // An image over pixels it does not own (a window's), laid out as an image's own: premultiplied
+    // 32-bit ARGB rows of `stride` bytes, `stride` as Cairo lays them out for the width. They must
+    // outlive the image; nothing is copied.
+    static std::shared_ptr<Image> over(unsigned char* pixels, int width, int height, int stride,
+                                       double scale);
 
     // Pixel budgets, checked against the size a picture's header declares before any pixel is
     // decoded (a 33 KB PNG may declare 16384 × 16384, a gigabyte of pixels). kMaxPixels bounds
@@ -94,6 +109,8 @@ public:
 
     // Unpremultiplied colour of one pixel (tests and checks).
     Color pixel(int x, int y) const;
+    // Whether every pixel is fully opaque (looked at once for the pixels held now).
+    bool isOpaque() const;
 
     // Raw premultiplied ARGB32 rows for drawing. Handing out writable rows gives the image a new
     // version.
@@ -111,14 +128,16 @@ public:
     size_t byteSize() const { return size_t(stride_) * size_t(std::max(1, height_)); }
 
 private:
-    struct Free {
-        void operator()(unsigned char* p) const { std::free(p); }
-    };
+    using Free = detail::FreePixels;
+    Image() = default;
     static uint64_t nextVersion();
     int width_{0};
     int height_{0};
     int stride_{0};
     uint64_t version_{nextVersion()};
+    // The version isOpaque() last looked at, and what it found.
+    mutable uint64_t opaqueVersion_{0};
+    mutable bool opaque_{false};
     // calloc'd: a large image comes straight from fresh zero pages, without a pass that clears it.
     std::unique_ptr<unsigned char, Free> data_;
 };

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "base/RunLoop.h"
+#include "ui/Display.h"
 
 namespace ui {
 
@@ -39,8 +40,13 @@ void ActivityIndicator::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     double size = std::min(bounds().width(), bounds().height());
     double cx = rect.x() + bounds().width() / 2, cy = rect.y() + bounds().height() / 2;
     double outer = size / 2, inner = outer * 0.45;
-    // One turn a second, in twelve steps.
-    int head = animating_ ? int(std::floor((base::RunLoop::main().now() - startedAt_) * 12)) % 12 : 0;
+    // One turn a second, in twelve steps; the next frame at the next step.
+    int head = 0;
+    if (animating_) {
+        const double steps = std::floor((base::RunLoop::main().now() - startedAt_) * 12);
+        head = int(std::fmod(steps, 12));
+        Display::redrawAt(startedAt_ + (steps + 1) / 12);
+    }
     gfx::StrokeStyle s;
     s.cap = gfx::LineCap::Round;
     s.width = std::max(2.0, size / 10);

@@ -12,7 +12,7 @@ public:
 
     ActivityIndicatorStyle style() const { return style_; }
     void setStyle(ActivityIndicatorStyle s);
-    gfx::Color color;
+    Drawn<gfx::Color> color{this};
     bool hidesWhenStopped{true};
     void startAnimating();
     void stopAnimating();
@@ -23,7 +23,7 @@ public:
 
 private:
     ActivityIndicatorStyle style_;
-    bool animating_{false};
+    Drawn<bool> animating_{this, false};
     double startedAt_{0};
 };
 

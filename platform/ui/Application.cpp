@@ -90,6 +90,7 @@ void Application::addWindow(const std::shared_ptr<Window>& window) {
 }
 
 void Application::setStatusBarStyle(StatusBarStyle style, bool) {
+    if (style != statusBarStyle_) Display::setNeedsDisplay();
     statusBarStyle_ = style;
 }
 

@@ -9,6 +9,8 @@
 
 #include "base/Value.h"
 #include "ui/ApplicationDelegate.h"
+#include "ui/Display.h"
+#include "ui/Drawn.h"
 #include "ui/ViewController.h"
 
 namespace ui {
@@ -49,7 +51,7 @@ public:
     int applicationIconBadgeNumber{0};
     StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
     void setStatusBarStyle(StatusBarStyle style, bool animated = false);
-    bool statusBarHidden{false};
+    Drawn<bool> statusBarHidden{false};
 
     // ---- notifications --------------------------------------------------------------------
     // Asks for permission to notify; the answer comes to the delegate on the run loop.
@@ -78,7 +80,11 @@ private:
     friend class Window;
     Application() = default;
     void addWindow(const std::shared_ptr<Window>& window);
-    void setKeyWindow(const std::shared_ptr<Window>& window) { keyWindow_ = window; }
+    void setKeyWindow(const std::shared_ptr<Window>& window) {
+        // Only the key window shows the status bar.
+        if (keyWindow_.lock() != window) Display::setNeedsDisplay();
+        keyWindow_ = window;
+    }
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_{ApplicationState::Inactive};

@@ -25,6 +25,14 @@ void Button::init() {
     titleLabel_->lineBreakMode = gfx::LineBreakMode::TruncateMiddle;
     imageView_ = std::make_shared<ImageView>();
     imageView_->contentMode = ContentMode::Center;
+    // The button draws them itself: what changes them lays the button out again.
+    titleLabel_->setDrawnBy(this);
+    imageView_->setDrawnBy(this);
+}
+
+Button::~Button() {
+    titleLabel_->setDrawnBy(nullptr);
+    imageView_->setDrawnBy(nullptr);
 }
 
 std::shared_ptr<Button> Button::create(ButtonType type) {
@@ -79,6 +87,7 @@ void Button::setBackgroundImage(std::shared_ptr<gfx::Image> image, unsigned stat
         backgroundImages_[state] = std::move(image);
     else
         backgroundImages_.erase(state);
+    setNeedsDisplay();
     refresh();
 }
 
@@ -96,7 +105,7 @@ gfx::Color Button::titleColorForState(unsigned state) const {
     }
     if (type_ == ButtonType::System) {
         if (state & StateDisabled) return gfx::Color::grey(146, 0.8);
-        return (state & StateHighlighted) ? tintColor.withAlpha(0.2) : tintColor;
+        return (state & StateHighlighted) ? tintColor.withAlpha(0.2) : tintColor.get();
     }
     return gfx::Color::white();
 }
@@ -138,7 +147,6 @@ void Button::refresh() {
     content.origin = {contentEdgeInsets.left, contentEdgeInsets.top};
     titleLabel_->setFrame(titleRectForContentRect(content));
     imageView_->setFrame(imageRectForContentRect(content));
-    setNeedsDisplay();
 }
 
 namespace {

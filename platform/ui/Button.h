@@ -20,6 +20,7 @@ class Button : public Control {
 public:
     explicit Button(ButtonType type = ButtonType::Custom);
     explicit Button(const gfx::Rect& frame, ButtonType type = ButtonType::Custom);
+    ~Button() override;
     // Creates a button and runs the creation hook on it.
     static std::shared_ptr<Button> create(ButtonType type = ButtonType::Custom);
     static std::shared_ptr<Button> create(const gfx::Rect& frame, ButtonType type = ButtonType::Custom);
@@ -46,13 +47,13 @@ public:
     std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
     std::shared_ptr<ImageView> imageView() const { return imageView_; }
 
-    gfx::EdgeInsets contentEdgeInsets;
-    gfx::EdgeInsets titleEdgeInsets;
-    gfx::EdgeInsets imageEdgeInsets;
-    bool adjustsImageWhenHighlighted{true};
-    bool adjustsImageWhenDisabled{true};
+    Drawn<gfx::EdgeInsets> contentEdgeInsets{this};
+    Drawn<gfx::EdgeInsets> titleEdgeInsets{this};
+    Drawn<gfx::EdgeInsets> imageEdgeInsets{this};
+    Drawn<bool> adjustsImageWhenHighlighted{this, true};
+    Drawn<bool> adjustsImageWhenDisabled{this, true};
     bool showsTouchWhenHighlighted{false};
-    gfx::Color tintColor{gfx::Color::systemBlue()};
+    Drawn<gfx::Color> tintColor{this, gfx::Color::systemBlue()};
 
     void setEnabled(bool e) override;
     void setSelected(bool s) override;

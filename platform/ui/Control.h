@@ -105,9 +105,9 @@ private:
     };
     std::vector<Entry> actions_;
     uint64_t nextId_{1};
-    bool enabled_{true};
-    bool selected_{false};
-    bool highlighted_{false};
+    Drawn<bool> enabled_{this, true};
+    Drawn<bool> selected_{this, false};
+    Drawn<bool> highlighted_{this, false};
     bool tracking_{false};
     bool touchInside_{false};
 };

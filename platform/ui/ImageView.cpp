@@ -12,7 +12,7 @@ ImageView::ImageView(const gfx::Rect& frame) : View(frame) {
     userInteractionEnabled = false;
 }
 
-ImageView::ImageView(std::shared_ptr<gfx::Image> img) : image{std::move(img)} {
+ImageView::ImageView(std::shared_ptr<gfx::Image> img) : image{this, std::move(img)} {
     userInteractionEnabled = false;
     if (image) setFrame({0, 0, image->size().width, image->size().height});
 }
@@ -45,35 +45,44 @@ gfx::Size ImageView::sizeThatFits(gfx::Size) const {
     return image ? image->size() : gfx::Size{0, 0};
 }
 
+const std::shared_ptr<gfx::Image>& ImageView::shownImage() const {
+    return highlighted && highlightedImage ? highlightedImage.get() : image.get();
+}
+
+gfx::ContentMode ImageView::fitting() const {
+    switch (contentMode) {
+    case ContentMode::ScaleAspectFit:
+        return gfx::ContentMode::ScaleAspectFit;
+    case ContentMode::ScaleAspectFill:
+        return gfx::ContentMode::ScaleAspectFill;
+    case ContentMode::Center:
+        return gfx::ContentMode::Center;
+    case ContentMode::Top:
+        return gfx::ContentMode::Top;
+    case ContentMode::Left:
+        return gfx::ContentMode::Left;
+    default:
+        return gfx::ContentMode::ScaleToFill;
+    }
+}
+
 void ImageView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
-    auto img = highlighted && highlightedImage ? highlightedImage : image;
+    const auto& img = shownImage();
     if (!img) return;
     gfx::Rect r{rect.x(), rect.y(), bounds().width(), bounds().height()};
     if (!tintColor.isClear()) {
         canvas.drawImageTinted(*img, r, tintColor, &tintRaster_);
         return;
     }
-    gfx::ContentMode mode = gfx::ContentMode::ScaleToFill;
-    switch (contentMode) {
-    case ContentMode::ScaleAspectFit:
-        mode = gfx::ContentMode::ScaleAspectFit;
-        break;
-    case ContentMode::ScaleAspectFill:
-        mode = gfx::ContentMode::ScaleAspectFill;
-        break;
-    case ContentMode::Center:
-        mode = gfx::ContentMode::Center;
-        break;
-    case ContentMode::Top:
-        mode = gfx::ContentMode::Top;
-        break;
-    case ContentMode::Left:
-        mode = gfx::ContentMode::Left;
-        break;
-    default:
-        break;
-    }
-    canvas.drawImage(*img, r, 1.0, mode);
+    canvas.drawImage(*img, r, 1.0, fitting(), &pictureRaster_);
+}
+
+gfx::Rect ImageView::opaqueDrawingRect() const {
+    const auto& img = shownImage();
+    if (!img || !tintColor.isClear() || img->width() == 0 || img->height() == 0 || !img->isOpaque())
+        return {};
+    const gfx::Rect b = bounds();
+    return gfx::Canvas::imageRect(*img, b, fitting()).intersection(b);
 }
 
 } // namespace ui

@@ -71,7 +71,7 @@ gfx::TextStyle Label::fittedTextStyle(const gfx::Rect& rect) const {
     double scale = 1;
     // Glyph widths do not shrink quite in proportion (hinting): a second look settles it.
     for (int round = 0; round < 3 && width > rect.width() && scale > minimumScaleFactor; ++round) {
-        scale = std::max(minimumScaleFactor, scale * rect.width() / width * 0.98);
+        scale = std::max(minimumScaleFactor.get(), scale * rect.width() / width * 0.98);
         s.font.pointSize = full.font.pointSize * scale;
         for (size_t i = 0; i < s.runs.size(); ++i)
             if (s.runs[i].hasFont) s.runs[i].font.pointSize = full.runs[i].font.pointSize * scale;

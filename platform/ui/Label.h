@@ -16,28 +16,28 @@ public:
     Label();
     explicit Label(const gfx::Rect& frame);
 
-    std::string text;
+    Drawn<std::string> text{this};
     void setText(const std::string& t) {
         text = t;
-        runs.clear();
+        if (!runs.empty()) runs.clear();
     }
-    gfx::Font font{gfx::Font::systemFont(17)};
-    gfx::Color textColor{gfx::Color::black()};
-    gfx::Color highlightedTextColor{gfx::Color::clear()};
-    bool highlighted{false};
-    gfx::TextAlignment textAlignment{gfx::TextAlignment::Left};
+    Drawn<gfx::Font> font{this, gfx::Font::systemFont(17)};
+    Drawn<gfx::Color> textColor{this, gfx::Color::black()};
+    Drawn<gfx::Color> highlightedTextColor{this, gfx::Color::clear()};
+    Drawn<bool> highlighted{this, false};
+    Drawn<gfx::TextAlignment> textAlignment{this, gfx::TextAlignment::Left};
     // 0: as many lines as the height allows.
-    int numberOfLines{1};
-    gfx::LineBreakMode lineBreakMode{gfx::LineBreakMode::TruncateTail};
+    Drawn<int> numberOfLines{this, 1};
+    Drawn<gfx::LineBreakMode> lineBreakMode{this, gfx::LineBreakMode::TruncateTail};
     // Per-range colour and font (UTF-16 ranges of `text`); cleared by setText.
-    std::vector<gfx::TextRun> runs;
+    Drawn<std::vector<gfx::TextRun>> runs{this};
     void addColor(gfx::Color c, size_t location, size_t length);
     void addFont(const gfx::Font& f, size_t location, size_t length);
     // A one-line text wider than its text rectangle is drawn smaller, every font of it scaled alike
     // down to `minimumScaleFactor` of its size (then cut as `lineBreakMode` says). `font` and the
     // runs keep their sizes.
-    bool adjustsFontSizeToFitWidth{false};
-    double minimumScaleFactor{0};
+    Drawn<bool> adjustsFontSizeToFitWidth{this, false};
+    Drawn<double> minimumScaleFactor{this, 0};
 
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;

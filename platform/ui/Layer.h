@@ -11,6 +11,7 @@
 #include "gfx/Color.h"
 #include "gfx/Geometry.h"
 #include "gfx/Path.h"
+#include "ui/Drawn.h"
 
 namespace ui {
 
@@ -35,20 +36,20 @@ private:
 // A shape drawn over its view's content: a path stroked and/or filled, drawable in part.
 class ShapeLayer : public AnimationHost {
 public:
-    gfx::Rect frame;
-    gfx::Path path;
-    gfx::Color strokeColor{gfx::Color::clear()};
-    gfx::Color fillColor{gfx::Color::clear()};
-    double lineWidth{1};
-    gfx::LineCap lineCap{gfx::LineCap::Butt};
-    gfx::LineJoin lineJoin{gfx::LineJoin::Miter};
-    double strokeStart{0};
-    double strokeEnd{1};
+    Drawn<gfx::Rect> frame;
+    Drawn<gfx::Path> path;
+    Drawn<gfx::Color> strokeColor{gfx::Color::clear()};
+    Drawn<gfx::Color> fillColor{gfx::Color::clear()};
+    Drawn<double> lineWidth{1.0};
+    Drawn<gfx::LineCap> lineCap{gfx::LineCap::Butt};
+    Drawn<gfx::LineJoin> lineJoin{gfx::LineJoin::Miter};
+    Drawn<double> strokeStart{0.0};
+    Drawn<double> strokeEnd{1.0};
     // On/off lengths of a dashed stroke; empty: solid.
-    std::vector<double> lineDashPattern;
-    double lineDashPhase{0};
-    double opacity{1};
-    bool hidden{false};
+    Drawn<std::vector<double>> lineDashPattern;
+    Drawn<double> lineDashPhase{0.0};
+    Drawn<double> opacity{1.0};
+    Drawn<bool> hidden{false};
 
     void draw(gfx::Canvas& canvas) const;
 
@@ -67,16 +68,25 @@ struct Transition {
 
 class Layer : public AnimationHost {
 public:
-    double cornerRadius{0};
-    bool masksToBounds{false};
-    double borderWidth{0};
-    gfx::Color borderColor{gfx::Color::black()};
-    gfx::Color shadowColor{gfx::Color::black()};
-    double shadowOpacity{0};
-    gfx::Point shadowOffset{0, -3};
-    double shadowRadius{3};
+    // The layer of `owner`: what changes it says so to that view.
+    explicit Layer(View* owner = nullptr) : owner_(owner) {}
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
 
-    std::vector<std::shared_ptr<ShapeLayer>> sublayers;
+private:
+    View* owner_;
+
+public:
+    Drawn<double> cornerRadius{owner_, 0};
+    Drawn<bool> masksToBounds{owner_, false};
+    Drawn<double> borderWidth{owner_, 0};
+    Drawn<gfx::Color> borderColor{owner_, gfx::Color::black()};
+    Drawn<gfx::Color> shadowColor{owner_, gfx::Color::black()};
+    Drawn<double> shadowOpacity{owner_, 0};
+    Drawn<gfx::Point> shadowOffset{owner_, gfx::Point{0, -3}};
+    Drawn<double> shadowRadius{owner_, 3};
+
+    Drawn<std::vector<std::shared_ptr<ShapeLayer>>> sublayers{owner_};
     void addSublayer(std::shared_ptr<ShapeLayer> layer) { sublayers.push_back(std::move(layer)); }
     void removeSublayer(const ShapeLayer* layer);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/RunLoop.h"
+#include "ui/Display.h"
 #include "ui/Layer.h"
 
 namespace ui {
@@ -156,6 +157,7 @@ void AnimationHost::addAnimation(std::shared_ptr<LayerAnimation> anim, const std
     if (!anim) return;
     if (!key.empty()) removeAnimation(key);
     animations_.emplace_back(key, anim);
+    Display::setNeedsDisplay();
     anim->started(base::RunLoop::main().now());
 }
 
@@ -164,12 +166,14 @@ void AnimationHost::removeAnimation(const std::string& key) {
     if (it == animations_.end()) return;
     auto anim = it->second;
     animations_.erase(it);
+    Display::setNeedsDisplay();
     anim->stopped(false);
 }
 
 void AnimationHost::removeAllAnimations() {
     auto all = std::move(animations_);
     animations_.clear();
+    if (!all.empty()) Display::setNeedsDisplay();
     for (auto& [k, a] : all)
         a->stopped(false);
 }
@@ -194,7 +198,11 @@ double AnimationHost::presentationValue(const std::string& keyPath, double model
     double now = base::RunLoop::main().now();
     double out = model;
     for (auto& [k, a] : animations_) {
-        if (a->removedOnCompletion && a->isFinished(now)) continue;
+        const bool finished = a->isFinished(now);
+        if (a->removedOnCompletion && finished) continue;
+        // A running animation moves what is drawn on from its start (a value kept after the end
+        // stays as it is).
+        if (!finished) Display::redrawAt(std::max(now, a->startTime()));
         double v;
         if (a->valueFor(keyPath, now, v)) out = v;
     }

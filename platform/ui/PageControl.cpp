@@ -12,7 +12,7 @@ constexpr double kSpacing = 9;
 
 void PageControl::setNumberOfPages(int n) {
     pages_ = std::max(0, n);
-    current_ = std::clamp(current_, 0, std::max(0, pages_ - 1));
+    current_ = std::clamp(current_.get(), 0, std::max(0, pages_ - 1));
 }
 
 void PageControl::setCurrentPage(int p) {

@@ -14,9 +14,9 @@ public:
     void setNumberOfPages(int n);
     int currentPage() const { return current_; }
     void setCurrentPage(int p);
-    bool hidesForSinglePage{false};
-    gfx::Color pageIndicatorTintColor{gfx::Color::white(1, 0.35)};
-    gfx::Color currentPageIndicatorTintColor{gfx::Color::white()};
+    Drawn<bool> hidesForSinglePage{this, false};
+    Drawn<gfx::Color> pageIndicatorTintColor{this, gfx::Color::white(1, 0.35)};
+    Drawn<gfx::Color> currentPageIndicatorTintColor{this, gfx::Color::white()};
 
     gfx::Size sizeForNumberOfPages(int n) const;
     // The pages whose dots are drawn: from `first`, `count` of them.
@@ -32,8 +32,8 @@ protected:
     void endTracking(const Touch& touch, bool inside) override;
 
 private:
-    int pages_{0};
-    int current_{0};
+    Drawn<int> pages_{this, 0};
+    Drawn<int> current_{this, 0};
 };
 
 } // namespace ui

@@ -41,7 +41,7 @@ public:
 
     std::weak_ptr<PickerViewDataSource> dataSource;
     std::weak_ptr<PickerViewDelegate> delegate;
-    bool showsSelectionIndicator{true};
+    Drawn<bool> showsSelectionIndicator{this, true};
 
     int numberOfComponents() const { return int(rows_.size()); }
     int numberOfRowsInComponent(int component) const;

@@ -46,7 +46,7 @@ public:
     double margin() const { return margin_; }
     void setMargin(double margin);
     // Opacity of the box's black.
-    double opacity{0.8};
+    Drawn<double> opacity{this, 0.8};
     bool removeFromSuperViewOnHide{false};
     // Runs each time the HUD has finished hiding.
     std::function<void()> completion;

@@ -1,10 +1,13 @@
 #pragma once
-// Draws a view tree into an image, back to front: background, shadow, the view's own drawing,
-// border, shape layers, then subviews — honouring alpha, hidden, clipping, corner radius,
+// Draws a view tree into an image, back to front: shadow, background, the view's own drawing,
+// shape layers, subviews, then border — honouring alpha, hidden, clipping, corner radius,
 // transforms and running animations. The root is laid out first. Views that draw above all
 // (View::drawsAboveAll) are drawn after the whole tree, where they stand. What opaque subviews
-// wholly cover is left undrawn (a window's background under its screen, a list's under its rows,
-// subviews under a covering one in a clipping view), only where that leaves every pixel the same.
+// wholly cover is left undrawn: the pixels of a background that subviews, however many and at
+// whatever depth, paint over wholly opaque (a window's background under its screen, a list's under
+// its rows and between their gaps), and subviews under one covering them all in a clipping view —
+// only where that leaves every pixel the same. Both ways of drawing (a new picture, or into the
+// last frame's) take the one path.
 #include <memory>
 #include <string>
 
@@ -31,12 +34,14 @@ public:
     // Draws the view's subtree as it would appear at the canvas origin (snapshots).
     static void drawContents(View& view, gfx::Canvas& canvas);
 
-    // What was left undrawn under opaque subviews on this thread so far: views' backgrounds and
-    // subviews (with all they hold). Drawing everything instead (`setLeavesCoveredUndrawn(false)`)
-    // gives the same pixels; checks compare the two.
+    // What was left undrawn under opaque subviews on this thread so far: views' backgrounds left
+    // out whole, the device pixels of backgrounds left out (whole or in part), and subviews (with
+    // all they hold). Drawing everything instead (`setLeavesCoveredUndrawn(false)`) gives the same
+    // pixels; checks compare the two.
     struct Undrawn {
         size_t backgrounds{0};
         size_t subviews{0};
+        size_t backgroundPixels{0};
     };
     static Undrawn undrawn();
     static void setLeavesCoveredUndrawn(bool leaves);

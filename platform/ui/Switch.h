@@ -11,9 +11,9 @@ public:
 
     bool isOn() const { return on_; }
     void setOn(bool on, bool animated = false);
-    gfx::Color onTintColor{gfx::Color::systemGreen()};
-    gfx::Color tintColor{gfx::Color::rgb(229, 229, 234)};
-    gfx::Color thumbTintColor{gfx::Color::white()};
+    Drawn<gfx::Color> onTintColor{this, gfx::Color::systemGreen()};
+    Drawn<gfx::Color> tintColor{this, gfx::Color::rgb(229, 229, 234)};
+    Drawn<gfx::Color> thumbTintColor{this, gfx::Color::white()};
 
     void setFrame(const gfx::Rect& frame) override;
     gfx::Size sizeThatFits(gfx::Size) const override { return {51, 31}; }
@@ -23,7 +23,7 @@ protected:
     void endTracking(const Touch& touch, bool inside) override;
 
 private:
-    bool on_{false};
+    Drawn<bool> on_{this, false};
 };
 
 } // namespace ui

@@ -160,6 +160,10 @@ void TabBar::place() {
         buttons_[i]->setFrame({w * i, 0, w, height()});
 }
 
+gfx::Rect TabBar::opaqueDrawingRect() const {
+    return effectiveBarTintColor().a >= 1 ? bounds() : gfx::Rect{};
+}
+
 void TabBar::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     canvas.fillRect(bounds(), effectiveBarTintColor());
     canvas.fillRect({0, 0, width(), 0.5}, gfx::Color::black().withAlpha(0.3));

@@ -31,9 +31,9 @@ public:
     size_t selectedIndex() const { return selected_; }
     void setSelectedIndex(size_t index);
 
-    std::optional<gfx::Color> barTintColor;
-    std::optional<gfx::Color> tintColor;
-    std::optional<gfx::Color> selectedImageTintColor;
+    Drawn<std::optional<gfx::Color>> barTintColor{this};
+    Drawn<std::optional<gfx::Color>> tintColor{this};
+    Drawn<std::optional<gfx::Color>> selectedImageTintColor{this};
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool translucent);
     // Redraws the item buttons after a change of the colours above.
@@ -52,6 +52,8 @@ public:
 
     void setFrame(const gfx::Rect& frame) override;
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
+    // An opaque bar paints its bounds.
+    gfx::Rect opaqueDrawingRect() const override;
 
 protected:
     void layoutSubviews() override;

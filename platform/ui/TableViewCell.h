@@ -29,12 +29,12 @@ public:
     std::shared_ptr<Label> detailTextLabel();
     std::shared_ptr<ImageView> imageView();
 
-    TableViewCellAccessory accessoryType{TableViewCellAccessory::None};
-    std::shared_ptr<View> accessoryView;
-    TableViewCellSelectionStyle selectionStyle{TableViewCellSelectionStyle::Default};
-    std::shared_ptr<View> backgroundView;
-    std::shared_ptr<View> selectedBackgroundView;
-    gfx::EdgeInsets separatorInset{0, 15, 0, 0};
+    Drawn<TableViewCellAccessory> accessoryType{this, TableViewCellAccessory::None};
+    Drawn<std::shared_ptr<View>> accessoryView{this};
+    Drawn<TableViewCellSelectionStyle> selectionStyle{this, TableViewCellSelectionStyle::Default};
+    Drawn<std::shared_ptr<View>> backgroundView{this};
+    Drawn<std::shared_ptr<View>> selectedBackgroundView{this};
+    Drawn<gfx::EdgeInsets> separatorInset{this, gfx::EdgeInsets{0, 15, 0, 0}};
 
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected, bool animated = false);
@@ -64,13 +64,13 @@ private:
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<View> installedAccessory_;
     std::shared_ptr<View> installedBackground_;
-    bool selected_{false};
-    bool highlighted_{false};
+    Drawn<bool> selected_{this, false};
+    Drawn<bool> highlighted_{this, false};
     // Set by the table.
-    bool showsSeparator_{false};
-    gfx::Color separatorColor_{gfx::Color::separator()};
-    bool separatorFullWidth_{false};
-    bool showsTopSeparator_{false};
+    Drawn<bool> showsSeparator_{this, false};
+    Drawn<gfx::Color> separatorColor_{this, gfx::Color::separator()};
+    Drawn<bool> separatorFullWidth_{this, false};
+    Drawn<bool> showsTopSeparator_{this, false};
 };
 
 } // namespace ui

@@ -62,16 +62,16 @@ public:
     const std::string& text() const { return text_; }
     // From code: no delegate check, no filter, no events.
     void setText(const std::string& t);
-    std::string placeholder;
+    Drawn<std::string> placeholder{this};
     gfx::Color placeholderColor{gfx::Color::placeholder()};
     gfx::Font font{gfx::Font::systemFont(17)};
     gfx::Color textColor{gfx::Color::black()};
-    gfx::TextAlignment textAlignment{gfx::TextAlignment::Left};
-    BorderStyle borderStyle{BorderStyle::None};
-    bool secureTextEntry{false};
+    Drawn<gfx::TextAlignment> textAlignment{this, gfx::TextAlignment::Left};
+    Drawn<BorderStyle> borderStyle{this, BorderStyle::None};
+    Drawn<bool> secureTextEntry{this, false};
     KeyboardType keyboardType{KeyboardType::Default};
     ReturnKeyType returnKeyType{ReturnKeyType::Default};
-    ViewMode clearButtonMode{ViewMode::Never};
+    Drawn<ViewMode> clearButtonMode{this, ViewMode::Never};
     bool clearsOnBeginEditing{false};
     std::shared_ptr<View> leftView;
     ViewMode leftViewMode{ViewMode::Never};
@@ -122,9 +122,9 @@ private:
     bool applyChange(base::utf16::Range range, const std::string& replacement);
     bool showsMode(ViewMode m) const;
     bool showsClearButton() const;
-    std::string text_;
-    base::utf16::Range selection_{};
-    bool editing_{false};
+    Drawn<std::string> text_{this};
+    Drawn<base::utf16::Range> selection_{this};
+    Drawn<bool> editing_{this, false};
     std::shared_ptr<View> installedLeft_;
     std::shared_ptr<View> installedRight_;
     // The text (or placeholder) as last laid out, drawn again until it or its box changes.

@@ -110,7 +110,8 @@ void TextView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     if (!text_.empty()) canvas.drawText(text_, {tr.x(), tr.y(), tr.width(), gfx::kUnbounded / 2}, st);
     if (editing_ && isFirstResponder()) {
         // The caret after the last character.
-        gfx::Size all = gfx::Canvas::measureText(text_.empty() ? " " : text_, st, tr.width());
+        gfx::Size all =
+            gfx::Canvas::measureText(text_.empty() ? std::string(" ") : text_.get(), st, tr.width());
         double lh = std::ceil(font.lineHeight());
         std::string lastLine =
             text_.substr(text_.rfind('\n') == std::string::npos ? 0 : text_.rfind('\n') + 1);

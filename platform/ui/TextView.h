@@ -38,9 +38,9 @@ public:
     void setText(const std::string& t);
     gfx::Font font{gfx::Font::systemFont(12)};
     gfx::Color textColor{gfx::Color::black()};
-    gfx::TextAlignment textAlignment{gfx::TextAlignment::Left};
+    Drawn<gfx::TextAlignment> textAlignment{this, gfx::TextAlignment::Left};
     bool editable{true};
-    gfx::EdgeInsets textContainerInset{8, 5, 8, 5};
+    Drawn<gfx::EdgeInsets> textContainerInset{this, gfx::EdgeInsets{8, 5, 8, 5}};
     KeyboardType keyboardType{KeyboardType::Default};
     ReturnKeyType returnKeyType{ReturnKeyType::Default};
     std::weak_ptr<TextViewDelegate> textDelegate;
@@ -68,9 +68,9 @@ protected:
     void didResignFirstResponder() override;
 
 private:
-    std::string text_;
-    base::utf16::Range selection_{};
-    bool editing_{false};
+    Drawn<std::string> text_{this};
+    Drawn<base::utf16::Range> selection_{this};
+    Drawn<bool> editing_{this, false};
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/RunLoop.h"
+#include "ui/Display.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ViewAnimations.h"
 
@@ -31,6 +32,24 @@ Transform Transform::concat(const Transform& t) const {
 
 // ---- construction ----------------------------------------------------------------------------
 
+void drawnChanged(View* owner) {
+    if (owner)
+        owner->displayChanged();
+    else
+        Display::setNeedsDisplay();
+}
+
+void View::displayChanged() const {
+    if (drawnBy_) {
+        drawnBy_->setNeedsLayout();
+        return;
+    }
+    const View* v = this;
+    while (v->superviewRaw_)
+        v = v->superviewRaw_;
+    if (v->isWindow()) Display::setNeedsDisplay();
+}
+
 View::View() = default;
 
 View::View(const gfx::Rect& frame) {
@@ -56,6 +75,7 @@ void View::setPosition(gfx::Point p) {
     if (p == position_) return;
     ViewAnimations::recordChange(*this, AnimatedProperty::Position, {position_.x, position_.y}, {p.x, p.y});
     position_ = p;
+    displayChanged();
 }
 
 void View::setFrame(const gfx::Rect& f) {
@@ -66,6 +86,7 @@ void View::setFrame(const gfx::Rect& f) {
                                      {b.x(), b.y(), b.width(), b.height()});
         bool resized = b.size != bounds_.size;
         bounds_ = b;
+        displayChanged();
         if (resized) setNeedsLayout();
     }
     setPosition({f.x() + anchor_.x * f.width(), f.y() + anchor_.y * f.height()});
@@ -78,6 +99,7 @@ void View::setBounds(const gfx::Rect& b) {
                                  {b.x(), b.y(), b.width(), b.height()});
     bool resized = b.size != bounds_.size;
     bounds_ = b;
+    displayChanged();
     if (resized) setNeedsLayout();
 }
 
@@ -94,10 +116,13 @@ void View::setTransform(const Transform& t) {
     ViewAnimations::recordChange(*this, AnimatedProperty::Transform, {o.a, o.b, o.c, o.d, o.tx, o.ty},
                                  {t.a, t.b, t.c, t.d, t.tx, t.ty});
     transform_ = t;
+    displayChanged();
 }
 
 void View::setAnchorPoint(gfx::Point a) {
+    if (a == anchor_) return;
     anchor_ = a;
+    displayChanged();
 }
 
 void View::setAlpha(double a) {
@@ -105,6 +130,7 @@ void View::setAlpha(double a) {
     if (a == alpha_) return;
     ViewAnimations::recordChange(*this, AnimatedProperty::Alpha, {alpha_}, {a});
     alpha_ = a;
+    displayChanged();
 }
 
 namespace {
@@ -176,6 +202,7 @@ gfx::Rect View::convertRectFromView(const gfx::Rect& r, const View* from) const 
 
 void View::attach(const std::shared_ptr<View>& view, size_t index) {
     if (!view || view.get() == this) return;
+    displayChanged();
     // Adding to the same superview only reorders.
     if (view->superviewRaw_ == this) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
@@ -190,6 +217,7 @@ void View::attach(const std::shared_ptr<View>& view, size_t index) {
     view->willMoveToSuperview(this);
     if (view->superviewRaw_) {
         View* old = view->superviewRaw_;
+        old->displayChanged();
         old->willRemoveSubview(view.get());
         auto& list = old->subviews_;
         list.erase(std::remove(list.begin(), list.end(), view), list.end());
@@ -226,6 +254,7 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sib
 void View::removeFromSuperview() {
     View* parent = superviewRaw_;
     if (!parent) return;
+    parent->displayChanged();
     auto self = std::dynamic_pointer_cast<View>(shared_from_this());
     std::shared_ptr<View> oldWindow = window();
     if (oldWindow) endEditing(true);
@@ -242,22 +271,28 @@ void View::removeFromSuperview() {
 
 void View::bringSubviewToFront(const View* view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == view; });
-    if (it == subviews_.end()) return;
+    // Already in front: nothing moves (a list brings its headers forward on every layout).
+    if (it == subviews_.end() || it + 1 == subviews_.end()) return;
     auto keep = *it;
     subviews_.erase(it);
     subviews_.push_back(keep);
+    displayChanged();
 }
 
 void View::sendSubviewToBack(const View* view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == view; });
-    if (it == subviews_.end()) return;
+    if (it == subviews_.end() || it == subviews_.begin()) return;
     auto keep = *it;
     subviews_.erase(it);
     subviews_.insert(subviews_.begin(), keep);
+    displayChanged();
 }
 
 void View::exchangeSubviews(size_t i, size_t j) {
-    if (i < subviews_.size() && j < subviews_.size()) std::swap(subviews_[i], subviews_[j]);
+    if (i < subviews_.size() && j < subviews_.size() && i != j) {
+        std::swap(subviews_[i], subviews_[j]);
+        displayChanged();
+    }
 }
 
 bool View::isDescendantOfView(const View* view) const {

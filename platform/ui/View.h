@@ -12,6 +12,7 @@
 #include "gfx/Canvas.h"
 #include "gfx/Color.h"
 #include "gfx/Geometry.h"
+#include "ui/Drawn.h"
 #include "ui/Layer.h"
 #include "ui/Responder.h"
 
@@ -96,21 +97,21 @@ public:
     gfx::Rect convertRectFromView(const gfx::Rect& r, const View* from) const;
 
     // ---- appearance -----------------------------------------------------------------------
-    gfx::Color backgroundColor{gfx::Color::clear()};
+    Drawn<gfx::Color> backgroundColor{this, gfx::Color::clear()};
     virtual void setBackgroundColor(gfx::Color c) { backgroundColor = c; }
     double alpha() const { return alpha_; }
     void setAlpha(double a);
-    bool hidden{false};
+    Drawn<bool> hidden{this, false};
     virtual void setHidden(bool h) { hidden = h; }
     bool isHidden() const { return hidden; }
     bool clipsToBounds() const { return layer.masksToBounds; }
     void setClipsToBounds(bool b) { layer.masksToBounds = b; }
-    ContentMode contentMode{ContentMode::ScaleToFill};
-    Layer layer;
+    Drawn<ContentMode> contentMode{this, ContentMode::ScaleToFill};
+    Layer layer{this};
     int tag{0};
     // Drawn where it stands but after everything else a render draws (a toast over popups and
     // alerts); it stays in its superview for layout and touches.
-    bool drawsAboveAll{false};
+    Drawn<bool> drawsAboveAll{this, false};
     // Lets the desktop host and tests tell views apart; never shown.
     std::string accessibilityIdentifier;
 
@@ -143,7 +144,12 @@ public:
     View* rootView();
 
     // ---- layout ---------------------------------------------------------------------------
-    void setNeedsLayout() { needsLayout_ = true; }
+    // Marks the view to be laid out before the next frame (which it asks for: layout moves what is
+    // drawn).
+    void setNeedsLayout() {
+        needsLayout_ = true;
+        displayChanged();
+    }
     bool needsLayout() const { return needsLayout_; }
     // Lays out this view (when marked) and then its subviews, recursively.
     void layoutIfNeeded();
@@ -156,8 +162,23 @@ public:
     virtual void draw(gfx::Canvas& canvas, const gfx::Rect& rect);
     // Drawing over the subviews (separators, borders of their own). The default draws nothing.
     virtual void drawAfterSubviews(gfx::Canvas& /*canvas*/, const gfx::Rect& /*rect*/) {}
-    // Every frame is drawn afresh; this only counts the requests (tests of custom drawing).
-    void setNeedsDisplay() { ++displayRequests_; }
+    // Where draw() paints wholly opaque, whatever is under it (bounds coordinates): a view that
+    // paints its own content (a picture, a bar) says so, and what it covers is left undrawn. Empty
+    // (the default): nowhere.
+    virtual gfx::Rect opaqueDrawingRect() const { return {}; }
+    // What draw() draws changed: the next frame draws it (ui::Display). The platform's own views
+    // and properties say so themselves; a view drawing state of its own calls this when it changes.
+    // The requests are counted (tests of custom drawing).
+    void setNeedsDisplay() {
+        ++displayRequests_;
+        displayChanged();
+    }
+    // What is drawn of this view changed (a drawn property, its place, its subviews): while it is
+    // in a window, the display needs a frame. A view elsewhere is drawn once it joins one.
+    void displayChanged() const;
+    // A view that `host` draws as part of itself (a button's title and image) and is no subview:
+    // what changes it lays the host out again, and so draws it anew. Null: none.
+    void setDrawnBy(View* host) { drawnBy_ = host; }
     int displayRequests() const { return displayRequests_; }
 
     // ---- touches --------------------------------------------------------------------------
@@ -228,6 +249,7 @@ private:
     double alpha_{1};
     bool needsLayout_{true};
     int displayRequests_{0};
+    View* drawnBy_{nullptr};
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<View> superview_;
     View* superviewRaw_{nullptr};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/RunLoop.h"
+#include "ui/Display.h"
 
 namespace ui {
 
@@ -97,6 +98,8 @@ bool ViewAnimations::current(const View& v, AnimatedProperty p, std::vector<doub
         running.erase(it);
         return false;
     }
+    // What is drawn moves on from the animation's start to its end: the next frame then.
+    Display::redrawAt(std::max(t, a.start()));
     double d = a.group->duration;
     double f = d <= 0 ? 1 : std::max(0.0, (t - a.start()) / d);
     out = lerp(a.from, a.to, ease(a.group->curve, f));

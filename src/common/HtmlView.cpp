@@ -658,6 +658,9 @@ void HtmlView::relayout() {
         pageScale_ = double(viewWidth) / doc->width();
     laidOutWidth_ = width();
     setContentSize({width(), std::ceil(doc->height() * pageScale_)});
+    // The page is drawn by this view itself: a page laid out anew (a new one, or its pictures come)
+    // is drawn anew.
+    setNeedsDisplay();
 }
 
 void HtmlView::imageArrived() {

@@ -48,9 +48,11 @@ protected:
 
     static std::string textOf(const std::weak_ptr<ui::Label>& label) {
         auto l = label.lock();
-        return l ? l->text : "";
+        return l ? l->text.get() : "";
     }
-    static std::string textOf(const std::shared_ptr<ui::Label>& label) { return label ? label->text : ""; }
+    static std::string textOf(const std::shared_ptr<ui::Label>& label) {
+        return label ? label->text.get() : "";
+    }
 
     // Sets an account user to certified at the stand-in, as the real-name step would.
     void certifyAtTheService(const std::string& phone) {

@@ -1,6 +1,8 @@
 // The canvas's kept coverage masks: a ring stroked, a shape filled or an icon tinted through a
 // RasterCache comes out as one drawn afresh (to one level of a channel: the mask is placed to 1/256
-// of a pixel), after anything that shapes it changed — and a mask is made again only then.
+// of a pixel), after anything that shapes it changed — and a mask is made again only then. A
+// picture drawn scaled is kept at the device's size the same way (to two levels of a channel in
+// its partly transparent pixels: it is kept in eight bits where Cairo scales in more).
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -74,7 +76,8 @@ int largestDifference(const Image& a, const Image& b) {
     for (int y = 0; y < a.height(); ++y) {
         const unsigned char* ra = a.data() + size_t(y) * size_t(a.stride());
         const unsigned char* rb = b.data() + size_t(y) * size_t(b.stride());
-        for (int x = 0; x < a.width() * 4; ++x) most = std::max(most, std::abs(int(ra[x]) - int(rb[x])));
+        for (int x = 0; x < a.width() * 4; ++x)
+            most = std::max(most, std::abs(int(ra[x]) - int(rb[x])));
     }
     return most;
 }
@@ -155,15 +158,27 @@ TEST(RasterCache, ShapesPastTheMaskBoundsAreDrawnStraightEveryTime) {
 
 TEST(RasterCache, WhatShapesTheCoverageMasksAgainAndTheColourDoesNot) {
     const std::vector<Change> changes = {
-        {"path", [](Drawing& d) { d.path = Path::arc({30, 30}, 22.5, -kPi / 2, 0, true); }, true},
+        {"path",
+         [](Drawing& d) {
+             d.path = Path::arc({30, 30}, 22.5, -kPi / 2, 0, true);
+         },
+         true},
         {"stroke width", [](Drawing& d) { d.stroke.width = 5; }, true},
         {"line cap", [](Drawing& d) { d.stroke.cap = LineCap::Round; }, true},
         {"stroke end", [](Drawing& d) { d.stroke.strokeEnd = 0.4; }, true},
         {"stroke start", [](Drawing& d) { d.stroke.strokeStart = 0.3; }, true},
-        {"dashes", [](Drawing& d) { d.stroke.dashes = {4, 2}; }, true},
+        {"dashes",
+         [](Drawing& d) {
+             d.stroke.dashes = {4, 2};
+         },
+         true},
         {"canvas scale", [](Drawing& d) { d.scale = 3; }, true},
         {"a part of a pixel further", [](Drawing& d) { d.offset.x += 0.3; }, true},
-        {"whole points further", [](Drawing& d) { d.offset = {17, 3}; }, false},
+        {"whole points further",
+         [](Drawing& d) {
+             d.offset = {17, 3};
+         },
+         false},
         {"colour", [](Drawing& d) { d.stroke.color = Color::rgb(19, 184, 245); }, false},
         {"translucent colour", [](Drawing& d) { d.stroke.color = d.stroke.color.withAlpha(0.4); }, false},
     };
@@ -247,6 +262,80 @@ TEST(RasterCache, ACanvasThatIsNotAPlainScaleDrawsStraightAndAnimatedShapesAreNo
     RasterCache copy(original);
     EXPECT_FALSE(copy.hasMask());
     EXPECT_TRUE(original.hasMask());
+}
+
+// A picture with opaque and partly transparent pixels, drawn into a box of another size.
+struct PictureDrawing {
+    std::shared_ptr<Image> picture;
+    Rect box{7.5, 9, 45, 31};
+    double alpha = 1;
+    ContentMode mode = ContentMode::ScaleToFill;
+    Point offset{10, 20};
+    PictureDrawing() {
+        picture = std::make_shared<Image>(64, 48, 2.0);
+        Canvas c(*picture);
+        c.fillRect({0, 0, 32, 24}, Color::rgb(20, 120, 220));
+        c.fillEllipse({4, 4, 16, 14}, Color::rgb(250, 200, 30).withAlpha(0.6));
+    }
+};
+
+std::unique_ptr<Image> drawPicture(const PictureDrawing& d, RasterCache* cache) {
+    auto img = std::make_unique<Image>(200, 160, 2.0);
+    Canvas c(*img);
+    c.clear(Color::white());
+    c.translate(d.offset.x, d.offset.y);
+    c.drawImage(*d.picture, d.box, d.alpha, d.mode, cache);
+    return img;
+}
+
+void settlePicture(const PictureDrawing& d, RasterCache& cache, const std::string& what) {
+    for (int i = 0; i < 3; ++i) {
+        auto fresh = drawPicture(d, nullptr);
+        auto kept = drawPicture(d, &cache);
+        ASSERT_LE(largestDifference(*fresh, *kept), 2) << what << ", drawing " << i;
+    }
+}
+
+TEST(RasterCache, APictureDrawnScaledIsKeptAtTheDevicesSizeAndFollowsWhatItDraws) {
+    PictureDrawing d;
+    RasterCache cache;
+    settlePicture(d, cache, "picture");
+    EXPECT_EQ(cache.masksMade(), 1u);
+    const std::vector<std::pair<const char*, std::function<void(PictureDrawing&)>>> changes = {
+        {"its pixels drawn over",
+         [](PictureDrawing& p) {
+             Canvas c(*p.picture);
+             c.fillRect({0, 0, 32, 6}, Color::rgb(200, 30, 30));
+         }},
+        {"a box of another size",
+         [](PictureDrawing& p) {
+             p.box = {7.5, 9, 40, 31};
+         }},
+        {"another opacity", [](PictureDrawing& p) { p.alpha = 0.5; }},
+        {"fitted within the box", [](PictureDrawing& p) { p.mode = ContentMode::ScaleAspectFit; }},
+        {"another place within a pixel",
+         [](PictureDrawing& p) {
+             p.offset = {10.25, 20};
+         }},
+    };
+    size_t made = 1;
+    for (const auto& [what, change] : changes) {
+        change(d);
+        settlePicture(d, cache, what);
+        EXPECT_EQ(cache.masksMade(), ++made) << what;
+    }
+    // Moved by whole pixels: laid down again as it is.
+    d.offset = {30.25, 60};
+    settlePicture(d, cache, "moved by whole pixels");
+    EXPECT_EQ(cache.masksMade(), made);
+
+    // Drawn at the size of its pixels: straight, exactly, nothing kept.
+    PictureDrawing unscaled;
+    unscaled.box = {8, 9, 32, 24};
+    RasterCache straight;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(largestDifference(*drawPicture(unscaled, nullptr), *drawPicture(unscaled, &straight)), 0);
+    EXPECT_EQ(straight.masksMade(), 0u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The canvas's kept text layouts: a text drawn or measured through a TextLayoutCache comes out
 // exactly as one laid out afresh, after any input of the layout changed, and is laid out again
-// only then.
+// only then; a text drawn again the same comes out exactly as drawn afresh.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -50,8 +50,16 @@ const std::vector<Change>& changes() {
         {"same-length text", [](Drawing& d) { d.text.replace(d.text.find("9.50"), 4, "8.50"); }, true},
         {"font size", [](Drawing& d) { d.style.font.pointSize = 15; }, true},
         {"bold", [](Drawing& d) { d.style.font.bold = true; }, true},
-        {"width", [](Drawing& d) { d.box = {4, 2, 60, 40}; }, true},
-        {"height", [](Drawing& d) { d.box = {4, 2, 120, 18}; }, true},
+        {"width",
+         [](Drawing& d) {
+             d.box = {4, 2, 60, 40};
+         },
+         true},
+        {"height",
+         [](Drawing& d) {
+             d.box = {4, 2, 120, 18};
+         },
+         true},
         {"alignment", [](Drawing& d) { d.style.alignment = TextAlignment::Right; }, true},
         {"lines", [](Drawing& d) { d.style.lines = 1; }, true},
         {"line break", [](Drawing& d) { d.style.lineBreak = LineBreakMode::CharWrap; }, true},
@@ -78,7 +86,11 @@ const std::vector<Change>& changes() {
         {"canvas scale", [](Drawing& d) { d.scale = 3; }, true},
         // What only places or paints the layout: drawn anew from the kept one.
         {"colour", [](Drawing& d) { d.style.color = Color::rgb(19, 184, 245); }, false},
-        {"position", [](Drawing& d) { d.box = {20, 8, 120, 40}; }, false},
+        {"position",
+         [](Drawing& d) {
+             d.box = {20, 8, 120, 40};
+         },
+         false},
         {"canvas translation", [](Drawing& d) { d.translate = 7; }, false},
         {"vertical centring", [](Drawing& d) { d.style.centerVertically = false; }, false},
     };
@@ -141,4 +153,32 @@ TEST(TextLayoutCache, MeasuresAsAFreshLayoutAfterEveryChange) {
     cache.clear();
     EXPECT_EQ(draw(d, &cache), draw(d, nullptr));
     EXPECT_EQ(cache.layoutsMade(), 2u);
+}
+
+TEST(TextLayoutCache, ATextDrawnAgainTheSameIsExactlyAsDrawnAfresh) {
+    std::vector<Change> cases = changes();
+    cases.insert(cases.begin(), {"nothing", [](Drawing&) {}, false});
+    cases.push_back({"a place within a pixel", [](Drawing& d) { d.translate = 0.3; }, false});
+    cases.push_back(
+        {"a translucent colour", [](Drawing& d) { d.style.color = Color::black().withAlpha(0.5); }, false});
+    for (const Change& change : cases) {
+        Drawing d;
+        change.apply(d);
+        const size_t fresh = draw(d, nullptr);
+        TextLayoutCache cache;
+        EXPECT_EQ(draw(d, &cache), fresh) << change.what;
+        EXPECT_EQ(draw(d, &cache), fresh) << change.what << ", drawn again";
+        EXPECT_EQ(draw(d, &cache), fresh) << change.what << ", a third time";
+    }
+    // A kept mask is never laid down for a text changed since.
+    Drawing d;
+    TextLayoutCache cache;
+    draw(d, &cache);
+    draw(d, &cache);
+    for (const Change& change : changes()) {
+        Drawing changed = d;
+        change.apply(changed);
+        EXPECT_EQ(draw(changed, &cache), draw(changed, nullptr)) << change.what;
+        EXPECT_EQ(draw(d, &cache), draw(d, nullptr)) << change.what << ", then back";
+    }
 }

@@ -35,7 +35,7 @@ protected:
     std::string statusShown(InvestmentDetailVC& plan, int row) {
         auto cell =
             std::dynamic_pointer_cast<InvestmentDetailCell>(plan.tbvMain->cellForRowAtIndexPath({0, row}));
-        return cell ? cell->lblStatus.lock()->text : "(off screen)";
+        return cell ? cell->lblStatus.lock()->text.get() : "(off screen)";
     }
 };
 

@@ -1,6 +1,7 @@
 // The desktop host under a virtual X server: the window opens, a click reaches a button through
-// the touch path, and the window shows exactly what the headless renderer draws. Skipped when no
-// X server can be started.
+// the touch path, the window shows exactly what the headless renderer draws — a toast over an
+// alert on top, as in the headless shots — and at rest it draws no frames. Skipped when no X
+// server can be started.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "DesktopHost.h"
@@ -150,8 +153,21 @@ enum Outcome {
     kClickLost = 11,
     kUnreadable = 12,
     kMismatch = 13,
-    kStillOpen = 14
+    kStillOpen = 14,
+    kToastHidden = 15,
+    kRestless = 16,
+    kGraphicsDriver = 17
 };
+
+// Whether the process has a GL driver (Mesa, LLVM) mapped: the window needs none to show a picture.
+bool graphicsDriverLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libGL") != std::string::npos || line.find("libLLVM") != std::string::npos ||
+            line.find("_dri.so") != std::string::npos)
+            return true;
+    return false;
+}
 
 // Opens the host, clicks the button, compares the window with the headless render, closes.
 int desktopSession() {
@@ -172,6 +188,7 @@ int desktopSession() {
     for (int i = 0; i < 20 && host.framesPresented() == 0; ++i)
         host.pump(0.05);
     if (host.framesPresented() == 0) return kNoFrame;
+    if (graphicsDriverLoaded()) return kGraphicsDriver;
 
     // A click in window pixels at the button's centre.
     auto& button = *delegate->screen->button;
@@ -182,6 +199,17 @@ int desktopSession() {
     for (int i = 0; i < 5; ++i)
         host.pump(0.02);
     if (delegate->screen->taps != 1) return kClickLost;
+
+    // A toast on the screen (drawn above all) and an alert's dimming and box over everything.
+    auto toast = std::make_shared<ui::View>(gfx::Rect{100, 400, 175, 40});
+    toast->setBackgroundColor(gfx::Color::rgb(40, 40, 40));
+    toast->drawsAboveAll = true;
+    delegate->screen->view()->addSubview(toast);
+    auto dimming = std::make_shared<ui::View>(gfx::Rect{0, 0, 375, 667});
+    dimming->setBackgroundColor(gfx::Color::black().withAlpha(0.4));
+    dimming->addSubview(std::make_shared<ui::View>(gfx::Rect{40, 250, 295, 200}));
+    dimming->subviews().back()->setBackgroundColor(gfx::Color::white());
+    delegate->window->addOverlay(dimming);
 
     // Let the button's highlight settle, then compare the window with a fresh headless render.
     for (int i = 0; i < 10; ++i)
@@ -201,6 +229,15 @@ int desktopSession() {
         std::fprintf(stderr, "%zu pixels differ\n", differing);
         return kMismatch;
     }
+    // The toast's own grey, over the alert's box.
+    gfx::Color onTop = shown->pixel(2 * 187, 2 * 420);
+    if (std::abs(onTop.r - 40 / 255.0) > 2 / 255.0) return kToastHidden;
+
+    // At rest: nothing changes, nothing is drawn.
+    const int frames = host.framesPresented();
+    for (int i = 0; i < 10; ++i)
+        host.pump(0.02);
+    if (host.framesPresented() != frames) return kRestless;
 
     // Closing the window ends the host's loop.
     SDL_Event quit{};
@@ -231,6 +268,9 @@ TEST(DesktopHost, ClickReachesButtonAndWindowMatchesHeadlessRender) {
     EXPECT_NE(outcome, kUnreadable) << "the window could not be read back";
     EXPECT_NE(outcome, kMismatch) << "the window differs from the headless render";
     EXPECT_NE(outcome, kStillOpen) << "closing the window did not end the loop";
+    EXPECT_NE(outcome, kToastHidden) << "the toast is drawn under the alert in the window";
+    EXPECT_NE(outcome, kRestless) << "the window drew frames while nothing changed";
+    EXPECT_NE(outcome, kGraphicsDriver) << "the window loaded a GL driver to show its picture";
     EXPECT_EQ(outcome, kPassed);
 }
 

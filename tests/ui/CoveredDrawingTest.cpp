@@ -1,7 +1,10 @@
 // What opaque subviews wholly cover is left undrawn, and the picture stays exactly the same: each
 // tree is drawn with covered drawing left out and with everything drawn, byte for byte equal, and
-// the cases that must leave something out do so while those that must not (a pixel only partly
-// covered, a translucent or turned cover, a rounded clip, a popup above all) draw it.
+// into the picture of an earlier frame full of other pixels as into a new one; the cases that must
+// leave something out do so while those that must not (a pixel only partly covered, a translucent,
+// turned, moving or above-all cover, a cover inside something translucent) draw it. A background
+// is left out where opaque subviews cover it, whole or in part: between rows with gaps, under
+// boxes nested in clear containers, under a rounded background, within a rounded clip's band.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Clock.h"
+#include "base/RunLoop.h"
 #include "gfx/Canvas.h"
+#include "ui/ImageView.h"
 #include "ui/Renderer.h"
 #include "ui/View.h"
 
@@ -71,14 +77,16 @@ void addRows(View& list, int n, double height, double gap = 0) {
 struct Case {
     const char* what;
     std::function<std::shared_ptr<View>()> build;
+    // A background left out whole; subviews left out; some pixels of a background left out.
     bool backgroundLeftOut;
     bool subviewsLeftOut;
+    bool backgroundPartLeftOut;
 };
 
 std::vector<Case> cases() {
     return {
-        {"a window under its screen, through a clear container",
-         [] { return Tree().root; }, true, false},
+        {"a window under its screen, through a clear container", [] { return Tree().root; }, true, false,
+         true},
         {"a list's background under rows meeting on whole pixels, scrolled",
          [] {
              auto list = box({0, 20, 160, 150}, kGrey);
@@ -89,21 +97,21 @@ std::vector<Case> cases() {
              root->addSubview(list);
              return root;
          },
-         true, false},
+         true, false, true},
         {"rows with a gap between them",
          [] {
              auto list = box({0, 0, 160, 200}, kGrey);
              addRows(*list, 8, 30, 1);
              return list;
          },
-         false, false},
+         false, false, true},
         {"rows meeting inside a pixel",
          [] {
              auto list = box({0, 0, 160, 200}, kGrey);
              addRows(*list, 8, 30.25);
              return list;
          },
-         false, false},
+         false, false, true},
         {"subviews under a cover in a clipping view",
          [] {
              Tree t;
@@ -114,7 +122,7 @@ std::vector<Case> cases() {
              t.container->addSubview(t.screen);
              return t.root;
          },
-         true, true},
+         true, true, true},
         {"a subview under a cover reaching out of a view that does not clip",
          [] {
              Tree t;
@@ -124,7 +132,7 @@ std::vector<Case> cases() {
              t.container->addSubview(t.screen);
              return t.root;
          },
-         true, false},
+         true, false, true},
         {"a popup above all inside a covered subview",
          [] {
              Tree t;
@@ -137,49 +145,49 @@ std::vector<Case> cases() {
              t.container->addSubview(t.screen);
              return t.root;
          },
-         true, false},
+         true, false, true},
         {"a cover on a part of a pixel",
          [] {
              Tree t;
              t.container->setFrame({0.25, 0, 160, 200});
              return t.root;
          },
-         false, false},
+         false, false, true},
         {"a translucent cover",
          [] {
              Tree t;
              t.screen->setAlpha(0.5);
              return t.root;
          },
-         false, false},
+         false, false, false},
         {"a cover of translucent colour",
          [] {
              Tree t;
              t.screen->setBackgroundColor(kGrey.withAlpha(0.9));
              return t.root;
          },
-         false, false},
+         false, false, false},
         {"a cover with rounded corners",
          [] {
              Tree t;
              t.screen->layer.cornerRadius = 12;
              return t.root;
          },
-         false, false},
+         false, false, false},
         {"a turned cover",
          [] {
              Tree t;
              t.screen->setTransform(Transform::rotation(0.1));
              return t.root;
          },
-         false, false},
+         false, false, false},
         {"a hidden cover",
          [] {
              Tree t;
              t.screen->setHidden(true);
              return t.root;
          },
-         false, false},
+         false, false, false},
         {"a cover inside a rounded clip",
          [] {
              auto outer = box({0, 0, 160, 200}, kRed);
@@ -189,7 +197,120 @@ std::vector<Case> cases() {
              outer->addSubview(t.root);
              return outer;
          },
-         false, false},
+         false, false, true},
+        {"boxes a few levels down in clear containers, with gaps and overlaps",
+         [] {
+             auto root = box({0, 0, 160, 200}, kGrey);
+             auto clear = box({10, 10, 140, 180}, Color::clear());
+             auto deeper = box({5, 5, 130, 170}, Color::clear());
+             deeper->addSubview(box({0, 0, 60, 60}, kWhite));
+             deeper->addSubview(box({40, 40, 60, 60}, kRed));
+             deeper->addSubview(box({0, 110, 130, 60}, kWhite));
+             clear->addSubview(deeper);
+             root->addSubview(clear);
+             return root;
+         },
+         false, false, true},
+        {"a rounded background partly under an opaque subview",
+         [] {
+             auto root = box({0, 0, 160, 200}, kBlack);
+             auto card = box({10, 10, 140, 180}, kWhite);
+             card->layer.cornerRadius = 10;
+             addRows(*card, 3, 40, 10);
+             root->addSubview(card);
+             return root;
+         },
+         false, false, true},
+        {"a translucent background under an opaque subview",
+         [] {
+             auto root = box({0, 0, 160, 200}, kWhite);
+             auto veil = box({0, 0, 160, 200}, kRed.withAlpha(0.4));
+             veil->addSubview(box({20, 20, 100, 100}, kGrey));
+             root->addSubview(veil);
+             return root;
+         },
+         false, false, true},
+        {"an opaque box partly outside its clipping superview",
+         [] {
+             auto root = box({0, 0, 160, 200}, kGrey);
+             auto list = box({0, 50, 160, 100}, kWhite);
+             list->setClipsToBounds(true);
+             list->addSubview(box({0, -30, 160, 80}, kRed));
+             root->addSubview(list);
+             return root;
+         },
+         false, false, true},
+        {"an opaque box inside a translucent subview covers nothing under that subview",
+         [] {
+             auto root = box({0, 0, 160, 200}, kRed);
+             auto faded = box({0, 0, 160, 200}, Color::clear());
+             faded->setAlpha(0.5);
+             faded->addSubview(box({0, 0, 160, 200}, kWhite));
+             root->addSubview(faded);
+             return root;
+         },
+         false, false, false},
+        {"an opaque box drawn above all covers nothing in place",
+         [] {
+             auto root = box({0, 0, 160, 200}, kRed);
+             auto toast = box({0, 0, 160, 200}, kWhite);
+             toast->drawsAboveAll = true;
+             root->addSubview(toast);
+             return root;
+         },
+         false, false, false},
+        {"an opaque box filling a scaled superview: that one's background is left out",
+         [] {
+             auto root = box({0, 0, 160, 200}, kRed);
+             auto scaled = box({0, 0, 160, 200}, kGrey);
+             scaled->setTransform(Transform::scale(0.75, 0.75));
+             scaled->addSubview(box({0, 0, 160, 200}, kWhite));
+             root->addSubview(scaled);
+             return root;
+         },
+         true, false, true},
+        {"an opaque picture: what it covers is left out",
+         [] {
+             auto root = box({0, 0, 160, 200}, kGrey);
+             auto picture = std::make_shared<ImageView>(Rect{10.5, 20, 100, 60});
+             picture->image = std::make_shared<gfx::Image>(150, 90, 2.0);
+             gfx::Canvas(*picture->image).fillRect({0, 0, 75, 45}, kRed);
+             picture->contentMode = ContentMode::ScaleAspectFit;
+             root->addSubview(picture);
+             return root;
+         },
+         false, false, true},
+        {"a picture with transparent pixels covers nothing",
+         [] {
+             auto root = box({0, 0, 160, 200}, kGrey);
+             auto picture = std::make_shared<ImageView>(Rect{10, 20, 100, 60});
+             picture->image = std::make_shared<gfx::Image>(200, 120, 2.0);
+             gfx::Canvas(*picture->image).fillRect({0, 0, 100, 50}, kRed);
+             root->addSubview(picture);
+             return root;
+         },
+         false, false, false},
+        {"a tinted opaque picture covers nothing",
+         [] {
+             auto root = box({0, 0, 160, 200}, kGrey);
+             auto picture = std::make_shared<ImageView>(Rect{10, 20, 100, 60});
+             picture->image = std::make_shared<gfx::Image>(200, 120, 2.0);
+             gfx::Canvas(*picture->image).fillRect({0, 0, 100, 60}, kRed);
+             picture->tintColor = kWhite;
+             root->addSubview(picture);
+             return root;
+         },
+         false, false, false},
+        {"an opaque box on its way across the screen",
+         [] {
+             auto root = box({0, 0, 160, 200}, kRed);
+             auto moving = box({0, 0, 160, 200}, kWhite);
+             root->addSubview(moving);
+             View::animate(1.0, [&] { moving->setFrame({80, 0, 160, 200}); });
+             base::RunLoop::main().advance(0.5);
+             return root;
+         },
+         false, false, false},
     };
 }
 
@@ -199,9 +320,22 @@ std::shared_ptr<gfx::Image> picture(View& root, bool leaveOut, Renderer::Undrawn
     const Renderer::Undrawn before = Renderer::undrawn();
     auto image = Renderer::render(root, 2.0);
     const Renderer::Undrawn after = Renderer::undrawn();
-    leftOut = {after.backgrounds - before.backgrounds, after.subviews - before.subviews};
+    leftOut = {after.backgrounds - before.backgrounds, after.subviews - before.subviews,
+               after.backgroundPixels - before.backgroundPixels};
     Renderer::setLeavesCoveredUndrawn(true);
     return image;
+}
+
+// The tree drawn into the picture of an earlier frame of the same size, first filled with pixels of
+// no colour the tree has: whatever it leaves undrawn shows as those.
+std::shared_ptr<gfx::Image> overAnEarlierFrame(View& root) {
+    auto earlier =
+        std::make_shared<gfx::Image>(int(root.bounds().width() * 2), int(root.bounds().height() * 2), 2.0);
+    unsigned char* p = earlier->data();
+    for (size_t i = 0; i < earlier->byteSize(); ++i)
+        p[i] = (i % 4 == 3) ? 255 : (i % 4 == 1 ? 255 : 7);
+    Renderer::renderInto(root, earlier, 2.0);
+    return earlier;
 }
 
 bool samePixels(const gfx::Image& a, const gfx::Image& b) {
@@ -210,16 +344,24 @@ bool samePixels(const gfx::Image& a, const gfx::Image& b) {
 }
 
 TEST(CoveredDrawing, WhatOpaqueSubviewsWhollyCoverIsLeftOutAndThePictureStaysTheSame) {
+    base::RunLoop::main().reset();
+    base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
     for (const Case& c : cases()) {
         auto root = c.build();
         Renderer::Undrawn leftOut, none;
         auto everything = picture(*root, false, none);
         auto lean = picture(*root, true, leftOut);
-        EXPECT_EQ(none.backgrounds + none.subviews, 0u) << c.what;
+        EXPECT_EQ(none.backgrounds + none.subviews + none.backgroundPixels, 0u) << c.what;
         EXPECT_TRUE(samePixels(*everything, *lean)) << c.what;
         EXPECT_EQ(leftOut.backgrounds > 0, c.backgroundLeftOut) << c.what;
         EXPECT_EQ(leftOut.subviews > 0, c.subviewsLeftOut) << c.what;
+        EXPECT_EQ(leftOut.backgroundPixels > 0, c.backgroundPartLeftOut) << c.what;
+        // Over an earlier frame's pixels: a root that paints all of them opaque draws straight
+        // over them, and nothing it leaves out may show through.
+        EXPECT_TRUE(samePixels(*everything, *overAnEarlierFrame(*root))) << c.what;
     }
+    base::RunLoop::main().reset();
+    base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
 }
 
 TEST(CoveredDrawing, ASubviewLeftOutIsNotDrawnAndShowsAgainWhenItsCoverGoes) {

@@ -60,7 +60,7 @@ std::string UiDriver::textOf(const ui::View& v) {
     if (auto* l = dynamic_cast<const ui::Label*>(&v)) return l->text;
     if (auto* b = dynamic_cast<const ui::Button*>(&v)) return b->currentTitle();
     if (auto* f = dynamic_cast<const ui::TextField*>(&v))
-        return f->text().empty() ? f->placeholder : f->displayedText();
+        return f->text().empty() ? f->placeholder.get() : f->displayedText();
     if (auto* t = dynamic_cast<const ui::TextView*>(&v)) return t->text();
     return "";
 }
@@ -295,7 +295,8 @@ void UiDriver::advance(double seconds) {
     auto& loop = base::RunLoop::main();
     if (!unanswered_ || answersOut_ > 0) {
         loop.advance(seconds);
-    } else if (!base::advanceLettingAnswersLand(seconds, [this] { return unanswered_() == 0; }, kAnswerPatience)) {
+    } else if (!base::advanceLettingAnswersLand(
+                   seconds, [this] { return unanswered_() == 0; }, kAnswerPatience)) {
         // A local service answers in milliseconds: only a hung one, or a test that holds an answer
         // back without saying so, gets here. The clock has moved on regardless.
         std::fprintf(stderr, "UiDriver: %zu request(s) unanswered after %.0f s; the clock moved on\n",
