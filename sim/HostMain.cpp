@@ -190,7 +190,9 @@ int runDesktop(DesktopHost& host, const HostOptions& options) {
     constexpr double kFrameCheck = 2.0 / 60;
     double shownSince = -1;
     for (;;) {
-        if (skipping && idle()) {
+        // Once the text is shown, the app's time stands until its frame is on screen: skipping on
+        // to the next timer could change the screen before the window has shown it.
+        if (skipping && shownSince < 0 && idle()) {
             if (double due = loop.nextDue(); due > 0) skipping->skip(due);
         }
         const int frames = host.framesPresented();

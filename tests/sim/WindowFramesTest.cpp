@@ -19,6 +19,8 @@
 #include "gfx/Canvas.h"
 #include "gfx/CanvasStats.h"
 #include "gfx/Image.h"
+#include "net/HttpClient.h"
+#include "net/ImageLoader.h"
 #include "ui/Application.h"
 #include "ui/Display.h"
 #include "ui/Renderer.h"
@@ -90,6 +92,15 @@ protected:
     // Frames drawn while the app's clock runs on for `seconds` with nothing done, in the window's
     // own frame steps.
     int framesWhileResting(double seconds) {
+        // What is on its way lands first (pictures and answers come in real time, whatever the
+        // app's clock does): a picture landing is a change, and its frame is drawn before resting.
+        base::RunLoop::main().runUntil(
+            [] {
+                return net::ImageLoader::picturesInFlight() == 0 &&
+                       net::HttpClient::unansweredRequests() == 0;
+            },
+            10);
+        host->drawFrame();
         int frames = 0;
         for (double t = 0; t < seconds; t += 1.0 / 60) {
             base::RunLoop::main().advance(1.0 / 60);
