@@ -5,6 +5,7 @@
 
 #include "base/Memory.h"
 #include "base/Settings.h"
+#include "base/TextCoding.h"
 
 #include <httplib.h>
 
@@ -46,26 +47,9 @@ std::string lower(std::string s) {
     return s;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
+// Form encoding: "+" is a blank; a "%" that starts no escape stays as it is.
 std::string percentDecode(std::string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '+') {
-            out += ' ';
-        } else if (s[i] == '%' && i + 2 < s.size() && hexDigit(s[i + 1]) >= 0 && hexDigit(s[i + 2]) >= 0) {
-            out += static_cast<char>(hexDigit(s[i + 1]) * 16 + hexDigit(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
+    return *base::percentDecode(s, {.plusIsSpace = true, .rejectMalformed = false});
 }
 
 // application/x-www-form-urlencoded body → fields (a later repeat of a key wins).
@@ -100,44 +84,6 @@ std::string cookie(const httplib::Request& req, const std::string& name) {
         pos = end + 1;
     }
     return "";
-}
-
-// Strict UTF-8: no stray continuation bytes, overlong forms, surrogates or code points past
-// U+10FFFF. Text that is not UTF-8 cannot be written into a JSON answer.
-bool validUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        uint32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > s.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(s[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 // The byte size a kept request counts for against the record's limit.
@@ -407,7 +353,7 @@ struct Service::Impl {
             // Whatever an endpoint stores is written into later answers: text that is not UTF-8
             // would break every one of them, so it is refused here, before any endpoint sees it.
             for (const auto& [k, v] : form) {
-                if (!validUtf8(k) || !validUtf8(v)) {
+                if (!base::isUtf8(k) || !base::isUtf8(v)) {
                     sendJson(res, 200, Reply::refuse("提交的内容含有无法识别的字符，请修改后重试").body);
                     return;
                 }
