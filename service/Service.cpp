@@ -26,6 +26,7 @@
 
 #include "ConnectionGate.h"
 #include "Pages.h"
+#include "RequestParsing.h"
 
 #ifndef BREVANTO_SERVICE_DIR
 #define BREVANTO_SERVICE_DIR "service"
@@ -47,45 +48,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-// Form encoding: "+" is a blank; a "%" that starts no escape stays as it is.
-std::string percentDecode(std::string_view s) {
-    return *base::percentDecode(s, {.plusIsSpace = true, .rejectMalformed = false});
-}
-
-// application/x-www-form-urlencoded body → fields (a later repeat of a key wins).
-std::map<std::string, std::string> parseForm(const std::string& body) {
-    std::map<std::string, std::string> form;
-    size_t start = 0;
-    while (start <= body.size()) {
-        size_t end = body.find('&', start);
-        if (end == std::string::npos) end = body.size();
-        std::string_view pair(body.data() + start, end - start);
-        if (!pair.empty()) {
-            size_t eq = pair.find('=');
-            std::string key = percentDecode(pair.substr(0, eq));
-            std::string value = eq == std::string_view::npos ? "" : percentDecode(pair.substr(eq + 1));
-            form[key] = value;
-        }
-        start = end + 1;
-    }
-    return form;
-}
-
-std::string cookie(const httplib::Request& req, const std::string& name) {
-    std::string all = req.get_header_value("Cookie");
-    size_t pos = 0;
-    while (pos < all.size()) {
-        size_t end = all.find(';', pos);
-        if (end == std::string::npos) end = all.size();
-        std::string part = all.substr(pos, end - pos);
-        size_t first = part.find_first_not_of(' ');
-        if (first != std::string::npos) part = part.substr(first);
-        if (part.rfind(name + "=", 0) == 0) return part.substr(name.size() + 1);
-        pos = end + 1;
-    }
-    return "";
-}
-
 // The byte size a kept request counts for against the record's limit.
 size_t recordedSize(const ReceivedRequest& r) {
     size_t n = r.path.size();
@@ -104,23 +66,6 @@ void sendJson(httplib::Response& res, int status, const Value& body) {
 }
 
 } // namespace
-
-RequestFields requestFields(const httplib::Request& req) {
-    RequestFields fields;
-    if (lower(req.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
-        fields.form = parseForm(req.body);
-    }
-    for (const auto& [k, v] : req.params)
-        fields.form.emplace(k, v);
-    for (const auto& [name, part] : req.files) {
-        if (part.filename.empty()) {
-            fields.form.emplace(name, part.content);
-        } else {
-            fields.files.push_back({part.name, part.filename, part.content_type, part.content});
-        }
-    }
-    return fields;
-}
 
 std::string ReceivedRequest::header(const std::string& name) const {
     for (const auto& [k, v] : headers) {
@@ -365,7 +310,7 @@ struct Service::Impl {
             call.files = std::move(files);
             std::string id;
             if (Api::Session* s =
-                    api->session(cookie(req, "JSESSIONID"), req.get_header_value("token"), &id)) {
+                    api->session(requestCookie(req, "JSESSIONID"), req.get_header_value("token"), &id)) {
                 call.user = api->store.user(s->phone);
                 if (call.user) call.sessionId = id;
             }
