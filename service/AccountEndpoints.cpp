@@ -95,7 +95,8 @@ void addAccountEndpoints(Api& api) {
         if (!user) user = api.store.userByAccount(name);
         auto password = api.decipher(call.field("userPassword"));
         if (!user || !password) return Reply::refuse("用户名或密码错误");
-        if (auto refusal = api.checkPassword(*user, "password", password, "用户名或密码错误")) return *refusal;
+        if (auto refusal = api.checkPassword(*user, "password", password, "用户名或密码错误"))
+            return *refusal;
         auto [id, token] = api.openSession(base::text(*user, "userPhone"));
         Reply r = Reply::ok("登录成功", {{"JSESSIONID", id}, {"token", token}});
         r.headers.push_back({"Set-Cookie", "JSESSIONID=" + id + "; Path=/; Secure; HttpOnly"});
@@ -110,7 +111,7 @@ void addAccountEndpoints(Api& api) {
     });
 
     api.add("/appUserAccount/accountIndex.app", true,
-            [&api](Call& call) { return Reply::ok("成功", api.store.accountRecord(*call.user)); });
+            [&api](Call& call) { return Reply::ok("成功", api.answers.accountRecord(*call.user)); });
 
     // Codes by SMS: registration ("contentType" "sms注册") needs a new number, the others a user's.
     api.add("/appUserCorrelation /getSMSVerifyCodeOfMobile.app", false, [&api](Call& call) {
@@ -203,7 +204,8 @@ void addAccountEndpoints(Api& api) {
         s->verifiedPhone.clear();
         api.clearPasswordFailures(*call.user, secret);
         // A new login password ends the user's other sessions; this one stays.
-        if (std::string(secret) == "password") api.closeSessionsOf(base::text(*call.user, "userPhone"), call.sessionId);
+        if (std::string(secret) == "password")
+            api.closeSessionsOf(base::text(*call.user, "userPhone"), call.sessionId);
         return Reply::ok(done);
     };
     api.add("/appUserAccount/saveUpdatePassword.app", true, [savePassword](Call& call) {

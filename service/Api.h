@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Answers.h"
 #include "Store.h"
 
 namespace service {
@@ -75,6 +76,8 @@ public:
     explicit Api(Options options);
 
     Store store;
+    // The store's records in the shapes of answers.
+    Answers answers{store};
     std::map<std::string, Endpoint> endpoints;
     // Avatars uploaded, served back under their path.
     std::map<std::string, std::string> uploads;
@@ -109,7 +112,8 @@ public:
     // wrong ones: nothing when it is right, else the refusal — `wrongMessage`, or, once the account
     // is locked after too many wrong tries in a row, a message that says for how long.
     std::optional<Reply> checkPassword(const Value& user, const char* name,
-                                       const std::optional<std::string>& plain, const std::string& wrongMessage);
+                                       const std::optional<std::string>& plain,
+                                       const std::string& wrongMessage);
     // Lifts the lock and the count of wrong tries of one of the user's passwords.
     void clearPasswordFailures(const Value& user, const char* name);
 

@@ -53,7 +53,7 @@ Reply investmentPage(Api& api, Call& call, const std::string& status) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (base::text(*it, "status") != status) continue;
         if (!kind.empty() && productKind(api, *it) != kind) continue;
-        rows.push_back(api.store.investmentRow(*it));
+        rows.push_back(api.answers.investmentRow(*it));
     }
     size_t total = 0;
     Value slice = Api::slice(rows, *page, total);
@@ -113,7 +113,8 @@ void addFundsEndpoints(Api& api) {
         if (!base::crypto::equalConstantTime(base::text(order, "signpay"), call.field("signpay"))) {
             return Reply::refuse("订单签名不正确");
         }
-        if (auto refusal = api.takeCode(base::text(user, "userPhone"), call.field("smsCode"))) return *refusal;
+        if (auto refusal = api.takeCode(base::text(user, "userPhone"), call.field("smsCode")))
+            return *refusal;
         Cents amount = Store::cents(order, "amountCents");
         Cents fee = Store::cents(order, "feeCents");
         api.store.moveMoney(user, "1", amount);
@@ -213,7 +214,7 @@ void addFundsEndpoints(Api& api) {
     });
 
     api.add("/appUserAccount/moneyLog.app", true,
-            [&api](Call& call) { return Reply::ok("成功", api.store.assetsBreakdown(*call.user)); });
+            [&api](Call& call) { return Reply::ok("成功", api.answers.assetsBreakdown(*call.user)); });
 
     api.add("/appUserAccount/inBidPage.app", true,
             [&api](Call& call) { return investmentPage(api, call, "1"); });
@@ -237,7 +238,7 @@ void addFundsEndpoints(Api& api) {
         for (const auto& inv : (*call.user)["investments"]) {
             if (base::text(inv, "status") == "7" &&
                 base::text(base::entry(inv, "transfer"), "transferStatus") == "2") {
-                rows.push_back(api.store.investmentRow(inv));
+                rows.push_back(api.answers.investmentRow(inv));
             }
         }
         size_t total = 0;
@@ -278,7 +279,7 @@ void addFundsEndpoints(Api& api) {
         Value* inv = api.store.investment(*call.user, call.field("tenderId"));
         if (!inv || call.field("tenderId").empty()) return Reply::refuse("投资记录不存在");
         std::vector<Value> rows;
-        for (auto& period : api.store.repaymentPlan(*inv)) {
+        for (auto& period : api.answers.repaymentPlan(*inv)) {
             for (const char* k : {"principalCents", "interestCents", "time"})
                 period.erase(k);
             rows.push_back(period);

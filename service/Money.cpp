@@ -6,39 +6,25 @@
 namespace service {
 
 std::optional<Cents> parseAmount(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    Cents whole = 0;
+    // The shape is checked here; the value is base::Amount's reading of it.
     size_t i = 0;
-    size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        whole = whole * 10 + (text[i] - '0');
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
         ++i;
-        if (++digits > 12) return std::nullopt;
-    }
-    if (digits == 0) return std::nullopt;
-    Cents fraction = 0;
+    if (i == 0 || i > 12) return std::nullopt;
     if (i < text.size()) {
         if (text[i] != '.') return std::nullopt;
-        ++i;
-        size_t decimals = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            fraction = fraction * 10 + (text[i] - '0');
+        const size_t point = i++;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
             ++i;
-            if (++decimals > 2) return std::nullopt;
-        }
-        if (i != text.size()) return std::nullopt;
-        if (decimals == 1) fraction *= 10;
+        if (i != text.size() || i - point - 1 > 2) return std::nullopt;
     }
-    return whole * 100 + fraction;
+    const auto amount = base::Amount::parse(text);
+    if (!amount) return std::nullopt;
+    return amount->fen();
 }
 
 std::string formatAmount(Cents cents) {
-    char buf[48];
-    const char* sign = cents < 0 ? "-" : "";
-    Cents a = cents < 0 ? -cents : cents;
-    std::snprintf(buf, sizeof buf, "%s%lld.%02lld", sign, static_cast<long long>(a / 100),
-                  static_cast<long long>(a % 100));
-    return buf;
+    return base::Amount::fromFen(cents).toString();
 }
 
 std::string formatPlainAmount(Cents cents) {

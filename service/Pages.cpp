@@ -73,7 +73,7 @@ std::string Pages::productPage(const std::string& templateName, const std::strin
     Value* p = api.store.product(borrowEid);
     std::map<std::string, std::string> values;
     if (p) {
-        Value info = api.store.borrowInfo(*p);
+        Value info = api.answers.borrowInfo(*p);
         for (const char* key :
              {"borrowTitle", "companyName", "rate", "borrowTimeLimit", "borrowSum", "minAmount", "repayType",
               "publishTime", "endTime", "borrowStatus", "tenderProgressRate"}) {
@@ -92,7 +92,7 @@ std::string Pages::productPage(const std::string& templateName, const std::strin
             values["income" + std::to_string(yuan)] = formatAmount(interest);
         }
     } else if (Value* t = api.store.transfer(borrowEid)) {
-        Value d = api.store.transferDetail(*t);
+        Value d = api.answers.transferDetail(*t);
         values["borrowTitle"] = base::text(d, "borrow_title");
         values["companyName"] = base::text(d, "companyName");
         values["rate"] = base::text(d, "rate");

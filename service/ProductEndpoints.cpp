@@ -55,7 +55,7 @@ Reply detailOf(Api& api, Call& call, const std::string& eid) {
     if (!p || eid.empty()) return Reply::refuse("项目不存在");
     std::string balance = call.user ? formatAmount(Store::cents(*call.user, "balanceCents")) : "0.00";
     return Reply::ok(
-        "成功", {{"borrowInfo", api.store.borrowInfo(*p)}, {"avalableMoney", balance}, {"borrowEid", eid}});
+        "成功", {{"borrowInfo", api.answers.borrowInfo(*p)}, {"avalableMoney", balance}, {"borrowEid", eid}});
 }
 
 } // namespace
@@ -77,7 +77,7 @@ void addProductEndpoints(Api& api) {
             Value items = Value::array();
             for (const auto& eid : base::entry(home, section)) {
                 if (Value* p = api.store.product(base::text(eid)))
-                    items.push_back(api.store.borrowRecord(*p, true));
+                    items.push_back(api.answers.borrowRecord(*p, true));
             }
             result[section] = items;
         }
@@ -90,7 +90,7 @@ void addProductEndpoints(Api& api) {
         std::vector<Value> open, closed;
         for (const auto& p : api.store.products()) {
             if (!type.empty() && base::text(p, "loanType") != type) continue;
-            (api.store.biddingOpen(p) ? open : closed).push_back(api.store.borrowRecord(p));
+            (api.store.biddingOpen(p) ? open : closed).push_back(api.answers.borrowRecord(p));
         }
         open.insert(open.end(), closed.begin(), closed.end());
         Reply refusal;
@@ -127,7 +127,7 @@ void addProductEndpoints(Api& api) {
         std::vector<Value> open, closed;
         for (const auto& t : api.store.transfers()) {
             if (!type.empty() && base::text(t, "loanType") != type) continue;
-            (api.store.transferOpen(t) ? open : closed).push_back(api.store.transferRecord(t));
+            (api.store.transferOpen(t) ? open : closed).push_back(api.answers.transferRecord(t));
         }
         open.insert(open.end(), closed.begin(), closed.end());
         Reply refusal;
@@ -139,7 +139,7 @@ void addProductEndpoints(Api& api) {
     api.add("/appBorrowTender/getBorrowTransferDetail.app", false, [&api](Call& call) {
         Value* t = api.store.transfer(call.field("borrowTransId"));
         if (!t || call.field("borrowTransId").empty()) return Reply::refuse("债权转让不存在");
-        return Reply::ok("成功", {{"borrowTransfer", api.store.transferDetail(*t)}});
+        return Reply::ok("成功", {{"borrowTransfer", api.answers.transferDetail(*t)}});
     });
 
     api.add("/appBorrowTender/getTransferAutionByTransferId.app", false, [&api](Call& call) {

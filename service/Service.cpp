@@ -5,6 +5,7 @@
 
 #include "base/Memory.h"
 #include "base/Settings.h"
+#include "base/TextCoding.h"
 
 #include <httplib.h>
 
@@ -25,6 +26,7 @@
 
 #include "ConnectionGate.h"
 #include "Pages.h"
+#include "RequestParsing.h"
 
 #ifndef BREVANTO_SERVICE_DIR
 #define BREVANTO_SERVICE_DIR "service"
@@ -46,100 +48,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '+') {
-            out += ' ';
-        } else if (s[i] == '%' && i + 2 < s.size() && hexDigit(s[i + 1]) >= 0 && hexDigit(s[i + 2]) >= 0) {
-            out += static_cast<char>(hexDigit(s[i + 1]) * 16 + hexDigit(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-// application/x-www-form-urlencoded body → fields (a later repeat of a key wins).
-std::map<std::string, std::string> parseForm(const std::string& body) {
-    std::map<std::string, std::string> form;
-    size_t start = 0;
-    while (start <= body.size()) {
-        size_t end = body.find('&', start);
-        if (end == std::string::npos) end = body.size();
-        std::string_view pair(body.data() + start, end - start);
-        if (!pair.empty()) {
-            size_t eq = pair.find('=');
-            std::string key = percentDecode(pair.substr(0, eq));
-            std::string value = eq == std::string_view::npos ? "" : percentDecode(pair.substr(eq + 1));
-            form[key] = value;
-        }
-        start = end + 1;
-    }
-    return form;
-}
-
-std::string cookie(const httplib::Request& req, const std::string& name) {
-    std::string all = req.get_header_value("Cookie");
-    size_t pos = 0;
-    while (pos < all.size()) {
-        size_t end = all.find(';', pos);
-        if (end == std::string::npos) end = all.size();
-        std::string part = all.substr(pos, end - pos);
-        size_t first = part.find_first_not_of(' ');
-        if (first != std::string::npos) part = part.substr(first);
-        if (part.rfind(name + "=", 0) == 0) return part.substr(name.size() + 1);
-        pos = end + 1;
-    }
-    return "";
-}
-
-// Strict UTF-8: no stray continuation bytes, overlong forms, surrogates or code points past
-// U+10FFFF. Text that is not UTF-8 cannot be written into a JSON answer.
-bool validUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        uint32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > s.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(s[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 // The byte size a kept request counts for against the record's limit.
 size_t recordedSize(const ReceivedRequest& r) {
     size_t n = r.path.size();
@@ -158,23 +66,6 @@ void sendJson(httplib::Response& res, int status, const Value& body) {
 }
 
 } // namespace
-
-RequestFields requestFields(const httplib::Request& req) {
-    RequestFields fields;
-    if (lower(req.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
-        fields.form = parseForm(req.body);
-    }
-    for (const auto& [k, v] : req.params)
-        fields.form.emplace(k, v);
-    for (const auto& [name, part] : req.files) {
-        if (part.filename.empty()) {
-            fields.form.emplace(name, part.content);
-        } else {
-            fields.files.push_back({part.name, part.filename, part.content_type, part.content});
-        }
-    }
-    return fields;
-}
 
 std::string ReceivedRequest::header(const std::string& name) const {
     for (const auto& [k, v] : headers) {
@@ -407,7 +298,7 @@ struct Service::Impl {
             // Whatever an endpoint stores is written into later answers: text that is not UTF-8
             // would break every one of them, so it is refused here, before any endpoint sees it.
             for (const auto& [k, v] : form) {
-                if (!validUtf8(k) || !validUtf8(v)) {
+                if (!base::isUtf8(k) || !base::isUtf8(v)) {
                     sendJson(res, 200, Reply::refuse("提交的内容含有无法识别的字符，请修改后重试").body);
                     return;
                 }
@@ -419,7 +310,7 @@ struct Service::Impl {
             call.files = std::move(files);
             std::string id;
             if (Api::Session* s =
-                    api->session(cookie(req, "JSESSIONID"), req.get_header_value("token"), &id)) {
+                    api->session(requestCookie(req, "JSESSIONID"), req.get_header_value("token"), &id)) {
                 call.user = api->store.user(s->phone);
                 if (call.user) call.sessionId = id;
             }

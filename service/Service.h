@@ -12,10 +12,7 @@
 
 #include "Api.h"
 #include "ConnectionGate.h"
-
-namespace httplib {
-struct Request;
-}
+#include "RequestParsing.h"
 
 namespace service {
 
@@ -75,15 +72,6 @@ struct ReceivedRequest {
     bool hasHeader(const std::string& name) const;
     std::string field(const std::string& name) const;
 };
-
-// The fields a request brings: a form-encoded body's fields (a later repeat of a key wins), then
-// the query's and the multipart parts without a file name (an earlier field of the same name
-// wins); the parts with a file name are the uploaded files.
-struct RequestFields {
-    std::map<std::string, std::string> form;
-    std::vector<UploadedFile> files;
-};
-RequestFields requestFields(const httplib::Request& req);
 
 // A fault injected for one path; applied instead of the normal answer, except that a fault which
 // only delays (delay()) holds the normal answer back by its delay.

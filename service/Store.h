@@ -4,7 +4,7 @@
 // Seeded from the demo data files; every write goes here, so later reads see it.
 //
 // Records keep the platform's own field names. Amounts are held in cents under "...Cents" keys and
-// written out as text by the views below; relative times in the data files ("@now-3d FORMAT") are
+// written out as text by Answers; relative times in the data files ("@now-3d FORMAT") are
 // fixed when the data is loaded.
 #include <ctime>
 #include <map>
@@ -42,42 +42,23 @@ public:
     Value& newUser(const std::string& phone);
 
     std::vector<Value>& products() { return products_; }
+    const std::vector<Value>& products() const { return products_; }
     std::vector<Value>& transfers() { return transfers_; }
     const Value& site() const { return site_; }
 
     // A new identifier: prefix followed by a running number.
     std::string newId(const std::string& prefix);
 
-    // Product state.
+    // Product and transfer state (the shapes of answers are in Answers.h).
     bool biddingOpen(const Value& product) const;
-    std::string borrowStatus(const Value& product) const;
-    std::string progressText(const Value& product) const;
-    // The progress of a debt-transfer item that is not sold: its "progress" percent (0 without one).
-    std::string transferProgressText(const Value& transfer) const;
-    // One product as the lists show it; `homeKeys` writes the term unit under "isday".
-    Value borrowRecord(const Value& product, bool homeKeys = false) const;
-    // One product as the detail shows it ("borrowInfo").
-    Value borrowInfo(const Value& product) const;
-
-    // Transfer state.
     bool transferOpen(const Value& transfer) const;
-    Value transferRecord(const Value& transfer) const;
-    Value transferDetail(const Value& transfer) const;
-
-    // The account record ("userIndex", "userBank", "checkBankCompanyType").
-    Value accountRecord(const Value& user) const;
-    Value assetsBreakdown(const Value& user) const;
-
-    // Repayment plan of one investment: instalments with "currentPeriod", "totalPeriod",
-    // "prepareAmount", "prepareDatetime", "repossessedStatus" plus "principalCents",
-    // "interestCents" and "time" for the figures built on it.
-    std::vector<Value> repaymentPlan(const Value& investment) const;
-    Value investmentRow(const Value& investment) const;
 
     // Money movements: changes the available balance and writes an account-log entry.
     void moveMoney(Value& user, const std::string& tradeCode, Cents delta);
 
     static Cents cents(const Value& record, const char* key);
+    // A yuan figure of the data files (a number or decimal text) in cents, to the nearest cent.
+    static Cents yuan(const Value& record, const char* key);
     static std::string maskPhone(const std::string& phone);
 
 private:

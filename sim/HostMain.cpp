@@ -11,6 +11,7 @@
 #include <map>
 
 #include "DesktopHost.h"
+#include "ScriptRunner.h"
 #include "ViewFinder.h"
 #include "base/Clock.h"
 #include "base/Memory.h"
@@ -80,6 +81,7 @@ bool parseArguments(int argc, char** argv, HostOptions& options, std::string& er
     // A flag given twice: the last one counts.
     cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.set_help_flag("-h,--help", "Shows the flags and the settings, then exits");
+    cli.footer("Scenario steps (--script, one a line):\n" + ScriptRunner::stepsHelp());
     cli.add_flag("--headless", options.headless,
                  "Runs a scenario without a window, then exits (needs --script and --shots)");
     cli.add_option("--script", options.script,

@@ -238,241 +238,295 @@ bool ScriptRunner::runLines(const std::vector<Line>& lines, size_t begin, size_t
     return true;
 }
 
+namespace {
+
+// A finger down and up at the centre of `visible`, a view's part on screen.
+void tapAt(const gfx::Rect& visible, const std::shared_ptr<ui::Window>& window) {
+    gfx::Point p = visible.center();
+    ui::TouchRouter::shared().touchDown(kFinger, p, window);
+    ui::TouchRouter::shared().touchUp(kFinger, p);
+}
+
+} // namespace
+
+const std::vector<ScriptRunner::Verb>& ScriptRunner::verbs() {
+    // In the order the unknown-step error and --help list them.
+    static const std::vector<Verb> table = {
+        {"tap", "TEXT | #TAG", Verb::Window, Verb::Any,
+         [](ScriptRunner&, const Step& step, std::string& error) {
+             const std::string& arg = step.arg;
+             if (arg.empty()) {
+                 error = "tap needs a text or #tag";
+                 return false;
+             }
+             std::shared_ptr<ui::View> target;
+             if (arg.size() > 1 && arg[0] == '#') {
+                 char* end = nullptr;
+                 long tag = std::strtol(arg.c_str() + 1, &end, 10);
+                 if (!end || *end != '\0') {
+                     error = "\"" + arg + "\" is not a tag number";
+                     return false;
+                 }
+                 target = ViewFinder::byTag(step.window, static_cast<int>(tag));
+             } else {
+                 target = ViewFinder::byText(step.window, arg);
+             }
+             gfx::Rect visible;
+             if (!target || !ViewFinder::isVisible(*target, *step.window, &visible)) {
+                 error = "no visible view shows \"" + arg + "\"; " + onScreen(step.window);
+                 return false;
+             }
+             tapAt(visible, step.window);
+             settle();
+             return true;
+         }},
+        {"type", "TEXT", Verb::Window, Verb::Any,
+         [](ScriptRunner&, const Step& step, std::string& error) {
+             auto responder = ui::Responder::firstResponder();
+             if (!responder) {
+                 error = "nothing to type into (tap a field first)";
+                 return false;
+             }
+             for (auto& c : characters(step.arg))
+                 responder->insertText(c);
+             settle();
+             return true;
+         }},
+        {"wait", "SECONDS", Verb::Window, Verb::Any,
+         [](ScriptRunner& runner, const Step& step, std::string& error) {
+             const std::string& arg = step.arg;
+             char* end = nullptr;
+             double seconds = std::strtod(arg.c_str(), &end);
+             if (arg.empty() || !end || *end != '\0' || seconds < 0 || seconds > 3600) {
+                 error = "wait needs a number of seconds, not \"" + arg + "\"";
+                 return false;
+             }
+             runner.wait(seconds);
+             return true;
+         }},
+        {"pull", "down | up", Verb::Window, Verb::Any,
+         [](ScriptRunner& runner, const Step& step, std::string& error) {
+             if (step.arg == "down") return runner.drag(0, 200, error, true);
+             if (step.arg == "up") return runner.drag(0, -200, error, true);
+             error = "pull goes \"down\" or \"up\", not \"" + step.arg + "\"";
+             return false;
+         }},
+        {"swipe", "left | right | up | down", Verb::Window, Verb::Any,
+         [](ScriptRunner& runner, const Step& step, std::string& error) {
+             if (step.arg == "left") return runner.drag(-200, 0, error, false);
+             if (step.arg == "right") return runner.drag(200, 0, error, false);
+             if (step.arg == "up") return runner.drag(0, -200, error, false);
+             if (step.arg == "down") return runner.drag(0, 200, error, false);
+             error = "swipe goes left, right, up or down, not \"" + step.arg + "\"";
+             return false;
+         }},
+        {"drag", "X,Y X,Y ...", Verb::Window, Verb::Any,
+         [](ScriptRunner& runner, const Step& step, std::string& error) {
+             return runner.dragThrough(step.arg, error);
+         }},
+        {"back", "", Verb::Window, Verb::Nothing,
+         [](ScriptRunner&, const Step& step, std::string& error) {
+             const auto& window = step.window;
+             // A tab's first screen has nothing to go back to; what its bar shows on the left is its
+             // own.
+             if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController());
+                 tabs && !tabs->presentedViewController()) {
+                 auto stack =
+                     std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+                 if (stack && stack->viewControllers().size() <= 1) {
+                     error = "the screen on top is the first of its tab: there is nothing to go back to; " +
+                             onScreen(window);
+                     return false;
+                 }
+             }
+             auto button = ViewFinder::backButton(window);
+             gfx::Rect visible;
+             if (!button || !ViewFinder::isVisible(*button, *window, &visible)) {
+                 error = "no navigation bar on screen shows a back button; " + onScreen(window);
+                 return false;
+             }
+             tapAt(visible, window);
+             settle();
+             return true;
+         }},
+        {"expect", "TEXT", Verb::Window, Verb::Any,
+         [](ScriptRunner& runner, const Step& step, std::string& error) {
+             if (step.arg.empty()) {
+                 error = step.verb + " needs a text";
+                 return false;
+             }
+             return runner.expectText(step.arg, true, error);
+         }},
+        {"expect-not", "TEXT", Verb::Window, Verb::Any,
+         [](ScriptRunner& runner, const Step& step, std::string& error) {
+             if (step.arg.empty()) {
+                 error = step.verb + " needs a text";
+                 return false;
+             }
+             return runner.expectText(step.arg, false, error);
+         }},
+        {"background", "", Verb::Window, Verb::Nothing,
+         [](ScriptRunner&, const Step&, std::string& error) {
+             auto& app = ui::Application::shared();
+             if (app.applicationState() == ui::ApplicationState::Background) {
+                 error = "the app is in the background already";
+                 return false;
+             }
+             // Will-resign-active, then did-enter-background.
+             app.enterBackground();
+             settle();
+             return true;
+         }},
+        {"activate", "", Verb::Window, Verb::Nothing,
+         [](ScriptRunner&, const Step&, std::string& error) {
+             auto& app = ui::Application::shared();
+             if (app.applicationState() == ui::ApplicationState::Active) {
+                 error = "the app is active already (send it to the background first)";
+                 return false;
+             }
+             // From the background: will-enter-foreground, then did-become-active.
+             if (app.applicationState() == ui::ApplicationState::Background)
+                 app.enterForeground();
+             else
+                 app.becomeActive();
+             settle();
+             return true;
+         }},
+        // Defaults need no window: before launch they are the state the app starts from.
+        {"default", "KEY JSON", Verb::NoWindow, Verb::Any,
+         [](ScriptRunner& runner, const Step& step, std::string& error) {
+             return runner.storeDefault(step.arg, error);
+         }},
+        {"offline", "", Verb::Window, Verb::Nothing,
+         [](ScriptRunner&, const Step&, std::string&) {
+             net::Reachability::setTestStatus(net::Reachability::NotReachable);
+             settle();
+             return true;
+         }},
+        {"online", "", Verb::Window, Verb::Nothing,
+         [](ScriptRunner&, const Step&, std::string&) {
+             net::Reachability::setTestStatus(net::Reachability::ReachableViaWiFi);
+             settle();
+             return true;
+         }},
+        {"open", "CLASS", Verb::Window, Verb::Any,
+         [](ScriptRunner& runner, const Step& step, std::string& error) {
+             return runner.openScreen(step.arg, error);
+         }},
+        {"screenshot", "NAME", Verb::Window, Verb::Any,
+         [](ScriptRunner& runner, const Step& step, std::string& error) {
+             std::string name = base::Paths::safeFileName(step.arg);
+             if (name.empty()) {
+                 error = "screenshot needs a name";
+                 return false;
+             }
+             std::error_code ec;
+             std::filesystem::create_directories(runner.shotsDir_, ec);
+             std::string path = (std::filesystem::path(runner.shotsDir_) / (name + ".png")).string();
+             runner.letPicturesLand();
+             if (!ui::Renderer::renderToPng(*step.window, path, ui::Screen::main().scale)) {
+                 error = "cannot write " + path;
+                 return false;
+             }
+             runner.shots_.push_back(path);
+             return true;
+         }},
+        {"draw", "", Verb::Window, Verb::Nothing,
+         [](ScriptRunner& runner, const Step& step, std::string&) {
+             // The frame a window would show now, drawn as the desktop host draws one; nothing is kept.
+             runner.letPicturesLand();
+             step.window->layoutIfNeeded();
+             std::shared_ptr<gfx::Image> frame;
+             ui::Renderer::renderInto(*step.window, frame, ui::Screen::main().scale);
+             return true;
+         }},
+        {"repeat", "N", Verb::Window, Verb::Any, standsOnlyInAScenario},
+        {"end", "", Verb::Window, Verb::Any, standsOnlyInAScenario},
+        {"expect-no-calls-to-closed-screens", "", Verb::Window, Verb::Nothing,
+         [](ScriptRunner&, const Step&, std::string& error) {
+             int calls = ui::ViewController::closedScreenCalls();
+             if (calls == 0) return true;
+             error = std::to_string(calls) + " call(s) reached screens already closed:";
+             for (const auto& call : ui::ViewController::closedScreenCallLog())
+                 error += " " + call + ";";
+             return false;
+         }},
+        {"mark-memory", "", Verb::Window, Verb::Nothing,
+         [](ScriptRunner& runner, const Step&, std::string&) {
+             runner.memoryMarks_.push_back(heapInUse());
+             return true;
+         }},
+        {"expect-memory-growth-below", "MB", Verb::Window, Verb::Any,
+         [](ScriptRunner& runner, const Step& step, std::string& error) {
+             return runner.expectMemoryGrowthBelow(step.arg, error);
+         }},
+        {"report-memory", "", Verb::Window, Verb::Nothing,
+         [](ScriptRunner&, const Step&, std::string&) {
+             // One line on standard output, for the whole-process benchmarks that play a road.
+             std::printf("memory: resident %s, heap in use %s\n", megabytes(double(residentBytes())).c_str(),
+                         megabytes(double(heapInUse())).c_str());
+             std::fflush(stdout);
+             return true;
+         }},
+        {"wait-for-request", "", Verb::Window, Verb::Nothing,
+         [](ScriptRunner& runner, const Step&, std::string& error) {
+             if (!runner.waitForRequest()) {
+                 error = "no request was sent within " + std::to_string(int(kRequestPatience)) + " seconds";
+                 return false;
+             }
+             return true;
+         }},
+    };
+    return table;
+}
+
+bool ScriptRunner::standsOnlyInAScenario(ScriptRunner&, const Step& step, std::string& error) {
+    error = step.verb + " stands only in a scenario, around the steps it repeats";
+    return false;
+}
+
+std::string ScriptRunner::stepsHelp() {
+    std::string out;
+    for (const Verb& verb : verbs()) {
+        out += "  ";
+        out += verb.name;
+        if (*verb.usage) out += std::string(" ") + verb.usage;
+        out += '\n';
+    }
+    return out;
+}
+
 bool ScriptRunner::step(const std::string& line, std::string& error) {
     std::string s = trim(line);
     size_t space = s.find(' ');
-    std::string verb = s.substr(0, space);
-    std::string arg = space == std::string::npos ? "" : trim(s.substr(space + 1));
-    // Defaults need no window: before launch they are the state the app starts from.
-    if (verb == "default") return storeDefault(arg, error);
+    Step step;
+    step.verb = s.substr(0, space);
+    step.arg = space == std::string::npos ? "" : trim(s.substr(space + 1));
+    const auto& table = verbs();
+    auto verb = std::find_if(table.begin(), table.end(), [&](const Verb& v) { return step.verb == v.name; });
+    if (verb != table.end() && verb->window == Verb::NoWindow) return verb->run(*this, step, error);
     launchIfNeeded();
-    auto window = ui::Application::shared().keyWindow();
-    if (!window) {
+    step.window = ui::Application::shared().keyWindow();
+    if (!step.window) {
         error = "the app shows no window";
         return false;
     }
     settle();
     // What a person sees is the laid-out screen.
-    window->layoutIfNeeded();
+    step.window->layoutIfNeeded();
 
-    if (verb == "tap") {
-        if (arg.empty()) {
-            error = "tap needs a text or #tag";
-            return false;
-        }
-        std::shared_ptr<ui::View> target;
-        if (arg.size() > 1 && arg[0] == '#') {
-            char* end = nullptr;
-            long tag = std::strtol(arg.c_str() + 1, &end, 10);
-            if (!end || *end != '\0') {
-                error = "\"" + arg + "\" is not a tag number";
-                return false;
-            }
-            target = ViewFinder::byTag(window, static_cast<int>(tag));
-        } else {
-            target = ViewFinder::byText(window, arg);
-        }
-        gfx::Rect visible;
-        if (!target || !ViewFinder::isVisible(*target, *window, &visible)) {
-            error = "no visible view shows \"" + arg + "\"; " + onScreen(window);
-            return false;
-        }
-        gfx::Point p = visible.center();
-        ui::TouchRouter::shared().touchDown(kFinger, p, window);
-        ui::TouchRouter::shared().touchUp(kFinger, p);
-        settle();
-        return true;
-    }
-    if (verb == "type") {
-        auto responder = ui::Responder::firstResponder();
-        if (!responder) {
-            error = "nothing to type into (tap a field first)";
-            return false;
-        }
-        for (auto& c : characters(arg))
-            responder->insertText(c);
-        settle();
-        return true;
-    }
-    if (verb == "wait") {
-        char* end = nullptr;
-        double seconds = std::strtod(arg.c_str(), &end);
-        if (arg.empty() || !end || *end != '\0' || seconds < 0 || seconds > 3600) {
-            error = "wait needs a number of seconds, not \"" + arg + "\"";
-            return false;
-        }
-        wait(seconds);
-        return true;
-    }
-    if (verb == "wait-for-request") {
-        if (!arg.empty()) {
-            error = verb + " takes nothing after it";
-            return false;
-        }
-        if (!waitForRequest()) {
-            error = "no request was sent within " + std::to_string(int(kRequestPatience)) + " seconds";
-            return false;
-        }
-        return true;
-    }
-    if (verb == "pull") {
-        if (arg == "down") return drag(0, 200, error, true);
-        if (arg == "up") return drag(0, -200, error, true);
-        error = "pull goes \"down\" or \"up\", not \"" + arg + "\"";
+    if (verb == table.end()) {
+        std::string names;
+        for (const Verb& v : table)
+            names += std::string(names.empty() ? "" : ", ") + v.name;
+        error = "unknown step \"" + step.verb + "\" (steps: " + names + ")";
         return false;
     }
-    if (verb == "swipe") {
-        if (arg == "left") return drag(-200, 0, error, false);
-        if (arg == "right") return drag(200, 0, error, false);
-        if (arg == "up") return drag(0, -200, error, false);
-        if (arg == "down") return drag(0, 200, error, false);
-        error = "swipe goes left, right, up or down, not \"" + arg + "\"";
+    if (verb->argument == Verb::Nothing && !step.arg.empty()) {
+        error = step.verb + " takes nothing after it";
         return false;
     }
-    if (verb == "drag") return dragThrough(arg, error);
-    if (verb == "back") {
-        if (!arg.empty()) {
-            error = "back takes nothing after it";
-            return false;
-        }
-        // A tab's first screen has nothing to go back to; what its bar shows on the left is its own.
-        if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController());
-            tabs && !tabs->presentedViewController()) {
-            auto stack = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
-            if (stack && stack->viewControllers().size() <= 1) {
-                error = "the screen on top is the first of its tab: there is nothing to go back to; " +
-                        onScreen(window);
-                return false;
-            }
-        }
-        auto button = ViewFinder::backButton(window);
-        gfx::Rect visible;
-        if (!button || !ViewFinder::isVisible(*button, *window, &visible)) {
-            error = "no navigation bar on screen shows a back button; " + onScreen(window);
-            return false;
-        }
-        gfx::Point p = visible.center();
-        ui::TouchRouter::shared().touchDown(kFinger, p, window);
-        ui::TouchRouter::shared().touchUp(kFinger, p);
-        settle();
-        return true;
-    }
-    if (verb == "expect" || verb == "expect-not") {
-        if (arg.empty()) {
-            error = verb + " needs a text";
-            return false;
-        }
-        return expectText(arg, verb == "expect", error);
-    }
-    if (verb == "background" || verb == "activate") {
-        if (!arg.empty()) {
-            error = verb + " takes nothing after it";
-            return false;
-        }
-        auto& app = ui::Application::shared();
-        if (verb == "background") {
-            if (app.applicationState() == ui::ApplicationState::Background) {
-                error = "the app is in the background already";
-                return false;
-            }
-            // Will-resign-active, then did-enter-background.
-            app.enterBackground();
-        } else {
-            if (app.applicationState() == ui::ApplicationState::Active) {
-                error = "the app is active already (send it to the background first)";
-                return false;
-            }
-            // From the background: will-enter-foreground, then did-become-active.
-            if (app.applicationState() == ui::ApplicationState::Background)
-                app.enterForeground();
-            else
-                app.becomeActive();
-        }
-        settle();
-        return true;
-    }
-    if (verb == "offline" || verb == "online") {
-        if (!arg.empty()) {
-            error = verb + " takes nothing after it";
-            return false;
-        }
-        net::Reachability::setTestStatus(verb == "offline" ? net::Reachability::NotReachable
-                                                           : net::Reachability::ReachableViaWiFi);
-        settle();
-        return true;
-    }
-    if (verb == "open") return openScreen(arg, error);
-    if (verb == "repeat" || verb == "end") {
-        error = verb + " stands only in a scenario, around the steps it repeats";
-        return false;
-    }
-    if (verb == "expect-no-calls-to-closed-screens") {
-        if (!arg.empty()) {
-            error = verb + " takes nothing after it";
-            return false;
-        }
-        int calls = ui::ViewController::closedScreenCalls();
-        if (calls == 0) return true;
-        error = std::to_string(calls) + " call(s) reached screens already closed:";
-        for (const auto& call : ui::ViewController::closedScreenCallLog())
-            error += " " + call + ";";
-        return false;
-    }
-    if (verb == "mark-memory") {
-        if (!arg.empty()) {
-            error = verb + " takes nothing after it";
-            return false;
-        }
-        memoryMarks_.push_back(heapInUse());
-        return true;
-    }
-    if (verb == "expect-memory-growth-below") return expectMemoryGrowthBelow(arg, error);
-    if (verb == "report-memory") {
-        if (!arg.empty()) {
-            error = verb + " takes nothing after it";
-            return false;
-        }
-        // One line on standard output, for the whole-process benchmarks that play a road.
-        std::printf("memory: resident %s, heap in use %s\n", megabytes(double(residentBytes())).c_str(),
-                    megabytes(double(heapInUse())).c_str());
-        std::fflush(stdout);
-        return true;
-    }
-    if (verb == "draw") {
-        if (!arg.empty()) {
-            error = verb + " takes nothing after it";
-            return false;
-        }
-        // The frame a window would show now, drawn as the desktop host draws one; nothing is kept.
-        letPicturesLand();
-        window->layoutIfNeeded();
-        std::shared_ptr<gfx::Image> frame;
-        ui::Renderer::renderInto(*window, frame, ui::Screen::main().scale);
-        return true;
-    }
-    if (verb == "screenshot") {
-        std::string name = base::Paths::safeFileName(arg);
-        if (name.empty()) {
-            error = "screenshot needs a name";
-            return false;
-        }
-        std::error_code ec;
-        std::filesystem::create_directories(shotsDir_, ec);
-        std::string path = (std::filesystem::path(shotsDir_) / (name + ".png")).string();
-        letPicturesLand();
-        if (!ui::Renderer::renderToPng(*window, path, ui::Screen::main().scale)) {
-            error = "cannot write " + path;
-            return false;
-        }
-        shots_.push_back(path);
-        return true;
-    }
-    error =
-        "unknown step \"" + verb +
-        "\" (steps: tap, type, wait, pull, swipe, drag, back, expect, expect-not, background, activate, "
-        "default, offline, online, open, screenshot, draw, repeat, end, expect-no-calls-to-closed-screens, "
-        "mark-memory, expect-memory-growth-below, report-memory, wait-for-request)";
-    return false;
+    return verb->run(*this, step, error);
 }
 
 bool ScriptRunner::expectText(const std::string& text, bool shown, std::string& error) {

@@ -70,6 +70,7 @@
 
 namespace ui {
 class ViewController;
+class Window;
 } // namespace ui
 
 namespace sim {
@@ -91,6 +92,9 @@ public:
     bool run(const std::string& script, std::string& error);
     // One step; `error` says what went wrong (without the line number).
     bool step(const std::string& line, std::string& error);
+
+    // The steps a scenario can use, one a line with what follows each ("  tap TEXT | #TAG").
+    static std::string stepsHelp();
 
     const std::vector<std::string>& screenshots() const { return shots_; }
     // Steps run to the end so far (blank lines and comments are no steps).
@@ -116,6 +120,27 @@ public:
     static size_t residentBytes();
 
 private:
+    // One step as read: its verb, the text after it, and the key window it acts on (none for a
+    // step that runs before launch).
+    struct Step {
+        std::string verb;
+        std::string arg;
+        std::shared_ptr<ui::Window> window;
+    };
+    // A verb of the scenario language: its name, what follows it, whether it needs the app's
+    // window (and so launches the app), whether it takes nothing after it, and what it does.
+    struct Verb {
+        enum NeedsWindow { Window, NoWindow };
+        enum Argument { Any, Nothing };
+        const char* name;
+        const char* usage;
+        NeedsWindow window;
+        Argument argument;
+        bool (*run)(ScriptRunner& runner, const Step& step, std::string& error);
+    };
+    static const std::vector<Verb>& verbs();
+    static bool standsOnlyInAScenario(ScriptRunner& runner, const Step& step, std::string& error);
+
     struct Line {
         int number;
         std::string text;

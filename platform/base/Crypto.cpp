@@ -7,6 +7,7 @@
 #include <openssl/provider.h>
 
 #include "Random.h"
+#include "TextCoding.h"
 
 namespace base::crypto {
 
@@ -33,12 +34,14 @@ DesContext& desContext() {
     return *c;
 }
 
-std::optional<std::string> des(std::string_view input, std::string_view key, std::string_view iv, bool encrypt) {
+std::optional<std::string> des(std::string_view input, std::string_view key, std::string_view iv,
+                               bool encrypt) {
     if (key.size() < 8 || (!iv.empty() && iv.size() < 8)) return std::nullopt;
     DesContext& dc = desContext();
     const EVP_CIPHER* cipher = iv.empty() ? dc.ecb : dc.cbc;
     if (!cipher) return std::nullopt;
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                        EVP_CIPHER_CTX_free);
     if (!ctx) return std::nullopt;
     auto k = reinterpret_cast<const unsigned char*>(key.data());
     auto v = iv.empty() ? nullptr : reinterpret_cast<const unsigned char*>(iv.data());
@@ -56,14 +59,7 @@ std::optional<std::string> des(std::string_view input, std::string_view key, std
 }
 
 std::string hex(const unsigned char* p, size_t n) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(n * 2);
-    for (size_t i = 0; i < n; ++i) {
-        out += digits[p[i] >> 4];
-        out += digits[p[i] & 15];
-    }
-    return out;
+    return hexString({reinterpret_cast<const char*>(p), n});
 }
 
 std::string digestHex(const char* name, std::string_view bytes) {
@@ -80,8 +76,9 @@ std::string digestHex(const char* name, std::string_view bytes) {
 
 std::string base64Encode(std::string_view bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return out;
 }
@@ -91,14 +88,16 @@ std::optional<std::string> base64Decode(std::string_view text) {
     if (text.size() % 4 != 0) return std::nullopt;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+                  c == '/';
         if (c == '=') ok = i >= text.size() - 2 && (i == text.size() - 1 || text[text.size() - 1] == '=');
         if (!ok) return std::nullopt;
     }
     if (text.empty()) return std::string();
     std::string out(text.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    int n =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (n < 0) return std::nullopt;
     size_t len = static_cast<size_t>(n);
     // EVP_DecodeBlock counts padding characters as zero bytes.
@@ -116,14 +115,19 @@ std::optional<std::string> desDecrypt(std::string_view cipher, std::string_view 
     return des(cipher, key, iv, false);
 }
 
-std::string sha256Hex(std::string_view bytes) { return digestHex("SHA256", bytes); }
-std::string md5Hex(std::string_view bytes) { return digestHex("MD5", bytes); }
+std::string sha256Hex(std::string_view bytes) {
+    return digestHex("SHA256", bytes);
+}
+std::string md5Hex(std::string_view bytes) {
+    return digestHex("MD5", bytes);
+}
 
 std::string pbkdf2Hex(std::string_view password, std::string_view salt, int iterations, int length) {
     std::string out(static_cast<size_t>(length), '\0');
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                          iterations, EVP_sha256(), length, reinterpret_cast<unsigned char*>(out.data())) != 1)
+                          iterations, EVP_sha256(), length,
+                          reinterpret_cast<unsigned char*>(out.data())) != 1)
         return "";
     return hex(reinterpret_cast<const unsigned char*>(out.data()), out.size());
 }
@@ -131,7 +135,8 @@ std::string pbkdf2Hex(std::string_view password, std::string_view salt, int iter
 bool equalConstantTime(std::string_view a, std::string_view b) {
     unsigned char diff = a.size() == b.size() ? 0 : 1;
     size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    for (size_t i = 0; i < n; ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
 }
 

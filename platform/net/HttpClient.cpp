@@ -16,6 +16,7 @@
 #include "base/Memory.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
+#include "base/TextCoding.h"
 
 namespace net {
 
@@ -240,18 +241,9 @@ curl_slist* headerList(const Fields& headers) {
     return list;
 }
 
+// Escapes decoded; a "%" that starts no escape stays as it is.
 std::string percentDecode(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
+    return *base::percentDecode(s);
 }
 
 // The file name a download response suggests: Content-Disposition's filename* or filename, else
@@ -376,19 +368,7 @@ HttpClient& HttpClient::transfer() {
 }
 
 std::string HttpClient::percentEncode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return base::percentEncode(text, base::kUnreservedMarks);
 }
 
 std::string HttpClient::formEncode(const Fields& fields) {

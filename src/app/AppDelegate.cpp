@@ -12,13 +12,12 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
+#include "base/TextCoding.h"
 #include "base/UserDefaults.h"
 #include "services/ShareService.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
-
-#include <unicode/ustring.h>
 
 std::shared_ptr<ui::ApplicationDelegate> brevantoMakeAppDelegate() {
     // Before the application starts, every button of the process becomes exclusive-touch.
@@ -31,14 +30,6 @@ namespace {
 // Credentials of the outside services: settings (resources/settings.default.json holds the app's own).
 std::string credential(const char* key) {
     return base::Settings::shared().string(key);
-}
-
-bool isUtf8(const std::string& bytes) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, bytes.data(), int32_t(bytes.size()), &status);
-    return status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING ||
-           U_SUCCESS(status);
 }
 
 // How soon the lock tries again while a presented screen is leaving.
@@ -91,13 +82,10 @@ void AppDelegate::didRegisterUserNotificationSettings(ui::Application& applicati
 }
 
 std::string AppDelegate::tokenDescription(const std::string& bytes) {
-    static const char* digits = "0123456789abcdef";
     std::string out = "<";
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0 && i % 4 == 0) out += ' ';
-        auto b = static_cast<unsigned char>(bytes[i]);
-        out += digits[b >> 4];
-        out += digits[b & 15];
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+        if (i > 0) out += ' ';
+        out += base::hexString(std::string_view(bytes).substr(i, 4));
     }
     return out + ">";
 }
@@ -185,7 +173,7 @@ void AppDelegate::didReceivePayload(const std::string& payload, const std::strin
                                     const std::string& /*appId*/) {
     // The payload is taken as UTF-8 text; bytes that are not UTF-8 give no text.
     std::string text = payload;
-    if (!isUtf8(text)) text.clear();
+    if (!base::isUtf8(text)) text.clear();
     base::Log::line("taskId=" + taskId + ",messageId:" + messageId + ",payloadMs g:" + text +
                     (offLine ? "<离线消息>" : ""));
     if (auto push = services::PushService::shared())

@@ -11,6 +11,7 @@
 #include "base/Paths.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
+#include "base/TextCoding.h"
 #include "base/UserDefaults.h"
 #include "gfx/Image.h"
 
@@ -41,37 +42,9 @@ std::string lowered(std::string s) {
     return s;
 }
 
-bool mayStandInUrl(unsigned char c) {
-    if (std::isalnum(c)) return true;
-    switch (c) {
-    case '-':
-    case '.':
-    case '_':
-    case '~':
-    case ':':
-    case '/':
-    case '?':
-    case '#':
-    case '[':
-    case ']':
-    case '@':
-    case '!':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case ',':
-    case ';':
-    case '=':
-    case '%':
-        return true;
-    default:
-        return false;
-    }
-}
+// Characters that may stand in a URL besides letters and digits (RFC 3986 unreserved, reserved
+// and "%"): escapedUrl leaves them as they are.
+constexpr std::string_view kMayStandInUrl = "-._~:/?#[]@!$&'()*+,;=%";
 
 BaseRequest::TransferError noNetworkError() {
     return {kNoNetworkCode, kNoNetworkMessage, kNoNetworkMessage};
@@ -88,19 +61,7 @@ std::string BaseRequest::serviceHost() {
 }
 
 std::string BaseRequest::escapedUrl(const std::string& url) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(url.size());
-    for (unsigned char c : url) {
-        if (mayStandInUrl(c)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(digits[c >> 4]);
-            out.push_back(digits[c & 15]);
-        }
-    }
-    return out;
+    return base::percentEncode(url, kMayStandInUrl);
 }
 
 void BaseRequest::doHttpWithUrl(const std::string& url, const std::string& andMetohd,

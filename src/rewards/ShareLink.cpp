@@ -1,43 +1,21 @@
 #include "ShareLink.h"
 
-#include <cstring>
-
 #include "BaseRequest.h"
 #include "QXTools/Category/Calculate.h"
+#include "base/TextCoding.h"
 
 namespace ShareLink {
 
 namespace {
 
-bool isHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+// Characters a URL holds as they are besides letters and digits (RFC 3986: unreserved,
+// sub-delimiters, ":", "@", "/", "?" and, between the parts, "#").
+constexpr std::string_view kStandsAsItIs = "-._~!$&'()*+,;=:@/?";
 
-// Characters a URL holds as they are (RFC 3986: unreserved, sub-delimiters, ":", "@", "/", "?"
-// and, between the parts, "#"); every other byte, UTF-8 bytes included, is escaped.
-bool standsAsItIs(char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    return c != '\0' && std::strchr("-._~!$&'()*+,;=:@/?", c) != nullptr;
-}
-
-// `part` with what a URL cannot hold escaped; an escape already there ("%20") is kept.
+// `part` with what a URL cannot hold escaped, UTF-8 bytes included; an escape already there
+// ("%20") is kept.
 std::string escapedPart(const std::string& part) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = 0; i < part.size(); ++i) {
-        const char c = part[i];
-        if (c == '%' && i + 2 < part.size() && isHex(part[i + 1]) && isHex(part[i + 2])) {
-            out += c;
-        } else if (standsAsItIs(c)) {
-            out += c;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        }
-    }
-    return out;
+    return base::percentEncode(part, kStandsAsItIs, base::ExistingEscapes::Keep);
 }
 
 } // namespace

@@ -81,13 +81,12 @@ protected:
         driver.deleteBackward(f, int(f->text().size()) + 1);
     }
 
-
     // What the service answers for the user's account record: "userIndex" → `key`.
     std::string serviceUserIndex(const std::string& phone, const std::string& key) {
         std::string value;
         service->service().withApi([&](service::Api& api) {
             if (auto* user = api.store.user(phone))
-                value = base::text(base::entry(api.store.accountRecord(*user), "userIndex"), key);
+                value = base::text(base::entry(api.answers.accountRecord(*user), "userIndex"), key);
         });
         return value;
     }

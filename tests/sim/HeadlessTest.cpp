@@ -222,6 +222,37 @@ TEST(HeadlessHost, HelpListsEveryFlagAndEverySettingKey) {
     }
 }
 
+// The help lists the scenario language too: every step, with what follows it.
+TEST(HeadlessHost, HelpListsEveryScenarioStep) {
+    auto run = runProgram({BREVANTO_EXE, "--help"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* line : {"  tap TEXT | #TAG\n",
+                             "  type TEXT\n",
+                             "  wait SECONDS\n",
+                             "  pull down | up\n",
+                             "  swipe left | right | up | down\n",
+                             "  drag X,Y X,Y ...\n",
+                             "  back\n",
+                             "  expect TEXT\n",
+                             "  expect-not TEXT\n",
+                             "  background\n",
+                             "  activate\n",
+                             "  default KEY JSON\n",
+                             "  offline\n",
+                             "  online\n",
+                             "  open CLASS\n",
+                             "  screenshot NAME\n",
+                             "  draw\n",
+                             "  repeat N\n",
+                             "  end\n",
+                             "  expect-no-calls-to-closed-screens\n",
+                             "  mark-memory\n",
+                             "  expect-memory-growth-below MB\n",
+                             "  report-memory\n",
+                             "  wait-for-request\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line;
+}
+
 // Flags set settings of the kind the settings file gives them, under either spelling.
 TEST(HostFlags, SettingFlagsKeepTheKindOfTheirSetting) {
     struct Case {

@@ -1,6 +1,5 @@
 #include "Calculate.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "base/Crypto.h"
 #include "base/Formatters.h"
 #include "base/Random.h"
+#include "base/TextCoding.h"
 #include "base/Utf16.h"
 
 namespace Calculate {
@@ -74,36 +74,9 @@ gfx::Size rounded(gfx::Size size) {
     return {std::round(size.width + 0.5), std::round(size.height + 0.5)};
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Decodes percent escapes into bytes; false on a malformed escape.
-bool percentDecodeBytes(const std::string& text, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (i + 2 >= text.size()) return false;
-        const int hi = hexDigit(text[i + 1]);
-        const int lo = hexDigit(text[i + 2]);
-        if (hi < 0 || lo < 0) return false;
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-    }
-    return true;
-}
-
-bool isUtf8(const std::string& bytes) {
-    const icu::UnicodeString s = icu::UnicodeString::fromUTF8(bytes);
-    std::string back;
-    s.toUTF8String(back);
-    return back == bytes;
+// Decodes percent escapes into bytes; nullopt on a malformed escape.
+std::optional<std::string> percentDecodeBytes(const std::string& text) {
+    return base::percentDecode(text, {.plusIsSpace = false, .rejectMalformed = true});
 }
 
 std::string digest(const EVP_MD* md, const std::string& receiver) {
@@ -112,17 +85,6 @@ std::string digest(const EVP_MD* md, const std::string& receiver) {
     unsigned int length = 0;
     if (EVP_Digest(receiver.data(), n, out, &length, md, nullptr) != 1) return {};
     return std::string(reinterpret_cast<const char*>(out), length);
-}
-
-std::string toHex(const std::string& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
 }
 
 } // namespace
@@ -181,7 +143,9 @@ std::string stringToFormatCurrencyString(const std::string& receiver) {
     formatter->setGroupingUsed(true);
     formatter->setMinimumFractionDigits(2);
     formatter->setMaximumFractionDigits(2);
-    formatter->setRoundingMode(icu::NumberFormat::kRoundHalfEven);
+    // Money text rounds one way wherever it is read or shown: half up (away from zero), as
+    // base::Amount reads it, so a figure shows as the amount the app computes with.
+    formatter->setRoundingMode(icu::NumberFormat::kRoundHalfUp);
     if (auto* decimal = dynamic_cast<icu::DecimalFormat*>(formatter.get()))
         decimal->setDecimalSeparatorAlwaysShown(true);
 
@@ -220,32 +184,21 @@ uint64_t RGBValue(const std::string& receiver) {
 }
 
 std::string URLEncodedString(const std::string& receiver) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : receiver) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(digits[c >> 4]);
-            out.push_back(digits[c & 15]);
-        }
-    }
-    return out;
+    return base::percentEncode(receiver, base::kUnreservedMarks);
 }
 
 std::optional<std::string> URLDecodedString(const std::string& receiver) {
-    std::string bytes;
-    if (!percentDecodeBytes(receiver, bytes) || !isUtf8(bytes)) return std::nullopt;
+    auto bytes = percentDecodeBytes(receiver);
+    if (!bytes || !base::isUtf8(*bytes)) return std::nullopt;
     return bytes;
 }
 
 std::string md5(const std::string& receiver) {
-    return toHex(digest(EVP_md5(), receiver));
+    return base::hexString(digest(EVP_md5(), receiver));
 }
 
 std::string sha1(const std::string& receiver) {
-    return toHex(sha1_data(receiver));
+    return base::hexString(sha1_data(receiver));
 }
 
 std::string sha1_data(const std::string& receiver) {
@@ -257,14 +210,10 @@ std::string GUIDString() {
     base::Random::bytes(b, sizeof b);
     b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40); // version 4
     b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80); // RFC 4122 variant
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-        out.push_back(digits[b[i] >> 4]);
-        out.push_back(digits[b[i] & 15]);
-    }
-    return out;
+    const std::string hex =
+        base::hexString({reinterpret_cast<const char*>(b), sizeof b}, base::HexCase::Upper);
+    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) +
+           "-" + hex.substr(20);
 }
 
 std::string replaceOccurrencesOfString(const std::string& source, const std::string& withString,
@@ -298,14 +247,14 @@ std::string replaceOccurrencesOfString(const std::string& source, const std::str
 base::Value dictionaryFromQuery(const std::string& query, StringEncoding usingEncoding) {
     base::Value out = base::Value::object();
     auto decode = [usingEncoding](const std::string& part) -> std::optional<std::string> {
-        std::string bytes;
-        if (!percentDecodeBytes(part, bytes)) return std::nullopt;
+        auto bytes = percentDecodeBytes(part);
+        if (!bytes) return std::nullopt;
         if (usingEncoding == StringEncoding::UTF8) {
-            if (!isUtf8(bytes)) return std::nullopt;
+            if (!base::isUtf8(*bytes)) return std::nullopt;
             return bytes;
         }
         std::string utf8;
-        for (unsigned char c : bytes)
+        for (unsigned char c : *bytes)
             base::utf16::appendCodePoint(utf8, c);
         return utf8;
     };

@@ -1,27 +1,14 @@
 #include "QXDesOperation.h"
 
-#include <unicode/utf8.h>
-
 #include "base/Crypto.h"
 #include "base/Settings.h"
+#include "base/TextCoding.h"
 
 namespace {
 
 // The CBC vector 5a3c910e77d248b6, first byte first.
 const std::string kFixedVector{"\x5a\x3c\x91\x0e\x77\xd2\x48\xb6", 8};
 constexpr size_t kKeyBytes = 8;
-
-bool isUtf8(const std::string& bytes) {
-    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-    const int32_t length = static_cast<int32_t>(bytes.size());
-    int32_t i = 0;
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(s, i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
-}
 
 // Standard Base64 with padding: a multiple of four characters from the RFC 4648 alphabet.
 bool isPaddedBase64(const std::string& text) {
@@ -66,6 +53,6 @@ std::optional<std::string> QXDesOperation::decryptUseDES(const std::string& ciph
     if (!cipher || cipher->empty() || cipher->size() > kBufferSize) return std::nullopt;
     auto plain = base::crypto::desDecrypt(*cipher, key.substr(0, kKeyBytes),
                                           isHaveRandomNumber ? kFixedVector : std::string{});
-    if (!plain || !isUtf8(*plain)) return std::nullopt;
+    if (!plain || !base::isUtf8(*plain)) return std::nullopt;
     return plain;
 }

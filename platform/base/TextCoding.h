@@ -1,0 +1,47 @@
+#pragma once
+// The small text codings every layer needs: UTF-8 validation, hexadecimal, and percent escapes
+// (RFC 3986). Each caller picks its variant by parameter, so the rules live in one place.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// True when `bytes` is well-formed UTF-8: no stray continuation bytes, no truncated sequence, no
+// overlong form, no surrogate and no code point past U+10FFFF. A NUL byte is a character like any
+// other.
+bool isUtf8(std::string_view bytes);
+
+// The value of one hexadecimal digit (either case), or -1 for any other character.
+int hexDigitValue(char c);
+
+enum class HexCase { Lower, Upper };
+// Two hexadecimal digits per byte, high nibble first.
+std::string hexString(std::string_view bytes, HexCase letters = HexCase::Lower);
+
+// Besides ASCII letters and digits, the characters that stay as they are in a strictly escaped
+// URL component or form value (RFC 3986 "unreserved").
+inline constexpr std::string_view kUnreservedMarks = "-._~";
+
+// What percentEncode does with a "%" followed by two hexadecimal digits: escape the "%" like any
+// other byte, or keep the escape as it stands (for text that may already be partly escaped).
+enum class ExistingEscapes { Encode, Keep };
+
+// `text` with every byte escaped as "%XX" (upper-case digits) except ASCII letters, digits and the
+// characters in `keep`.
+std::string percentEncode(std::string_view text, std::string_view keep = kUnreservedMarks,
+                          ExistingEscapes existing = ExistingEscapes::Encode);
+
+// How percentDecode reads a "+" and a "%" not followed by two hexadecimal digits.
+struct PercentDecoding {
+    // Form encoding writes a blank as "+".
+    bool plusIsSpace = false;
+    // Reject the whole text (nullopt) on a malformed escape, rather than keep it as it stands.
+    bool rejectMalformed = false;
+};
+
+// The bytes `text` stands for with its "%XX" escapes decoded; nullopt only when `how` rejects a
+// malformed escape. The result is not checked for UTF-8 (see isUtf8).
+std::optional<std::string> percentDecode(std::string_view text, PercentDecoding how = {});
+
+} // namespace base
