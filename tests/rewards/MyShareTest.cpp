@@ -57,7 +57,7 @@ TEST_F(MyShareTest, TheRewardIsTheSummarysTotalWithItsFigureInRed) {
         const char* total;
         const char* shown;
     };
-    for (const Case& c : {Case{"1234.5", "你已获取1,234.50元奖励"}, Case{"0.105", "你已获取0.11元奖励"},
+    for (const Case& c : {Case{"1234.5", "你已获取1,234.50元奖励"}, Case{"0.105", "你已获取0.10元奖励"},
                           Case{"", "你已获取元奖励"}}) {
         service->setFault(
             kSummary,

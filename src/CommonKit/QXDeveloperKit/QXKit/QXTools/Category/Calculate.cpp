@@ -143,9 +143,7 @@ std::string stringToFormatCurrencyString(const std::string& receiver) {
     formatter->setGroupingUsed(true);
     formatter->setMinimumFractionDigits(2);
     formatter->setMaximumFractionDigits(2);
-    // Money text rounds one way wherever it is read or shown: half up (away from zero), as
-    // base::Amount reads it, so a figure shows as the amount the app computes with.
-    formatter->setRoundingMode(icu::NumberFormat::kRoundHalfUp);
+    formatter->setRoundingMode(icu::NumberFormat::kRoundHalfEven);
     if (auto* decimal = dynamic_cast<icu::DecimalFormat*>(formatter.get()))
         decimal->setDecimalSeparatorAlwaysShown(true);
 
