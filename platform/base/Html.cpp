@@ -59,24 +59,27 @@ bool oneOf(std::string_view name, std::initializer_list<std::string_view> names)
 }
 
 bool isVoid(std::string_view n) {
-    return oneOf(n, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "hr", "img", "image", "input",
-                     "keygen", "link", "meta", "param", "source", "track", "wbr"});
+    return oneOf(n, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "hr", "img", "image",
+                     "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
 }
 // Elements the parser keeps in its list of active formatting elements and opens again, inside
 // later blocks, for as long as they are not closed.
 bool isFormatting(std::string_view n) {
-    return oneOf(n, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt",
-                     "u"});
+    return oneOf(
+        n, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
 }
 // Elements whose content is text up to their own end tag.
 bool isRawText(std::string_view n) {
-    return oneOf(n, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"});
+    return oneOf(
+        n, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"});
 }
 bool closesParagraph(std::string_view n) {
-    return oneOf(n, {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div",
-                     "dl", "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5",
-                     "h6", "header", "hgroup", "hr", "listing", "main", "menu", "nav", "ol", "p", "pre",
-                     "section", "summary", "table", "ul", "li", "dd", "dt", "plaintext"});
+    return oneOf(n,
+                 {"address", "article", "aside",    "blockquote", "center", "details", "dialog",   "dir",
+                  "div",     "dl",      "fieldset", "figcaption", "figure", "footer",  "form",     "h1",
+                  "h2",      "h3",      "h4",       "h5",         "h6",     "header",  "hgroup",   "hr",
+                  "listing", "main",    "menu",     "nav",        "ol",     "p",       "pre",      "section",
+                  "summary", "table",   "ul",       "li",         "dd",     "dt",      "plaintext"});
 }
 bool isHeading(std::string_view n) {
     return oneOf(n, {"h1", "h2", "h3", "h4", "h5", "h6"});
@@ -197,9 +200,12 @@ size_t fitText(std::string_view text, size_t room, size_t& made) {
 // The selectors of a style sheet (each rule's comma-separated selectors; rules inside @media and
 // the like count, other at-rules do not), and whether it names tables (it may make table parts of
 // any element).
-size_t countSelectors(std::string_view css) {
+// `longest` takes the characters of the longest selector (a prelude the text ends in counts too:
+// the engine parses it as a selector).
+size_t countSelectors(std::string_view css, size_t& longest) {
     size_t selectors = 0, commas = 0;
-    size_t preludeAt = 0;
+    size_t preludeAt = 0, selectorAt = 0;
+    auto selectorEnds = [&](size_t at) { longest = std::max(longest, at - selectorAt); };
     const size_t n = css.size();
     // Past the block opened at `from` (at its '{'), nested blocks included.
     auto skipBlock = [&](size_t from) {
@@ -219,8 +225,10 @@ size_t countSelectors(std::string_view css) {
             const size_t end = css.find(c, k + 1);
             k = end == std::string_view::npos ? n : end + 1;
         } else if (c == ',') {
+            selectorEnds(k);
             ++commas;
             ++k;
+            selectorAt = k;
         } else if (c == '{' || c == '}' || c == ';') {
             size_t first = preludeAt;
             while (first < k && isSpace(css[first]))
@@ -234,16 +242,19 @@ size_t countSelectors(std::string_view css) {
                 k = group ? k + 1 : skipBlock(k);
             } else if (c == '{') {
                 selectors += commas + 1;
+                selectorEnds(k);
                 k = skipBlock(k);
             } else {
                 ++k;
             }
             commas = 0;
             preludeAt = k;
+            selectorAt = k;
         } else {
             ++k;
         }
     }
+    selectorEnds(n);
     return selectors;
 }
 
@@ -386,7 +397,8 @@ void PageReader::run() {
             } else {
                 const size_t a = html.find("-->", i + 4);
                 const size_t b = html.find("--!>", i + 4);
-                end = std::min(a == std::string_view::npos ? n : a + 3, b == std::string_view::npos ? n : b + 4);
+                end = std::min(a == std::string_view::npos ? n : a + 3,
+                               b == std::string_view::npos ? n : b + 4);
             }
             if (take(1)) emit(html.substr(i, end - i));
             i = end;
@@ -509,11 +521,11 @@ void PageReader::run() {
         // Every element counts at what it costs the engine (see HtmlBounds::elements); past the
         // budgets its tag is dropped and its text stays.
         auto fits = [&] {
-            const size_t weight = name == "table"                      ? 20
-                                  : name == "tr"                       ? 12
-                                  : cell                               ? 3
+            const size_t weight = name == "table"                       ? 20
+                                  : name == "tr"                        ? 12
+                                  : cell                                ? 3
                                   : name == "style" || name == "script" ? 3
-                                                                       : 2;
+                                                                        : 2;
             if (!take(weight)) return false;
             if ((cell || name == "tr") && !place(cell ? columns : 0)) {
                 work.elements -= weight;
@@ -529,9 +541,9 @@ void PageReader::run() {
         }
         open.closeFor(name);
         const bool opens = !(selfClosing && (open.inForeign() || name == "svg" || name == "math"));
-        if (opens && (open.depth() >= bounds.depth ||
-                      (isFormatting(name) && formattingCount >= bounds.formatting) ||
-                      (name == "table" && open.count("table") >= bounds.tables))) {
+        if (opens &&
+            (open.depth() >= bounds.depth || (isFormatting(name) && formattingCount >= bounds.formatting) ||
+             (name == "table" && open.count("table") >= bounds.tables))) {
             ++dropped[name];
             continue;
         }
@@ -539,7 +551,7 @@ void PageReader::run() {
             // The element and its text go; its end tag is read (and dropped) as that of a dropped start tag.
             ++dropped[name];
             const size_t end = rawTextEnd(html, i, name);
-            work.selectors += countSelectors(html.substr(i, end - i));
+            work.selectors += countSelectors(html.substr(i, end - i), work.longestSelector);
             i = end;
             continue;
         }
@@ -569,7 +581,7 @@ void PageReader::run() {
             const size_t end = rawTextEnd(html, i, name);
             const std::string_view raw = html.substr(i, end - i);
             if (name == "style") {
-                work.selectors += countSelectors(raw);
+                work.selectors += countSelectors(raw, work.longestSelector);
                 if (namesTables(raw)) stylesNameTables = true;
             }
             if (name == "style" || name == "script") {
@@ -604,8 +616,10 @@ std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds, Ht
             found = strict.work;
         }
     }
-    if (!bounds.dropStyles && found.selectors * found.elements > bounds.selectorMatches) {
-        // Every selector is tried on every element: past the budget the page goes without its styles.
+    if (!bounds.dropStyles && (found.selectors * found.elements > bounds.selectorMatches ||
+                               found.longestSelector > bounds.selectorLength)) {
+        // Every selector is tried on every element, and each is parsed by recursion: past either
+        // budget the page goes without its styles.
         HtmlBounds plain = bounds;
         plain.dropStyles = true;
         out = boundHtmlNesting(html, plain, work);

@@ -38,6 +38,10 @@ struct HtmlBounds {
     // Style selectors matched against elements: every selector of the page's style sheets is tried
     // on every element.
     size_t selectorMatches = 1000000;
+    // Characters of one selector: the engine parses a selector by recursion, one level per
+    // compound, each copying the rest of it (a selector of thousands of "b>" took it tens of
+    // seconds and thousands of stack frames); selectors people write are a few dozen characters.
+    size_t selectorLength = 1024;
     // Cells of the tables' grids (rows × columns, spans counted): the engine makes each, and lays
     // out every row over every column. (Rows cost it more than their share, each cell looking at
     // every row above it: the weight of a row keeps a table under some 800 rows.)
@@ -48,14 +52,15 @@ struct HtmlBounds {
 struct HtmlWork {
     // The elements of the text returned, counted as HtmlBounds::elements counts them.
     size_t elements = 0;
-    size_t selectors = 0; // selectors of the page's <style> elements (kept or not)
-    size_t gridCells = 0; // of the tables returned
-    size_t tableRows = 0; // of the longest table returned
+    size_t selectors = 0;       // selectors of the page's <style> elements (kept or not)
+    size_t longestSelector = 0; // characters of the longest of them
+    size_t gridCells = 0;       // of the tables returned
+    size_t tableRows = 0;       // of the longest table returned
     // The budget of elements was reached: the text returned ends there.
     bool cut = false;
     // Tags were dropped past their share of elements or the grid's budget (their text kept).
     bool tagsDropped = false;
-    // The page's styles went (selectors × elements past their budget).
+    // The page's styles went (selectors × elements, or one selector's length, past their budget).
     bool stylesDropped = false;
 };
 
@@ -76,9 +81,9 @@ inline constexpr size_t kMaxRowSpan = 65534;
 // - the work before layout bounded (HtmlBounds): past the share of elements tags may take, or past
 //   the grid's budget of cells, tags are dropped as past the nesting bounds and their text stays;
 //   past the budget of elements the text is cut there: what fits is shown, the rest is not. A page
-//   whose selectors × elements pass their budget is shown without its styles. A page whose styles
-//   may make tables of any element ("table" in its styles) has its grid counted as if every cell
-//   could be a row.
+//   whose selectors × elements pass their budget, or one of whose selectors is longer than its bound, is
+//   shown without its styles. A page whose styles may make tables of any element ("table" in its styles) has
+//   its grid counted as if every cell could be a row.
 // Comments, raw text (<script>, <style>, <textarea> ...) and attributes are read as the HTML
 // tokenizer reads them. Where the parser itself would close an element (an unclosed <p> or <li>
 // before the next), the count follows it; elsewhere every element counts as nested. `work`, when

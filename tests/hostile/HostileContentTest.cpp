@@ -145,6 +145,13 @@ TEST_F(HostileContent, PagesPastTheirBudgetOfWorkShowWhatFitsAndSaySo) {
         {"rules over elements",
          rules + "<p>开头</p>" + repeat("<span class=rule1>a</span>", 2500) + "<p class=hidden>结尾</p>",
          true, false, true},
+        {"a selector of thousands of compounds",
+         "<style>p { color: #666 } body" + repeat(" > b", 3000) +
+             " { color: red }</style><p>开头</p><p>结尾</p>",
+         true, false, true},
+        {"a style sheet ending in a selector",
+         "<style>h1 { color: #13b8f5 } start" + repeat("<b>", 3000) + "</style><p>开头</p><p>结尾</p>", true,
+         false, true},
     };
     launch();
     ASSERT_TRUE(driver.tapText("更多"));
@@ -159,7 +166,9 @@ TEST_F(HostileContent, PagesPastTheirBudgetOfWorkShowWhatFitsAndSaySo) {
         EXPECT_EQ(work.stylesDropped, c.unstyled);
         EXPECT_LE(work.elements, budget.elements);
         EXPECT_LE(work.gridCells, budget.gridCells);
-        if (c.unstyled) EXPECT_GT(work.selectors * work.elements, budget.selectorMatches);
+        if (c.unstyled)
+            EXPECT_TRUE(work.selectors * work.elements > budget.selectorMatches ||
+                        work.longestSelector > budget.selectorLength);
 
         auto web = openPage(c.page);
         const std::string text = web->wvMainWeb->visibleText();
