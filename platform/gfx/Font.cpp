@@ -137,7 +137,9 @@ Size Font::sizeOfText(const std::string& text, Size bound, int lines, LineBreakM
 #if BREVANTO_ASAN
 // Fontconfig keeps its configuration and font caches for the life of the process (Pango's default
 // font map holds them); the leak checker would report them at exit in every sanitizer build.
+// D-Bus, which SDL opens for the desktop window even under its dummy video driver, likewise keeps
+// a buffer of its own to the end.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif
