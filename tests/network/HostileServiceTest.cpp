@@ -124,7 +124,9 @@ TEST_F(HostileServiceTest, HostileHomePageAnswersEndInTheWrappersBlocks) {
                 ++calls;
                 message = m;
             });
-        ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+        // 200,000 records each of banners and products take 16 s under ASan on a loaded two-core
+        // machine: the bound is there for a hang, not for speed.
+        ASSERT_TRUE(waitUntil([&] { return calls > 0; }, 120.0));
         base::RunLoop::main().runUntil([] { return false; }, 0.05);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(succeeded, c.succeeds);

@@ -77,8 +77,10 @@ protected:
     bool waitFor(const Outcome& outcome) {
         return base::RunLoop::main().runUntil([&] { return outcome.calls > 0; }, 10.0);
     }
-    bool waitUntil(const std::function<bool()>& predicate) {
-        return base::RunLoop::main().runUntil(predicate, 10.0);
+    // `seconds` only bounds a hang: a case whose work is large (hundreds of thousands of records
+    // under the sanitizers on a loaded machine) gives itself more.
+    bool waitUntil(const std::function<bool()>& predicate, double seconds = 10.0) {
+        return base::RunLoop::main().runUntil(predicate, seconds);
     }
     void reply(int status, const std::string& body, const std::string& contentType = "application/json") {
         server_->setReply({status, body, contentType, ""});
