@@ -21,6 +21,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "base/Paths.h"
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
+#include "gfx/Image.h"
 #include "net/HttpClient.h"
 #include "net/ImageLoader.h"
 #include "net/Reachability.h"
@@ -551,9 +552,10 @@ size_t ScriptRunner::heapInUse() {
 #if BREVANTO_ASAN
     return __sanitizer_get_current_allocated_bytes();
 #else
-    // In use from every arena, and the blocks too large for one (mapped on their own).
+    // In use from every arena, the blocks too large for one (mapped on their own), and the large
+    // images' pixels, which are mapped on huge pages outside the allocator.
     struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + gfx::Image::mappedPixelBytes();
 #endif
 }
 

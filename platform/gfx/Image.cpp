@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "base/Paths.h"
+#include "base/Sanitizers.h"
 
 namespace gfx {
 
@@ -418,10 +420,62 @@ uint64_t Image::nextVersion() {
     return ++last;
 }
 
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+// From this size on, pixels are mapped on huge pages: a frame of the window (4 MB) or a banner
+// (1.1 MB) is otherwise first touched a 4 kB page at a time, each a fault of its own, which costs
+// a fresh frame some 15 ms on a virtual machine and well under 1 ms in two huge pages. What the
+// last huge page holds past the pixels stays unused (under 1 MB for an image of 1 MB or more).
+constexpr size_t kHugePixelsFrom = size_t(1) << 20;
+std::atomic<size_t> mappedBytes{0};
+
+// `bytes` of zeroed pixels on pages of their own, aligned to huge pages and advised to use them;
+// sets `length` to what was mapped. Null when no mapping is made (the caller calloc's instead).
+unsigned char* mapPixels(size_t bytes, size_t& length) {
+    length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    // One huge page more, to cut an aligned start out of the mapping.
+    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    auto start = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t(kHugePage) - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    if (size_t tail = (start + length + kHugePage) - (aligned + length))
+        munmap(reinterpret_cast<void*>(aligned + length), tail);
+    auto* pixels = reinterpret_cast<unsigned char*>(aligned);
+    madvise(pixels, length, MADV_HUGEPAGE);
+    mappedBytes.fetch_add(length, std::memory_order_relaxed);
+    return pixels;
+}
+
+} // namespace
+
+namespace detail {
+
+void unmapPixels(unsigned char* p, size_t length) {
+    munmap(p, length);
+    mappedBytes.fetch_sub(length, std::memory_order_relaxed);
+}
+
+} // namespace detail
+
+size_t Image::mappedPixelBytes() {
+    return mappedBytes.load(std::memory_order_relaxed);
+}
+
 Image::Image(int width, int height, double scale_)
     : scale{scale_}, width_{std::max(0, width)}, height_{std::max(0, height)} {
     stride_ = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, std::max(1, width_));
-    data_.reset(static_cast<unsigned char*>(std::calloc(size_t(stride_) * size_t(std::max(1, height_)), 1)));
+    const size_t bytes = size_t(stride_) * size_t(std::max(1, height_));
+    // The sanitizers watch calloc'd pixels (overruns, leaks); their builds keep every image there.
+    if (!BREVANTO_ASAN && bytes >= kHugePixelsFrom) {
+        size_t length = 0;
+        if (unsigned char* pixels = mapPixels(bytes, length)) {
+            data_ = std::unique_ptr<unsigned char, Free>(pixels, Free{true, length});
+            return;
+        }
+    }
+    data_.reset(static_cast<unsigned char*>(std::calloc(bytes, 1)));
     if (!data_) throw std::bad_alloc();
 }
 

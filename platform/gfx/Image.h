@@ -16,11 +16,19 @@
 namespace gfx {
 
 namespace detail {
+// Gives back pixels mapped on their own (see Image's constructor).
+void unmapPixels(unsigned char* p, size_t length);
 // Frees an image's pixels unless they are someone else's.
 struct FreePixels {
     bool owned = true;
+    // The length of the pages the pixels were mapped in, or 0 when they were calloc'd.
+    size_t mapped = 0;
     void operator()(unsigned char* p) const {
-        if (owned) std::free(p);
+        if (!owned) return;
+        if (mapped)
+            unmapPixels(p, mapped);
+        else
+            std::free(p);
     }
 };
 } // namespace detail
@@ -126,6 +134,9 @@ public:
     int stride() const { return stride_; }
     // Bytes the pixels take in memory.
     size_t byteSize() const { return size_t(stride_) * size_t(std::max(1, height_)); }
+    // Bytes of pixels mapped on their own pages, outside the allocator's heap (see the
+    // constructor): counted by whoever measures the heap in use.
+    static size_t mappedPixelBytes();
 
 private:
     using Free = detail::FreePixels;
@@ -138,7 +149,8 @@ private:
     // The version isOpaque() last looked at, and what it found.
     mutable uint64_t opaqueVersion_{0};
     mutable bool opaque_{false};
-    // calloc'd: a large image comes straight from fresh zero pages, without a pass that clears it.
+    // calloc'd, or for a large image mapped on huge pages: either way it comes straight from fresh
+    // zero pages, without a pass that clears it.
     std::unique_ptr<unsigned char, Free> data_;
 };
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/Sanitizers.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "hostile/HostilePictures.h"
@@ -196,6 +197,41 @@ TEST(Image, PictureFilesAreReadAndWrittenOnlyAsRegularFiles) {
     EXPECT_FALSE(checkerboard(64, 64)->writePng((dir / "fifo.png").string()));
     EXPECT_EQ(std::filesystem::file_size(dir / "real.png"), before);
     std::filesystem::remove_all(dir);
+}
+
+// Images of a window's size and more have their pixels on pages of their own: they start
+// transparent to the last row, take drawing to their far corner, and give their pages back when the
+// last holder lets go (in the count the heap checks add to the allocator's). Sizes around where
+// that starts, and past a whole number of huge pages.
+TEST(Image, LargeImagesStartClearDrawToTheirLastRowAndGiveTheirPagesBack) {
+    const size_t before = Image::mappedPixelBytes();
+    for (auto [w, h] :
+         {std::pair{511, 512}, std::pair{512, 512}, std::pair{750, 1334}, std::pair{1024, 1025}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        {
+            auto img = std::make_shared<Image>(w, h);
+            ASSERT_NE(img->data(), nullptr);
+            const unsigned char* pixels = img->data();
+            const size_t bytes = img->byteSize();
+            size_t nonZero = 0;
+            for (size_t i = 0; i < bytes; ++i)
+                nonZero += pixels[i] != 0;
+            EXPECT_EQ(nonZero, 0u);
+            {
+                Canvas c(*img);
+                c.fillRect({double(w) - 2, double(h) - 2, 2, 2}, Color::rgb(0, 255, 0));
+            }
+            EXPECT_GT(img->pixel(w - 1, h - 1).g, 0.99);
+            EXPECT_LT(img->pixel(w - 3, h - 3).a, 0.01);
+            if (!BREVANTO_ASAN && bytes >= (size_t(1) << 20))
+                EXPECT_GE(Image::mappedPixelBytes(), before + bytes);
+            // A copy through PNG holds the same pixels.
+            auto again = Image::fromData(img->pngData());
+            ASSERT_TRUE(again);
+            EXPECT_GT(again->pixel(w - 1, h - 1).g, 0.99);
+        }
+        EXPECT_EQ(Image::mappedPixelBytes(), before);
+    }
 }
 
 TEST(Image, CenterSquareTakesTheMiddle) {
