@@ -426,8 +426,14 @@ constexpr size_t kHugePage = size_t(2) << 20;
 // From this size on, pixels are mapped on huge pages: a frame of the window (4 MB) or a banner
 // (1.1 MB) is otherwise first touched a 4 kB page at a time, each a fault of its own, which costs
 // a fresh frame some 15 ms on a virtual machine and well under 1 ms in two huge pages. What the
-// last huge page holds past the pixels stays unused (under 1 MB for an image of 1 MB or more).
+// last huge page holds past the pixels is resident but unused, so only images that fill their
+// huge pages to within an eighth go there (a frame of the window: 5 % unused); a banner of 1.1 MB
+// would hold 2 MB, and the picture caches count pixels, not pages.
 constexpr size_t kHugePixelsFrom = size_t(1) << 20;
+bool fillsItsHugePages(size_t bytes) {
+    const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    return bytes >= kHugePixelsFrom && (length - bytes) * 8 <= bytes;
+}
 std::atomic<size_t> mappedBytes{0};
 
 // `bytes` of zeroed pixels on pages of their own, aligned to huge pages and advised to use them;
@@ -468,7 +474,7 @@ Image::Image(int width, int height, double scale_)
     stride_ = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, std::max(1, width_));
     const size_t bytes = size_t(stride_) * size_t(std::max(1, height_));
     // The sanitizers watch calloc'd pixels (overruns, leaks); their builds keep every image there.
-    if (!BREVANTO_ASAN && bytes >= kHugePixelsFrom) {
+    if (!BREVANTO_ASAN && fillsItsHugePages(bytes)) {
         size_t length = 0;
         if (unsigned char* pixels = mapPixels(bytes, length)) {
             data_ = std::unique_ptr<unsigned char, Free>(pixels, Free{true, length});

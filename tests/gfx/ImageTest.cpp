@@ -199,14 +199,19 @@ TEST(Image, PictureFilesAreReadAndWrittenOnlyAsRegularFiles) {
     std::filesystem::remove_all(dir);
 }
 
-// Images of a window's size and more have their pixels on pages of their own: they start
-// transparent to the last row, take drawing to their far corner, and give their pages back when the
-// last holder lets go (in the count the heap checks add to the allocator's). Sizes around where
-// that starts, and past a whole number of huge pages.
+// Images of a megabyte and more that fill their 2 MB pages to within an eighth (a window's frame)
+// have their pixels on huge pages of their own; the rest (a banner of 1.1 MB would hold 2 MB) are
+// allocated as before. Either way they start transparent to the last row, take drawing to their
+// far corner, and give their pages back when the last holder lets go (in the count the heap checks
+// add to the allocator's). Sizes around where that starts, and whole numbers of huge pages.
 TEST(Image, LargeImagesStartClearDrawToTheirLastRowAndGiveTheirPagesBack) {
     const size_t before = Image::mappedPixelBytes();
-    for (auto [w, h] :
-         {std::pair{511, 512}, std::pair{512, 512}, std::pair{750, 1334}, std::pair{1024, 1025}}) {
+    struct Case {
+        int w, h;
+        bool mapped; // outside the sanitizer builds
+    };
+    for (auto [w, h, mapped] : {Case{511, 512, false}, Case{512, 512, false}, Case{750, 375, false},
+                                Case{750, 1334, true}, Case{1024, 1025, false}, Case{1024, 1536, true}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         {
             auto img = std::make_shared<Image>(w, h);
@@ -223,8 +228,10 @@ TEST(Image, LargeImagesStartClearDrawToTheirLastRowAndGiveTheirPagesBack) {
             }
             EXPECT_GT(img->pixel(w - 1, h - 1).g, 0.99);
             EXPECT_LT(img->pixel(w - 3, h - 3).a, 0.01);
-            if (!BREVANTO_ASAN && bytes >= (size_t(1) << 20))
+            if (!BREVANTO_ASAN && mapped)
                 EXPECT_GE(Image::mappedPixelBytes(), before + bytes);
+            else
+                EXPECT_EQ(Image::mappedPixelBytes(), before);
             // A copy through PNG holds the same pixels.
             auto again = Image::fromData(img->pngData());
             ASSERT_TRUE(again);
