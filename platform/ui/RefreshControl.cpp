@@ -48,6 +48,7 @@ void RefreshControl::beginRefreshing() {
     if (state_ == RefreshState::Refreshing) return;
     setState(RefreshState::Refreshing);
     if (auto sv = scrollView_.lock()) addRefreshInset(*sv);
+    if (refreshingBegan) refreshingBegan();
     std::weak_ptr<View> weak = sharedAs<View>();
     pendingAction_ = base::RunLoop::main().after(startDelay, [weak] {
         auto self = std::static_pointer_cast<RefreshControl>(weak.lock());

@@ -24,6 +24,9 @@ public:
 
     // Runs each time refreshing starts.
     std::function<void()> refreshingAction;
+    // Runs at once when refreshing begins, before the strip slides in and the action runs (what
+    // the pull supersedes is known from the moment it is made).
+    std::function<void()> refreshingBegan;
 
     RefreshState state() const { return state_; }
     bool isRefreshing() const { return state_ == RefreshState::Refreshing; }

@@ -19,15 +19,9 @@ void ListPager::failed(const Load& load) {
     if (load.page > 1 && pageNum_ == load.page) pageNum_ = load.page - 1;
 }
 
-bool ListPager::isCurrent(const Load& load, const ui::ScrollView& list) const {
-    if (load.generation != generation_) return false;
-    auto header = ui::RefreshHeader::of(list);
-    return !(header && header->isStarting());
-}
-
 bool ListPager::pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load,
                            const std::string& message) {
-    if (!isCurrent(load, list)) return false;
+    if (!isCurrent(load)) return false;
     screen.showMessage(message);
     failed(load);
     endRefreshing(list);
@@ -48,12 +42,23 @@ void ListPager::showNoMore(BaseViewController& screen, const ui::ScrollView& lis
     endRefreshing(list);
 }
 
+std::shared_ptr<ui::RefreshHeader> ListPager::attachHeader(const std::shared_ptr<ui::ScrollView>& list,
+                                                           std::function<void()> action) {
+    auto header = ui::RefreshHeader::attach(list, std::move(action));
+    if (header) {
+        header->refreshingBegan = [pager = std::weak_ptr<ListPager*>(self_)] {
+            if (auto alive = pager.lock()) (*alive)->supersede();
+        };
+    }
+    return header;
+}
+
 std::shared_ptr<ui::RefreshFooter> ListPager::attachFooter(const std::shared_ptr<ui::ScrollView>& list,
                                                            std::function<void()> action,
                                                            std::function<bool()> hasItems) const {
     auto footer = ui::RefreshFooter::attach(list, std::move(action));
     if (footer) {
-        footer->isComplete = [pager = std::weak_ptr<const ListPager*>(self_)] {
+        footer->isComplete = [pager = std::weak_ptr<ListPager*>(self_)] {
             auto alive = pager.lock();
             return alive && (*alive)->isComplete();
         };

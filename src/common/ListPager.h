@@ -6,10 +6,12 @@
 //               so rows of two lists never mix.
 //   load()      the ticket of the load about to go: its generation and its page.
 //   isCurrent() whether the reply of a ticket is still wanted: not once a later load from page 1
-//               began, nor while a pull-down of the list is starting (the pull the user made
-//               supersedes every load on its way and reloads from page 1 itself).
+//               began. The generation alone decides: a pull-down of the list supersedes every
+//               load on its way the moment it begins (attachHeader), not once its strip has slid
+//               in, and reloads from page 1 itself.
 //   failed()    a failed next page steps the page number back, so that the next pull-up asks for
 //               the same page again.
+//   attachHeader()  the list's pull-down strip: beginning it starts a new generation at once.
 //   attachFooter()  the list's pull-up strip, which says the list is complete once the last page
 //               is in, rather than inviting a pull that cannot load.
 //
@@ -24,6 +26,7 @@
 
 namespace ui {
 class RefreshFooter;
+class RefreshHeader;
 class ScrollView;
 } // namespace ui
 
@@ -44,7 +47,7 @@ public:
     // A new generation, the page kept: replies on their way are stale (the list was left).
     void supersede() { ++generation_; }
     Load load() const { return {generation_, pageNum_}; }
-    bool isCurrent(const Load& load, const ui::ScrollView& list) const;
+    bool isCurrent(const Load& load) const { return load.generation == generation_; }
     void failed(const Load& load);
 
     // A failed load: when it is still current, `message` shown on `screen`, the page stepped back
@@ -58,6 +61,10 @@ public:
     // The "no more" text on `screen`, the refreshing of `list` ended.
     void showNoMore(BaseViewController& screen, const ui::ScrollView& list) const;
 
+    // Attaches the pull-down strip running `action` to `list`; the moment it begins (pulled, or
+    // begun by code) every load on its way is superseded, and `action` reloads from page 1.
+    std::shared_ptr<ui::RefreshHeader> attachHeader(const std::shared_ptr<ui::ScrollView>& list,
+                                                    std::function<void()> action);
     // Attaches the pull-up strip running `action` to `list`; it shows the list complete while the
     // page number has reached the page count (nothing is said under a list without items; a list
     // whose rows are not all items says whether it has any through `hasItems`).
@@ -80,5 +87,5 @@ private:
     std::string noMoreText_;
     uint64_t generation_{0};
     // Lets a strip that outlives the pager (it hangs on the list) stop asking it.
-    std::shared_ptr<const ListPager*> self_{std::make_shared<const ListPager*>(this)};
+    std::shared_ptr<ListPager*> self_{std::make_shared<ListPager*>(this)};
 };

@@ -29,7 +29,7 @@ void InvestmentDetailVC::setUpView() {
     view()->addSubview(tbvMain);
 
     std::weak_ptr<InvestmentDetailVC> weak = weakSelf<InvestmentDetailVC>();
-    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
+    refreshHeader = pager_.attachHeader(tbvMain, [weak] {
         if (auto self = weak.lock()) self->setUpDataSource();
     });
     refreshFooter = pager_.attachFooter(tbvMain, [weak] {
@@ -78,7 +78,7 @@ void InvestmentDetailVC::getDataSource() {
     request->getRepayingDetailWithDict(
         dict,
         [self, load](const base::Value& result) {
-            if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
+            if (!self->pager_.isCurrent(load)) return;
             self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
             // A page replaces the rows shown.
             self->arrDataSource = base::Value::array();

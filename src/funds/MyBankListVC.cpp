@@ -1,7 +1,7 @@
 #include "MyBankListVC.h"
 
 #include "AccountRequest.h"
-#include "CommonWebVC.h"
+#include "BankCardScreen.h"
 #include "MyBankListCell.h"
 #include "MyBindBankVC.h"
 #include "QXUI/UIKitFactory.h"
@@ -32,25 +32,9 @@ void MyBankListVC::viewWillAppear(bool animated) {
 }
 
 void MyBankListVC::setUpView() {
-    setTitle("银行卡");
-    baseSetup(BackButtonPop);
+    tbvBank = BankCardScreen::setUp(*this);
     std::weak_ptr<MyBankListVC> weak = weakSelf<MyBankListVC>();
-    createRightUIBarButtonItemWithImage("", gfx::Rect{0, 0, 80, 30}, "提现卡说明")
-        ->addAction(
-            [weak](ui::Control&) {
-                if (auto self = weak.lock()) self->btnClickWithdrawInstruction();
-            },
-            ui::TouchUpInside);
-
-    auto& screen = ui::Screen::main();
-    const double w = screen.width;
-    tbvBank =
-        std::make_shared<ui::TableView>(gfx::Rect{0, 0, w, screen.height - 64}, ui::TableViewStyle::Plain);
-    tbvBank->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvBank->backgroundColor = gfx::Color::rgb(245, 245, 249);
-    tbvBank->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
-    tbvBank->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
-    view()->addSubview(tbvBank);
+    const double w = ui::Screen::main().width;
 
     vBg = UIKitFactory::createViewWithFrame(view()->bounds(), gfx::Color::clear(), view());
     imvBigBank = UIKitFactory::createImageViewWithFrame(gfx::Rect{40, 15, w - 80, (w - 80) * 300 / 480},
@@ -110,13 +94,6 @@ void MyBankListVC::btnClickAddBank() {
     auto form = std::make_shared<MyBindBankVC>();
     form->isTL = isTL;
     qxPushViewController(form, true);
-}
-
-void MyBankListVC::btnClickWithdrawInstruction() {
-    auto web = std::make_shared<CommonWebVC>();
-    web->setStrTitle("提现卡说明");
-    web->setStrWebUrl("/appcontent/config/withdraw_desc.app");
-    qxPushViewController(web, true);
 }
 
 std::shared_ptr<ui::TableViewCell> MyBankListVC::cellForRowAtIndexPath(ui::TableView& tableView,

@@ -39,7 +39,6 @@ public:
     void setUpDataSource();
     void addBankSucess();
     void btnClickAddBank();
-    void btnClickWithdrawInstruction();
 
     int numberOfRowsInSection(ui::TableView&, int) override { return int(arrBankList.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,

@@ -2,7 +2,7 @@
 
 #include "AccountRecord.h"
 #include "AccountRequest.h"
-#include "CommonWebVC.h"
+#include "BankCardScreen.h"
 #include "Intent.h"
 #include "MyBindBankCell.h"
 #include "QXUI/UIKitFactory.h"
@@ -50,30 +50,7 @@ void MyBindBankVC::setUpDataSource() {
 }
 
 void MyBindBankVC::setUpView() {
-    setTitle("银行卡");
-    baseSetup(BackButtonPop);
-    std::weak_ptr<MyBindBankVC> weak = weakSelf<MyBindBankVC>();
-    createRightUIBarButtonItemWithImage("", gfx::Rect{0, 0, 80, 30}, "提现卡说明")
-        ->addAction(
-            [weak](ui::Control&) {
-                if (auto self = weak.lock()) self->btnClickWithdrawInstruction();
-            },
-            ui::TouchUpInside);
-    auto& screen = ui::Screen::main();
-    tbvInformation = std::make_shared<ui::TableView>(gfx::Rect{0, 0, screen.width, screen.height - 64},
-                                                     ui::TableViewStyle::Plain);
-    tbvInformation->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvInformation->backgroundColor = gfx::Color::rgb(245, 245, 249);
-    tbvInformation->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
-    tbvInformation->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
-    view()->addSubview(tbvInformation);
-}
-
-void MyBindBankVC::btnClickWithdrawInstruction() {
-    auto web = std::make_shared<CommonWebVC>();
-    web->setStrTitle("提现卡说明");
-    web->setStrWebUrl("/appcontent/config/withdraw_desc.app");
-    qxPushViewController(web, true);
+    tbvInformation = BankCardScreen::setUp(*this);
 }
 
 const base::Value& MyBindBankVC::row(int section, int row) const {

@@ -36,7 +36,6 @@ public:
     std::shared_ptr<ui::Button> btnSave;
 
     void setUpDataSource();
-    void btnClickWithdrawInstruction();
     void btnClickSave();
 
     int numberOfSectionsInTableView(ui::TableView&) override { return int(arrData.size()); }

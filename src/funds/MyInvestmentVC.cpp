@@ -6,6 +6,7 @@
 #include "InvestmentDetailVC.h"
 #include "MyInvestmentCell.h"
 #include "QXUI/UIKitFactory.h"
+#include "TabbedList.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/RefreshFooter.h"
@@ -15,6 +16,8 @@
 namespace {
 const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
 constexpr double kBarHeight = 34;
+// "投资中", "回款中", "已结束", "已转让".
+constexpr int64_t kTabs = 4;
 } // namespace
 
 void MyInvestmentVC::viewDidLoad() {
@@ -59,17 +62,19 @@ void MyInvestmentVC::setUpView() {
     tbvMain->dataSource = weakSelf<MyInvestmentVC>();
     tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<MyInvestmentVC>().lock()));
     view()->addSubview(tbvMain);
-    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
-        if (auto self = weak.lock()) self->setUpDataSource();
-    });
-    refreshFooter = pager_.attachFooter(tbvMain, [weak] {
-        if (auto self = weak.lock()) self->getMoreData();
-    });
-
-    BrevantoUITool::addSideSwipes(*tbvMain, [weak](bool left) {
-        if (auto self = weak.lock()) self->swipeGesture(left);
-    });
-    interactivePopDisabled = true;
+    auto strips = TabbedList::attach(
+        *this, pager_, tbvMain,
+        [weak] {
+            if (auto self = weak.lock()) self->setUpDataSource();
+        },
+        [weak] {
+            if (auto self = weak.lock()) self->getMoreData();
+        },
+        [weak](bool left) {
+            if (auto self = weak.lock()) self->swipeGesture(left);
+        });
+    refreshHeader = strips.header;
+    refreshFooter = strips.footer;
 
     refreshHeader->beginRefreshing();
 }
@@ -89,7 +94,7 @@ void MyInvestmentVC::getDataSource() {
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<MyInvestmentVC>(sharedController());
     auto onSuccess = [self, load](const base::Value& result) {
-        if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
+        if (!self->pager_.isCurrent(load)) return;
         self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
         ListPager::appendRecords(self->arrDataSource, base::entry(result, "borrowList"));
         self->endRefreshing();
@@ -139,17 +144,7 @@ void MyInvestmentVC::customSegment(CustomSegment&, int64_t selectChanged) {
 }
 
 void MyInvestmentVC::swipeGesture(bool left) {
-    std::string from;
-    if (left && selectIndex <= 2) {
-        segmentItems->setSelectIndex(segmentItems->selectIndex() + 1);
-        from = "fromRight";
-    } else if (!left && selectIndex >= 1) {
-        segmentItems->setSelectIndex(segmentItems->selectIndex() - 1);
-        from = "fromLeft";
-    } else {
-        return;
-    }
-    tbvMain->layer.addTransition(ui::Transition{"push", from, 0.5});
+    TabbedList::swipe(segmentItems.get(), *tbvMain, selectIndex, kTabs, left);
 }
 
 void MyInvestmentVC::BtnClick() {

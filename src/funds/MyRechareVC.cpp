@@ -168,8 +168,8 @@ void MyRechareVC::setUpView() {
             button->setBackgroundColor(touchable || starting ? codeColor() : countingColor());
         }
         // An order dropped while the countdown ran: a new code may be asked for now.
-        auto mark = self->lblSendCodeMark.lock();
-        if (touchable && mark && mark->text == kAskAfterCountdown) mark->setText(kAskAgain);
+        if (touchable && self->codeNotice_ == CodeNotice::AskAfterCountdown)
+            self->showCodeNotice(CodeNotice::AskAgain);
     };
     changeLblAfterBanlanceMoney();
 }
@@ -250,20 +250,19 @@ void MyRechareVC::sendRechargeCode() {
         dict,
         [self, edits](const base::Value& result) {
             self->code_->accepted("");
-            auto mark = self->lblSendCodeMark.lock();
             // A code went out either way: the button waits its 60 s before the next one.
             self->countdown_.start();
             // The amount changed while the order was being opened: that order is not the one shown.
             if (edits != self->amountEdits_) {
-                if (mark) mark->setText(kAskAfterCountdown);
+                self->showCodeNotice(CodeNotice::AskAfterCountdown);
                 return;
             }
-            if (mark) mark->setText("短信验证码已发送至 " + maskedPhone(AccountRecord::phone()));
+            self->showCodeNotice(CodeNotice::Sent);
             const base::Value& order = base::entry(result, "result");
             self->dicRechargeParama = base::isDictionary(order) ? order : base::Value::object();
         },
         [self](int64_t, const std::string& message) {
-            if (auto mark = self->lblSendCodeMark.lock()) mark->setText(kAskAgain);
+            self->showCodeNotice(CodeNotice::AskAgain);
             self->code_->refused(message);
         });
 }
@@ -327,8 +326,27 @@ void MyRechareVC::dropOrder() {
     // amount, once the countdown of the last code has ended (one code a minute, however the amount
     // is typed).
     dicRechargeParama = base::Value::object();
-    if (auto mark = lblSendCodeMark.lock())
-        mark->setText(countdown_.isRunning() ? kAskAfterCountdown : kAskAgain);
+    showCodeNotice(countdown_.isRunning() ? CodeNotice::AskAfterCountdown : CodeNotice::AskAgain);
+}
+
+void MyRechareVC::showCodeNotice(CodeNotice notice) {
+    codeNotice_ = notice;
+    auto mark = lblSendCodeMark.lock();
+    if (!mark) return;
+    switch (notice) {
+    case CodeNotice::None:
+        mark->setText("");
+        break;
+    case CodeNotice::Sent:
+        mark->setText("短信验证码已发送至 " + maskedPhone(AccountRecord::phone()));
+        break;
+    case CodeNotice::AskAgain:
+        mark->setText(kAskAgain);
+        break;
+    case CodeNotice::AskAfterCountdown:
+        mark->setText(kAskAfterCountdown);
+        break;
+    }
 }
 
 std::optional<base::Amount> MyRechareVC::feeFor(const std::string& amountText) const {

@@ -91,7 +91,12 @@ private:
     bool checkAmount();
     void dropOrder();
 
+    // What the notice under the code field says; the label only shows it.
+    enum class CodeNotice { None, Sent, AskAgain, AskAfterCountdown };
+    void showCodeNotice(CodeNotice notice);
+
     CodeCountdown countdown_{CodeCountdown::Style::Seconds};
+    CodeNotice codeNotice_{CodeNotice::None};
     // Accepted edits of the amount so far: a code reply for an older amount opens no order.
     uint64_t amountEdits_{0};
     std::shared_ptr<Intent> code_ = std::make_shared<Intent>(Intent::Kind::Again);

@@ -38,7 +38,7 @@ void MyTradeRecordListVC::setUpView() {
     tbvRecord->setDelegate(
         std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<MyTradeRecordListVC>().lock()));
     view()->addSubview(tbvRecord);
-    refreshHeader = ui::RefreshHeader::attach(tbvRecord, [weak] {
+    refreshHeader = pager_.attachHeader(tbvRecord, [weak] {
         if (auto self = weak.lock()) self->requestHeaderData();
     });
     refreshFooter = pager_.attachFooter(tbvRecord, [weak] {
@@ -72,7 +72,7 @@ void MyTradeRecordListVC::requestTradeData() {
     request->getRecordListWithDict(
         dict,
         [self, load](const base::Value& result) {
-            if (!self->pager_.isCurrent(load, *self->tbvRecord)) return;
+            if (!self->pager_.isCurrent(load)) return;
             self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
             ListPager::appendRecords(self->arrDataList, base::entry(result, "accountList"));
             const base::Value& names = base::entry(result, "accountLog");

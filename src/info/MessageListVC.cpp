@@ -57,7 +57,7 @@ void MessageListVC::setUpView() {
     tbvMessage->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->addSubview(tbvMessage);
 
-    refreshHeader = ui::RefreshHeader::attach(tbvMessage, [weak] {
+    refreshHeader = pager_.attachHeader(tbvMessage, [weak] {
         if (auto self = weak.lock()) self->requestHeaderData();
     });
     refreshFooter = pager_.attachFooter(tbvMessage, [weak] {
@@ -80,8 +80,7 @@ void MessageListVC::reloadFromFirstPage() {
     if (refreshHeader->isRefreshing()) {
         requestHeaderData();
     } else {
-        // A next page on its way belongs to the list being replaced.
-        pager_.supersede();
+        // A next page on its way belongs to the list being replaced: the pull-down supersedes it.
         refreshHeader->beginRefreshing();
     }
 }
@@ -107,7 +106,7 @@ void MessageListVC::requestMessageData() {
     request.getMyMessageListWithDict(
         params,
         [self, load](const base::Value& result) {
-            if (!self->pager_.isCurrent(load, *self->tbvMessage)) return;
+            if (!self->pager_.isCurrent(load)) return;
             for (const auto& message : base::entry(result, "list"))
                 self->arrData.push_back(message);
             self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");

@@ -1,6 +1,7 @@
 #include "InvestConfirmVC.h"
 
 #include "AccountRecord.h"
+#include "BarTextButton.h"
 #include "CommonWebVC.h"
 #include "InputTradePwdVC.h"
 #include "Intent.h"
@@ -9,11 +10,9 @@
 #include "MyRechareVC.h"
 #include "SelectLuckyMoneyVC.h"
 #include "base/Amount.h"
-#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/Screen.h"
 
 namespace {
 
@@ -70,19 +69,9 @@ void InvestConfirmVC::setUpView() {
 }
 
 void InvestConfirmVC::configNavigationRightItemAsShare() {
-    const double W = ui::Screen::main().bounds().width();
-    auto button = ui::Button::create(gfx::Rect{0, 0, W * 60 / 320, W * 17 / 320});
-    button->setTitle("全投了 ", ui::StateNormal);
-    button->setTitleColor(gfx::Color::white(), ui::StateNormal);
-    button->titleLabel()->font = gfx::Font::systemFont(15);
-    auto weak = weakSelf<InvestConfirmVC>();
-    button->addAction(
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->BtnClick();
-        },
-        ui::TouchUpInside);
-    navigationItem().setRightBarButtonItems(
-        {ui::BarButtonItem::fixedSpace(-5), ui::BarButtonItem::withCustomView(button)});
+    setRightBarTextButton(*this, "全投了 ", 60, [weak = weakSelf<InvestConfirmVC>()] {
+        if (auto self = weak.lock()) self->BtnClick();
+    });
 }
 
 void InvestConfirmVC::BtnClick() {

@@ -88,7 +88,7 @@ void InvestMoreInfoVC::setUpView() {
         std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<InvestMoreInfoVC>().lock()));
     tbvMain->setHidden(true);
     view()->addSubview(tbvMain);
-    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
+    refreshHeader = pager_.attachHeader(tbvMain, [weak] {
         if (auto self = weak.lock()) self->setUpDataSource();
     });
     refreshFooter = pager_.attachFooter(tbvMain, [weak] {
@@ -162,7 +162,7 @@ void InvestMoreInfoVC::getDataSource() {
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestMoreInfoVC>(sharedController());
     auto onSuccess = [self, product, load](const base::Value& result) {
-        if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
+        if (!self->pager_.isCurrent(load)) return;
         self->totalPage = base::integerValue(result, "totalPage");
         const base::Value& records = base::entry(result, product ? "page" : "autoList");
         // One page at a time: a further page takes the place of the rows shown.

@@ -4,6 +4,7 @@
 #include "InvestCell.h"
 #include "InvestDetailVC.h"
 #include "QXUI/UIKitFactory.h"
+#include "TabbedList.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/NavigationBar.h"
@@ -77,17 +78,19 @@ void InvestVC::setUpView() {
     tbvMain->dataSource = weakSelf<InvestVC>();
     tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<InvestVC>().lock()));
     view()->addSubview(tbvMain);
-    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
-        if (auto self = weak.lock()) self->setUpDataSource();
-    });
-    refreshFooter = pager_.attachFooter(tbvMain, [weak] {
-        if (auto self = weak.lock()) self->getMoreData();
-    });
-
-    BrevantoUITool::addSideSwipes(*tbvMain, [weak](bool left) {
-        if (auto self = weak.lock()) self->swipeGesture(left);
-    });
-    interactivePopDisabled = true;
+    auto strips = TabbedList::attach(
+        *this, pager_, tbvMain,
+        [weak] {
+            if (auto self = weak.lock()) self->setUpDataSource();
+        },
+        [weak] {
+            if (auto self = weak.lock()) self->getMoreData();
+        },
+        [weak](bool left) {
+            if (auto self = weak.lock()) self->swipeGesture(left);
+        });
+    refreshHeader = strips.header;
+    refreshFooter = strips.footer;
 
     refreshHeader->beginRefreshing();
 }
@@ -142,7 +145,7 @@ void InvestVC::getDataSource() {
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestVC>(sharedController());
     auto onSuccess = [self, products, load](base::Value& result) {
-        if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
+        if (!self->pager_.isCurrent(load)) return;
         self->totalPage = base::integerValue(result, "totalPage");
         const char* key = products ? "tenderBorrows" : "transferMap";
         base::Value* items = base::isDictionary(result) && result.contains(key) ? &result.at(key) : nullptr;
@@ -190,17 +193,7 @@ void InvestVC::customSegment(CustomSegment&, int64_t selectChanged) {
 }
 
 void InvestVC::swipeGesture(bool left) {
-    std::string from;
-    if (left && selectIndex <= 3) {
-        segmentItems->setSelectIndex(selectIndex + 1);
-        from = "fromRight";
-    } else if (!left && selectIndex >= 1) {
-        segmentItems->setSelectIndex(selectIndex - 1);
-        from = "fromLeft";
-    } else {
-        return;
-    }
-    tbvMain->layer.addTransition(ui::Transition{"push", from, 0.5});
+    TabbedList::swipe(segmentItems.get(), *tbvMain, selectIndex, int64_t(loanTypes().size()), left);
 }
 
 std::shared_ptr<ui::TableViewCell> InvestVC::cellForRowAtIndexPath(ui::TableView& tableView,

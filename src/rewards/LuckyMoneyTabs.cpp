@@ -6,6 +6,7 @@
 #include "BrevantoUITool.h"
 #include "ListPager.h"
 #include "LookUnuseLuckyBagCell.h"
+#include "TabbedList.h"
 #include "ui/Button.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
@@ -18,7 +19,7 @@ const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
 } // namespace
 
 Layout build(BaseViewController& screen, const std::shared_ptr<LuckyMoneyTabsOwner>& owner,
-             const std::vector<std::string>& titles, const ListPager& pager) {
+             const std::vector<std::string>& titles, ListPager& pager) {
     const double W = ui::Screen::main().bounds().width();
     std::weak_ptr<LuckyMoneyTabsOwner> weak = owner;
     Layout layout;
@@ -40,22 +41,21 @@ Layout build(BaseViewController& screen, const std::shared_ptr<LuckyMoneyTabsOwn
     list->dataSource = std::static_pointer_cast<ui::TableViewDataSource>(owner);
     list->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(owner));
     screen.view()->addSubview(list);
-    ui::RefreshHeader::attach(list, [weak] {
-        if (auto o = weak.lock()) o->setUpDataSource();
-    });
-    pager.attachFooter(
-        list,
+    TabbedList::attach(
+        screen, pager, list,
+        [weak] {
+            if (auto o = weak.lock()) o->setUpDataSource();
+        },
         [weak] {
             if (auto o = weak.lock()) o->getMoreData();
+        },
+        [weak](bool left) {
+            if (auto o = weak.lock()) o->swipeGesture(left);
         },
         [weak] {
             auto o = weak.lock();
             return o && o->hasRecords();
         });
-    BrevantoUITool::addSideSwipes(*list, [weak](bool left) {
-        if (auto o = weak.lock()) o->swipeGesture(left);
-    });
-    screen.interactivePopDisabled = true;
     layout.tbvMain = std::move(list);
     return layout;
 }
@@ -97,13 +97,6 @@ std::shared_ptr<ui::TableViewCell> linkRow(ui::TableView& table, const std::stri
     cell->configCellWithTitle(title);
     cell->actionBlock = std::move(onTap);
     return cell;
-}
-
-void swipe(CustomSegment* segment, ui::TableView& list, int64_t current, int64_t tabs, bool left) {
-    const int64_t next = left ? current + 1 : current - 1;
-    if (next < 0 || next >= tabs || !segment) return;
-    segment->setSelectIndex(next);
-    list.layer.addTransition({"push", left ? "fromRight" : "fromLeft", 0.5});
 }
 
 void reportEmptyShareList(BaseViewController& screen, int64_t tab, const base::Value& rows) {

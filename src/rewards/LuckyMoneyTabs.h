@@ -1,7 +1,7 @@
 #pragma once
 // What the two red-envelope screens ("我的红包" of the My page and the chooser of a purchase) build
 // alike: a white tab strip under the navigation bar, a grouped list under it that a pull-down
-// reloads, a pull-up pages on and a side swipe moves to the next or previous tab; the list's
+// reloads, a pull-up pages on and a side swipe moves to the next or previous tab (TabbedList); the list's
 // section header with the tab's rules button (only over a usable list), the link row at the end of
 // a usable list, and the share tab's empty-list message.
 #include <cstdint>
@@ -44,11 +44,11 @@ struct Layout {
 };
 
 // Builds the tab strip of `titles` and the list into `screen`'s view, both reporting to `owner`
-// (held weakly); the list's pull-up strip shows when `pager` has its last page. Side swipes no
-// longer pop the screen. Nothing is loaded yet: the caller keeps the layout and then begins the
-// first pull-down (beginRefreshing).
+// (held weakly); the list's pull-down strip supersedes the loads of `pager` as it begins, and its
+// pull-up strip shows when `pager` has its last page. Side swipes no longer pop the screen. Nothing
+// is loaded yet: the caller keeps the layout and then begins the first pull-down (beginRefreshing).
 Layout build(BaseViewController& screen, const std::shared_ptr<LuckyMoneyTabsOwner>& owner,
-             const std::vector<std::string>& titles, const ListPager& pager);
+             const std::vector<std::string>& titles, ListPager& pager);
 // Begins the pull-down of `list` (the first load, or a reload after a voucher was used).
 void beginRefreshing(const ui::TableView& list);
 
@@ -67,10 +67,6 @@ std::shared_ptr<ui::View> rulesHeader(const std::string& title, int64_t tab, boo
 // The link row reading `title` that opens an unusable list through `onTap`.
 std::shared_ptr<ui::TableViewCell> linkRow(ui::TableView& table, const std::string& title,
                                            std::function<void()> onTap);
-
-// The tab next to `current` in the swipe's direction among `tabs`: selects it on `segment` and
-// slides `list` in from that side. Does nothing past the first or the last tab.
-void swipe(CustomSegment* segment, ui::TableView& list, int64_t current, int64_t tabs, bool left);
 
 // The share tab (1) says "暂无数据" over an empty list.
 void reportEmptyShareList(BaseViewController& screen, int64_t tab, const base::Value& rows);

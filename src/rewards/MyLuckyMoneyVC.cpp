@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AppImages.h"
+#include "BarTextButton.h"
 #include "BenRequest.h"
 #include "BrevantoUITool.h"
 #include "CommonWebVC.h"
@@ -11,11 +12,10 @@
 #include "RedEnvelopeRecord.h"
 #include "ShareLink.h"
 #include "ShareLuckyMoneyToWeChat.h"
+#include "TabbedList.h"
 #include "services/ShareService.h"
-#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationItem.h"
-#include "ui/Screen.h"
 
 MyLuckyMoneyVC::MyLuckyMoneyVC() = default;
 
@@ -40,21 +40,12 @@ void MyLuckyMoneyVC::setUpView() {
     arrDataSource = base::Value::array();
     request = std::make_shared<BenRequest>();
 
-    const double W = ui::Screen::main().bounds().width();
     auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
     std::weak_ptr<MyLuckyMoneyVC> weak = self;
 
-    auto giveOut = ui::Button::create(gfx::Rect{0, 0, W * 60 / 320, W * 17 / 320});
-    giveOut->setTitle("发红包", ui::StateNormal);
-    giveOut->setTitleColor(gfx::Color::white(), ui::StateNormal);
-    giveOut->titleLabel()->font = gfx::Font::systemFont(15);
-    giveOut->addAction(
-        [weak](ui::Control&) {
-            if (auto screen = weak.lock()) screen->BtnClick();
-        },
-        ui::TouchUpInside);
-    navigationItem().setRightBarButtonItems(
-        {ui::BarButtonItem::fixedSpace(-5), ui::BarButtonItem::withCustomView(giveOut)});
+    setRightBarTextButton(*this, "发红包", 60, [weak] {
+        if (auto screen = weak.lock()) screen->BtnClick();
+    });
 
     auto layout = LuckyMoneyTabs::build(*this, self, {"满减红包", "分享红包", "体验金", "加息券"}, pager_);
     vHead = layout.vHead;
@@ -114,7 +105,7 @@ void MyLuckyMoneyVC::getDataSource() {
     const ListPager::Load load = pager_.load();
     const int64_t tab = selectIndex;
     auto onSuccess = [self, load, tab](const base::Value& result) {
-        if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
+        if (!self->pager_.isCurrent(load)) return;
         self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
         ListPager::appendRecords(self->arrDataSource, base::entry(result, tab == 2 ? "List" : "detailList"));
         LuckyMoneyTabs::reportEmptyShareList(*self, tab, self->arrDataSource);
@@ -215,7 +206,7 @@ void MyLuckyMoneyVC::btnInfoClick(int64_t tag) {
 }
 
 void MyLuckyMoneyVC::swipeGesture(bool left) {
-    LuckyMoneyTabs::swipe(segment.get(), *tbvMain, selectIndex, 4, left);
+    TabbedList::swipe(segment.get(), *tbvMain, selectIndex, 4, left);
 }
 
 // ---- giving share envelopes out -----------------------------------------------------------------

@@ -36,7 +36,7 @@ void MyShareInviteListVC::setUpView() {
     tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     tbvMain->setTableHeaderView(creatHeadView());
     view()->addSubview(tbvMain);
-    ui::RefreshHeader::attach(tbvMain, [weak] {
+    pager_.attachHeader(tbvMain, [weak] {
         if (auto screen = weak.lock()) screen->requestHeaderData();
     });
     pager_.attachFooter(tbvMain, [weak] {
@@ -82,7 +82,7 @@ void MyShareInviteListVC::requestInvestFriendListData() {
     AccountRequest().getInviteFriendWithDict(
         params,
         [self, load](const base::Value& result) {
-            if (!self->pager_.isCurrent(load, *self->tbvMain)) return;
+            if (!self->pager_.isCurrent(load)) return;
             ListPager::appendRecords(self->arrDataSource, base::entry(result, "firendList"));
             self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
             self->endRefreshing();

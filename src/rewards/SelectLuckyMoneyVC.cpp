@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "BarTextButton.h"
 #include "BenRequest.h"
 #include "BrevantoUITool.h"
 #include "CommonWebVC.h"
 #include "LuckMoneyCell2.h"
-#include "ui/BarButtonItem.h"
+#include "TabbedList.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/Screen.h"
 
 namespace {
 
@@ -72,20 +72,12 @@ void SelectLuckyMoneyVC::setUpView() {
 }
 
 void SelectLuckyMoneyVC::configNavigationRightItem() {
-    const double W = ui::Screen::main().bounds().width();
-    auto button = ui::Button::create(gfx::Rect{0, 0, W * 50 / 320, W * 17 / 320});
-    button->setTitle("确定", ui::StateNormal);
-    button->setTitleColor(gfx::Color::white(), ui::StateNormal);
-    button->titleLabel()->font = gfx::Font::systemFont(15);
-    button->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
-    auto weak = weakSelf<SelectLuckyMoneyVC>();
-    button->addAction(
-        [weak](ui::Control&) {
+    setRightBarTextButton(
+        *this, "确定", 50,
+        [weak = weakSelf<SelectLuckyMoneyVC>()] {
             if (auto self = weak.lock()) self->BtnClick();
         },
-        ui::TouchUpInside);
-    navigationItem().setRightBarButtonItems(
-        {ui::BarButtonItem::fixedSpace(-5), ui::BarButtonItem::withCustomView(button)});
+        ui::ContentHorizontalAlignment::Right);
 }
 
 // ---- loading ------------------------------------------------------------------------------------
@@ -135,7 +127,7 @@ void SelectLuckyMoneyVC::getDataSource() {
     auto self = std::static_pointer_cast<SelectLuckyMoneyVC>(sharedController());
     const ListPager::Load load = pager_.load();
     auto onSuccess = [self, load](const base::Value& result) {
-        if (self->pager_.isCurrent(load, *self->tbvMain)) self->pageLoaded(result);
+        if (self->pager_.isCurrent(load)) self->pageLoaded(result);
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);
@@ -291,5 +283,5 @@ void SelectLuckyMoneyVC::btnInfoClick(int64_t tag) {
 }
 
 void SelectLuckyMoneyVC::swipeGesture(bool left) {
-    LuckyMoneyTabs::swipe(segment.get(), *tbvMain, selectIndex, 3, left);
+    TabbedList::swipe(segment.get(), *tbvMain, selectIndex, 3, left);
 }

@@ -226,8 +226,8 @@ TEST(CodeCountdown, ARestartKeepsOneTimerAStopEndsAtOnceAndADestroyedCountdownLe
     EXPECT_TRUE(shown.empty());
 }
 
-// A reply counts only while no later load from page 1 (or a left list) replaced its own, and not
-// while a pull-down of its list is starting (that pull reloads from page 1 itself); a failed next
+// A reply counts only while no later load from page 1 (or a left list) replaced its own: a pull-down
+// of its list replaces it the moment it begins (that pull reloads from page 1 itself); a failed next
 // page is asked for again, unless a later pull-up already moved the page on.
 TEST(ListPager, StaleRepliesAndFailedPages) {
     testsupport::ManualClockScope clock;
@@ -236,15 +236,18 @@ TEST(ListPager, StaleRepliesAndFailedPages) {
     ListPager pager(page, total, "没有更多了");
     auto list = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, 320, 480});
     int pulls = 0;
-    auto header = ui::RefreshHeader::attach(list, [&pulls] { ++pulls; });
+    auto header = pager.attachHeader(list, [&] {
+        ++pulls;
+        pager.restart();
+    });
     pager.restart();
     EXPECT_EQ(page, 1);
     const ListPager::Load first = pager.load();
-    EXPECT_TRUE(pager.isCurrent(first, *list));
+    EXPECT_TRUE(pager.isCurrent(first));
     page = 2;
     const ListPager::Load second = pager.load();
     EXPECT_EQ(second.page, 2);
-    EXPECT_TRUE(pager.isCurrent(second, *list));
+    EXPECT_TRUE(pager.isCurrent(second));
     pager.failed(second);
     EXPECT_EQ(page, 1);
     pager.failed(first); // page 1 failing leaves page 1
@@ -253,12 +256,14 @@ TEST(ListPager, StaleRepliesAndFailedPages) {
     // A pull-down starting: every load on its way is stale, and ending the refreshing of the list
     // (a stale reply doing so) leaves the pull to run.
     header->beginRefreshing();
-    EXPECT_FALSE(pager.isCurrent(first, *list));
+    EXPECT_FALSE(pager.isCurrent(first));
     ListPager::endRefreshing(*list);
     EXPECT_TRUE(header->isRefreshing());
     base::RunLoop::main().advance(ui::RefreshHeader::startDelay);
     EXPECT_EQ(pulls, 1);
-    EXPECT_TRUE(pager.isCurrent(first, *list)); // the pull's own load from here on
+    EXPECT_FALSE(pager.isCurrent(first));
+    const ListPager::Load pulled = pager.load();
+    EXPECT_TRUE(pager.isCurrent(pulled)); // the pull's own load from here on
     ListPager::endRefreshing(*list);
     EXPECT_FALSE(header->isRefreshing());
 
@@ -269,12 +274,59 @@ TEST(ListPager, StaleRepliesAndFailedPages) {
     EXPECT_EQ(page, 4);
 
     pager.supersede();
-    EXPECT_FALSE(pager.isCurrent(third, *list));
+    EXPECT_FALSE(pager.isCurrent(third));
     EXPECT_EQ(page, 4);
     const ListPager::Load kept = pager.load();
     pager.restart();
-    EXPECT_FALSE(pager.isCurrent(kept, *list));
+    EXPECT_FALSE(pager.isCurrent(kept));
     EXPECT_EQ(total, 5); // the page count is the reply's to set
+}
+
+// The generation alone decides, however far the pull-down's strip has slid in: a reply to the load
+// before the pull lands while the header is still starting and is dropped; a reply to a load made
+// after the pull began (a pull-up meanwhile, a reload by code) lands while it is starting and
+// counts. A pull begun by code supersedes as one made by hand does.
+TEST(ListPager, APullDownSupersedesAtOnceNotOnceItsStripIsIn) {
+    testsupport::ManualClockScope clock;
+    int64_t page = 1;
+    int64_t total = 3;
+    ListPager pager(page, total, "没有更多了");
+    auto list = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, 320, 480});
+    int pulls = 0;
+    auto header = pager.attachHeader(list, [&] {
+        ++pulls;
+        pager.restart();
+    });
+    ASSERT_TRUE(header);
+    EXPECT_EQ(ui::RefreshHeader::of(*list), header);
+
+    pager.restart();
+    page = 2;
+    const ListPager::Load before = pager.load();
+    header->beginRefreshing();
+    ASSERT_TRUE(header->isStarting());
+    EXPECT_FALSE(pager.isCurrent(before));
+    const ListPager::Load during = pager.load();
+    EXPECT_EQ(during.page, 2); // the page is the pull's action to reset
+    base::RunLoop::main().advance(ui::RefreshHeader::startDelay / 2);
+    ASSERT_TRUE(header->isStarting());
+    EXPECT_FALSE(pager.isCurrent(before));
+    EXPECT_TRUE(pager.isCurrent(during));
+    EXPECT_EQ(pulls, 0);
+    base::RunLoop::main().advance(ui::RefreshHeader::startDelay);
+    EXPECT_EQ(pulls, 1);
+    EXPECT_EQ(page, 1);
+    EXPECT_FALSE(pager.isCurrent(during)); // the pull's reload from page 1 replaced it
+
+    // A strip that outlives its pager stops asking it.
+    ListPager::cancelRefreshing(*list);
+    {
+        int64_t otherPage = 1, otherTotal = 1;
+        ListPager gone(otherPage, otherTotal, "");
+        gone.attachHeader(list, [] {});
+    }
+    ui::RefreshHeader::of(*list)->beginRefreshing();
+    base::RunLoop::main().advance(ui::RefreshHeader::startDelay);
 }
 
 TEST(ListPager, AppendsOnlyTheDictionariesOfAList) {

@@ -1,0 +1,431 @@
+#include "HtmlContainer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+#include <url.h>
+
+#include "HtmlView.h"
+#include "gfx/Canvas.h"
+#include "net/ImageLoader.h"
+
+namespace {
+
+// The default look of HTML elements: block boxes, margins, heading sizes, lists and tables. Scripts,
+// styles and the head are never shown.
+const char* const kMasterCss = R"css(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
+noframes, ol, p, ul, center, dir, hr, menu, pre, header, footer, nav, section, article, aside, main,
+figure, figcaption { display: block; }
+head, script, style, title, meta, link, noscript, template, iframe, object, embed { display: none; }
+html { background-color: #ffffff; }
+body { margin: 8px; color: #333333; font-size: 16px; line-height: 1.4; }
+p { margin-top: 0.6em; margin-bottom: 0.6em; }
+h1 { font-size: 1.6em; margin: 0.5em 0; font-weight: bold; }
+h2 { font-size: 1.4em; margin: 0.6em 0; font-weight: bold; }
+h3 { font-size: 1.2em; margin: 0.7em 0; font-weight: bold; }
+h4 { font-size: 1.05em; margin: 0.8em 0; font-weight: bold; }
+h5 { font-size: 0.9em; margin: 0.9em 0; font-weight: bold; }
+h6 { font-size: 0.8em; margin: 1em 0; font-weight: bold; }
+b, strong, th { font-weight: bold; }
+i, em, cite, var, address { font-style: italic; }
+u, ins { text-decoration: underline; }
+s, strike, del { text-decoration: line-through; }
+small { font-size: 0.83em; }
+big { font-size: 1.17em; }
+sub { vertical-align: sub; font-size: 0.83em; }
+sup { vertical-align: super; font-size: 0.83em; }
+pre, code, tt, kbd, samp { font-family: monospace; }
+pre { white-space: pre; margin: 0.6em 0; }
+center { text-align: center; }
+blockquote { margin: 0.6em 24px; }
+hr { border: 1px inset #cccccc; margin: 0.5em 0; }
+a { color: #13b8f5; text-decoration: underline; }
+ul, ol, menu, dir { margin: 0.6em 0; padding-left: 28px; }
+ul { list-style-type: disc; }
+ol { list-style-type: decimal; }
+ul ul { list-style-type: circle; }
+li { display: list-item; }
+dd { margin-left: 28px; }
+img { display: inline-block; }
+table { display: table; border-collapse: separate; border-spacing: 2px; }
+thead { display: table-header-group; vertical-align: middle; }
+tbody { display: table-row-group; vertical-align: middle; }
+tfoot { display: table-footer-group; vertical-align: middle; }
+tr { display: table-row; vertical-align: inherit; }
+td, th { display: table-cell; vertical-align: inherit; padding: 2px 4px; }
+th { text-align: center; }
+caption { display: table-caption; text-align: center; }
+col { display: table-column; }
+colgroup { display: table-column-group; }
+br { display: block; }
+input, select, textarea, button { display: inline-block; }
+)css";
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+gfx::Color toColor(const litehtml::web_color& c) {
+    return gfx::Color::rgba(c.red, c.green, c.blue, c.alpha);
+}
+
+} // namespace
+
+litehtml::context& HtmlContainer::sharedContext() {
+    static litehtml::context* ctx = [] {
+        auto* c = new litehtml::context();
+        c->load_master_stylesheet(kMasterCss);
+        return c;
+    }();
+    return *ctx;
+}
+
+bool HtmlContainer::isWebAddress(const std::string& url) {
+    auto lower = url.substr(0, 8);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
+HtmlContainer::HtmlContainer(HtmlView& owner) : owner_{owner} {
+    fontMap_ = pango_cairo_font_map_get_default();
+    pango_ = pango_font_map_create_context(fontMap_);
+}
+
+HtmlContainer::~HtmlContainer() {
+    document.reset();
+    for (auto& f : fonts_)
+        if (f && f->description) pango_font_description_free(f->description);
+    g_object_unref(pango_);
+}
+
+std::string HtmlContainer::resolve(const std::string& src, const char* base) const {
+    std::string b = (base && *base) ? std::string(base) : baseURL;
+    if (b.empty()) return src;
+    return litehtml::resolve(litehtml::url(b), litehtml::url(src)).string();
+}
+
+litehtml::uint_ptr HtmlContainer::create_font(const char* /*faceName*/, int size, int weight,
+                                              litehtml::font_style italic, unsigned int decoration,
+                                              litehtml::font_metrics* fm) {
+    auto font = std::make_unique<HtmlFont>();
+    font->description = pango_font_description_new();
+    pango_font_description_set_family(font->description, "Noto Sans CJK SC");
+    pango_font_description_set_absolute_size(font->description, double(size) * PANGO_SCALE);
+    pango_font_description_set_weight(font->description, PangoWeight(std::clamp(weight, 100, 900)));
+    pango_font_description_set_style(
+        font->description, italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    font->decoration = decoration;
+    PangoFontMetrics* m = pango_context_get_metrics(pango_, font->description, nullptr);
+    font->metrics.ascent = int(std::ceil(double(pango_font_metrics_get_ascent(m)) / PANGO_SCALE));
+    font->metrics.descent = int(std::ceil(double(pango_font_metrics_get_descent(m)) / PANGO_SCALE));
+    font->metrics.height = font->metrics.ascent + font->metrics.descent;
+    font->metrics.x_height = std::max(1, int(size * 0.52));
+    font->metrics.draw_spaces = decoration != 0;
+    pango_font_metrics_unref(m);
+    if (fm) *fm = font->metrics;
+    fonts_.push_back(std::move(font));
+    return litehtml::uint_ptr(fonts_.size());
+}
+
+void HtmlContainer::dropFonts() {
+    for (auto& f : fonts_)
+        if (f && f->description) pango_font_description_free(f->description);
+    fonts_.clear();
+}
+
+HtmlFont* HtmlContainer::font(litehtml::uint_ptr h) const {
+    if (h == 0 || h > fonts_.size()) return nullptr;
+    return fonts_[h - 1].get();
+}
+
+PangoLayout* HtmlContainer::layoutFor(PangoContext* context, const char* text, HtmlFont* f) const {
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, f->description);
+    pango_layout_set_text(layout, text, -1);
+    return layout;
+}
+
+int HtmlContainer::text_width(const char* text, litehtml::uint_ptr hFont) {
+    HtmlFont* f = font(hFont);
+    if (!f || !text) return 0;
+    PangoLayout* layout = layoutFor(pango_, text, f);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return int(std::ceil(double(logical.width) / PANGO_SCALE));
+}
+
+void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr hFont,
+                              litehtml::web_color color, const litehtml::position& pos) {
+    HtmlFont* f = font(hFont);
+    auto* canvas = reinterpret_cast<gfx::Canvas*>(hdc);
+    if (!f || !text || !canvas) return;
+    cairo_t* cr = canvas->cairo();
+    cairo_save(cr);
+    applyClip(cr);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    pango_layout_set_font_description(layout, f->description);
+    pango_layout_set_text(layout, text, -1);
+    double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    double baselineY = pos.bottom() - f->metrics.descent;
+    gfx::Color c = toColor(color);
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+    cairo_move_to(cr, pos.x, baselineY - baseline);
+    pango_cairo_show_layout(cr, layout);
+    int width = text_width(text, hFont);
+    cairo_set_line_width(cr, 1);
+    if (f->decoration & litehtml::font_decoration_underline) line(cr, pos.x, baselineY + 1.5, width);
+    if (f->decoration & litehtml::font_decoration_linethrough)
+        line(cr, pos.x, baselineY - f->metrics.x_height / 2.0, width);
+    if (f->decoration & litehtml::font_decoration_overline)
+        line(cr, pos.x, baselineY - f->metrics.ascent, width);
+    g_object_unref(layout);
+    cairo_restore(cr);
+    drawnText_.push_back(text);
+}
+
+void HtmlContainer::line(cairo_t* cr, double x, double y, double width) {
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + width, y);
+    cairo_stroke(cr);
+}
+
+void HtmlContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+    auto* canvas = reinterpret_cast<gfx::Canvas*>(hdc);
+    if (!canvas) return;
+    cairo_t* cr = canvas->cairo();
+    cairo_save(cr);
+    applyClip(cr);
+    gfx::Color c = toColor(marker.color);
+    const auto& p = marker.pos;
+    switch (marker.marker_type) {
+    case litehtml::list_style_type_circle:
+        canvas->strokeEllipse(gfx::Rect(p.x, p.y, p.width, p.height), 1, c);
+        break;
+    case litehtml::list_style_type_disc:
+        canvas->fillEllipse(gfx::Rect(p.x, p.y, p.width, p.height), c);
+        break;
+    case litehtml::list_style_type_square:
+        canvas->fillRect(gfx::Rect(p.x, p.y, p.width, p.height), c);
+        break;
+    case litehtml::list_style_type_none:
+        break;
+    default:
+        // Ordered lists: the item's number, right-aligned before the item.
+        if (marker.index > 0 && marker.font) {
+            std::string number = std::to_string(marker.index) + ".";
+            int w = text_width(number.c_str(), marker.font);
+            HtmlFont* f = font(marker.font);
+            int h = f ? f->metrics.height : p.height;
+            litehtml::position tp(p.right() - w, p.bottom() - h + (f ? f->metrics.descent : 0), w, h);
+            cairo_restore(cr);
+            draw_text(hdc, number.c_str(), marker.font, marker.color, tp);
+            return;
+        }
+        canvas->fillEllipse(gfx::Rect(p.x, p.y, p.width, p.height), c);
+    }
+    cairo_restore(cr);
+}
+
+void HtmlContainer::load_image(const char* src, const char* baseurl, bool /*redraw_on_ready*/) {
+    if (!src || !*src) return;
+    std::string url = resolve(src, baseurl);
+    if (images.count(url) || !isWebAddress(url)) return;
+    // A page that did not come over plain http (from the HTTPS service, or an HTML text of
+    // its answers) loads its pictures over https only.
+    if (!startsWithNoCase(url, "https://") && !startsWithNoCase(owner_.currentURL_, "http://")) {
+        images[url] = nullptr;
+        return;
+    }
+    images[url] = nullptr;
+    std::weak_ptr<HtmlView> weak = owner_.sharedAs<HtmlView>();
+    uint64_t generation = owner_.generation_;
+    net::ImageLoader::shared().load(url, [weak, url, generation](std::shared_ptr<gfx::Image> image) {
+        auto view = weak.lock();
+        if (!view || !image || view->generation_ != generation || !view->container_) return;
+        view->container_->images[url] = image;
+        view->imageArrived();
+    });
+}
+
+void HtmlContainer::get_image_size(const char* src, const char* baseurl, litehtml::size& sz) {
+    auto it = images.find(resolve(src ? src : "", baseurl));
+    if (it != images.end() && it->second) {
+        gfx::Size s = it->second->size();
+        sz.width = int(std::round(s.width));
+        sz.height = int(std::round(s.height));
+    } else {
+        sz.width = sz.height = 0;
+    }
+}
+
+void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+    auto* canvas = reinterpret_cast<gfx::Canvas*>(hdc);
+    if (!canvas) return;
+    cairo_t* cr = canvas->cairo();
+    cairo_save(cr);
+    applyClip(cr);
+    const auto& box = bg.clip_box;
+    gfx::Rect r(box.x, box.y, box.width, box.height);
+    if (bg.color.alpha > 0) {
+        double radius = bg.border_radius.top_left_x;
+        if (radius > 0)
+            canvas->fillRoundedRect(r, radius, toColor(bg.color));
+        else
+            canvas->fillRect(r, toColor(bg.color));
+    }
+    if (!bg.image.empty()) {
+        auto it = images.find(resolve(bg.image, bg.baseurl.c_str()));
+        if (it != images.end() && it->second) {
+            canvas->clip(r);
+            double w = bg.image_size.width > 0 ? bg.image_size.width : it->second->size().width;
+            double h = bg.image_size.height > 0 ? bg.image_size.height : it->second->size().height;
+            // litehtml hands the image's position already placed on the page.
+            double x0 = bg.position_x, y0 = bg.position_y;
+            bool repeatX = bg.repeat == litehtml::background_repeat_repeat ||
+                           bg.repeat == litehtml::background_repeat_repeat_x;
+            bool repeatY = bg.repeat == litehtml::background_repeat_repeat ||
+                           bg.repeat == litehtml::background_repeat_repeat_y;
+            if (w >= 1 && h >= 1) {
+                double xs = repeatX ? r.x() - std::fmod(std::fmod(x0 - r.x(), w) + w, w) : x0;
+                double ys = repeatY ? r.y() - std::fmod(std::fmod(y0 - r.y(), h) + h, h) : y0;
+                for (double y = ys; y < (repeatY ? r.maxY() : ys + 1); y += h)
+                    for (double x = xs; x < (repeatX ? r.maxX() : xs + 1); x += w)
+                        canvas->drawImage(*it->second, gfx::Rect(x, y, w, h));
+            }
+        }
+    }
+    cairo_restore(cr);
+}
+
+void HtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b,
+                                 const litehtml::position& pos, bool /*root*/) {
+    auto* canvas = reinterpret_cast<gfx::Canvas*>(hdc);
+    if (!canvas) return;
+    cairo_t* cr = canvas->cairo();
+    cairo_save(cr);
+    applyClip(cr);
+    auto visible = [](const litehtml::border& e) {
+        return e.width > 0 && e.style != litehtml::border_style_none &&
+               e.style != litehtml::border_style_hidden;
+    };
+    if (visible(b.top))
+        canvas->fillRect(gfx::Rect(pos.x, pos.y, pos.width, b.top.width), toColor(b.top.color));
+    if (visible(b.bottom))
+        canvas->fillRect(gfx::Rect(pos.x, pos.bottom() - b.bottom.width, pos.width, b.bottom.width),
+                         toColor(b.bottom.color));
+    if (visible(b.left))
+        canvas->fillRect(gfx::Rect(pos.x, pos.y, b.left.width, pos.height), toColor(b.left.color));
+    if (visible(b.right))
+        canvas->fillRect(gfx::Rect(pos.right() - b.right.width, pos.y, b.right.width, pos.height),
+                         toColor(b.right.color));
+    cairo_restore(cr);
+}
+
+void HtmlContainer::set_base_url(const char* base) {
+    if (base && *base) baseURL = resolve(base);
+}
+
+void HtmlContainer::on_anchor_click(const char* url, const litehtml::element::ptr&) {
+    if (url) owner_.anchorClicked(url);
+}
+
+void HtmlContainer::transform_text(std::string& text, litehtml::text_transform tt) {
+    icu::UnicodeString s = icu::UnicodeString::fromUTF8(text);
+    if (tt == litehtml::text_transform_uppercase)
+        s.toUpper();
+    else if (tt == litehtml::text_transform_lowercase)
+        s.toLower();
+    else if (tt == litehtml::text_transform_capitalize && s.length() > 0)
+        s.replace(0, 1, icu::UnicodeString(s, 0, 1).toUpper());
+    text.clear();
+    s.toUTF8String(text);
+}
+
+void HtmlContainer::split_text(const char* text, const std::function<void(const char*)>& on_word,
+                               const std::function<void(const char*)>& on_space) {
+    if (!text || !*text) return;
+    const std::string_view all(text);
+    auto emit = [&](std::string_view piece) {
+        std::string word;
+        for (char c : piece) {
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') {
+                word += c;
+                continue;
+            }
+            if (!word.empty()) on_word(word.c_str());
+            word.clear();
+            const char space[2] = {c, 0};
+            on_space(space);
+        }
+        if (!word.empty()) on_word(word.c_str());
+    };
+    // One line breaker for every text (main thread only); without one, breaks at spaces only.
+    static const std::unique_ptr<icu::BreakIterator> breaker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made{
+            icu::BreakIterator::createLineInstance(icu::Locale("zh"), status)};
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utext = breaker ? utext_openUTF8(nullptr, text, int64_t(all.size()), &status) : nullptr;
+    if (utext) breaker->setText(utext, status);
+    if (!utext || U_FAILURE(status)) {
+        if (utext) utext_close(utext);
+        emit(all);
+        return;
+    }
+    // Positions are byte offsets into `text`: each piece is the text's own bytes.
+    int32_t start = breaker->first();
+    for (int32_t end = breaker->next(); end != icu::BreakIterator::DONE; start = end, end = breaker->next())
+        emit(all.substr(size_t(start), size_t(end - start)));
+    breaker->setText(icu::UnicodeString());
+    utext_close(utext);
+}
+
+void HtmlContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) {
+    clips_.push_back(pos);
+}
+
+void HtmlContainer::del_clip() {
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+void HtmlContainer::get_client_rect(litehtml::position& client) const {
+    client = litehtml::position(0, 0, int(owner_.width()), int(owner_.height()));
+}
+
+std::shared_ptr<litehtml::element> HtmlContainer::create_element(const char*, const litehtml::string_map&,
+                                                                 const std::shared_ptr<litehtml::document>&) {
+    return nullptr;
+}
+
+void HtmlContainer::get_media_features(litehtml::media_features& media) const {
+    media.type = litehtml::media_type_screen;
+    media.width = media.device_width = int(owner_.width());
+    media.height = media.device_height = int(owner_.height());
+    media.color = 8;
+    media.monochrome = 0;
+    media.color_index = 256;
+    media.resolution = 96;
+}
+
+void HtmlContainer::get_language(std::string& language, std::string& culture) const {
+    language = "zh";
+    culture = "zh-CN";
+}
+
+void HtmlContainer::applyClip(cairo_t* cr) const {
+    for (const auto& c : clips_) {
+        cairo_rectangle(cr, c.x, c.y, c.width, c.height);
+        cairo_clip(cr);
+    }
+}

@@ -1,0 +1,39 @@
+#include "BankCardScreen.h"
+
+#include "BaseViewController.h"
+#include "CommonWebVC.h"
+#include "ui/Button.h"
+#include "ui/Screen.h"
+#include "ui/TableView.h"
+
+namespace BankCardScreen {
+
+std::shared_ptr<ui::TableView> setUp(BaseViewController& screen) {
+    screen.setTitle("银行卡");
+    screen.baseSetup(BackButtonPop);
+    std::weak_ptr<BaseViewController> weak = screen.weakSelf();
+    screen.createRightUIBarButtonItemWithImage("", gfx::Rect{0, 0, 80, 30}, "提现卡说明")
+        ->addAction(
+            [weak](ui::Control&) {
+                if (auto self = weak.lock()) openWithdrawInstruction(*self);
+            },
+            ui::TouchUpInside);
+    auto& main = ui::Screen::main();
+    auto table = std::make_shared<ui::TableView>(gfx::Rect{0, 0, main.width, main.height - 64},
+                                                 ui::TableViewStyle::Plain);
+    table->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    table->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    table->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(screen.shared_from_this());
+    table->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(screen.shared_from_this()));
+    screen.view()->addSubview(table);
+    return table;
+}
+
+void openWithdrawInstruction(BaseViewController& screen) {
+    auto web = std::make_shared<CommonWebVC>();
+    web->setStrTitle("提现卡说明");
+    web->setStrWebUrl("/appcontent/config/withdraw_desc.app");
+    screen.qxPushViewController(web, true);
+}
+
+} // namespace BankCardScreen
