@@ -159,7 +159,6 @@ namespace {
 
 thread_local CanvasStats counted;
 thread_local bool countingOn = false;
-thread_local bool keepingMasks = true;
 
 enum class Covered { Fill, Image, Text, Stroke, Layer };
 
@@ -333,26 +332,6 @@ const CanvasStats& CanvasStats::now() {
     return counted;
 }
 
-void RasterCache::setKeeping(bool keeping) {
-    keepingMasks = keeping;
-}
-
-bool RasterCache::keeping() {
-    return keepingMasks;
-}
-
-RasterCache::~RasterCache() {
-    clear();
-}
-
-void RasterCache::clear() {
-    if (mask_) cairo_surface_destroy(static_cast<cairo_surface_t*>(mask_));
-    mask_ = nullptr;
-    seen_ = false;
-    shape_ = {};
-    placement_ = {};
-}
-
 bool Canvas::placeOrigin(RasterCache::Placement& out, long long& pixelX, long long& pixelY) {
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
@@ -384,7 +363,7 @@ void Canvas::drawCoverage(RasterCache* cache, RasterCache::Shape&& shape, const 
     };
     RasterCache::Placement placement;
     long long pixelX = 0, pixelY = 0;
-    if (!cache || !keepingMasks || !placeOrigin(placement, pixelX, pixelY)) {
+    if (!cache || !RasterCache::keeping() || !placeOrigin(placement, pixelX, pixelY)) {
         if (cache) cache->clear();
         straight();
         return;
@@ -709,18 +688,6 @@ bool sameLayoutStyle(const TextStyle& a, const TextStyle& b) {
 }
 
 } // namespace
-
-TextLayoutCache::~TextLayoutCache() {
-    clear();
-}
-
-void TextLayoutCache::clear() {
-    if (layout_) g_object_unref(static_cast<PangoLayout*>(layout_));
-    layout_ = nullptr;
-    drawKey_ = {};
-    hasMeasure_ = false;
-    measureKey_ = {};
-}
 
 void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& style,
                       TextLayoutCache* cache) {

@@ -79,8 +79,23 @@ struct RenderPass {
     std::vector<PixelBox> pieces;
 };
 thread_local RenderPass* currentPass = nullptr;
-thread_local Renderer::Undrawn undrawnSoFar;
-thread_local bool leavesCoveredUndrawn = true;
+
+// What the caller of the render under way asked for and where it wants the figures, for the
+// length of that call (views that draw above all included); outside one, covered drawing is left
+// out and nothing is counted.
+struct RenderCall {
+    RenderOptions options;
+    RenderStats* stats{nullptr};
+};
+thread_local const RenderCall* currentCall = nullptr;
+
+bool leavesCoveredUndrawn() {
+    return !currentCall || currentCall->options.leaveCoveredUndrawn;
+}
+
+RenderStats* statsOfCall() {
+    return currentCall ? currentCall->stats : nullptr;
+}
 
 // Whether `v` lies on whole device pixels, within rounding.
 bool onWholePixels(double v) {
@@ -136,7 +151,8 @@ bool paintsOpaque(const View& s, const gfx::Rect& r, int levels = 4) {
 // exactly the same.
 size_t firstShownSubview(const View& view, const std::vector<std::shared_ptr<View>>& subs, const gfx::Rect& b,
                          cairo_t* cr) {
-    if (subs.size() < 2 || !leavesCoveredUndrawn || !view.layer.masksToBounds || view.layer.cornerRadius > 0)
+    if (subs.size() < 2 || !leavesCoveredUndrawn() || !view.layer.masksToBounds ||
+        view.layer.cornerRadius > 0)
         return 0;
     size_t cover = subs.size();
     for (size_t i = subs.size(); i-- > 1;) {
@@ -247,7 +263,7 @@ void fillBackground(View& view, gfx::Canvas& canvas, const gfx::Rect& local,
             canvas.fillRect(local, view.backgroundColor);
     };
     RenderPass* pass = currentPass;
-    if (!pass || !pass->clipKnown || !leavesCoveredUndrawn || subs.size() <= firstShown) return fill();
+    if (!pass || !pass->clipKnown || !leavesCoveredUndrawn() || subs.size() <= firstShown) return fill();
     cairo_t* cr = canvas.cairo();
     const Placement place = placementOf(cr);
     if (!place.valid) return fill();
@@ -268,9 +284,10 @@ void fillBackground(View& view, gfx::Canvas& canvas, const gfx::Rect& local,
     long long shown = 0;
     for (const PixelBox& p : pieces)
         shown += p.area();
-    undrawnSoFar.backgroundPixels += size_t(target.area() - shown);
+    RenderStats* stats = statsOfCall();
+    if (stats) stats->backgroundPixels += size_t(target.area() - shown);
     if (pieces.empty()) {
-        ++undrawnSoFar.backgrounds;
+        if (stats) ++stats->backgrounds;
         return;
     }
     if (shown == target.area()) return fill();
@@ -336,7 +353,7 @@ void drawBody(View& view, gfx::Canvas& canvas, const gfx::Rect& frame, double al
     auto subs = view.subviews();
     // Subviews wholly under one that covers them all are not drawn.
     const size_t firstShown = firstShownSubview(view, subs, b, canvas.cairo());
-    undrawnSoFar.subviews += firstShown;
+    if (RenderStats* stats = statsOfCall()) stats->subviews += firstShown;
     // The background is not laid where opaque subviews paint over it (a window under its screen, a
     // list under its rows).
     if (!view.backgroundColor.isClear()) fillBackground(view, canvas, local, subs, firstShown);
@@ -430,13 +447,15 @@ void Renderer::drawContents(View& view, gfx::Canvas& canvas) {
     drawBody(view, canvas, f, 1.0);
 }
 
-std::shared_ptr<gfx::Image> Renderer::render(View& root, double scale) {
+std::shared_ptr<gfx::Image> Renderer::render(View& root, double scale, const RenderOptions& options,
+                                             RenderStats* stats) {
     std::shared_ptr<gfx::Image> picture;
-    renderInto(root, picture, scale);
+    renderInto(root, picture, scale, options, stats);
     return picture;
 }
 
-void Renderer::renderInto(View& root, std::shared_ptr<gfx::Image>& picture, double scale) {
+void Renderer::renderInto(View& root, std::shared_ptr<gfx::Image>& picture, double scale,
+                          const RenderOptions& options, RenderStats* stats) {
     root.layoutIfNeeded();
     gfx::Rect b = root.bounds();
     int w = std::max(1, int(std::lround(b.width() * scale)));
@@ -452,15 +471,10 @@ void Renderer::renderInto(View& root, std::shared_ptr<gfx::Image>& picture, doub
         if (!paintsEverything) std::memset(picture->data(), 0, size_t(picture->stride()) * size_t(h));
     }
     gfx::Canvas canvas(*picture);
+    const RenderCall call{options, stats};
+    const RenderCall* outer = std::exchange(currentCall, &call);
     if (!root.hidden) drawTree(root, canvas, w, h);
-}
-
-Renderer::Undrawn Renderer::undrawn() {
-    return undrawnSoFar;
-}
-
-void Renderer::setLeavesCoveredUndrawn(bool leaves) {
-    leavesCoveredUndrawn = leaves;
+    currentCall = outer;
 }
 
 bool Renderer::renderToPng(View& root, const std::string& path, double scale) {

@@ -8,6 +8,7 @@
 // its rows and between their gaps), and subviews under one covering them all in a clipping view —
 // only where that leaves every pixel the same. Both ways of drawing (a new picture, or into the
 // last frame's) take the one path.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -18,33 +19,40 @@ namespace ui {
 
 class View;
 
+// How a render draws. Either way gives the same pixels; drawing everything is there for checks
+// that compare the two and for benches that time what leaving covered drawing out saves.
+struct RenderOptions {
+    // Leave undrawn what opaque subviews wholly cover (on, as the host and every shot draw).
+    bool leaveCoveredUndrawn{true};
+};
+
+// What a render left undrawn under opaque subviews, added to by each render given it: views'
+// backgrounds left out whole, the device pixels of backgrounds left out (whole or in part), and
+// subviews (with all they hold).
+struct RenderStats {
+    size_t backgrounds{0};
+    size_t subviews{0};
+    size_t backgroundPixels{0};
+};
+
 class Renderer {
 public:
-    // An image of the root's bounds at `scale` (pixels per point).
-    static std::shared_ptr<gfx::Image> render(View& root, double scale = 2.0);
+    // An image of the root's bounds at `scale` (pixels per point), drawn as `options` say; with
+    // `stats`, what was left undrawn is added to it.
+    static std::shared_ptr<gfx::Image>
+    render(View& root, double scale = 2.0, const RenderOptions& options = {}, RenderStats* stats = nullptr);
     // Draws the root into `picture`, the picture of an earlier frame, as render() would: the same
     // pixels, without allocating and zero-filling a new buffer each frame. A new picture is made
     // only when there is none, its size or scale differs, or someone else still holds it (a
     // picture once handed out is never drawn over).
-    static void renderInto(View& root, std::shared_ptr<gfx::Image>& picture, double scale = 2.0);
+    static void renderInto(View& root, std::shared_ptr<gfx::Image>& picture, double scale = 2.0,
+                           const RenderOptions& options = {}, RenderStats* stats = nullptr);
     // Same, written as PNG; false when the file cannot be written.
     static bool renderToPng(View& root, const std::string& path, double scale = 2.0);
     // Draws `view` (its frame in the canvas' current coordinates = its superview's bounds).
     static void drawView(View& view, gfx::Canvas& canvas);
     // Draws the view's subtree as it would appear at the canvas origin (snapshots).
     static void drawContents(View& view, gfx::Canvas& canvas);
-
-    // What was left undrawn under opaque subviews on this thread so far: views' backgrounds left
-    // out whole, the device pixels of backgrounds left out (whole or in part), and subviews (with
-    // all they hold). Drawing everything instead (`setLeavesCoveredUndrawn(false)`) gives the same
-    // pixels; checks compare the two.
-    struct Undrawn {
-        size_t backgrounds{0};
-        size_t subviews{0};
-        size_t backgroundPixels{0};
-    };
-    static Undrawn undrawn();
-    static void setLeavesCoveredUndrawn(bool leaves);
 };
 
 } // namespace ui

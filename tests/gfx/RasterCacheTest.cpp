@@ -255,11 +255,11 @@ TEST(RasterCache, ACanvasThatIsNotAPlainScaleDrawsStraightAndAnimatedShapesAreNo
     }
     EXPECT_EQ(growingCache.masksMade(), 0u);
 
-    // A copy starts empty and does not share the mask.
+    // A copy for another owner starts empty and does not share the mask.
     Drawing d;
     RasterCache original;
     settle(d, original, "original");
-    RasterCache copy(original);
+    RasterCache copy = original.emptyCopy();
     EXPECT_FALSE(copy.hasMask());
     EXPECT_TRUE(original.hasMask());
 }

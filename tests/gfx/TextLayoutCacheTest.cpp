@@ -146,8 +146,8 @@ TEST(TextLayoutCache, MeasuresAsAFreshLayoutAfterEveryChange) {
     Canvas::measureText(d.text, d.style, kUnbounded, &cache);
     EXPECT_EQ(draw(d, &cache), draw(d, nullptr));
     EXPECT_EQ(cache.layoutsMade(), 1u);
-    // A copy starts empty; clear() forgets.
-    TextLayoutCache copy = cache;
+    // A copy for another owner starts empty; clear() forgets.
+    TextLayoutCache copy = cache.emptyCopy();
     EXPECT_EQ(draw(d, &copy), draw(d, nullptr));
     EXPECT_EQ(copy.layoutsMade(), 1u);
     cache.clear();

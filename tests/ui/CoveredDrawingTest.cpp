@@ -315,15 +315,11 @@ std::vector<Case> cases() {
 }
 
 // The tree's picture at scale 2 with covered drawing left out or not, and what was left out.
-std::shared_ptr<gfx::Image> picture(View& root, bool leaveOut, Renderer::Undrawn& leftOut) {
-    Renderer::setLeavesCoveredUndrawn(leaveOut);
-    const Renderer::Undrawn before = Renderer::undrawn();
-    auto image = Renderer::render(root, 2.0);
-    const Renderer::Undrawn after = Renderer::undrawn();
-    leftOut = {after.backgrounds - before.backgrounds, after.subviews - before.subviews,
-               after.backgroundPixels - before.backgroundPixels};
-    Renderer::setLeavesCoveredUndrawn(true);
-    return image;
+std::shared_ptr<gfx::Image> picture(View& root, bool leaveOut, RenderStats& leftOut) {
+    leftOut = {};
+    RenderOptions options;
+    options.leaveCoveredUndrawn = leaveOut;
+    return Renderer::render(root, 2.0, options, &leftOut);
 }
 
 // The tree drawn into the picture of an earlier frame of the same size, first filled with pixels of
@@ -348,7 +344,7 @@ TEST(CoveredDrawing, WhatOpaqueSubviewsWhollyCoverIsLeftOutAndThePictureStaysThe
     base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
     for (const Case& c : cases()) {
         auto root = c.build();
-        Renderer::Undrawn leftOut, none;
+        RenderStats leftOut, none;
         auto everything = picture(*root, false, none);
         auto lean = picture(*root, true, leftOut);
         EXPECT_EQ(none.backgrounds + none.subviews + none.backgroundPixels, 0u) << c.what;
