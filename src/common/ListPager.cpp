@@ -5,6 +5,7 @@
 #include "BaseViewController.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
+#include "ui/TableView.h"
 
 ListPager::ListPager(int64_t& pageNum, int64_t& totalPage, std::string noMoreText)
     : pageNum_(pageNum), totalPage_(totalPage), noMoreText_(std::move(noMoreText)) {}
@@ -25,6 +26,17 @@ bool ListPager::pageFailed(BaseViewController& screen, const ui::ScrollView& lis
     screen.showMessage(message);
     failed(load);
     endRefreshing(list);
+    return true;
+}
+
+bool ListPager::pageLoaded(const Load& load, const base::Value& answer, std::string_view key,
+                           base::Value& rows, ui::TableView& list, const std::function<void()>& then) {
+    if (!isCurrent(load)) return false;
+    totalPage_ = base::integerValue(base::entry(answer, "pageInfo"), "totalPage");
+    appendRecords(rows, base::entry(answer, key));
+    if (then) then();
+    endRefreshing(list);
+    list.reloadData();
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/Value.h"
 
@@ -28,6 +29,7 @@ namespace ui {
 class RefreshFooter;
 class RefreshHeader;
 class ScrollView;
+class TableView;
 } // namespace ui
 
 class BaseViewController;
@@ -54,6 +56,11 @@ public:
     // and the refreshing of `list` ended; returns whether it was current.
     bool pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load,
                     const std::string& message);
+    // A page answered: when `load` is still current, the page count read from the answer's
+    // "pageInfo", the dictionaries under `key` appended to `rows`, `then` run (what the screen adds
+    // to a page), the refreshing of `list` ended and `list` reloaded; returns whether it was current.
+    bool pageLoaded(const Load& load, const base::Value& answer, std::string_view key, base::Value& rows,
+                    ui::TableView& list, const std::function<void()>& then = {});
 
     // The pull-up: moves to the next page and returns true while there is one; on the last page
     // shows the "no more" text on `screen`, ends the refreshing of `list` and returns false.

@@ -94,11 +94,7 @@ void MyInvestmentVC::getDataSource() {
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<MyInvestmentVC>(sharedController());
     auto onSuccess = [self, load](const base::Value& result) {
-        if (!self->pager_.isCurrent(load)) return;
-        self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
-        ListPager::appendRecords(self->arrDataSource, base::entry(result, "borrowList"));
-        self->endRefreshing();
-        self->tbvMain->reloadData();
+        self->pager_.pageLoaded(load, result, "borrowList", self->arrDataSource, *self->tbvMain);
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);

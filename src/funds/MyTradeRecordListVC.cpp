@@ -72,13 +72,10 @@ void MyTradeRecordListVC::requestTradeData() {
     request->getRecordListWithDict(
         dict,
         [self, load](const base::Value& result) {
-            if (!self->pager_.isCurrent(load)) return;
-            self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
-            ListPager::appendRecords(self->arrDataList, base::entry(result, "accountList"));
-            const base::Value& names = base::entry(result, "accountLog");
-            self->dictLog = base::isDictionary(names) ? names : base::Value::object();
-            self->endRefreshing();
-            self->tbvRecord->reloadData();
+            self->pager_.pageLoaded(load, result, "accountList", self->arrDataList, *self->tbvRecord, [&] {
+                const base::Value& names = base::entry(result, "accountLog");
+                self->dictLog = base::isDictionary(names) ? names : base::Value::object();
+            });
         },
         [self, load](int64_t, const std::string& message) {
             self->pager_.pageFailed(*self, *self->tbvRecord, load, message);

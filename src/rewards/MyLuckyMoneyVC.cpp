@@ -105,12 +105,9 @@ void MyLuckyMoneyVC::getDataSource() {
     const ListPager::Load load = pager_.load();
     const int64_t tab = selectIndex;
     auto onSuccess = [self, load, tab](const base::Value& result) {
-        if (!self->pager_.isCurrent(load)) return;
-        self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
-        ListPager::appendRecords(self->arrDataSource, base::entry(result, tab == 2 ? "List" : "detailList"));
-        LuckyMoneyTabs::reportEmptyShareList(*self, tab, self->arrDataSource);
-        self->endRefreshing();
-        self->tbvMain->reloadData();
+        self->pager_.pageLoaded(
+            load, result, tab == 2 ? "List" : "detailList", self->arrDataSource, *self->tbvMain,
+            [&] { LuckyMoneyTabs::reportEmptyShareList(*self, tab, self->arrDataSource); });
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);

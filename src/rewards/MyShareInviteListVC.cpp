@@ -82,11 +82,7 @@ void MyShareInviteListVC::requestInvestFriendListData() {
     AccountRequest().getInviteFriendWithDict(
         params,
         [self, load](const base::Value& result) {
-            if (!self->pager_.isCurrent(load)) return;
-            ListPager::appendRecords(self->arrDataSource, base::entry(result, "firendList"));
-            self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
-            self->endRefreshing();
-            self->tbvMain->reloadData();
+            self->pager_.pageLoaded(load, result, "firendList", self->arrDataSource, *self->tbvMain);
         },
         [self, load](int64_t, const std::string& message) {
             self->pager_.pageFailed(*self, *self->tbvMain, load, message);

@@ -126,9 +126,7 @@ void SelectLuckyMoneyVC::getDataSource() {
     // The blocks keep the screen until they ran; a reply of a replaced load is dropped.
     auto self = std::static_pointer_cast<SelectLuckyMoneyVC>(sharedController());
     const ListPager::Load load = pager_.load();
-    auto onSuccess = [self, load](const base::Value& result) {
-        if (self->pager_.isCurrent(load)) self->pageLoaded(result);
-    };
+    auto onSuccess = [self, load](const base::Value& result) { self->pageLoaded(load, result); };
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
@@ -139,18 +137,16 @@ void SelectLuckyMoneyVC::getDataSource() {
         request.getRedListDict(params, onSuccess, onFailure);
 }
 
-void SelectLuckyMoneyVC::pageLoaded(const base::Value& result) {
-    totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
-    size_t first = arrDataSource.size();
-    ListPager::appendRecords(arrDataSource, base::entry(result, "detailList"));
-    if (selectIndex == 1 && isUseable) {
-        if (arrTempShare.size() < arrDataSource.size()) arrTempShare.resize(arrDataSource.size());
-        for (size_t i = first; i < arrDataSource.size(); ++i)
-            arrTempShare[i] = arrDataSource[i];
-    }
-    LuckyMoneyTabs::reportEmptyShareList(*this, selectIndex, arrDataSource);
-    endRefreshing();
-    tbvMain->reloadData();
+void SelectLuckyMoneyVC::pageLoaded(const ListPager::Load& load, const base::Value& result) {
+    const size_t first = arrDataSource.size();
+    pager_.pageLoaded(load, result, "detailList", arrDataSource, *tbvMain, [&] {
+        if (selectIndex == 1 && isUseable) {
+            if (arrTempShare.size() < arrDataSource.size()) arrTempShare.resize(arrDataSource.size());
+            for (size_t i = first; i < arrDataSource.size(); ++i)
+                arrTempShare[i] = arrDataSource[i];
+        }
+        LuckyMoneyTabs::reportEmptyShareList(*this, selectIndex, arrDataSource);
+    });
 }
 
 void SelectLuckyMoneyVC::endRefreshing() {

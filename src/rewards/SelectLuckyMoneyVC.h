@@ -84,7 +84,7 @@ private:
     // Empties the list and asks for page 1 of the list the state names.
     void reloadFromFirstPage();
     void endRefreshing();
-    void pageLoaded(const base::Value& result);
+    void pageLoaded(const ListPager::Load& load, const base::Value& result);
 
     // The chosen share envelopes, in the order they were chosen.
     std::vector<base::Value> shareChoices_;
