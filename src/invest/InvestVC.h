@@ -18,7 +18,6 @@
 #include "FirstLevelViewController.h"
 #include "ListPager.h"
 #include "base/NotificationCenter.h"
-#include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
@@ -44,8 +43,7 @@ public:
     std::string loanType;
     int64_t pageNum{1};
     int64_t totalPage{0};
-    // The rows' records, read straight from the answers (see base::RecordList).
-    base::RecordList arrDataSource;
+    base::Value arrDataSource{base::Value::array()};
     std::shared_ptr<BenRequest> request;
     std::shared_ptr<ui::View> navTitleView;
     std::shared_ptr<ui::View> vHead;

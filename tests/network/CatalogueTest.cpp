@@ -266,12 +266,10 @@ TEST_F(EnvelopeTest, HomePageGetsBannersAndSectionsUpToTheFirstMissingKey) {
     auto load = [this](Home& home) {
         HomeRequest().obtainHomePageWithDict(
             base::Value(),
-            [&home](const base::RecordList& b, const std::vector<base::RecordList>& s) {
+            [&home](const base::Value& b, const base::Value& s) {
                 ++home.calls;
-                home.banners = b.toValue();
-                home.sections = base::Value::array();
-                for (const auto& section : s)
-                    home.sections.push_back(section.toValue());
+                home.banners = b;
+                home.sections = s;
             },
             [&home](int64_t, const std::string&) { ++home.calls; });
         return waitUntil([&home] { return home.calls > 0; });

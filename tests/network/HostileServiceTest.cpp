@@ -114,10 +114,10 @@ TEST_F(HostileServiceTest, HostileHomePageAnswersEndInTheWrappersBlocks) {
         std::string message;
         HomeRequest().obtainHomePageWithDict(
             base::Value::object(),
-            [&](const base::RecordList& b, const std::vector<base::RecordList>& s) {
+            [&](const base::Value& b, const base::Value& s) {
                 ++calls;
                 succeeded = true;
-                banners = b.size();
+                banners = b.is_array() ? b.size() : 0;
                 sections = s.size();
             },
             [&](int64_t, const std::string& m) {
