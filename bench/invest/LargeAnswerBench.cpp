@@ -114,7 +114,7 @@ void emptyInvestList(BenchApp& app, InvestVC& invest) {
     app.window()->layoutIfNeeded();
 }
 void emptyHome(BenchApp& app, HomeVC& home) {
-    home.arrDataSource = base::Value::array();
+    home.arrDataSource.clear();
     home.createImg(base::Value::array());
     home.tbvMain->reloadData();
     app.landAnswers();

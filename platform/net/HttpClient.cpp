@@ -1,5 +1,6 @@
 #include "HttpClient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
@@ -35,6 +36,9 @@ struct Handlers {
     Handlers(const Handlers&) = delete;
     Handlers& operator=(const Handlers&) = delete;
     SuccessHandler onSuccess;
+    // A list request's: its lists' places in the answer and the handler that gets their records.
+    std::vector<base::ListPath> listPaths;
+    ListSuccessHandler onListSuccess;
     FailureHandler onFailure;
     ProgressHandler onProgress;
     std::function<void(const fs::path&)> onDone;
@@ -141,15 +145,36 @@ private:
     std::thread thread_;
 };
 
+// An answer read: its tree, and the records of its lists for a list request.
+struct Decoded {
+    base::Value answer;
+    std::vector<base::RecordList> lists;
+};
+
+// Reads a response as the handlers ask: a list request's lists straight into their records.
+std::optional<ErrorKind> decode(const Handlers& h, long status, const std::string& contentType,
+                                const std::string& body, bool allowFragments, Decoded& out) {
+    if (h.onListSuccess)
+        return detail::decodeAnswer(status, contentType, body, allowFragments, out.answer, h.listPaths,
+                                    out.lists);
+    return detail::decodeAnswer(status, contentType, body, allowFragments, out.answer);
+}
+
 // Runs the handler of an answer read, then hands what it left of the answer to the reader to free
 // (a handler that kept nothing of a large tree would otherwise free it on the main thread).
 void deliverAnswer(const std::shared_ptr<Handlers>& h, int64_t status, std::optional<ErrorKind> failure,
-                   base::Value& answer) {
+                   Decoded& decoded) {
+    base::Value& answer = decoded.answer;
     if (failure)
         h->onFailure(status, Error::of(*failure));
+    else if (h->onListSuccess)
+        h->onListSuccess(status, answer, decoded.lists);
     else
         h->onSuccess(status, answer);
-    if (answer.is_structured() && !answer.empty()) AnswerReader::shared().post([left = std::move(answer)] {});
+    const bool leftTree = answer.is_structured() && !answer.empty();
+    const bool leftRecords =
+        std::any_of(decoded.lists.begin(), decoded.lists.end(), [](const auto& l) { return !l.empty(); });
+    if (leftTree || leftRecords) AnswerReader::shared().post([left = std::move(decoded)] {});
     AnswerReader::shared().giveMemoryBack();
 }
 
@@ -166,30 +191,28 @@ void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<
         const uint64_t epoch = TransferEngine::shared().epoch();
         AnswerReader::shared().post([h = std::move(handlers), status, type = std::move(t.contentType),
                                      body = std::move(t.body), allowFragments, epoch]() mutable {
-            auto answer = std::make_shared<base::Value>();
-            std::optional<ErrorKind> failure =
-                detail::decodeAnswer(status, type, body, allowFragments, *answer);
+            auto decoded = std::make_shared<Decoded>();
+            std::optional<ErrorKind> failure = decode(*h, status, type, body, allowFragments, *decoded);
             // The text goes before the tree is handed on.
             std::string().swap(body);
-            base::RunLoop::main().post([h = std::move(h), status, failure, answer, epoch] {
+            base::RunLoop::main().post([h = std::move(h), status, failure, decoded, epoch] {
                 // A test's end (or the engine's) came meanwhile: the handler is dropped, as those of
                 // transfers still in flight are.
                 if (TransferEngine::shared().epoch() != epoch) {
-                    AnswerReader::shared().post([left = std::move(*answer)] {});
+                    AnswerReader::shared().post([left = std::move(*decoded)] {});
                     return;
                 }
-                deliverAnswer(h, status, failure, *answer);
+                deliverAnswer(h, status, failure, *decoded);
             });
         });
         return;
     }
-    base::Value answer;
+    auto decoded = std::make_shared<Decoded>();
     std::optional<ErrorKind> failure =
-        detail::decodeAnswer(t.status, t.contentType, t.body, allowFragments, answer);
-    base::RunLoop::main().post(
-        [h = std::move(handlers), status, failure, answer = std::move(answer)]() mutable {
-            deliverAnswer(h, status, failure, answer);
-        });
+        decode(*handlers, t.status, t.contentType, t.body, allowFragments, *decoded);
+    base::RunLoop::main().post([h = std::move(handlers), status, failure, decoded]() mutable {
+        deliverAnswer(h, status, failure, *decoded);
+    });
 }
 
 // Progress reports go through a weak reference so that the engine never holds, and so
@@ -311,18 +334,42 @@ std::optional<fs::path> folderInsideData(const fs::path& folder) {
 
 } // namespace
 
-std::optional<ErrorKind> detail::decodeAnswer(long status, const std::string& contentType,
-                                              const std::string& body, bool allowFragments,
-                                              base::Value& answer) {
-    answer = base::Value();
+namespace {
+
+// The success rule up to the parsing; `parse` reads a body that is not blank.
+template <typename Parse>
+std::optional<ErrorKind> decodeWith(long status, const std::string& contentType, const std::string& body,
+                                    Parse&& parse) {
     const bool blank = body.empty() || body == " ";
     if (status < 200 || status > 299) return ErrorKind::BadStatus;
     if (!isJsonType(contentType) && !(contentType.empty() && blank))
         return ErrorKind::UnacceptableContentType;
     base::JsonRefusal why{};
-    if (!blank && !base::parseJson(body, answer, allowFragments, &why))
+    if (!blank && !parse(why))
         return why == base::JsonRefusal::TooCostly ? ErrorKind::TooLarge : ErrorKind::NotJson;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ErrorKind> detail::decodeAnswer(long status, const std::string& contentType,
+                                              const std::string& body, bool allowFragments,
+                                              base::Value& answer) {
+    answer = base::Value();
+    return decodeWith(status, contentType, body, [&](base::JsonRefusal& why) {
+        return base::parseJson(body, answer, allowFragments, &why);
+    });
+}
+
+std::optional<ErrorKind> detail::decodeAnswer(long status, const std::string& contentType,
+                                              const std::string& body, bool allowFragments,
+                                              base::Value& answer, const std::vector<base::ListPath>& paths,
+                                              std::vector<base::RecordList>& lists) {
+    answer = base::Value();
+    lists.assign(paths.size(), base::RecordList());
+    return decodeWith(status, contentType, body, [&](base::JsonRefusal& why) {
+        return base::parseJsonLists(body, answer, paths, lists, allowFragments, &why);
+    });
 }
 
 std::string Error::describe(ErrorKind kind) {
@@ -407,6 +454,22 @@ void HttpClient::send(Method method, const std::string& url, const Fields& param
     auto handlers = std::make_shared<Handlers>();
     handlers->onSuccess = std::move(onSuccess);
     handlers->onFailure = std::move(onFailure);
+    sendWith(method, url, parameters, headers, std::move(handlers));
+}
+
+void HttpClient::sendForLists(Method method, const std::string& url, const Fields& parameters,
+                              const Fields& headers, std::vector<base::ListPath> lists,
+                              ListSuccessHandler onSuccess, FailureHandler onFailure) {
+    auto handlers = std::make_shared<Handlers>();
+    handlers->listPaths = std::move(lists);
+    handlers->onListSuccess = std::move(onSuccess);
+    handlers->onFailure = std::move(onFailure);
+    sendWith(method, url, parameters, headers, std::move(handlers));
+}
+
+void HttpClient::sendWith(Method method, const std::string& url, const Fields& parameters,
+                          const Fields& headers, std::shared_ptr<void> handlersIn) {
+    auto handlers = std::static_pointer_cast<Handlers>(std::move(handlersIn));
     if (!isHttpAddress(url)) return failSoon(handlers, ErrorKind::BadAddress);
 
     TransferEngine& engine = TransferEngine::shared();

@@ -42,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Record.h"
 #include "base/Value.h"
 
 namespace net {
@@ -93,6 +94,10 @@ enum class Method { Get, Post };
 // (HTTP status, parsed answer; null for an empty body). The answer is the handler's: nothing reads
 // it afterwards, so the handler may move what it keeps out of it instead of copying.
 using SuccessHandler = std::function<void(int64_t status, base::Value& answer)>;
+// A list request's (HTTP status, parsed answer with its lists left empty, the records of the lists
+// in the order their places were given). Both are the handler's to take from.
+using ListSuccessHandler =
+    std::function<void(int64_t status, base::Value& answer, std::vector<base::RecordList>& lists)>;
 // (HTTP status or 0 without a response, the error).
 using FailureHandler = std::function<void(int64_t status, const Error& error)>;
 // Completed fraction 0.0 ... 1.0.
@@ -129,6 +134,15 @@ public:
     // (escape it before). Exactly one of the two handlers runs, later, on the main thread.
     void send(Method method, const std::string& url, const Fields& parameters, const Fields& headers,
               SuccessHandler onSuccess, FailureHandler onFailure);
+
+    // send() for an answer that holds lists of records: the arrays at `lists` (key paths from the
+    // answer's top dictionary) are read straight into records as the answer is parsed, so the
+    // answer's tree never holds more than one of their elements; the handler gets the answer with
+    // those arrays left empty and the records. Same bounds and failures as send(); the records
+    // count against the answer's memory budget (a TooLarge failure past it).
+    void sendForLists(Method method, const std::string& url, const Fields& parameters, const Fields& headers,
+                      std::vector<base::ListPath> lists, ListSuccessHandler onSuccess,
+                      FailureHandler onFailure);
 
     // Multipart POST of `body` to `url` (used as it is). `onProgress` gets the fraction of the body
     // sent, on the main thread, ending with 1.0 once it is all sent. Exactly one of the completion
@@ -171,6 +185,8 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
 private:
+    void sendWith(Method method, const std::string& url, const Fields& parameters, const Fields& headers,
+                  std::shared_ptr<void> handlers);
     explicit HttpClient(bool allowFragments) : allowFragments_{allowFragments} {}
     bool allowFragments_{true};
 };

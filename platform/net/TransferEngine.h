@@ -74,6 +74,12 @@ void readBody(Transfer& t, std::string_view data);
 // of failure.
 std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentType, const std::string& body,
                                       bool allowFragments, base::Value& answer);
+// The same for a list request: the lists at `paths` read straight into `lists` (see
+// base::parseJsonLists), each left empty in `answer`.
+std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentType, const std::string& body,
+                                      bool allowFragments, base::Value& answer,
+                                      const std::vector<base::ListPath>& paths,
+                                      std::vector<base::RecordList>& lists);
 
 class TransferEngine {
 public:

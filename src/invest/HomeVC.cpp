@@ -36,7 +36,7 @@ void HomeVC::setUpView() {
     // The tab keeps its own title.
     tabBarItem().setTitle("首页");
     baseSetup(BackButtonNone);
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     requestHome = std::make_shared<HomeRequest>();
 
     const double w = ui::Screen::main().width;
@@ -65,24 +65,20 @@ void HomeVC::refreshDataSource() {
     // One load at a time: the running one ends the refreshing.
     if (!loading_->send(*this, {.holdStep = false})) return;
     // The table keeps showing the old rows until the reply; their taps find no record now.
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     auto self = std::static_pointer_cast<HomeVC>(sharedController());
     requestHome->obtainHomePageWithDict(
         base::Value(),
-        [self](base::Value banners, base::Value sections) {
+        [self](base::RecordList banners, std::vector<base::RecordList> sections) {
             self->loading_->accepted("");
-            self->arrDataSource = base::Value::array();
-            if (base::isArray(sections))
-                for (auto& section : sections)
-                    self->arrDataSource.push_back(base::isArray(section) ? std::move(section)
-                                                                         : base::Value::array());
+            self->arrDataSource = std::move(sections);
             self->createImg(banners);
             self->tbvMain->reloadData();
             self->refreshHeader->endRefreshing();
         },
         [self](int64_t, const std::string& message) {
             self->loading_->refused(message);
-            self->arrDataSource = base::Value::array();
+            self->arrDataSource.clear();
             self->createImg(base::Value::array());
             self->tbvMain->reloadData();
             self->refreshHeader->endRefreshing();
@@ -90,22 +86,37 @@ void HomeVC::refreshDataSource() {
 }
 
 void HomeVC::createImg(const base::Value& banners) {
+    std::vector<std::string> addresses, links;
+    if (base::isArray(banners)) {
+        addresses.reserve(banners.size());
+        links.reserve(banners.size());
+        for (const auto& banner : banners) {
+            addresses.push_back(base::text(banner, "bannerUrl"));
+            links.push_back(base::text(banner, "linkUrl"));
+        }
+    }
+    showBanners(std::move(addresses), std::move(links));
+}
+
+void HomeVC::createImg(const base::RecordList& banners) {
+    std::vector<std::string> addresses, links;
+    addresses.reserve(banners.size());
+    links.reserve(banners.size());
+    for (const auto& banner : banners) {
+        addresses.push_back(base::text(banner, "bannerUrl"));
+        links.push_back(base::text(banner, "linkUrl"));
+    }
+    showBanners(std::move(addresses), std::move(links));
+}
+
+void HomeVC::showBanners(std::vector<std::string> addresses, std::vector<std::string> linkList) {
     if (imageViewDisplay) {
         // A replaced carousel stops for good.
         imageViewDisplay->stop();
         imageViewDisplay->removeFromSuperview();
     }
     // The carousel keeps the addresses, the tap block the pages they open: not the records.
-    std::vector<std::string> addresses;
-    auto links = std::make_shared<std::vector<std::string>>();
-    if (base::isArray(banners)) {
-        addresses.reserve(banners.size());
-        links->reserve(banners.size());
-        for (const auto& banner : banners) {
-            addresses.push_back(base::text(banner, "bannerUrl"));
-            links->push_back(base::text(banner, "linkUrl"));
-        }
-    }
+    auto links = std::make_shared<std::vector<std::string>>(std::move(linkList));
     // "1" loads nothing: the carousel shows its placeholder.
     if (addresses.empty()) addresses.push_back("1");
 
@@ -133,13 +144,12 @@ void HomeVC::btnSectionClick(const ui::Button& sender) {
 
 size_t HomeVC::rowsIn(int section) const {
     if (section < 0 || size_t(section) >= arrDataSource.size()) return 0;
-    const base::Value& records = arrDataSource[size_t(section)];
-    return base::isArray(records) ? records.size() : 0;
+    return arrDataSource[size_t(section)].size();
 }
 
-const base::Value* HomeVC::recordAt(const ui::IndexPath& indexPath) const {
-    if (indexPath.row < 0 || size_t(indexPath.row) >= rowsIn(indexPath.section)) return nullptr;
-    return &arrDataSource[size_t(indexPath.section)][size_t(indexPath.row)];
+std::optional<base::Value> HomeVC::recordAt(const ui::IndexPath& indexPath) const {
+    if (indexPath.row < 0 || size_t(indexPath.row) >= rowsIn(indexPath.section)) return std::nullopt;
+    return arrDataSource[size_t(indexPath.section)][size_t(indexPath.row)];
 }
 
 int HomeVC::numberOfSectionsInTableView(ui::TableView&) {
@@ -179,14 +189,13 @@ std::shared_ptr<ui::View> HomeVC::viewForHeaderInSection(ui::TableView&, int sec
 std::shared_ptr<ui::TableViewCell> HomeVC::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                  const ui::IndexPath& indexPath) {
     auto cell = HomeBidDetailCell::getHomeBidListCellWithTable(tableView);
-    if (const base::Value* record = recordAt(indexPath))
-        cell->setConfigHomeBidListCellWith(*record, indexPath);
+    if (const auto record = recordAt(indexPath)) cell->setConfigHomeBidListCellWith(*record, indexPath);
     return cell;
 }
 
 void HomeVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    const base::Value* record = recordAt(indexPath);
+    const auto record = recordAt(indexPath);
     if (!record) return;
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
     auto detail = std::make_shared<InvestDetailVC>();

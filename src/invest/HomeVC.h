@@ -12,9 +12,13 @@
 // placeholder banner.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "FirstLevelViewController.h"
 #include "Intent.h"
+#include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
@@ -30,7 +34,7 @@ public:
     static constexpr int kMoreTagBase = 200;
 
     // The sections in order; each a list of product records.
-    base::Value arrDataSource{base::Value::array()};
+    std::vector<base::RecordList> arrDataSource;
     std::shared_ptr<HomeRequest> requestHome;
     std::shared_ptr<ui::TableView> tbvMain;
     std::shared_ptr<ui::View> vHeader;
@@ -41,6 +45,7 @@ public:
     void refreshDataSource();
     // Replaces the carousel with one of `banners` (the placeholder when there are none).
     void createImg(const base::Value& banners);
+    void createImg(const base::RecordList& banners);
     void btnSectionClick(const ui::Button& sender);
     bool isLoading() const { return loading_->isSending(); }
 
@@ -58,8 +63,10 @@ protected:
     void viewDidLoad() override;
 
 private:
-    // The record at `indexPath`, or nullptr when the index is not in the list.
-    const base::Value* recordAt(const ui::IndexPath& indexPath) const;
+    // The record at `indexPath`, or nothing when the index is not in the list.
+    std::optional<base::Value> recordAt(const ui::IndexPath& indexPath) const;
+    // Replaces the carousel with one of these addresses and the pages they open.
+    void showBanners(std::vector<std::string> addresses, std::vector<std::string> links);
     size_t rowsIn(int section) const;
     // The page's load: one at a time, the running one ends the refreshing.
     std::shared_ptr<Intent> loading_ = std::make_shared<Intent>(Intent::Kind::Again);

@@ -144,18 +144,15 @@ void InvestVC::getDataSource() {
     const bool products = showsProducts();
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestVC>(sharedController());
-    auto onSuccess = [self, products, load](base::Value& result) {
+    auto onSuccess = [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
         if (!self->pager_.isCurrent(load)) return;
         self->totalPage = base::integerValue(result, "totalPage");
-        const char* key = products ? "tenderBorrows" : "transferMap";
-        base::Value* items = base::isDictionary(result) && result.contains(key) ? &result.at(key) : nullptr;
-        if (items && base::isArray(*items) && !items->empty()) {
-            // The records move from the answer into the list: nothing else reads them.
-            for (auto& item : *items)
-                self->arrDataSource.push_back(std::move(item));
-        } else {
+        // The list's records, read straight from the answer ("tenderBorrows" or "transferMap").
+        base::RecordList& items = lists.front();
+        if (!items.empty())
+            self->arrDataSource.append(std::move(items));
+        else
             self->showMessage("暂无数据");
-        }
         self->endRefreshing();
         self->tbvMain->reloadData();
     };

@@ -18,6 +18,7 @@
 #include "FirstLevelViewController.h"
 #include "ListPager.h"
 #include "base/NotificationCenter.h"
+#include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
@@ -43,7 +44,8 @@ public:
     std::string loanType;
     int64_t pageNum{1};
     int64_t totalPage{0};
-    base::Value arrDataSource{base::Value::array()};
+    // The rows' records, read straight from the answers (see base::RecordList).
+    base::RecordList arrDataSource;
     std::shared_ptr<BenRequest> request;
     std::shared_ptr<ui::View> navTitleView;
     std::shared_ptr<ui::View> vHead;

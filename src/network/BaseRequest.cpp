@@ -67,6 +67,26 @@ std::string BaseRequest::escapedUrl(const std::string& url) {
 void BaseRequest::doHttpWithUrl(const std::string& url, const std::string& andMetohd,
                                 const base::Value& andParameters, const base::Value& andHeaders,
                                 SuccessHandler withSuccessHandler, FailHandler andFailHandler) {
+    auto onSuccess = [withSuccessHandler](int64_t status, base::Value& answer) {
+        if (withSuccessHandler) withSuccessHandler(answer, status);
+    };
+    sendRequest(
+        url, andMetohd, andParameters, andHeaders, std::move(andFailHandler),
+        [onSuccess](const std::string& address, const net::Fields& parameters, const net::Fields& headers,
+                    net::FailureHandler onFailure) {
+            net::HttpClient::shared().send(net::Method::Get, address, parameters, headers, onSuccess,
+                                           onFailure);
+        },
+        [onSuccess](const std::string& address, const net::Fields& parameters, const net::Fields& headers,
+                    net::FailureHandler onFailure) {
+            net::HttpClient::shared().send(net::Method::Post, address, parameters, headers, onSuccess,
+                                           onFailure);
+        });
+}
+
+void BaseRequest::sendRequest(const std::string& url, const std::string& andMetohd,
+                              const base::Value& andParameters, const base::Value& andHeaders,
+                              FailHandler andFailHandler, const Sender& get, const Sender& post) {
     const std::string address = escapedUrl(url);
     if (isOffline()) {
         if (andFailHandler) andFailHandler(std::nullopt, kNoNetworkCode, kNoNetworkMessage);
@@ -82,9 +102,6 @@ void BaseRequest::doHttpWithUrl(const std::string& url, const std::string& andMe
     headers.emplace_back("Request-From", "iOSApp");
 
     const std::string method = lowered(andMetohd);
-    auto onSuccess = [withSuccessHandler](int64_t status, base::Value& answer) {
-        if (withSuccessHandler) withSuccessHandler(answer, status);
-    };
     auto onFailure = [andFailHandler](int64_t status, const net::Error& error) {
         base::Log::line("dohttp:" + error.description);
         if (status == 401) {
@@ -95,11 +112,9 @@ void BaseRequest::doHttpWithUrl(const std::string& url, const std::string& andMe
         if (andFailHandler) andFailHandler(error, status, error.description);
     };
     if (method == "get") {
-        net::HttpClient::shared().send(net::Method::Get, address, fieldsOf(andParameters), headers, onSuccess,
-                                       onFailure);
+        get(address, fieldsOf(andParameters), headers, onFailure);
     } else if (method == "post") {
-        net::HttpClient::shared().send(net::Method::Post, address, fieldsOf(andParameters), headers,
-                                       onSuccess, onFailure);
+        post(address, fieldsOf(andParameters), headers, onFailure);
     } else {
         // No other method is understood; it fails as an unusable request would, on a later turn.
         base::RunLoop::main().post([onFailure] { onFailure(0, net::Error::of(net::ErrorKind::BadAddress)); });
@@ -136,6 +151,37 @@ void BaseRequest::postForm(const std::string& path, const base::Value& dict, Pay
         },
         [onFailure](const std::optional<net::Error>&, int64_t code, const std::string& message) {
             if (onFailure) onFailure(code, message);
+        });
+}
+
+void BaseRequest::postFormLists(const std::string& path, const base::Value& dict, Payload payload,
+                                std::vector<base::ListPath> lists, ListSuccessBlock onSuccess,
+                                FailureBlock onFailure, Variant variant) {
+    // The places are given inside the payload; the answer's tree starts at the envelope.
+    if (payload == Payload::Result)
+        for (auto& place : lists)
+            place.insert(place.begin(), "result");
+    const size_t count = lists.size();
+    auto onAnswer = [payload, variant, onSuccess, onFailure, count](int64_t status, base::Value& answer,
+                                                                    std::vector<base::RecordList>& records) {
+        records.resize(count);
+        readEnvelope(
+            answer, status, payload, variant,
+            [&](base::Value& read) {
+                if (onSuccess) onSuccess(read, records);
+            },
+            onFailure);
+    };
+    sendRequest(
+        serviceHost() + path, kHttpMethodPost, dict, base::Value(),
+        [onFailure](const std::optional<net::Error>&, int64_t code, const std::string& message) {
+            if (onFailure) onFailure(code, message);
+        },
+        nullptr,
+        [lists, onAnswer](const std::string& address, const net::Fields& parameters,
+                          const net::Fields& headers, net::FailureHandler failed) {
+            net::HttpClient::shared().sendForLists(net::Method::Post, address, parameters, headers, lists,
+                                                   onAnswer, failed);
         });
 }
 

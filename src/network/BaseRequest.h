@@ -25,6 +25,9 @@ public:
     // envelope), and (code, message) of a failure. The payload is the block's to take from
     // (nothing reads it afterwards): a block that keeps records moves them rather than copying.
     using SuccessBlock = std::function<void(base::Value& payload)>;
+    // A list wrapper's block: the payload with its lists left empty, and the records of the lists
+    // (one per place the wrapper names, in that order).
+    using ListSuccessBlock = std::function<void(base::Value& payload, std::vector<base::RecordList>& lists)>;
     using FailureBlock = std::function<void(int64_t code, const std::string& message)>;
 
     // The error of an upload or download: the no-network error has code -200 and the domain
@@ -83,6 +86,13 @@ protected:
     // The common wrapper: posts `dict` to the service host + `path` and reads the envelope.
     void postForm(const std::string& path, const base::Value& dict, Payload payload, SuccessBlock onSuccess,
                   FailureBlock onFailure, Variant variant = Variant::None);
+    // The same for an answer that holds lists of records: the lists at `lists` (key paths inside
+    // the payload) are read straight into records while the answer is parsed
+    // (net::HttpClient::sendForLists) and reach `onSuccess` apart from the payload, where they are
+    // left empty. Everything else is read as postForm reads it.
+    void postFormLists(const std::string& path, const base::Value& dict, Payload payload,
+                       std::vector<base::ListPath> lists, ListSuccessBlock onSuccess, FailureBlock onFailure,
+                       Variant variant = Variant::None);
 
     // An accepted envelope: status 200 and "code" the text "0"; fills the failure pair otherwise.
     static bool acceptedEnvelope(const base::Value& answer, int64_t status, Variant variant,
@@ -93,6 +103,15 @@ protected:
     static void readEnvelope(base::Value& answer, int64_t status, Payload payload, Variant variant,
                              const SuccessBlock& onSuccess, const FailureBlock& onFailure);
 
+private:
+    // doHttpWithUrl's sending, with the answer read by `send` (a plain or a list request).
+    using Sender = std::function<void(const std::string& address, const net::Fields& parameters,
+                                      const net::Fields& headers, net::FailureHandler onFailure)>;
+    void sendRequest(const std::string& url, const std::string& andMetohd, const base::Value& andParameters,
+                     const base::Value& andHeaders, FailHandler andFailHandler, const Sender& get,
+                     const Sender& post);
+
+protected:
     // The photo wrappers' upload: the envelope read with the form rules; refusals, a missing network
     // and a failed transfer all reach `onFailure` with a message.
     void uploadPhoto(const std::string& path, const std::vector<std::string>& filePaths,

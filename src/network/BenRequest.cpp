@@ -64,6 +64,12 @@ void BenRequest::getTenderListWithDict(const base::Value& dict, SuccessBlock onS
              std::move(andFailed));
 }
 
+void BenRequest::getTenderListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
+                                       FailureBlock andFailed) {
+    postFormLists("/appBorrowTender/getTenderBorrows.app", dict, Payload::Result, {{"tenderBorrows"}},
+                  std::move(onSuccess), std::move(andFailed));
+}
+
 void BenRequest::getTenderDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,
                                          FailureBlock andFailed) {
     postForm("/appBorrowTender/getBorrowDetail.app", dict, Payload::Result, std::move(onSuccess),
@@ -91,6 +97,12 @@ void BenRequest::getTransferListWithDict(const base::Value& dict, SuccessBlock o
                                          FailureBlock andFailed) {
     postForm("/appBorrowTender/appTransferList.app", dict, Payload::Result, std::move(onSuccess),
              std::move(andFailed));
+}
+
+void BenRequest::getTransferListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
+                                         FailureBlock andFailed) {
+    postFormLists("/appBorrowTender/appTransferList.app", dict, Payload::Result, {{"transferMap"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
 void BenRequest::getBorrowTransferDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,

@@ -22,11 +22,15 @@ public:
     void getExperienceMoneyPageWithDict(const base::Value& dict, SuccessBlock onSuccess,
                                         FailureBlock andFailed);
     void getTenderListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    // The same with the result's "tenderBorrows" read straight into records (the block's one list).
+    void getTenderListWithDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
     void getTenderDetailWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void getTenderRecordListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void getBorrowConditionsWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void getBorrowDetailWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void getTransferListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    // The same with the result's "transferMap" read straight into records (the block's one list).
+    void getTransferListWithDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
     void getBorrowTransferDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,
                                          FailureBlock andFailed);
     void getTenderWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);

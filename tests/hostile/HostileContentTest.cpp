@@ -274,8 +274,12 @@ TEST_F(HostileAnswers, AListAnswerOfMillionsOfTinyItemsIsRefusedAndTheListKeepsI
     const std::string one = real;
     for (int i = 1; i < 20000; ++i)
         real += "," + one;
+    // The list is read straight into records; what the rest of the answer would cost counts as well.
+    const std::string beside = R"({"code":"0","message":"","result":{"totalPage":"3","other":[)" + tiny +
+                               R"(],"tenderBorrows":[)" + one + "]}}";
     const std::vector<Case> cases = {
         {"three million empty records", listPage(tiny), true},
+        {"three million empty items beside a record", beside, true},
         {"five million numbers", listPage(numbers), true},
         {"twenty thousand records", listPage(real), false},
     };

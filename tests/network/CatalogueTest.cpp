@@ -266,10 +266,12 @@ TEST_F(EnvelopeTest, HomePageGetsBannersAndSectionsUpToTheFirstMissingKey) {
     auto load = [this](Home& home) {
         HomeRequest().obtainHomePageWithDict(
             base::Value(),
-            [&home](const base::Value& b, const base::Value& s) {
+            [&home](const base::RecordList& b, const std::vector<base::RecordList>& s) {
                 ++home.calls;
-                home.banners = b;
-                home.sections = s;
+                home.banners = b.toValue();
+                home.sections = base::Value::array();
+                for (const auto& section : s)
+                    home.sections.push_back(section.toValue());
             },
             [&home](int64_t, const std::string&) { ++home.calls; });
         return waitUntil([&home] { return home.calls > 0; });

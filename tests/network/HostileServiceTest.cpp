@@ -114,10 +114,10 @@ TEST_F(HostileServiceTest, HostileHomePageAnswersEndInTheWrappersBlocks) {
         std::string message;
         HomeRequest().obtainHomePageWithDict(
             base::Value::object(),
-            [&](const base::Value& b, const base::Value& s) {
+            [&](const base::RecordList& b, const std::vector<base::RecordList>& s) {
                 ++calls;
                 succeeded = true;
-                banners = b.is_array() ? b.size() : 0;
+                banners = b.size();
                 sections = s.size();
             },
             [&](int64_t, const std::string& m) {

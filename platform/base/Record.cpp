@@ -1,0 +1,292 @@
+#include "Record.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace base {
+
+namespace {
+
+// What a block of `n` bytes takes from the allocator: its header and its rounding included.
+size_t blockBytes(size_t n) {
+    return (n + 8 + 15) / 16 * 16;
+}
+
+} // namespace
+
+Record::Record(const Value& value) {
+    if (value.is_null()) return;
+    thread_local std::string scratch;
+    scratch.clear();
+    Value::to_msgpack(value, nlohmann::detail::output_adapter<char, std::string>(scratch));
+    assign(scratch);
+    if (scratch.capacity() > (64u << 10)) std::string().swap(scratch);
+}
+
+Record::Record(const Record& other) {
+    assign(other.bytes());
+}
+
+Record::Record(Record&& other) noexcept {
+    std::memcpy(inline_, other.inline_, sizeof inline_);
+    std::memset(other.inline_, 0, sizeof other.inline_);
+}
+
+Record& Record::operator=(const Record& other) {
+    if (this != &other) {
+        const std::string copy(other.bytes());
+        release();
+        assign(copy);
+    }
+    return *this;
+}
+
+Record& Record::operator=(Record&& other) noexcept {
+    if (this != &other) {
+        release();
+        std::memcpy(inline_, other.inline_, sizeof inline_);
+        std::memset(other.inline_, 0, sizeof other.inline_);
+    }
+    return *this;
+}
+
+Record::~Record() {
+    release();
+}
+
+void Record::release() {
+    if (heap_.tag == kOnHeap) delete[] heap_.data;
+    std::memset(inline_, 0, sizeof inline_);
+}
+
+// Sets the bytes of a record holding none.
+void Record::assign(std::string_view bytes) {
+    if (bytes.size() < sizeof inline_) {
+        std::memcpy(inline_, bytes.data(), bytes.size());
+        heap_.tag = uint8_t(bytes.size());
+        return;
+    }
+    // An answer is far shorter than 4 GB (net::kMaxAnswerBytes).
+    heap_.data = new unsigned char[bytes.size()];
+    std::memcpy(heap_.data, bytes.data(), bytes.size());
+    heap_.size = uint32_t(bytes.size());
+    heap_.tag = kOnHeap;
+}
+
+std::string_view Record::bytes() const {
+    if (heap_.tag == kOnHeap) return {reinterpret_cast<const char*>(heap_.data), heap_.size};
+    return {reinterpret_cast<const char*>(inline_), heap_.tag};
+}
+
+Value Record::value() const {
+    const std::string_view packed = bytes();
+    if (packed.empty()) return Value();
+    // Bytes this class packed itself: they always read back.
+    return Value::from_msgpack(packed.begin(), packed.end(), /*strict=*/true, /*allow_exceptions=*/false);
+}
+
+size_t Record::heapBytes() const {
+    return heap_.tag == kOnHeap ? blockBytes(heap_.size) : 0;
+}
+
+bool Record::operator==(const Record& other) const {
+    return bytes() == other.bytes() || value() == other.value();
+}
+
+RecordList::RecordList(const Value& array) {
+    *this = array;
+}
+
+RecordList& RecordList::operator=(const Value& array) {
+    clear();
+    if (!array.is_array()) return *this;
+    records_.reserve(array.size());
+    for (const auto& element : array)
+        push_back(element);
+    return *this;
+}
+
+void RecordList::push_back(Record record) {
+    heapBytes_ += record.heapBytes();
+    records_.push_back(std::move(record));
+}
+
+void RecordList::append(RecordList&& other) {
+    if (records_.empty()) {
+        *this = std::move(other);
+        other.clear();
+        return;
+    }
+    records_.reserve(records_.size() + other.records_.size());
+    for (auto& r : other.records_)
+        records_.push_back(std::move(r));
+    heapBytes_ += other.heapBytes_;
+    other.clear();
+}
+
+Value RecordList::toValue() const {
+    Value out = Value::array();
+    for (const auto& r : records_)
+        out.push_back(r.value());
+    return out;
+}
+
+// Builds the tree as nlohmann's own reader does (a later value of a key given twice replaces the
+// earlier), except inside the lists it is given: there each element is built on its own, made
+// into a record as soon as it is complete and dropped from the tree.
+class ListReader final : public nlohmann::json_sax<Value> {
+public:
+    ListReader(Value& root, const std::vector<ListPath>& paths, std::vector<RecordList>& lists)
+        : root_(root), paths_(paths), lists_(lists) {}
+
+    bool null() override { return value(Value(nullptr)); }
+    bool boolean(bool v) override { return value(Value(v)); }
+    bool number_integer(number_integer_t v) override { return value(Value(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return value(Value(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return value(Value(v)); }
+    bool string(string_t& v) override { return value(Value(std::move(v))); }
+    bool binary(binary_t& v) override { return value(Value::binary(std::move(v))); }
+
+    bool start_object(std::size_t) override { return open(Value::value_t::object); }
+    bool start_array(std::size_t) override {
+        if (!open(Value::value_t::array)) return false;
+        // A list of `paths_` starts: its elements go to its records from now on.
+        if (list_ < 0 && element_ < 0) {
+            const size_t depth = stack_.size() - 1;
+            for (size_t i = 0; i < paths_.size(); ++i) {
+                if (onPath(paths_[i], depth) && paths_[i].size() == depth) {
+                    list_ = int(i);
+                    listDepth_ = depth;
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool end_array() override {
+        if (list_ >= 0 && element_ < 0 && stack_.size() - 1 == listDepth_) list_ = -1;
+        return close();
+    }
+
+    bool key(string_t& k) override {
+        const size_t depth = stack_.size();
+        if (keys_.size() < depth + 1) keys_.resize(depth + 1);
+        keys_[depth] = k;
+        // A key on the way to a list given again: its later value replaces the earlier one, and
+        // with it the records read so far of every list under it.
+        if (list_ < 0 && element_ < 0)
+            for (size_t i = 0; i < paths_.size(); ++i)
+                if (paths_[i].size() >= depth && onPath(paths_[i], depth)) lists_[i].clear();
+        objectElement_ = &(*stack_.back())[std::move(k)];
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    // Whether the containers down to `depth` are dictionaries and the keys to them those of `path`.
+    bool onPath(const ListPath& path, size_t depth) const {
+        if (depth == 0 || depth > path.size()) return false;
+        for (size_t d = 1; d <= depth; ++d)
+            if (!stack_[d - 1]->is_object() || keys_[d] != path[d - 1]) return false;
+        return true;
+    }
+
+    // Whether the value about to be placed is an element of the list being read.
+    bool inList() const { return list_ >= 0 && element_ < 0 && stack_.size() == listDepth_ + 1; }
+
+    // Places a value where the reader stands; returns where it went.
+    Value* place(Value&& v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        if (stack_.back()->is_array()) {
+            stack_.back()->push_back(std::move(v));
+            return &stack_.back()->back();
+        }
+        *objectElement_ = std::move(v);
+        return objectElement_;
+    }
+
+    bool value(Value&& v) {
+        if (inList()) return take(std::move(v));
+        place(std::move(v));
+        return true;
+    }
+
+    bool open(Value::value_t kind) {
+        if (inList()) {
+            // An element of the list that is itself a container: built apart.
+            element_ = int(stack_.size());
+            element = Value(kind);
+            stack_.push_back(&element);
+            return true;
+        }
+        stack_.push_back(place(Value(kind)));
+        return true;
+    }
+
+    bool close() {
+        stack_.pop_back();
+        if (element_ >= 0 && int(stack_.size()) == element_) {
+            element_ = -1;
+            return take(std::move(element));
+        }
+        return true;
+    }
+
+    bool take(Value&& v) {
+        lists_[size_t(list_)].push_back(Record(v));
+        v = Value();
+        return true;
+    }
+
+    Value& root_;
+    const std::vector<ListPath>& paths_;
+    std::vector<RecordList>& lists_;
+    std::vector<Value*> stack_;
+    std::vector<std::string> keys_; // keys_[d]: the last key read at depth d (inside d containers)
+    Value* objectElement_{nullptr};
+    Value element;    // the element of a list being built
+    int element_{-1}; // the depth of `element` while it is being built
+    int list_{-1};    // the list being read
+    size_t listDepth_{0};
+};
+
+bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPath>& paths,
+                    std::vector<RecordList>& lists, bool allowFragments, JsonRefusal* why) {
+    out = Value();
+    lists.assign(paths.size(), RecordList());
+    auto refuse = [&](JsonRefusal reason) {
+        out = Value();
+        lists.assign(paths.size(), RecordList());
+        if (why) *why = reason;
+        return false;
+    };
+    // The bounds of parseJson, judged on the whole text before anything is built. What the whole
+    // tree would cost bounds what is held at once here: the tree without the lists' elements, one
+    // element being built, and the records made, each of which takes no more than its element's
+    // tree (one block of MessagePack against a node per value).
+    const JsonShape shape = jsonShape(text);
+    if (shape.depth > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
+    if (shape.treeBytes > std::max(kTreeBytesFloor, text.size() * kMaxTreeBytesPerTextByte))
+        return refuse(JsonRefusal::TooCostly);
+    Value parsed;
+    ListReader reader(parsed, paths, lists);
+    const bool read =
+        Value::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json,
+                         /*strict=*/true);
+    if (!read) return refuse(JsonRefusal::Malformed);
+    for (auto& list : lists)
+        list.shrinkToFit();
+    if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return refuse(JsonRefusal::Malformed);
+    out = std::move(parsed);
+    return true;
+}
+
+} // namespace base

@@ -1,0 +1,144 @@
+#pragma once
+// Records of a list answer kept compactly, and the reading of a list answer straight into them.
+//
+// A list of thousands of records held as a tree of values (base::Value: a map per record, a node
+// and a string object per field) takes 4-7 times its text. A Record keeps one element of a list
+// as its value's MessagePack bytes in a single block, about as much as its text; reading it gives
+// back exactly the value it was made from (same kinds, same numbers, same texts), so a screen
+// reads a record with the same readers (base::text, base::integerValue, ...) and sees the same
+// thing it saw in the tree. Reading decodes the record: a screen reads the records it shows, a few
+// at a time.
+//
+// parseJsonLists reads an answer and takes the elements of the lists it names out of the tree as
+// they are read: at no time does the tree hold more than one element of such a list.
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Value.h"
+
+namespace base {
+
+class Record {
+public:
+    Record() = default; // null
+    explicit Record(const Value& value);
+    Record(const Record& other);
+    Record(Record&& other) noexcept;
+    Record& operator=(const Record& other);
+    Record& operator=(Record&& other) noexcept;
+    ~Record();
+
+    // The value it was made from.
+    Value value() const;
+    // What it takes from the allocator besides its own object (an estimate from above).
+    size_t heapBytes() const;
+
+    // Equal when their values are equal.
+    bool operator==(const Record& other) const;
+
+private:
+    static constexpr uint8_t kOnHeap = 0xff;
+    std::string_view bytes() const;
+    void assign(std::string_view bytes);
+    void release();
+
+    // The value's MessagePack bytes (none for null): up to 15 of them in the record itself, more
+    // in one block of their exact size. A list of small values (numbers) then costs no more per
+    // element than their tree does.
+    union {
+        unsigned char inline_[16] = {};
+        struct {
+            unsigned char* data;
+            uint32_t size;
+            uint8_t unused[3];
+            uint8_t tag; // overlaps inline_[15]: the inline length, or kOnHeap
+        } heap_;
+    };
+};
+static_assert(sizeof(Record) == 16);
+
+// The records of a list in order. Read as a whole it is the array of their values.
+class RecordList {
+public:
+    RecordList() = default;
+    // The elements of `array` (anything but an array: no records).
+    explicit RecordList(const Value& array);
+    RecordList& operator=(const Value& array);
+
+    size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    // The value of the record at `i` (null past the end).
+    Value operator[](size_t i) const { return i < records_.size() ? records_[i].value() : Value(); }
+    const Record& record(size_t i) const { return records_[i]; }
+
+    void push_back(const Value& value) { push_back(Record(value)); }
+    void push_back(Record record);
+    // Moves the records of `other` to the end of this list.
+    void append(RecordList&& other);
+    void clear() {
+        std::vector<Record>().swap(records_);
+        heapBytes_ = 0;
+    }
+
+    // Gives back the room kept for more records.
+    void shrinkToFit() { records_.shrink_to_fit(); }
+    // The array of the records' values.
+    Value toValue() const;
+    operator Value() const { return toValue(); }
+    // What the list takes from the allocator (an estimate from above).
+    size_t heapBytes() const { return heapBytes_ + records_.capacity() * sizeof(Record); }
+
+    bool operator==(const RecordList& other) const { return records_ == other.records_; }
+
+    // Walks the records' values (each read as it is reached).
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Value;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Value;
+        const_iterator() = default;
+        explicit const_iterator(std::vector<Record>::const_iterator at) : at_(at) {}
+        Value operator*() const { return at_->value(); }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            auto before = *this;
+            ++at_;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+    private:
+        std::vector<Record>::const_iterator at_;
+    };
+    const_iterator begin() const { return const_iterator(records_.begin()); }
+    const_iterator end() const { return const_iterator(records_.end()); }
+
+private:
+    std::vector<Record> records_;
+    size_t heapBytes_{0};
+    friend class ListReader;
+};
+
+// Where a list stands in an answer: the keys from the top dictionary down to it, e.g.
+// {"result", "tenderBorrows"}. Every level must be a dictionary; an answer whose shape differs
+// holds no such list, and the place keeps what the answer has there.
+using ListPath = std::vector<std::string>;
+
+// parseJson (same bounds, same refusals, same tree) with the elements of the lists at `paths`
+// read into `lists` (one per path, in order) instead of into the tree: each such list is left
+// empty in `out`. A key given twice keeps its later value, as in the tree. The memory budget is
+// judged as parseJson judges it, on what the whole tree would cost: a record never costs more than
+// its element's tree, so that bounds what is held at once.
+bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPath>& paths,
+                    std::vector<RecordList>& lists, bool allowFragments = true, JsonRefusal* why = nullptr);
+
+} // namespace base

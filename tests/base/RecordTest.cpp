@@ -1,0 +1,217 @@
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/Record.h"
+
+using base::ListPath;
+using base::RecordList;
+using base::Value;
+
+namespace {
+
+std::string repeated(const std::string& item, int n) {
+    std::string out;
+    out.reserve((item.size() + 1) * size_t(n));
+    for (int i = 0; i < n; ++i) {
+        if (i) out += ',';
+        out += item;
+    }
+    return out;
+}
+
+// The tree parseJson builds, with the records put back where parseJsonLists left each list empty.
+Value rejoined(Value tree, const std::vector<ListPath>& paths, const std::vector<RecordList>& lists) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+        Value* at = &tree;
+        for (const auto& key : paths[i]) {
+            if (!at->is_object() || !at->contains(key)) {
+                at = nullptr;
+                break;
+            }
+            at = &(*at)[key];
+        }
+        if (!at || !at->is_array()) {
+            EXPECT_TRUE(lists[i].empty()) << "records of a list the answer does not hold";
+            continue;
+        }
+        EXPECT_TRUE(at->empty()) << "a list left in the tree";
+        *at = lists[i].toValue();
+    }
+    return tree;
+}
+
+// A list answer read into records holds exactly what the tree held: the same tree around the lists
+// and, in the records, the same elements in the same order, whatever their shape.
+TEST(ListAnswers, RecordsHoldWhatTheTreeHeld) {
+    const std::vector<ListPath> twoLists = {{"result", "tenderBorrows"}, {"result", "bannerList"}};
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<ListPath> paths;
+        std::vector<size_t> records; // per path
+    };
+    const std::vector<Case> cases = {
+        {"an envelope with both lists",
+         R"({"code":"0","message":"成功","result":{"totalPage":"3","tenderBorrows":[{"borrowTitle":"票据-1",
+         "borrowRate":"12.00","amount":1000000,"rate":7.25,"open":true,"tags":["新","热"],"user":{"name":"张"}},
+         {"borrowTitle":"票据-2","remain":null,"big":18446744073709551615,"small":-9223372036854775808,
+         "tiny":-0.0,"exp":1.5e300,"esc":"a\"b\\c\u0001\ud83d\ude00"}],"bannerList":[{"bannerUrl":"x"}]}})",
+         twoLists,
+         {2, 1}},
+        {"elements of every kind",
+         R"({"result":{"tenderBorrows":[1,"two",null,true,[3,[4]],{},[],-5,2.5]}})",
+         twoLists,
+         {9, 0}},
+        {"an empty list", R"({"result":{"tenderBorrows":[],"bannerList":[]}})", twoLists, {0, 0}},
+        {"no list where one is named",
+         R"({"result":{"tenderBorrows":"none","bannerList":{"a":[1]}}})",
+         twoLists,
+         {0, 0}},
+        {"the result is a list", R"({"code":"0","result":[{"tenderBorrows":[1,2]}]})", twoLists, {0, 0}},
+        {"a key given twice keeps its later list",
+         R"({"result":{"tenderBorrows":[1,2,3],"tenderBorrows":[4]}})",
+         twoLists,
+         {1, 0}},
+        {"a parent given twice keeps its later value",
+         R"({"result":{"tenderBorrows":[1,2,3]},"result":{"totalPage":"1"}})",
+         twoLists,
+         {0, 0}},
+        {"the same key deeper is not the list",
+         R"({"result":{"x":{"tenderBorrows":[1,2]},"tenderBorrows":[9]}})",
+         twoLists,
+         {1, 0}},
+        {"a list at the top", R"({"list":[{"a":1},{"a":2}],"n":2})", {{"list"}}, {2}},
+        {"no places named", R"({"result":{"tenderBorrows":[1,2]}})", {}, {}},
+        {"a fragment", R"("text")", twoLists, {0, 0}},
+        {"a top-level list", R"([{"a":1}])", twoLists, {0, 0}},
+        {"many records",
+         R"({"result":{"tenderBorrows":[)" + repeated(R"({"id":"1","t":"长标题文字"})", 5000) + "]}}",
+         twoLists,
+         {5000, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value whole;
+        ASSERT_TRUE(base::parseJson(c.text, whole));
+        Value tree = "left over";
+        std::vector<RecordList> lists(7);
+        ASSERT_TRUE(base::parseJsonLists(c.text, tree, c.paths, lists));
+        ASSERT_EQ(lists.size(), c.paths.size());
+        for (size_t i = 0; i < lists.size(); ++i)
+            EXPECT_EQ(lists[i].size(), c.records[i]) << i;
+        const Value back = rejoined(tree, c.paths, lists);
+        EXPECT_EQ(back, whole);
+        // Same kinds of numbers and the same text, not only equal values.
+        EXPECT_EQ(back.dump(), whole.dump());
+    }
+}
+
+// What parseJson refuses, reading lists into records refuses for the same reason, and leaves
+// nothing behind; what it accepts (fragments or not), this accepts.
+TEST(ListAnswers, RefusedAsTheTreeIsRefused) {
+    const std::vector<ListPath> paths = {{"result", "tenderBorrows"}};
+    std::string deep;
+    for (int i = 0; i <= base::kMaxJsonDepth; ++i)
+        deep += "[";
+    deep += "1";
+    for (int i = 0; i <= base::kMaxJsonDepth; ++i)
+        deep += "]";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool fragments;
+    };
+    const std::vector<Case> cases = {
+        {"broken", R"({"result":{"tenderBorrows":[{"a":1},{"b":)", true},
+        {"garbage after", R"({"result":{"tenderBorrows":[1]}} x)", true},
+        {"an element nested too deep", R"({"result":{"tenderBorrows":[)" + deep + "]}}", true},
+        {"deep beside the list", R"({"result":{"tenderBorrows":[1],"other":)" + deep + "}}", true},
+        {"millions of empty records", R"({"result":{"tenderBorrows":[)" + repeated("{}", 3000000) + "]}}",
+         true},
+        {"millions of empty items beside the list",
+         R"({"result":{"tenderBorrows":[{"a":"1"}],"other":[)" + repeated("{}", 3000000) + "]}}", true},
+        {"a fragment where none is allowed", R"("text")", false},
+        {"a fragment allowed", R"(12)", true},
+        {"an object where none is allowed", R"({"result":{"tenderBorrows":[1]}})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value whole;
+        base::JsonRefusal wholeWhy{}, why{};
+        const bool accepted = base::parseJson(c.text, whole, c.fragments, &wholeWhy);
+        Value tree = "left over";
+        std::vector<RecordList> lists;
+        EXPECT_EQ(base::parseJsonLists(c.text, tree, paths, lists, c.fragments, &why), accepted);
+        ASSERT_EQ(lists.size(), 1u);
+        if (accepted) continue;
+        EXPECT_EQ(why, wholeWhy);
+        EXPECT_TRUE(tree.is_null());
+        EXPECT_TRUE(lists[0].empty());
+    }
+}
+
+// A record reads back as the value it was made from, of the same kind, whatever the value.
+TEST(ListAnswers, ARecordReadsBackItsValue) {
+    const std::vector<Value> values = {
+        Value(),
+        Value(true),
+        Value(std::numeric_limits<int64_t>::min()),
+        Value(std::numeric_limits<uint64_t>::max()),
+        Value(0.1),
+        Value(-0.0),
+        Value(3.0),
+        Value(1e-300),
+        Value(""),
+        Value("中文 and \"quotes\""),
+        Value(std::string(70000, 'x')),
+        Value::array(),
+        Value::object(),
+        Value{{"a", Value::array({1, "2", nullptr})}, {"b", {{"c", 2.5}}}},
+    };
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.dump().substr(0, 60));
+        const Value back = base::Record(v).value();
+        EXPECT_EQ(back, v);
+        EXPECT_EQ(back.type(), v.type());
+        EXPECT_EQ(back.dump(), v.dump());
+    }
+    // The list reads as the array of its records, and compares as its values do.
+    const Value array = Value::array({1, "two", Value::object({{"three", 3}})});
+    RecordList list(array);
+    EXPECT_EQ(list.toValue(), array);
+    EXPECT_EQ(list[2], array[2]);
+    EXPECT_TRUE(list[3].is_null());
+    EXPECT_EQ(list, RecordList(array));
+    EXPECT_FALSE(list == RecordList(Value::array({1})));
+    EXPECT_TRUE(RecordList(Value("not a list")).empty());
+}
+
+// The memory budget is judged on what the whole tree would cost; that bounds what reading into
+// records holds only while no list's records cost more than the tree of its elements would.
+TEST(ListAnswers, RecordsCostNoMoreThanTheirTree) {
+    const std::vector<std::pair<const char*, std::string>> lists = {
+        {"empty records", repeated("{}", 100000)},
+        {"empty lists", repeated("[]", 100000)},
+        {"small numbers", repeated("1", 100000)},
+        {"large numbers", repeated("-1234567890123", 100000)},
+        {"short texts", repeated(R"("a")", 100000)},
+        {"longer texts", repeated(R"("abcdefghijklmnopqrstu")", 100000)},
+        {"records",
+         repeated(R"({"borrowTitle":"票据-1","borrowRate":"12.00","amount":"1000000","x":1})", 20000)},
+        {"nested", repeated(R"({"a":[{"b":[1,2]}],"c":{"d":"e"}})", 20000)},
+    };
+    for (const auto& [name, items] : lists) {
+        SCOPED_TRACE(name);
+        const std::string text = "{\"list\":[" + items + "]}";
+        Value tree;
+        std::vector<RecordList> records;
+        ASSERT_TRUE(base::parseJsonLists(text, tree, {{"list"}}, records));
+        EXPECT_LE(records[0].heapBytes(), base::jsonShape(text).treeBytes);
+    }
+}
+
+} // namespace
