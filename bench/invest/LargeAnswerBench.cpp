@@ -128,14 +128,23 @@ struct Load {
     double beforeKib{0};
 };
 
+// The window's picture, drawn into frame after frame as the host does: a load pays for its frame,
+// not for a window's picture made anew.
+FrameDrawer& windowDrawer() {
+    static FrameDrawer drawer;
+    return drawer;
+}
+
 // One load of the screen (`load` starts it, `loaded` tells its end), up to its first frame drawn:
 // its time, the longest turn of the main thread meanwhile, the resident size before and at its
 // peak.
 Load timedLoad(BenchApp& app, const std::function<void()>& load, const std::function<bool()>& loaded) {
     Load l;
+    FrameDrawer& drawer = windowDrawer();
+    // The screen as the user saw it before: drawn.
+    drawer.draw(*app.window());
     l.beforeKib = statusKib("VmRSS");
     resetPeak();
-    FrameDrawer drawer;
     const auto t0 = std::chrono::steady_clock::now();
     double last = threadSeconds();
     load();

@@ -1,5 +1,6 @@
 #include "AppBench.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -44,13 +45,25 @@ void eachView(const std::function<void(ui::View&)>& visit) {
 }
 
 // Answers the app still waits for: requests, pages loading and carousel pictures not yet in memory.
-size_t outstanding() {
+// What the app still waits for: answers, pages loading, pictures the carousel has asked for. With
+// `what`, each is named there.
+size_t outstanding(std::string* what = nullptr) {
     size_t waiting = net::HttpClient::unansweredRequests();
+    if (what && waiting) *what += std::to_string(waiting) + " answers; ";
     eachView([&](ui::View& v) {
-        if (auto* page = dynamic_cast<HtmlView*>(&v); page && page->isLoading()) ++waiting;
+        if (auto* page = dynamic_cast<HtmlView*>(&v); page && page->isLoading()) {
+            ++waiting;
+            if (what) *what += "a page; ";
+        }
+        // Only the pictures asked for so far: the carousel asks for those beside the one shown
+        // half a second after it is built.
         if (auto* carousel = dynamic_cast<ZLImageViewDisplayView*>(&v)) {
-            for (const auto& address : carousel->imageViewArray)
-                if (address.starts_with("http") && !net::ImageLoader::shared().cachedImage(address)) ++waiting;
+            for (const auto& imageView : carousel->imageViews)
+                if (const std::string& address = imageView->imageURL();
+                    address.starts_with("http") && !net::ImageLoader::shared().cachedImage(address)) {
+                    ++waiting;
+                    if (what) *what += address + "; ";
+                }
         }
     });
     return waiting;
@@ -114,11 +127,23 @@ void BenchApp::launch(const std::string& serviceUrl, const std::string& caFile) 
     auto& application = ui::Application::shared();
     application.setDelegate(app_);
     application.launch();
-    base::RunLoop::main().advance(0);
-    landAnswers();
-    // The first showing's animations (rings filling, the refresh header closing) run their course.
-    base::RunLoop::main().advance(1.5);
-    landAnswers();
+    settle();
+}
+
+void BenchApp::settle() {
+    // A screen asks for its data once its pull-down strip is in (a quarter second), and an answer
+    // starts more on the clock (rings filling, the carousel's neighbours half a second on): the
+    // clock runs in steps with the answers of each step landed before the next, so that what an
+    // answer starts runs its course however late the answer comes on this machine.
+    for (double step : {0.0, 0.3, 0.6, 1.5}) {
+        base::RunLoop::main().advance(step);
+        if (!landAnswers()) {
+            std::string what;
+            outstanding(&what);
+            std::fprintf(stderr, "bench: still outstanding after waiting at %.1f s: %s\n",
+                         base::RunLoop::main().now(), what.c_str());
+        }
+    }
 }
 
 BenchApp::~BenchApp() {
@@ -152,10 +177,7 @@ std::shared_ptr<ui::ViewController> BenchApp::tabRoot(int index) const {
 
 void BenchApp::selectTab(int index) {
     tabs()->setSelectedIndex(index);
-    base::RunLoop::main().advance(0);
-    landAnswers();
-    base::RunLoop::main().advance(1.5);
-    landAnswers();
+    settle();
 }
 
 bool BenchApp::waitFor(const std::function<bool()>& until, double realSeconds) {

@@ -53,6 +53,8 @@ public:
 
 private:
     void launch(const std::string& serviceUrl, const std::string& caFile);
+    // Runs the clock on in steps, landing each step's answers and pictures before the next.
+    void settle();
     std::filesystem::path dataDir_;
     std::unique_ptr<testsupport::TestService> service_;
     std::unique_ptr<testsupport::ManualClockScope> clock_;
