@@ -1,5 +1,6 @@
 #include "ListPager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "BaseViewController.h"
@@ -29,11 +30,11 @@ bool ListPager::pageFailed(BaseViewController& screen, const ui::ScrollView& lis
     return true;
 }
 
-bool ListPager::pageLoaded(const Load& load, const base::Value& answer, std::string_view key,
-                           base::Value& rows, ui::TableView& list, const std::function<void()>& then) {
+bool ListPager::pageLoaded(const Load& load, const base::Value& answer, base::RecordList& page,
+                           base::RecordList& rows, ui::TableView& list, const std::function<void()>& then) {
     if (!isCurrent(load)) return false;
     totalPage_ = base::integerValue(base::entry(answer, "pageInfo"), "totalPage");
-    appendRecords(rows, base::entry(answer, key));
+    appendRecords(rows, std::move(page));
     if (then) then();
     endRefreshing(list);
     list.reloadData();
@@ -79,10 +80,18 @@ std::shared_ptr<ui::RefreshFooter> ListPager::attachFooter(const std::shared_ptr
     return footer;
 }
 
-void ListPager::appendRecords(base::Value& rows, const base::Value& page) {
-    if (!base::isArray(page)) return;
-    for (const auto& record : page)
-        if (base::isDictionary(record)) rows.push_back(record);
+void ListPager::appendRecords(base::RecordList& rows, base::RecordList&& page) {
+    // Each record is read once to learn its kind (one at a time: nothing more is held). A page of
+    // dictionaries alone, as the service sends, moves over whole.
+    const bool allDictionaries = std::all_of(
+        page.begin(), page.end(), [](const base::Value& record) { return base::isDictionary(record); });
+    if (allDictionaries) {
+        rows.append(std::move(page));
+        return;
+    }
+    for (size_t i = 0; i < page.size(); ++i)
+        if (base::isDictionary(page[i])) rows.push_back(page.record(i));
+    page.clear();
 }
 
 void ListPager::endRefreshing(const ui::ScrollView& list) {

@@ -21,8 +21,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
+#include "base/Record.h"
 #include "base/Value.h"
 
 namespace ui {
@@ -57,10 +57,11 @@ public:
     bool pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load,
                     const std::string& message);
     // A page answered: when `load` is still current, the page count read from the answer's
-    // "pageInfo", the dictionaries under `key` appended to `rows`, `then` run (what the screen adds
+    // "pageInfo", the dictionaries of `page` (the records the request read from the answer's list,
+    // see BaseRequest::postFormLists) moved to the end of `rows`, `then` run (what the screen adds
     // to a page), the refreshing of `list` ended and `list` reloaded; returns whether it was current.
-    bool pageLoaded(const Load& load, const base::Value& answer, std::string_view key, base::Value& rows,
-                    ui::TableView& list, const std::function<void()>& then = {});
+    bool pageLoaded(const Load& load, const base::Value& answer, base::RecordList& page,
+                    base::RecordList& rows, ui::TableView& list, const std::function<void()>& then = {});
 
     // The pull-up: moves to the next page and returns true while there is one; on the last page
     // shows the "no more" text on `screen`, ends the refreshing of `list` and returns false.
@@ -85,8 +86,9 @@ public:
     static void endRefreshing(const ui::ScrollView& list);
     // Ends both whatever they are doing (the list is left for another view).
     static void cancelRefreshing(const ui::ScrollView& list);
-    // Appends the records of a page, the dictionaries of `page` when it is a list, to `rows`.
-    static void appendRecords(base::Value& rows, const base::Value& page);
+    // Moves the records of a page that are dictionaries to the end of `rows` (a record of another
+    // kind is no row); `page` is left empty.
+    static void appendRecords(base::RecordList& rows, base::RecordList&& page);
 
 private:
     int64_t& pageNum_;

@@ -10,33 +10,35 @@ void FilterInvestmentVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();
     setTitle("筛选");
     baseSetup(BackButtonPop);
-    arrtitle = base::Value::array();
+    arrtitle.clear();
     request = std::make_shared<BenRequest>();
     setUpDataSource();
 }
 
 void FilterInvestmentVC::setUpDataSource() {
-    arrtitle = base::Value::array();
+    arrtitle.clear();
     auto self = std::static_pointer_cast<FilterInvestmentVC>(sharedController());
+    // The result's "borrowList" comes as the request's one list.
     request->getBorrowConditionsWithDict(
-        base::Value(), [self](const base::Value& result) { self->borrowConditionsLoaded(result); },
+        base::Value(),
+        [self](base::Value&, std::vector<base::RecordList>& lists) {
+            self->borrowConditionsLoaded(lists.front());
+        },
         [self](int64_t, const std::string& message) { self->borrowConditionsFailed(message); });
 }
 
-void FilterInvestmentVC::borrowConditionsLoaded(const base::Value& result) {
-    configViewWithDict(result);
+void FilterInvestmentVC::borrowConditionsLoaded(const base::RecordList& conditions) {
+    configViewWithConditions(conditions);
 }
 
 void FilterInvestmentVC::borrowConditionsFailed(const std::string& message) {
     showMessage(message);
 }
 
-void FilterInvestmentVC::configViewWithDict(const base::Value& dict) {
-    arrtitle = base::Value::array();
-    const base::Value& list = base::entry(dict, "borrowList");
-    if (base::isArray(list))
-        for (const auto& condition : list)
-            if (base::text(condition, "status") == "1") arrtitle.push_back(condition);
+void FilterInvestmentVC::configViewWithConditions(const base::RecordList& conditions) {
+    arrtitle.clear();
+    for (size_t i = 0; i < conditions.size(); ++i)
+        if (base::text(conditions[i], "status") == "1") arrtitle.push_back(conditions.record(i));
     if (panel) panel->removeFromSuperview();
     const double w = ui::Screen::main().width;
     const size_t n = arrtitle.size();

@@ -8,6 +8,7 @@
 
 #include "BenRequest.h"
 #include "SecondLevelViewController.h"
+#include "base/Record.h"
 #include "base/Value.h"
 
 namespace ui {
@@ -18,8 +19,8 @@ class FilterInvestmentVC : public SecondLevelViewController {
 public:
     static constexpr double kButtonHeight = 36;
 
-    // The enabled conditions, in reply order.
-    base::Value arrtitle = base::Value::array();
+    // The enabled conditions, in reply order, read straight from the answer (see base::RecordList).
+    base::RecordList arrtitle;
     // Receives the chosen code.
     std::function<void(const std::string&)> actionBlock;
     void setActionBlock(std::function<void(const std::string&)> block) { actionBlock = std::move(block); }
@@ -28,13 +29,14 @@ public:
     std::shared_ptr<ui::View> panel;
 
     void setUpDataSource();
-    void configViewWithDict(const base::Value& dict);
+    // The buttons of the enabled ones ("status" "1") of `conditions` (the answer's "borrowList").
+    void configViewWithConditions(const base::RecordList& conditions);
     void btnClick(const ui::Button& sender);
 
 protected:
     void viewDidLoad() override;
 
 private:
-    void borrowConditionsLoaded(const base::Value& result);
+    void borrowConditionsLoaded(const base::RecordList& conditions);
     void borrowConditionsFailed(const std::string& message);
 };

@@ -15,7 +15,7 @@ void InvestmentDetailVC::setUpView() {
     setTitle("回款明细");
     baseSetup(BackButtonPop);
     request = std::make_shared<BenRequest>();
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     const double w = ui::Screen::main().width;
     const double h = ui::Screen::main().height;
 
@@ -57,7 +57,7 @@ std::shared_ptr<ui::View> InvestmentDetailVC::creatHeadView() {
 void InvestmentDetailVC::setUpDataSource() {
     pager_.restart();
     pageSize = 10;
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     tbvMain->reloadData();
     getDataSource();
 }
@@ -77,12 +77,13 @@ void InvestmentDetailVC::getDataSource() {
     auto self = std::static_pointer_cast<InvestmentDetailVC>(sharedController());
     request->getRepayingDetailWithDict(
         dict,
-        [self, load](const base::Value& result) {
+        // The result's "detailList" comes as the request's one list.
+        [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
             if (!self->pager_.isCurrent(load)) return;
             self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
             // A page replaces the rows shown.
-            self->arrDataSource = base::Value::array();
-            ListPager::appendRecords(self->arrDataSource, base::entry(result, "detailList"));
+            self->arrDataSource.clear();
+            ListPager::appendRecords(self->arrDataSource, std::move(lists.front()));
             self->endRefreshing();
             self->tbvMain->reloadData();
             self->tbvMain->setContentOffset(self->tbvMain->minContentOffset());

@@ -44,7 +44,7 @@ void MyInvestmentVC::setUpView() {
     request = std::make_shared<BenRequest>();
     bidKind = "";
     selectIndex = 0;
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
 
     vHead = UIKitFactory::createViewWithFrame({0, 0, w, kBarHeight}, gfx::Color::white(), view());
     segmentItems = CustomSegment::initWithBtnTitles({"投资中", "回款中", "已结束", "已转让"}, kBrandBlue,
@@ -82,7 +82,7 @@ void MyInvestmentVC::setUpView() {
 void MyInvestmentVC::setUpDataSource() {
     pager_.restart();
     pageSize = 10;
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     tbvMain->reloadData();
     getDataSource();
 }
@@ -93,8 +93,9 @@ void MyInvestmentVC::getDataSource() {
     dict["pageNum"] = std::to_string(pageNum);
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<MyInvestmentVC>(sharedController());
-    auto onSuccess = [self, load](const base::Value& result) {
-        self->pager_.pageLoaded(load, result, "borrowList", self->arrDataSource, *self->tbvMain);
+    // The result's "borrowList" comes as the request's one list.
+    auto onSuccess = [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
+        self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);
@@ -174,7 +175,7 @@ double MyInvestmentVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPa
 void MyInvestmentVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
     const size_t row = size_t(indexPath.row);
     if (row >= arrDataSource.size()) return;
-    const base::Value& record = arrDataSource[row];
+    const base::Value record = arrDataSource[row];
     if (selectIndex == 3) {
         pushPlan(base::text(record, "borrowUserId"));
         return;
@@ -189,7 +190,7 @@ void MyInvestmentVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath
 void MyInvestmentVC::detailClicked(size_t row) {
     // Between emptying the list and the reply an old row's link does nothing.
     if (row >= arrDataSource.size() || selectIndex == 0) return;
-    const base::Value& record = arrDataSource[row];
+    const base::Value record = arrDataSource[row];
     pushPlan(base::text(record, selectIndex == 3 ? "borrowUserId" : "tenderId"));
 }
 

@@ -15,6 +15,7 @@
 #include "CustomSegment.h"
 #include "ListPager.h"
 #include "SecondLevelViewController.h"
+#include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
@@ -38,7 +39,8 @@ public:
     int64_t pageNum{1};
     int64_t pageSize{10};
     int64_t totalPage{0};
-    base::Value arrDataSource = base::Value::array();
+    // The rows' records, read straight from the answers (see base::RecordList).
+    base::RecordList arrDataSource;
     std::shared_ptr<BenRequest> request;
     std::shared_ptr<ui::TableView> tbvMain;
     std::shared_ptr<ui::View> vHead;

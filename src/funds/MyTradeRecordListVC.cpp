@@ -50,13 +50,13 @@ void MyTradeRecordListVC::setUpView() {
 void MyTradeRecordListVC::setUpDataSource() {
     conditoionCurrentPage = 1;
     conditoionTotalPage = 0;
-    arrDataList = base::Value::array();
+    arrDataList.clear();
 }
 
 void MyTradeRecordListVC::requestHeaderData() {
     pager_.restart();
     conditoionTotalPage = 0;
-    arrDataList = base::Value::array();
+    arrDataList.clear();
     tbvRecord->reloadData();
     requestTradeData();
 }
@@ -71,8 +71,9 @@ void MyTradeRecordListVC::requestTradeData() {
     auto request = std::make_shared<AccountRequest>();
     request->getRecordListWithDict(
         dict,
-        [self, load](const base::Value& result) {
-            self->pager_.pageLoaded(load, result, "accountList", self->arrDataList, *self->tbvRecord, [&] {
+        // The result's "accountList" comes as the request's one list.
+        [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
+            self->pager_.pageLoaded(load, result, lists.front(), self->arrDataList, *self->tbvRecord, [&] {
                 const base::Value& names = base::entry(result, "accountLog");
                 self->dictLog = base::isDictionary(names) ? names : base::Value::object();
             });

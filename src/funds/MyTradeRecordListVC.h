@@ -11,6 +11,7 @@
 
 #include "ListPager.h"
 #include "SecondLevelViewController.h"
+#include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
@@ -38,7 +39,8 @@ public:
     std::string selectIndex;
     int64_t conditoionCurrentPage{1};
     int64_t conditoionTotalPage{0};
-    base::Value arrDataList = base::Value::array();
+    // The rows' records, read straight from the answers (see base::RecordList).
+    base::RecordList arrDataList;
     base::Value dictLog = base::Value::object();
     std::shared_ptr<ui::TableView> tbvRecord;
     std::shared_ptr<ui::Button> btnFilter;

@@ -25,7 +25,7 @@ void MessageListVC::viewDidLoad() {
 }
 
 void MessageListVC::setUpDataSource() {
-    arrData = base::Value::array();
+    arrData.clear();
     strSelectIndex = "";
     conditoionCurrentPage = 1;
 }
@@ -88,7 +88,7 @@ void MessageListVC::reloadFromFirstPage() {
 void MessageListVC::requestHeaderData() {
     pager_.restart();
     conditoionTotalPage = 0;
-    arrData = base::Value::array();
+    arrData.clear();
     requestMessageData();
 }
 
@@ -105,10 +105,10 @@ void MessageListVC::requestMessageData() {
     AccountRequest request;
     request.getMyMessageListWithDict(
         params,
-        [self, load](const base::Value& result) {
+        // The result's "list" comes as the request's one list: every element a row.
+        [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
             if (!self->pager_.isCurrent(load)) return;
-            for (const auto& message : base::entry(result, "list"))
-                self->arrData.push_back(message);
+            self->arrData.append(std::move(lists.front()));
             self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
             self->tbvMessage->reloadData();
             ListPager::endRefreshing(*self->tbvMessage);

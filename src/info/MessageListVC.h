@@ -11,6 +11,7 @@
 #include "ListPager.h"
 #include "QXUI/HYSegmentedControl.h"
 #include "SecondLevelViewController.h"
+#include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
@@ -28,8 +29,9 @@ public:
     std::shared_ptr<ui::TableView> tbvMessage;
     std::shared_ptr<ui::RefreshHeader> refreshHeader;
     std::shared_ptr<ui::RefreshFooter> refreshFooter;
-    // The messages loaded so far, in the server's order.
-    base::Value arrData = base::Value::array();
+    // The messages loaded so far, in the server's order, read straight from the answers (see
+    // base::RecordList).
+    base::RecordList arrData;
     // The "messageStatus" sent: "" all, "0" unread, "1" read.
     std::string strSelectIndex;
     int64_t conditoionCurrentPage{1};

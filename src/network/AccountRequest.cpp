@@ -98,10 +98,10 @@ void AccountRequest::getVerifyCodeWithDict(const base::Value& dict, SuccessBlock
              std::move(onSuccess), std::move(andFailed));
 }
 
-void AccountRequest::getRecordListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void AccountRequest::getRecordListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                            FailureBlock andFailed) {
-    postForm("/appUserAccount/accountLog.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/appUserAccount/accountLog.app", dict, Payload::Result, {{"accountList"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
 void AccountRequest::getchangeUserNameWithDict(const base::Value& dict, SuccessBlock onSuccess,
@@ -116,10 +116,10 @@ void AccountRequest::getBindEmailWithDict(const base::Value& dict, SuccessBlock 
              std::move(andFailed));
 }
 
-void AccountRequest::getMyMessageListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void AccountRequest::getMyMessageListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                               FailureBlock andFailed) {
-    postForm("/appUserAccount/myMessages.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/appUserAccount/myMessages.app", dict, Payload::Result, {{"list"}}, std::move(onSuccess),
+                  std::move(andFailed));
 }
 
 void AccountRequest::getMyMessageContentWithDict(const base::Value& dict, SuccessBlock onSuccess,
@@ -187,10 +187,10 @@ void AccountRequest::getRealNameCheckWithDict(const base::Value& dict, SuccessBl
              std::move(andFail));
 }
 
-void AccountRequest::getInviteFriendWithDict(const base::Value& dict, SuccessBlock onsuccess,
+void AccountRequest::getInviteFriendWithDict(const base::Value& dict, ListSuccessBlock onsuccess,
                                              FailureBlock andFail) {
-    postForm("/appUserAccount/inviteFriend.app", dict, Payload::Result, std::move(onsuccess),
-             std::move(andFail));
+    postFormLists("/appUserAccount/inviteFriend.app", dict, Payload::Result, {{"firendList"}},
+                  std::move(onsuccess), std::move(andFail));
 }
 
 void AccountRequest::getInviteAwardWithDict(const base::Value& dict, SuccessBlock onsuccess,

@@ -30,10 +30,13 @@ public:
     void AccountAddBankWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
     void AccountAddBankFYWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
     void getVerifyCodeWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getRecordListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    // The result's "accountList" read straight into records (the block's one list).
+    void getRecordListWithDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
     void getchangeUserNameWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void getBindEmailWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getMyMessageListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    // The result's "list" read straight into records (the block's one list).
+    void getMyMessageListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
+                                  FailureBlock andFailed);
     void getMyMessageContentWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void getMoneyDetailWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
     void getRecordConditionsWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
@@ -46,7 +49,8 @@ public:
     void getSendEmailCodeWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
     void getChangeEmailCodeWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
     void getRealNameCheckWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
-    void getInviteFriendWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
+    // The result's "firendList" read straight into records (the block's one list).
+    void getInviteFriendWithDict(const base::Value& dict, ListSuccessBlock onsuccess, FailureBlock andFail);
     void getInviteAwardWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
     void getServerPhoneWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
 

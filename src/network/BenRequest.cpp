@@ -12,56 +12,52 @@ void BenRequest::RegisterWithDict(const base::Value& dict, SuccessBlock onSucces
              std::move(andFailed));
 }
 
-void BenRequest::getInvestingWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void BenRequest::getInvestingWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                       FailureBlock andFailed) {
-    postForm("/appUserAccount/inBidPage.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/appUserAccount/inBidPage.app", dict, Payload::Result, {{"borrowList"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
-void BenRequest::getRepayingWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void BenRequest::getRepayingWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                      FailureBlock andFailed) {
-    postForm("/appUserAccount/inRepayingPage.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/appUserAccount/inRepayingPage.app", dict, Payload::Result, {{"borrowList"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
-void BenRequest::getTransferedWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void BenRequest::getTransferedWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                        FailureBlock andFailed) {
-    postForm("/appUserAccount/transfered.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/appUserAccount/transfered.app", dict, Payload::Result, {{"borrowList"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
-void BenRequest::getRepayingDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void BenRequest::getRepayingDetailWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                            FailureBlock andFailed) {
-    postForm("/appUserAccount/inRepayingDetail.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/appUserAccount/inRepayingDetail.app", dict, Payload::Result, {{"detailList"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
-void BenRequest::getqueryInvestRedeemWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void BenRequest::getqueryInvestRedeemWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                               FailureBlock andFailed) {
-    postForm("/appUserAccount/queryInvestRedeem.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/appUserAccount/queryInvestRedeem.app", dict, Payload::Result, {{"borrowList"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
-void BenRequest::getRedListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
-    postForm("/extension/redList.app", dict, Payload::Result, std::move(onSuccess), std::move(andFailed));
+void BenRequest::getRedListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
+                                    FailureBlock andFailed) {
+    postFormLists("/extension/redList.app", dict, Payload::Result, {{"detailList"}}, std::move(onSuccess),
+                  std::move(andFailed));
 }
 
-void BenRequest::getCouponUserPageWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void BenRequest::getCouponUserPageWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                            FailureBlock andFailed) {
-    postForm("/extension/getCouponUserPage.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/extension/getCouponUserPage.app", dict, Payload::Result, {{"detailList"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
-void BenRequest::getExperienceMoneyPageWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void BenRequest::getExperienceMoneyPageWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                                 FailureBlock andFailed) {
-    postForm("/extension/getExperienceMoneyPage.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
-}
-
-void BenRequest::getTenderListWithDict(const base::Value& dict, SuccessBlock onSuccess,
-                                       FailureBlock andFailed) {
-    postForm("/appBorrowTender/getTenderBorrows.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/extension/getExperienceMoneyPage.app", dict, Payload::Result, {{"List"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
 void BenRequest::getTenderListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
@@ -82,21 +78,15 @@ void BenRequest::getTenderRecordListWithDict(const base::Value& dict, SuccessBlo
              std::move(andFailed));
 }
 
-void BenRequest::getBorrowConditionsWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void BenRequest::getBorrowConditionsWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                              FailureBlock andFailed) {
-    postForm("/appUserAccount/borrowConditions.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/appUserAccount/borrowConditions.app", dict, Payload::Result, {{"borrowList"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
 void BenRequest::getBorrowDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,
                                          FailureBlock andFailed) {
     postForm("/appIndex/borrowDetail.app", dict, Payload::Result, std::move(onSuccess), std::move(andFailed));
-}
-
-void BenRequest::getTransferListWithDict(const base::Value& dict, SuccessBlock onSuccess,
-                                         FailureBlock andFailed) {
-    postForm("/appBorrowTender/appTransferList.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
 }
 
 void BenRequest::getTransferListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
@@ -116,15 +106,15 @@ void BenRequest::getTenderWithDict(const base::Value& dict, SuccessBlock onSucce
              std::move(andFailed));
 }
 
-void BenRequest::getRedListDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
-    postForm("/appBorrowTender/getRedList.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+void BenRequest::getRedListDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed) {
+    postFormLists("/appBorrowTender/getRedList.app", dict, Payload::Result, {{"detailList"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
-void BenRequest::getunuseredListDict(const base::Value& dict, SuccessBlock onSuccess,
+void BenRequest::getunuseredListDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                      FailureBlock andFailed) {
-    postForm("/appBorrowTender/getNoRedList.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/appBorrowTender/getNoRedList.app", dict, Payload::Result, {{"detailList"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
 void BenRequest::TransferPriceDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
@@ -155,10 +145,10 @@ void BenRequest::getTransferSuccessListWithDict(const base::Value& dict, Success
              std::move(andFailed));
 }
 
-void BenRequest::getShareListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void BenRequest::getShareListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                       FailureBlock andFailed) {
-    postForm("/extension/redShareList.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/extension/redShareList.app", dict, Payload::Result, {{"detailList"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
 void BenRequest::verifyTeleDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {

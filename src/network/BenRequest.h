@@ -11,31 +11,43 @@ class BenRequest : public BaseRequest {
 public:
     void getSMSCodeWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void RegisterWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getInvestingWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getRepayingWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getTransferedWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getRepayingDetailWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getqueryInvestRedeemWithDict(const base::Value& dict, SuccessBlock onSuccess,
+    // The result's "borrowList" read straight into records (the block's one list).
+    void getInvestingWithDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
+    // The result's "borrowList" read straight into records (the block's one list).
+    void getRepayingWithDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
+    // The result's "borrowList" read straight into records (the block's one list).
+    void getTransferedWithDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
+    // The result's "detailList" read straight into records (the block's one list).
+    void getRepayingDetailWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
+                                   FailureBlock andFailed);
+    // The result's "borrowList" read straight into records (the block's one list).
+    void getqueryInvestRedeemWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                       FailureBlock andFailed);
-    void getRedListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getCouponUserPageWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getExperienceMoneyPageWithDict(const base::Value& dict, SuccessBlock onSuccess,
+    // The result's "detailList" read straight into records (the block's one list).
+    void getRedListWithDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
+    // The result's "detailList" read straight into records (the block's one list).
+    void getCouponUserPageWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
+                                   FailureBlock andFailed);
+    // The result's "List" read straight into records (the block's one list).
+    void getExperienceMoneyPageWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                         FailureBlock andFailed);
-    void getTenderListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    // The same with the result's "tenderBorrows" read straight into records (the block's one list).
+    // The result's "tenderBorrows" read straight into records (the block's one list).
     void getTenderListWithDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
     void getTenderDetailWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void getTenderRecordListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getBorrowConditionsWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    // The result's "borrowList" read straight into records (the block's one list).
+    void getBorrowConditionsWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
+                                     FailureBlock andFailed);
     void getBorrowDetailWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getTransferListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    // The same with the result's "transferMap" read straight into records (the block's one list).
+    // The result's "transferMap" read straight into records (the block's one list).
     void getTransferListWithDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
     void getBorrowTransferDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,
                                          FailureBlock andFailed);
     void getTenderWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getRedListDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getunuseredListDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    // The result's "detailList" read straight into records (the block's one list).
+    void getRedListDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
+    // The result's "detailList" read straight into records (the block's one list).
+    void getunuseredListDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
     void TransferPriceDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void resetPwdGetCodeDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void resetPwdWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
@@ -43,7 +55,8 @@ public:
                                        FailureBlock andFailed);
     void getTransferSuccessListWithDict(const base::Value& dict, SuccessBlock onSuccess,
                                         FailureBlock andFailed);
-    void getShareListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    // The result's "detailList" read straight into records (the block's one list).
+    void getShareListWithDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
     void verifyTeleDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void useExperienceMoneyWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void shareRedBtnWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);

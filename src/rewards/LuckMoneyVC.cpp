@@ -20,7 +20,7 @@ void LuckMoneyVC::setUpView() {
     baseSetup(BackButtonPop);
     isUnuse = false;
     request = std::make_shared<BenRequest>();
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     std::weak_ptr<LuckMoneyVC> weak = weakSelf<LuckMoneyVC>();
 
     btnRules = UIKitFactory::createButtonWithFrame({15, 8, w - 30, 36}, "红包使用说明", "", "",
@@ -48,16 +48,16 @@ void LuckMoneyVC::setUpView() {
 void LuckMoneyVC::setUpDataSource() {
     const uint64_t generation = ++loadGeneration_;
     isUnuse = false;
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     tbvMain->reloadData();
     base::Value dict{{"borrowEid", borrowEid}, {"minMoney", minMoney}, {"rel", "useRed"}};
     auto self = std::static_pointer_cast<LuckMoneyVC>(sharedController());
     request->getRedListDict(
         dict,
-        [self, generation](const base::Value& result) {
+        // The result's "detailList" comes as the request's one list: every element a row.
+        [self, generation](base::Value&, std::vector<base::RecordList>& lists) {
             if (generation != self->loadGeneration_) return;
-            const base::Value& list = base::entry(result, "detailList");
-            self->arrDataSource = base::isArray(list) ? list : base::Value::array();
+            self->arrDataSource = std::move(lists.front());
             self->refreshHeader->endRefreshing();
             self->tbvMain->reloadData();
         },
@@ -75,11 +75,11 @@ void LuckMoneyVC::lookUnuseLuckyBag() {
     auto self = std::static_pointer_cast<LuckMoneyVC>(sharedController());
     request->getunuseredListDict(
         dict,
-        [self, generation](const base::Value& result) {
+        // The result's "detailList" comes as the request's one list: every element a row.
+        [self, generation](base::Value&, std::vector<base::RecordList>& lists) {
             if (generation != self->loadGeneration_) return;
-            const base::Value& list = base::entry(result, "detailList");
             self->isUnuse = true;
-            self->arrDataSource = base::isArray(list) ? list : base::Value::array();
+            self->arrDataSource = std::move(lists.front());
             self->tbvMain->reloadData();
         },
         [self, generation](int64_t, const std::string& message) {
@@ -111,7 +111,7 @@ std::shared_ptr<ui::TableViewCell> LuckMoneyVC::cellForRowAtIndexPath(ui::TableV
         cell->actionBlock = [weak] {
             auto self = weak.lock();
             if (!self) return;
-            self->arrDataSource = base::Value::array();
+            self->arrDataSource.clear();
             self->tbvMain->reloadData();
             self->lookUnuseLuckyBag();
         };

@@ -14,6 +14,7 @@
 
 #include "BenRequest.h"
 #include "SecondLevelViewController.h"
+#include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
@@ -33,7 +34,8 @@ public:
 
     // The unusable list is shown.
     bool isUnuse{false};
-    base::Value arrDataSource = base::Value::array();
+    // The rows' records, read straight from the answer (see base::RecordList).
+    base::RecordList arrDataSource;
     std::shared_ptr<ui::TableView> tbvMain;
     std::shared_ptr<ui::RefreshHeader> refreshHeader;
     std::shared_ptr<ui::Button> btnRules;

@@ -99,7 +99,7 @@ std::shared_ptr<ui::TableViewCell> linkRow(ui::TableView& table, const std::stri
     return cell;
 }
 
-void reportEmptyShareList(BaseViewController& screen, int64_t tab, const base::Value& rows) {
+void reportEmptyShareList(BaseViewController& screen, int64_t tab, const base::RecordList& rows) {
     if (tab == 1 && rows.empty()) screen.showMessage("暂无数据");
 }
 

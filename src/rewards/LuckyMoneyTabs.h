@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CustomSegment.h"
+#include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
@@ -69,6 +70,6 @@ std::shared_ptr<ui::TableViewCell> linkRow(ui::TableView& table, const std::stri
                                            std::function<void()> onTap);
 
 // The share tab (1) says "暂无数据" over an empty list.
-void reportEmptyShareList(BaseViewController& screen, int64_t tab, const base::Value& rows);
+void reportEmptyShareList(BaseViewController& screen, int64_t tab, const base::RecordList& rows);
 
 } // namespace LuckyMoneyTabs

@@ -37,7 +37,7 @@ void MyLuckyMoneyVC::setUpView() {
                        "查看不可用加息券"};
     selectIndex = 0;
     isUseable = true;
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     request = std::make_shared<BenRequest>();
 
     auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
@@ -58,7 +58,7 @@ void MyLuckyMoneyVC::setUpView() {
 
 void MyLuckyMoneyVC::reloadFromFirstPage() {
     pager_.restart();
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     if (tbvMain) tbvMain->reloadData();
     getDataSource();
 }
@@ -104,10 +104,11 @@ void MyLuckyMoneyVC::getDataSource() {
     auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
     const ListPager::Load load = pager_.load();
     const int64_t tab = selectIndex;
-    auto onSuccess = [self, load, tab](const base::Value& result) {
-        self->pager_.pageLoaded(
-            load, result, tab == 2 ? "List" : "detailList", self->arrDataSource, *self->tbvMain,
-            [&] { LuckyMoneyTabs::reportEmptyShareList(*self, tab, self->arrDataSource); });
+    // The list ("List" of experience money, "detailList" of the others) comes as the request's one.
+    auto onSuccess = [self, load, tab](base::Value& result, std::vector<base::RecordList>& lists) {
+        self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain, [&] {
+            LuckyMoneyTabs::reportEmptyShareList(*self, tab, self->arrDataSource);
+        });
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);

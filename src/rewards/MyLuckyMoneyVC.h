@@ -17,6 +17,7 @@
 #include "ListPager.h"
 #include "LuckyMoneyTabs.h"
 #include "SecondLevelViewController.h"
+#include "base/Record.h"
 #include "base/Value.h"
 
 class BenRequest;
@@ -38,7 +39,8 @@ public:
     int64_t pageNum{1};
     int64_t pageSize{10};
     int64_t totalPage{0};
-    base::Value arrDataSource = base::Value::array();
+    // The rows' records, read straight from the answers (see base::RecordList).
+    base::RecordList arrDataSource;
     std::vector<std::string> arrTitle;
     std::vector<std::string> arrDesc;
     std::vector<std::string> arrBtnTitle;

@@ -18,7 +18,7 @@ void MyShareInviteListVC::viewDidLoad() {
 }
 
 void MyShareInviteListVC::setUpDataSource() {
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
 }
 
 void MyShareInviteListVC::setUpView() {
@@ -66,7 +66,7 @@ std::shared_ptr<ui::View> MyShareInviteListVC::creatHeadView() {
 void MyShareInviteListVC::requestHeaderData() {
     pager_.restart();
     conditoionTotalPage = 0;
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     tbvMain->reloadData();
     requestInvestFriendListData();
 }
@@ -81,8 +81,9 @@ void MyShareInviteListVC::requestInvestFriendListData() {
     const ListPager::Load load = pager_.load();
     AccountRequest().getInviteFriendWithDict(
         params,
-        [self, load](const base::Value& result) {
-            self->pager_.pageLoaded(load, result, "firendList", self->arrDataSource, *self->tbvMain);
+        // The result's "firendList" comes as the request's one list.
+        [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
+            self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
         },
         [self, load](int64_t, const std::string& message) {
             self->pager_.pageFailed(*self, *self->tbvMain, load, message);

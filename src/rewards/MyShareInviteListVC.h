@@ -8,6 +8,7 @@
 
 #include "ListPager.h"
 #include "SecondLevelViewController.h"
+#include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
@@ -18,7 +19,8 @@ public:
     MyShareInviteListVC();
     ~MyShareInviteListVC() override;
 
-    base::Value arrDataSource = base::Value::array();
+    // The rows' records, read straight from the answers (see base::RecordList).
+    base::RecordList arrDataSource;
     int64_t conditoionCurrentPage{1};
     int64_t conditoionTotalPage{0};
     std::shared_ptr<ui::TableView> tbvMain;

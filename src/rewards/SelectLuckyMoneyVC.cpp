@@ -59,7 +59,7 @@ void SelectLuckyMoneyVC::setUpView() {
     arrSelect = base::Value::array({"", "", ""});
     selectIndex = 0;
     isUseable = true;
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     configNavigationRightItem();
 
     auto self = std::static_pointer_cast<SelectLuckyMoneyVC>(sharedController());
@@ -84,7 +84,7 @@ void SelectLuckyMoneyVC::configNavigationRightItem() {
 
 void SelectLuckyMoneyVC::reloadFromFirstPage() {
     pager_.restart();
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     if (tbvMain) tbvMain->reloadData();
     getDataSource();
 }
@@ -126,7 +126,10 @@ void SelectLuckyMoneyVC::getDataSource() {
     // The blocks keep the screen until they ran; a reply of a replaced load is dropped.
     auto self = std::static_pointer_cast<SelectLuckyMoneyVC>(sharedController());
     const ListPager::Load load = pager_.load();
-    auto onSuccess = [self, load](const base::Value& result) { self->pageLoaded(load, result); };
+    // The result's "detailList" comes as the request's one list.
+    auto onSuccess = [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
+        self->pageLoaded(load, result, lists.front());
+    };
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
@@ -137,13 +140,14 @@ void SelectLuckyMoneyVC::getDataSource() {
         request.getRedListDict(params, onSuccess, onFailure);
 }
 
-void SelectLuckyMoneyVC::pageLoaded(const ListPager::Load& load, const base::Value& result) {
+void SelectLuckyMoneyVC::pageLoaded(const ListPager::Load& load, const base::Value& result,
+                                    base::RecordList& page) {
     const size_t first = arrDataSource.size();
-    pager_.pageLoaded(load, result, "detailList", arrDataSource, *tbvMain, [&] {
+    pager_.pageLoaded(load, result, page, arrDataSource, *tbvMain, [&] {
         if (selectIndex == 1 && isUseable) {
             if (arrTempShare.size() < arrDataSource.size()) arrTempShare.resize(arrDataSource.size());
             for (size_t i = first; i < arrDataSource.size(); ++i)
-                arrTempShare[i] = arrDataSource[i];
+                arrTempShare[i] = arrDataSource.record(i);
         }
         LuckyMoneyTabs::reportEmptyShareList(*this, selectIndex, arrDataSource);
     });
@@ -204,7 +208,8 @@ void SelectLuckyMoneyVC::BtnClick() {
     // The chosen share envelopes in the order of the list, then any no longer listed.
     base::Value shares = base::Value::array();
     std::vector<base::Value> left = shareChoices_;
-    for (const auto& record : arrTempShare) {
+    for (const auto& kept : arrTempShare) {
+        const base::Value record = kept.value();
         auto it = std::find_if(left.begin(), left.end(),
                                [&](const base::Value& chosen) { return sameEnvelope(chosen, record); });
         if (it == left.end()) continue;
@@ -257,7 +262,7 @@ std::shared_ptr<ui::TableViewCell> SelectLuckyMoneyVC::cellForRowAtIndexPath(ui:
                                        });
     }
     auto cell = LuckMoneyCell2::luckyMoneyCellWithTableView(table);
-    const base::Value& record = arrDataSource[row];
+    const base::Value record = arrDataSource[row];
     if (!isUseable) {
         cell->configRedMoneyCellWithDict(record, false, selectIndex, -1, indexPath);
         return cell;

@@ -16,6 +16,7 @@
 #include "ListPager.h"
 #include "LuckyMoneyTabs.h"
 #include "SecondLevelViewController.h"
+#include "base/Record.h"
 #include "base/Value.h"
 
 class SelectLuckyMoneyVC : public SecondLevelViewController, public LuckyMoneyTabsOwner {
@@ -32,7 +33,8 @@ public:
     int64_t selectIndex{0};
     // The usable list is shown (else the unusable one).
     bool isUseable{true};
-    base::Value arrDataSource = base::Value::array();
+    // The rows' records, read straight from the answers (see base::RecordList).
+    base::RecordList arrDataSource;
     int64_t pageNum{1};
     int64_t pageSize{10};
     int64_t totalPage{0};
@@ -40,8 +42,8 @@ public:
     // chosen share records (an array at "确定") or "", slot 2 the coupon record or "".
     base::Value arrSelect = base::Value::array({"", "", ""});
     // The usable share list as loaded, by row position (the order of the share records handed
-    // over).
-    std::vector<base::Value> arrTempShare;
+    // over); kept as records, read when "确定" hands them over.
+    std::vector<base::Record> arrTempShare;
 
     std::shared_ptr<CustomSegment> segment;
     std::shared_ptr<ui::TableView> tbvMain;
@@ -84,7 +86,7 @@ private:
     // Empties the list and asks for page 1 of the list the state names.
     void reloadFromFirstPage();
     void endRefreshing();
-    void pageLoaded(const ListPager::Load& load, const base::Value& result);
+    void pageLoaded(const ListPager::Load& load, const base::Value& result, base::RecordList& page);
 
     // The chosen share envelopes, in the order they were chosen.
     std::vector<base::Value> shareChoices_;

@@ -330,13 +330,14 @@ TEST(ListPager, APullDownSupersedesAtOnceNotOnceItsStripIsIn) {
 }
 
 TEST(ListPager, AppendsOnlyTheDictionariesOfAList) {
-    base::Value rows = base::Value::array({base::Value{{"id", "0"}}});
-    ListPager::appendRecords(rows, base::Value::array({base::Value{{"id", "1"}}, "text", 3, nullptr,
-                                                       base::Value::array(), base::Value{{"id", "2"}}}));
+    base::RecordList rows(base::Value::array({base::Value{{"id", "0"}}}));
+    ListPager::appendRecords(
+        rows, base::RecordList(base::Value::array({base::Value{{"id", "1"}}, "text", 3, nullptr,
+                                                   base::Value::array(), base::Value{{"id", "2"}}})));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(base::text(rows[2], "id"), "2");
     for (const base::Value& notAList : {base::Value{{"id", "9"}}, base::Value("x"), base::Value()})
-        ListPager::appendRecords(rows, notAList);
+        ListPager::appendRecords(rows, base::RecordList(notAList));
     EXPECT_EQ(rows.size(), 3u);
 }
 

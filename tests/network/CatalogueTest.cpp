@@ -10,13 +10,18 @@
 namespace {
 
 // One form-posting wrapper: its name, path (blanks included), whether its success block gets the
-// whole envelope (else the "result"), and a call of it.
+// whole envelope (else the "result"), and a call of it. A wrapper of a list of records also names
+// its list's key inside the result, and how it is called with its own block (the payload and the
+// records); `call` hands such a wrapper's payload on as any other's.
 struct Wrapper {
     std::string name;
     std::string path;
     bool wholeEnvelope;
     int row;
     std::function<void(const base::Value&, BaseRequest::SuccessBlock, BaseRequest::FailureBlock)> call;
+    std::string listKey{};
+    std::function<void(const base::Value&, BaseRequest::ListSuccessBlock, BaseRequest::FailureBlock)>
+        listCall{};
 };
 
 #define WRAPPER(Class, method, path, whole, row)                                                             \
@@ -24,6 +29,22 @@ struct Wrapper {
 #Class "::" #method, path, whole, row,                                                               \
             [](const base::Value& d, BaseRequest::SuccessBlock s,                                            \
                BaseRequest::FailureBlock f) { Class().method(d, std::move(s), std::move(f)); }               \
+    }
+
+#define LIST_WRAPPER(Class, method, path, row, key)                                                          \
+    Wrapper {                                                                                                \
+#Class "::" #method, path, false, row,                                                               \
+            [](const base::Value& d, BaseRequest::SuccessBlock s, BaseRequest::FailureBlock f) {             \
+                Class().method(                                                                              \
+                    d,                                                                                       \
+                    [s = std::move(s)](base::Value& p, std::vector<base::RecordList>&) {                     \
+                        if (s) s(p);                                                                         \
+                    },                                                                                       \
+                    std::move(f));                                                                           \
+            },                                                                                               \
+            key, [](const base::Value& d, BaseRequest::ListSuccessBlock s, BaseRequest::FailureBlock f) {    \
+                Class().method(d, std::move(s), std::move(f));                                               \
+            }       \
     }
 
 // The account catalogue's 34 form rows and the product catalogue's 29 rows.
@@ -49,10 +70,11 @@ const std::vector<Wrapper>& catalogue() {
         WRAPPER(AccountRequest, AccountAddBankFYWithDict, "/appUserAccount/addBankCardFy.app", true, 15),
         WRAPPER(AccountRequest, getVerifyCodeWithDict, "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
                 true, 16),
-        WRAPPER(AccountRequest, getRecordListWithDict, "/appUserAccount/accountLog.app", false, 17),
+        LIST_WRAPPER(AccountRequest, getRecordListWithDict, "/appUserAccount/accountLog.app", 17,
+                     "accountList"),
         WRAPPER(AccountRequest, getchangeUserNameWithDict, "/appUserAccount/changeUserAccount.app", true, 18),
         WRAPPER(AccountRequest, getBindEmailWithDict, "/appUserAccount/verifyEmail.app", true, 19),
-        WRAPPER(AccountRequest, getMyMessageListWithDict, "/appUserAccount/myMessages.app", false, 20),
+        LIST_WRAPPER(AccountRequest, getMyMessageListWithDict, "/appUserAccount/myMessages.app", 20, "list"),
         WRAPPER(AccountRequest, getMyMessageContentWithDict, "/appUserAccount/getMessageById.app", false, 21),
         WRAPPER(AccountRequest, getMoneyDetailWithDict, "/appUserAccount/moneyLog.app", false, 22),
         WRAPPER(AccountRequest, getRecordConditionsWithDict, "/appUserAccount/conditions.app", false, 23),
@@ -68,33 +90,40 @@ const std::vector<Wrapper>& catalogue() {
         WRAPPER(AccountRequest, getSendEmailCodeWithDict, "/appUserAccount/verifyEmail.app", true, 29),
         WRAPPER(AccountRequest, getChangeEmailCodeWithDict, "/appUserAccount/getcheckEmail.app", true, 30),
         WRAPPER(AccountRequest, getRealNameCheckWithDict, "/appUserCenter/realNameCheck.app", true, 31),
-        WRAPPER(AccountRequest, getInviteFriendWithDict, "/appUserAccount/inviteFriend.app", false, 32),
+        LIST_WRAPPER(AccountRequest, getInviteFriendWithDict, "/appUserAccount/inviteFriend.app", 32,
+                     "firendList"),
         WRAPPER(AccountRequest, getInviteAwardWithDict, "/appUserCenter/toInviteUserFriendMain.app", false,
                 36),
         WRAPPER(AccountRequest, getServerPhoneWithDict, "/appUserCorrelation/showPhone.app", false, 37),
         WRAPPER(BenRequest, getSMSCodeWithDict, "/appUserCorrelation /getSMSVerifyCodeOfMobile.app", true, 1),
         WRAPPER(BenRequest, RegisterWithDict, "/appUserCorrelation/register.app", true, 2),
-        WRAPPER(BenRequest, getInvestingWithDict, "/appUserAccount/inBidPage.app", false, 3),
-        WRAPPER(BenRequest, getRepayingWithDict, "/appUserAccount/inRepayingPage.app", false, 4),
-        WRAPPER(BenRequest, getTransferedWithDict, "/appUserAccount/transfered.app", false, 5),
-        WRAPPER(BenRequest, getRepayingDetailWithDict, "/appUserAccount/inRepayingDetail.app", false, 6),
-        WRAPPER(BenRequest, getqueryInvestRedeemWithDict, "/appUserAccount/queryInvestRedeem.app", false, 7),
-        WRAPPER(BenRequest, getRedListWithDict, "/extension/redList.app", false, 8),
-        WRAPPER(BenRequest, getCouponUserPageWithDict, "/extension/getCouponUserPage.app", false, 9),
-        WRAPPER(BenRequest, getExperienceMoneyPageWithDict, "/extension/getExperienceMoneyPage.app", false,
-                10),
-        WRAPPER(BenRequest, getTenderListWithDict, "/appBorrowTender/getTenderBorrows.app", false, 11),
+        LIST_WRAPPER(BenRequest, getInvestingWithDict, "/appUserAccount/inBidPage.app", 3, "borrowList"),
+        LIST_WRAPPER(BenRequest, getRepayingWithDict, "/appUserAccount/inRepayingPage.app", 4, "borrowList"),
+        LIST_WRAPPER(BenRequest, getTransferedWithDict, "/appUserAccount/transfered.app", 5, "borrowList"),
+        LIST_WRAPPER(BenRequest, getRepayingDetailWithDict, "/appUserAccount/inRepayingDetail.app", 6,
+                     "detailList"),
+        LIST_WRAPPER(BenRequest, getqueryInvestRedeemWithDict, "/appUserAccount/queryInvestRedeem.app", 7,
+                     "borrowList"),
+        LIST_WRAPPER(BenRequest, getRedListWithDict, "/extension/redList.app", 8, "detailList"),
+        LIST_WRAPPER(BenRequest, getCouponUserPageWithDict, "/extension/getCouponUserPage.app", 9,
+                     "detailList"),
+        LIST_WRAPPER(BenRequest, getExperienceMoneyPageWithDict, "/extension/getExperienceMoneyPage.app", 10,
+                     "List"),
+        LIST_WRAPPER(BenRequest, getTenderListWithDict, "/appBorrowTender/getTenderBorrows.app", 11,
+                     "tenderBorrows"),
         WRAPPER(BenRequest, getTenderDetailWithDict, "/appBorrowTender/getBorrowDetail.app", false, 12),
         WRAPPER(BenRequest, getTenderRecordListWithDict, "/appBorrowTender/getTenderBorrowRecord.app", false,
                 13),
-        WRAPPER(BenRequest, getBorrowConditionsWithDict, "/appUserAccount/borrowConditions.app", false, 14),
+        LIST_WRAPPER(BenRequest, getBorrowConditionsWithDict, "/appUserAccount/borrowConditions.app", 14,
+                     "borrowList"),
         WRAPPER(BenRequest, getBorrowDetailWithDict, "/appIndex/borrowDetail.app", false, 15),
-        WRAPPER(BenRequest, getTransferListWithDict, "/appBorrowTender/appTransferList.app", false, 16),
+        LIST_WRAPPER(BenRequest, getTransferListWithDict, "/appBorrowTender/appTransferList.app", 16,
+                     "transferMap"),
         WRAPPER(BenRequest, getBorrowTransferDetailWithDict, "/appBorrowTender/getBorrowTransferDetail.app",
                 false, 17),
         WRAPPER(BenRequest, getTenderWithDict, "/appBorrowTender/ saveTender.app", true, 18),
-        WRAPPER(BenRequest, getRedListDict, "/appBorrowTender/getRedList.app", false, 19),
-        WRAPPER(BenRequest, getunuseredListDict, "/appBorrowTender/getNoRedList.app", false, 20),
+        LIST_WRAPPER(BenRequest, getRedListDict, "/appBorrowTender/getRedList.app", 19, "detailList"),
+        LIST_WRAPPER(BenRequest, getunuseredListDict, "/appBorrowTender/getNoRedList.app", 20, "detailList"),
         WRAPPER(BenRequest, TransferPriceDict, "/appBorrowTender/saveAppTransferPrice.app", true, 21),
         WRAPPER(BenRequest, resetPwdGetCodeDict, "/appUserCorrelation/getSMSVerifyCodeForReset.app", true,
                 22),
@@ -102,7 +131,7 @@ const std::vector<Wrapper>& catalogue() {
         WRAPPER(BenRequest, getTransferRecordListWithDict,
                 "/appBorrowTender/getTransferAutionByTransferId.app", false, 24),
         WRAPPER(BenRequest, getTransferSuccessListWithDict, "/appUserAccount/queryTransfer.app", false, 25),
-        WRAPPER(BenRequest, getShareListWithDict, "/extension/redShareList.app", false, 26),
+        LIST_WRAPPER(BenRequest, getShareListWithDict, "/extension/redShareList.app", 26, "detailList"),
         WRAPPER(BenRequest, verifyTeleDict, "/appUserCorrelation/dealPhone.app", true, 27),
         WRAPPER(BenRequest, useExperienceMoneyWithDict, "/extension/useExperienceMoney.app", true, 28),
         WRAPPER(BenRequest, shareRedBtnWithDict, "/extension/shareRedButton.app", false, 29),
@@ -157,6 +186,60 @@ TEST_F(CatalogueTest, EveryWrapperTurnsARefusalIntoItsFailurePair) {
         EXPECT_EQ(out.code, w.name == "BenRequest::TransferPriceDict" ? 1 : 200);
         EXPECT_EQ(out.message, "请稍后再试");
     }
+}
+
+// Every list of records a screen shows is read into records while its answer is parsed, never into
+// the payload's tree: a list wrapper's block gets the list's records apart, and the payload keeps
+// the list's place empty, with the rest of the result as it came. A list that is missing or not a
+// list gives no records, and the payload keeps what the answer had there.
+TEST_F(CatalogueTest, EveryListWrapperReadsItsListStraightIntoRecords) {
+    constexpr int kRecords = 7;
+    base::Value records = base::Value::array();
+    for (int i = 0; i < kRecords; ++i)
+        records.push_back(
+            {{"id", std::to_string(i)}, {"title", "第" + std::to_string(i) + "期"}, {"money", 100.5 * i}});
+    struct Shape {
+        const char* what;
+        base::Value list; // null: no such key
+        size_t records;
+    };
+    const Shape shapes[] = {
+        {"a list of records", records, size_t(kRecords)},
+        {"no list", base::Value(), 0},
+        {"not a list", "无", 0},
+    };
+    bool swept = false;
+    for (const auto& w : catalogue()) {
+        if (w.listKey.empty()) continue;
+        swept = true;
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(w.name + ": " + shape.what);
+            base::Value result = {{"pageInfo", {{"totalPage", 3}}}, {"marker", "R"}};
+            if (!shape.list.is_null()) result[w.listKey] = shape.list;
+            reply(200, base::Value{{"code", "0"}, {"message", ""}, {"result", result}}.dump());
+            int calls = 0;
+            base::Value payload;
+            std::vector<base::RecordList> lists;
+            w.listCall(
+                base::Value::object(),
+                [&](base::Value& p, std::vector<base::RecordList>& l) {
+                    ++calls;
+                    payload = p;
+                    lists = std::move(l);
+                },
+                [&](int64_t, const std::string&) { ++calls; });
+            ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+            EXPECT_EQ(calls, 1);
+            ASSERT_EQ(lists.size(), 1u);
+            EXPECT_EQ(lists[0].size(), shape.records);
+            if (shape.records > 0) {
+                EXPECT_EQ(lists[0].toValue(), records);
+                result[w.listKey] = base::Value::array();
+            }
+            EXPECT_EQ(payload, result);
+        }
+    }
+    EXPECT_TRUE(swept);
 }
 
 // The envelope rules, on one "result" wrapper and one whole-envelope wrapper.
