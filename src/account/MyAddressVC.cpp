@@ -1,6 +1,7 @@
 #include "MyAddressVC.h"
 
 #include "AccountRequest.h"
+#include "ListPager.h"
 #include "MyAddAddressVC.h"
 #include "MyAddressListCell.h"
 #include "base/Log.h"
@@ -15,7 +16,7 @@ void MyAddressVC::viewDidLoad() {
 }
 
 void MyAddressVC::setUpDataSource() {
-    arrListData = base::Value::array();
+    arrListData.clear();
 }
 
 void MyAddressVC::setUpView() {
@@ -91,12 +92,11 @@ void MyAddressVC::requestAddressListData() {
     AccountRequest request;
     request.getPostaddressesWithDict(
         base::Value::object(),
-        [self](const base::Value& result) {
-            const base::Value& list = base::entry(result, "userPostaddresses");
-            self->arrListData = base::Value::array();
-            if (base::isArray(list))
-                for (const auto& record : list)
-                    if (base::isDictionary(record)) self->arrListData.push_back(record);
+        // The result's "userPostaddresses" comes as the request's one list; its dictionaries are the
+        // addresses.
+        [self](base::Value&, std::vector<base::RecordList>& lists) {
+            self->arrListData.clear();
+            ListPager::appendRecords(self->arrListData, std::move(lists.front()));
             self->refreshHeader->endRefreshing();
             self->tbvAddress->reloadData();
         },

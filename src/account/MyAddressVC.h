@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "SecondLevelViewController.h"
+#include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
 
@@ -20,7 +21,7 @@ public:
     std::shared_ptr<ui::TableView> tbvAddress;
     std::shared_ptr<ui::RefreshHeader> refreshHeader;
     // The addresses in the server's order.
-    base::Value arrListData = base::Value::array();
+    base::RecordList arrListData;
 
     void btnClickAdd();
     // Opens the address of the button's row: (tag ÷ 20000) − 1, when that row is still in the list.

@@ -149,7 +149,7 @@ void InvestMoreInfoVC::customSegment(CustomSegment&, int64_t selectChanged) {
 void InvestMoreInfoVC::setUpDataSource() {
     pager_.restart();
     totalPage = 0;
-    arrDataSource = base::Value::array();
+    arrDataSource.clear();
     tbvMain->reloadData();
     getDataSource();
 }
@@ -161,12 +161,13 @@ void InvestMoreInfoVC::getDataSource() {
     const bool product = isProj;
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestMoreInfoVC>(sharedController());
-    auto onSuccess = [self, product, load](const base::Value& result) {
+    // The result's "page" (bids on a product) or "autoList" (on a transfer) comes as the request's
+    // one list.
+    auto onSuccess = [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
         if (!self->pager_.isCurrent(load)) return;
         self->totalPage = base::integerValue(result, "totalPage");
-        const base::Value& records = base::entry(result, product ? "page" : "autoList");
         // One page at a time: a further page takes the place of the rows shown.
-        self->arrDataSource = base::isArray(records) ? records : base::Value::array();
+        self->arrDataSource = std::move(lists.front());
         self->endRefreshing();
         self->tbvMain->reloadData();
         if (load.page > 1) self->tbvMain->setContentOffset(self->tbvMain->minContentOffset());

@@ -16,6 +16,7 @@
 #include "CustomSegment.h"
 #include "ListPager.h"
 #include "SecondLevelViewController.h"
+#include "base/Record.h"
 #include "base/Value.h"
 #include "ui/AlertView.h"
 #include "ui/TableView.h"
@@ -49,7 +50,7 @@ public:
     std::shared_ptr<ui::RefreshFooter> refreshFooter;
     std::shared_ptr<ui::Button> btnBuy;
     std::shared_ptr<BenRequest> request;
-    base::Value arrDataSource = base::Value::array();
+    base::RecordList arrDataSource;
     // The page last asked for (from 1) and the page count of the last answer.
     int64_t pageNum{1};
     int64_t totalPage{0};

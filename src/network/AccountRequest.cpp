@@ -139,10 +139,10 @@ void AccountRequest::getRecordConditionsWithDict(const base::Value& dict, Succes
              std::move(andFail));
 }
 
-void AccountRequest::getPostaddressesWithDict(const base::Value& dict, SuccessBlock onsuccess,
+void AccountRequest::getPostaddressesWithDict(const base::Value& dict, ListSuccessBlock onsuccess,
                                               FailureBlock andFail) {
-    postForm("/appUserCenter/getUserPostaddresses.app", dict, Payload::Result, std::move(onsuccess),
-             std::move(andFail));
+    postFormLists("/appUserCenter/getUserPostaddresses.app", dict, Payload::Result, {{"userPostaddresses"}},
+                  std::move(onsuccess), std::move(andFail));
 }
 
 void AccountRequest::getAddPostaddressesWithDict(const base::Value& dict, SuccessBlock onsuccess,

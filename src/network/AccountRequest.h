@@ -40,7 +40,7 @@ public:
     void getMyMessageContentWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void getMoneyDetailWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
     void getRecordConditionsWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
-    void getPostaddressesWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
+    void getPostaddressesWithDict(const base::Value& dict, ListSuccessBlock onsuccess, FailureBlock andFail);
     void getAddPostaddressesWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
     void getUpPostaddressesWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
     void getDeletePostaddressesWithDict(const base::Value& dict, SuccessBlock onsuccess,

@@ -72,10 +72,10 @@ void BenRequest::getTenderDetailWithDict(const base::Value& dict, SuccessBlock o
              std::move(andFailed));
 }
 
-void BenRequest::getTenderRecordListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void BenRequest::getTenderRecordListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                              FailureBlock andFailed) {
-    postForm("/appBorrowTender/getTenderBorrowRecord.app", dict, Payload::Result, std::move(onSuccess),
-             std::move(andFailed));
+    postFormLists("/appBorrowTender/getTenderBorrowRecord.app", dict, Payload::Result, {{"page"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
 void BenRequest::getBorrowConditionsWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
@@ -133,10 +133,10 @@ void BenRequest::resetPwdWithDict(const base::Value& dict, SuccessBlock onSucces
              std::move(andFailed));
 }
 
-void BenRequest::getTransferRecordListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+void BenRequest::getTransferRecordListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                                FailureBlock andFailed) {
-    postForm("/appBorrowTender/getTransferAutionByTransferId.app", dict, Payload::Result,
-             std::move(onSuccess), std::move(andFailed));
+    postFormLists("/appBorrowTender/getTransferAutionByTransferId.app", dict, Payload::Result, {{"autoList"}},
+                  std::move(onSuccess), std::move(andFailed));
 }
 
 void BenRequest::getTransferSuccessListWithDict(const base::Value& dict, SuccessBlock onSuccess,

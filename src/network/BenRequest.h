@@ -34,7 +34,8 @@ public:
     // The result's "tenderBorrows" read straight into records (the block's one list).
     void getTenderListWithDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
     void getTenderDetailWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getTenderRecordListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
+    void getTenderRecordListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
+                                     FailureBlock andFailed);
     // The result's "borrowList" read straight into records (the block's one list).
     void getBorrowConditionsWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                      FailureBlock andFailed);
@@ -51,7 +52,7 @@ public:
     void TransferPriceDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void resetPwdGetCodeDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void resetPwdWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    void getTransferRecordListWithDict(const base::Value& dict, SuccessBlock onSuccess,
+    void getTransferRecordListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                        FailureBlock andFailed);
     void getTransferSuccessListWithDict(const base::Value& dict, SuccessBlock onSuccess,
                                         FailureBlock andFailed);
