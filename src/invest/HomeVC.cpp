@@ -86,16 +86,8 @@ void HomeVC::refreshDataSource() {
 }
 
 void HomeVC::createImg(const base::Value& banners) {
-    std::vector<std::string> addresses, links;
-    if (base::isArray(banners)) {
-        addresses.reserve(banners.size());
-        links.reserve(banners.size());
-        for (const auto& banner : banners) {
-            addresses.push_back(base::text(banner, "bannerUrl"));
-            links.push_back(base::text(banner, "linkUrl"));
-        }
-    }
-    showBanners(std::move(addresses), std::move(links));
+    // Anything but a list holds no banners.
+    createImg(base::RecordList(banners));
 }
 
 void HomeVC::createImg(const base::RecordList& banners) {
