@@ -125,6 +125,12 @@ Fault Fault::droppedConnection() {
     return f;
 }
 
+Fault Fault::answerLostAfterEffect() {
+    Fault f;
+    f.loseAnswer = true;
+    return f;
+}
+
 Fault Fault::redirectTo(std::string url, int status) {
     Fault f;
     f.status = status;
@@ -247,9 +253,10 @@ struct Service::Impl {
         return f;
     }
 
-    // Answers in place of the endpoint (a fault that only delays never comes here).
+    // Answers in place of the endpoint (a fault that only delays never comes here), or in place of
+    // its answer (loseAnswer).
     void apply(const Fault& f, httplib::Response& res) {
-        if (f.dropConnection) {
+        if (f.dropConnection || f.loseAnswer) {
             res.status = 200;
             res.set_content_provider(
                 64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; }, nullptr);
@@ -281,9 +288,9 @@ struct Service::Impl {
             if (fault->hold) fault->hold();
             // A delay alone holds back the real answer, a rewrite changes it; anything else
             // replaces it.
-            const bool delayOnly =
-                fault->status == 0 && !fault->body && !fault->dropConnection && fault->location.empty();
-            if (!delayOnly) {
+            const bool delayOnly = fault->status == 0 && !fault->body && !fault->dropConnection &&
+                                   !fault->loseAnswer && fault->location.empty();
+            if (!delayOnly && !fault->loseAnswer) {
                 apply(*fault, res);
                 return;
             }
@@ -319,6 +326,10 @@ struct Service::Impl {
                 return;
             }
             Reply reply = endpoint->second.handle(call);
+            if (fault && fault->loseAnswer) {
+                apply(*fault, res);
+                return;
+            }
             for (const auto& [k, v] : reply.headers)
                 res.set_header(k, v);
             sendJson(res, 200, fault && fault->rewrite ? fault->rewrite(reply.body) : reply.body);

@@ -81,8 +81,11 @@ struct Fault {
     std::optional<std::string> body;
     std::string contentType = "application/json";
     bool dropConnection = false; // headers go out, then the connection is closed mid-body
-    std::string location;        // sent as the Location field (a redirect)
-    int times = -1;              // requests it applies to; -1 = until cleared
+    // The endpoint runs as usual (what it does stands), then its answer is lost: the headers go out
+    // and the connection is closed mid-body, as if the network went after the service acted.
+    bool loseAnswer = false;
+    std::string location; // sent as the Location field (a redirect)
+    int times = -1;       // requests it applies to; -1 = until cleared
     // Runs on the serving thread before the request is handled, after any delay: a test blocks in it
     // to hold a request back until it lets it go (no lock of the service is held meanwhile).
     std::function<void()> hold;
@@ -98,6 +101,7 @@ struct Fault {
     static Fault wronglyTypedBody();    // JSON whose fields have the wrong types
     static Fault withBody(std::string body, std::string contentType = "application/json");
     static Fault droppedConnection();
+    static Fault answerLostAfterEffect();
     static Fault rewritten(std::function<Value(const Value& answer)> rewrite);
     // A redirect to `url` (301, 302, 303, 307 or 308) with an empty body.
     static Fault redirectTo(std::string url, int status = 302);

@@ -165,9 +165,12 @@ std::optional<ErrorKind> decode(const Handlers& h, long status, const std::strin
 void deliverAnswer(const std::shared_ptr<Handlers>& h, int64_t status, std::optional<ErrorKind> failure,
                    Decoded& decoded) {
     base::Value& answer = decoded.answer;
-    if (failure)
-        h->onFailure(status, Error::of(*failure));
-    else if (h->onListSuccess)
+    if (failure) {
+        // A response came: the request had left.
+        Error error = Error::of(*failure);
+        error.sent = true;
+        h->onFailure(status, error);
+    } else if (h->onListSuccess)
         h->onListSuccess(status, answer, decoded.lists);
     else
         h->onSuccess(status, answer);
@@ -184,6 +187,7 @@ void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<
     int64_t status = t.status;
     if (rc != CURLE_OK) {
         Error error = Error::of(kindOf(rc));
+        error.sent = t.requestSent;
         base::RunLoop::main().post([h = std::move(handlers), status, error] { h->onFailure(status, error); });
         return;
     }
@@ -404,6 +408,27 @@ Error Error::of(ErrorKind kind) {
     return Error{kind, describe(kind)};
 }
 
+bool outcomeUnknown(int64_t status, const Error& error) {
+    if (!error.sent) return false;
+    switch (error.kind) {
+    case ErrorKind::TimedOut:
+    case ErrorKind::CannotConnect:
+    case ErrorKind::TlsFailure:
+    case ErrorKind::UnacceptableContentType:
+    case ErrorKind::NotJson:
+    case ErrorKind::TooLarge:
+    case ErrorKind::Other:
+        return true;
+    case ErrorKind::BadStatus:
+        return status == 502 || status == 503 || status == 504;
+    case ErrorKind::HostNotFound:
+    case ErrorKind::BadAddress:
+    case ErrorKind::FileError:
+        return false;
+    }
+    return false;
+}
+
 HttpClient& HttpClient::shared() {
     static HttpClient client(true);
     return client;
@@ -602,6 +627,7 @@ void HttpClient::download(const std::string& url, const fs::path& folder, Progre
             std::error_code ec;
             fs::remove(temp, ec);
             Error error = Error::of(*failure);
+            error.sent = done.requestSent;
             base::RunLoop::main().post(
                 [h = std::move(handlers), status, error] { h->onFailure(status, error); });
             return;

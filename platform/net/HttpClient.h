@@ -81,10 +81,21 @@ struct Error {
     ErrorKind kind{ErrorKind::Other};
     // Fixed, readable text for the kind (Chinese, shown to the user as it is).
     std::string description;
+    // Whether the request left: its bytes were written to the service (or a response came), so the
+    // service may have acted on it. False for a request that never left: a refused connection, an
+    // unknown host, a failed handshake, an unusable address.
+    bool sent{false};
 
     static Error of(ErrorKind kind);
     static std::string describe(ErrorKind kind);
 };
+
+// Whether the outcome of a failed request is not known: it left, and no complete answer that the
+// client could read came back — a time-out, a connection closed or reset after sending, a TLS
+// failure after sending, a truncated, unreadable or too large answer, or a gateway's 502, 503 or
+// 504. A request that never left, and an answer read in full with any other status (the service's
+// own refusal), are known failures.
+bool outcomeUnknown(int64_t status, const Error& error);
 
 // Ordered name/value pairs: form fields and header fields keep the order in which they are given.
 using Fields = std::vector<std::pair<std::string, std::string>>;

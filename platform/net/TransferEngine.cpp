@@ -136,6 +136,13 @@ Origin originOf(const char* url) {
     return o;
 }
 
+// Notes whether the request of the hop that just ended went out (libcurl counts the bytes of the
+// requests it issued).
+void noteRequestSent(Transfer& t) {
+    long size = 0;
+    if (curl_easy_getinfo(t.easy, CURLINFO_REQUEST_SIZE, &size) == CURLE_OK && size > 0) t.requestSent = true;
+}
+
 // Points a finished transfer at the address its redirect names, when the redirect may be followed
 // (see makeEasy); false leaves the response as it is.
 bool prepareRedirect(Transfer& t) {
@@ -348,6 +355,7 @@ void TransferEngine::finishDone() {
         curl_multi_remove_handle(s.multi, easy);
         auto it = s.running.find(easy);
         if (it == s.running.end()) continue;
+        noteRequestSent(*it->second);
         if (rc == CURLE_OK && prepareRedirect(*it->second)) {
             curl_multi_add_handle(s.multi, easy);
             continue;
@@ -390,6 +398,7 @@ size_t TransferEngine::timeOut(std::string_view path) {
         }
     }
     for (auto& t : ended) {
+        noteRequestSent(*t);
         t->status = 0;
         if (t->file) {
             std::fclose(t->file);

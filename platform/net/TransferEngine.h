@@ -37,6 +37,8 @@ struct Transfer {
     bool sendsBody{false};
     // Redirects the engine still follows for this transfer.
     int redirectsLeft{10};
+    // Whether a request of the transfer (of any hop) went out: the service may have acted on it.
+    bool requestSent{false};
 
     // Response, filled as it arrives. The body of a redirect response is not kept.
     long status{0};

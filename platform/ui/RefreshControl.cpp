@@ -45,12 +45,23 @@ std::string RefreshControl::statusText() const {
 }
 
 void RefreshControl::beginRefreshing() {
-    if (state_ == RefreshState::Refreshing) return;
+    if (state_ == RefreshState::Refreshing) {
+        // Asked again while refreshing: the newest ask wins. What is on its way is superseded, and
+        // the action runs anew (at once when the strip is already in; a strip still sliding in
+        // runs it as it would have).
+        if (refreshingBegan) refreshingBegan();
+        if (!pendingAction_) scheduleAction(0);
+        return;
+    }
     setState(RefreshState::Refreshing);
     if (auto sv = scrollView_.lock()) addRefreshInset(*sv);
     if (refreshingBegan) refreshingBegan();
+    scheduleAction(startDelay);
+}
+
+void RefreshControl::scheduleAction(double delay) {
     std::weak_ptr<View> weak = sharedAs<View>();
-    pendingAction_ = base::RunLoop::main().after(startDelay, [weak] {
+    pendingAction_ = base::RunLoop::main().after(delay, [weak] {
         auto self = std::static_pointer_cast<RefreshControl>(weak.lock());
         if (!self) return;
         self->pendingAction_ = 0;

@@ -2,7 +2,8 @@
 // What the pull-to-refresh header and the load-more footer share: a strip attached to a scroll
 // view (a table) that watches its drags, a state, and the action it runs when refreshing starts.
 // Starting from code runs the action once, after the short start animation; starting while
-// already refreshing does nothing.
+// already refreshing runs the action again (the newest ask wins: the reload asked for is never
+// swallowed by the one on its way).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,6 +62,8 @@ protected:
     bool insetAdded_{false};
 
 private:
+    void scheduleAction(double delay);
+
     RefreshState state_{RefreshState::Idle};
     uint64_t pendingAction_{0};
     std::shared_ptr<Label> label_;

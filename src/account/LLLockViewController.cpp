@@ -157,8 +157,7 @@ void LLLockViewController::lockedOut() {
     auto& defaults = base::UserDefaults::standard();
     defaults.removeObject(kDefaultsCreate);
     defaults.setObject(kDefaultsGesture, "0");
-    defaults.setObject(kDefaultsUserToken, "");
-    defaults.setObject(kDefaultsSessionId, "");
+    UserManager::sharedUserManager().storeSession("", "");
     defaults.synchronize();
     showAlert(kLockoutMessage);
 }

@@ -193,10 +193,8 @@ void LoginVC::btnLoginClick() {
                 self->login_->refused("返回数据错误");
                 return;
             }
-            auto& defaults = base::UserDefaults::standard();
-            defaults.setObject(kDefaultsSessionId, session);
-            defaults.setObject(kDefaultsUserToken, base::text(result, "token"));
-            defaults.synchronize();
+            UserManager::sharedUserManager().storeSession(session, base::text(result, "token"));
+            base::UserDefaults::standard().synchronize();
             self->login_->accepted("登录成功", {.after = 1.0, .run = [weak = self->weakSelf<LoginVC>()] {
                                                     if (auto screen = weak.lock()) screen->dismissVC();
                                                 }});
@@ -209,10 +207,7 @@ void LoginVC::btnLoginClick() {
 }
 
 void LoginVC::requestMyInformationData() {
-    AccountRequest request;
-    request.getAccountDataWithDict(
-        base::Value::object(), [](const base::Value& result) { AccountRecord::store(result); },
-        [](int64_t, const std::string&) {});
+    AccountRecord::reload();
 }
 
 void LoginVC::btnForgetPwdClick() {

@@ -4,6 +4,7 @@
 #include "MyFillAddressCell.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "UnknownOutcome.h"
 #include "base/Log.h"
 #include "base/Utf16.h"
 #include "ui/Button.h"
@@ -253,16 +254,22 @@ void MyAddAddressVC::requestDeleteAddressData() {
 }
 
 void MyAddAddressVC::send(Wrapper wrapper, const base::Value& params) {
-    if (!writing_->send(*this, {.holdStep = true})) return;
+    // Back to the address book 2.0 s after the outcome (it loads again as it appears); an outcome
+    // not known ends there too.
+    Intent::Then road{.after = 2.0, .run = [weak = weakSelf<MyAddAddressVC>()] {
+                          if (auto screen = weak.lock()) screen->popVC();
+                      }};
+    if (!writing_->send(
+            *this, {.holdStep = true,
+                    .unknown = IntentUnknown{.message = UnknownOutcome::text(UnknownOutcome::Road::Address),
+                                             .then = road}}))
+        return;
     auto self = std::static_pointer_cast<MyAddAddressVC>(sharedController());
-    AccountRequest request;
+    AccountRequest request{writing_};
     (request.*wrapper)(
         params,
-        [self](const base::Value& envelope) {
-            self->writing_->accepted(base::text(envelope, "message"),
-                                     {.after = 2.0, .run = [weak = self->weakSelf<MyAddAddressVC>()] {
-                                          if (auto screen = weak.lock()) screen->popVC();
-                                      }});
+        [self, road](const base::Value& envelope) {
+            self->writing_->accepted(base::text(envelope, "message"), road);
         },
         [self](int64_t, const std::string& message) { self->writing_->refused(message); });
 }

@@ -176,6 +176,8 @@ void MyInformationVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPat
 }
 
 void MyInformationVC::showBriefly(const std::string& text) {
+    // No words (an answer dropped because its session ended): the overlay only goes.
+    if (text.empty()) return hideLoading();
     showLoading(text);
     if (progressHud) progressHud->hide(true, 0.5);
 }

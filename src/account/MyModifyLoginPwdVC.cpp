@@ -6,6 +6,7 @@
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "QXUI/UIKitFactory.h"
+#include "UnknownOutcome.h"
 #include "base/Utf16.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -139,17 +140,24 @@ void MyModifyLoginPwdVC::requestModifyPwdData() {
     if (!saving_->isOpen() || !checkPwdCondition()) return;
     auto fresh = tfNewPwd.lock();
     auto confirm = tfConfirmPwd.lock();
-    if (!saving_->send(*this, {.holdStep = true})) return;
+    // Back to the menu 2.0 s after the outcome; an outcome not known ends there too.
+    Intent::Then road{.after = 2.0, .run = [weak = weakSelf<MyModifyLoginPwdVC>()] {
+                          if (auto screen = weak.lock()) screen->backVC();
+                      }};
+    using UnknownOutcome::Road;
+    if (!saving_->send(
+            *this, {.holdStep = true,
+                    .unknown = IntentUnknown{
+                        .message = UnknownOutcome::text(isLoginPwd ? Road::LoginPassword : Road::PayPassword),
+                        .then = road}}))
+        return;
     auto self = std::static_pointer_cast<MyModifyLoginPwdVC>(sharedController());
-    auto done = [self](const base::Value& envelope) {
-        self->saving_->accepted(base::text(envelope, "message"),
-                                {.after = 2.0, .run = [weak = self->weakSelf<MyModifyLoginPwdVC>()] {
-                                     if (auto screen = weak.lock()) screen->backVC();
-                                 }});
+    auto done = [self, road](const base::Value& envelope) {
+        self->saving_->accepted(base::text(envelope, "message"), road);
     };
     auto failed = [self](int64_t, const std::string& message) { self->saving_->refused(message); };
     base::Value dict = base::Value::object();
-    AccountRequest request;
+    AccountRequest request{saving_};
     if (isLoginPwd) {
         dict["newPassword"] = encipher(fresh->text());
         dict["enterPassword"] = encipher(confirm->text());

@@ -3,6 +3,7 @@
 #include "AccountRequest.h"
 #include "CommonTools.h"
 #include "ProfileFormViews.h"
+#include "UnknownOutcome.h"
 #include "UserManager.h"
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
@@ -45,17 +46,22 @@ void MyModifyUserNameVC::btnClickCommit() {
 
 void MyModifyUserNameVC::requestChangeUserName() {
     if (!naming_) naming_ = Intent::named("user name");
-    if (!naming_->send(*this, {.holdStep = true})) return;
+    // Back 2.0 s after the outcome; an outcome not known ends there too.
+    Intent::Then road{.after = 2.0, .run = [weak = weakSelf<MyModifyUserNameVC>()] {
+                          if (auto screen = weak.lock()) screen->popVC();
+                      }};
+    if (!naming_->send(
+            *this, {.holdStep = true,
+                    .unknown = IntentUnknown{.message = UnknownOutcome::text(UnknownOutcome::Road::UserName),
+                                             .then = road}}))
+        return;
     auto self = std::static_pointer_cast<MyModifyUserNameVC>(sharedController());
     const std::string name = tfInput->text();
-    AccountRequest request;
+    AccountRequest request{naming_};
     request.getchangeUserNameWithDict(
         base::Value{{"userAccount", name}},
-        [self, name](const base::Value& envelope) {
-            self->naming_->accepted(base::text(envelope, "message"),
-                                    {.after = 2.0, .run = [weak = self->weakSelf<MyModifyUserNameVC>()] {
-                                         if (auto screen = weak.lock()) screen->popVC();
-                                     }});
+        [self, name, road](const base::Value& envelope) {
+            self->naming_->accepted(base::text(envelope, "message"), road);
             base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
             if (self->actionBlock) self->actionBlock(name);
         },

@@ -6,6 +6,7 @@
 #include "MyModifyLoginPwdVC.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "UnknownOutcome.h"
 #include "UserManager.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -191,20 +192,24 @@ void MyModifyVerificationEmailVC::pushNewPassword() {
 void MyModifyVerificationEmailVC::requestBindEmailData() {
     // A bound address leaves the step 2.0 s later: nothing more to send until then.
     if (!binding_) binding_ = Intent::named("e-mail binding");
-    if (!binding_->send(*this, {.holdStep = true})) return;
+    // Back to the personal information 2.0 s after the outcome; an outcome not known ends there too.
+    Intent::Then road{.after = 2.0, .run = [weak = weakSelf<MyModifyVerificationEmailVC>()] {
+                          if (auto screen = weak.lock()) screen->backToMyInformationVC();
+                      }};
+    if (!binding_->send(
+            *this, {.holdStep = true,
+                    .unknown = IntentUnknown{
+                        .message = UnknownOutcome::text(UnknownOutcome::Road::EmailBinding), .then = road}}))
+        return;
     auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
     base::Value dict = base::Value::object();
     dict["rand"] = tfInput->text();
     dict["email"] = strEmail;
-    AccountRequest request;
+    AccountRequest request{binding_};
     request.getChangeEmailCodeWithDict(
         dict,
-        [self](const base::Value& envelope) {
-            self->binding_->accepted(
-                base::text(envelope, "message"),
-                {.after = 2.0, .run = [weak = self->weakSelf<MyModifyVerificationEmailVC>()] {
-                     if (auto screen = weak.lock()) screen->backToMyInformationVC();
-                 }});
+        [self, road](const base::Value& envelope) {
+            self->binding_->accepted(base::text(envelope, "message"), road);
         },
         [self](int64_t, const std::string& message) { self->binding_->refused(message); });
 }

@@ -5,6 +5,7 @@
 #include "Intent.h"
 #include "MyRealNameUpCardImageVC.h"
 #include "TitledFieldRow.h"
+#include "UnknownOutcome.h"
 #include "UserManager.h"
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
@@ -104,13 +105,20 @@ void MyRealNameCertificationVC::requestRealNameCheckData() {
     if (!name || !card) return;
     // Back from the photo step the user may submit again (the server says it is done).
     if (!check_) check_ = Intent::named("real-name certification", Intent::Kind::Again);
-    if (!check_->send(*this, {.holdStep = true, .overlay = "正在提交申请"})) return;
+    // An outcome not known ends the road on the screen that opened this one, whose figures are the
+    // service's again; a new certification starts there.
+    if (!check_->send(
+            *this, {.holdStep = true,
+                    .overlay = "正在提交申请",
+                    .unknown = IntentUnknown{.message = UnknownOutcome::text(UnknownOutcome::Road::RealName),
+                                             .then = Intent::backBelow(*this, 1, 1.0)}}))
+        return;
     // Both exactly as typed: the server checks them.
     base::Value dict = base::Value::object();
     dict["cardNumber"] = card->text();
     dict["userRealname"] = name->text();
     auto self = std::static_pointer_cast<MyRealNameCertificationVC>(sharedController());
-    AccountRequest request;
+    AccountRequest request{check_};
     request.getRealNameCheckWithDict(
         dict,
         [self](const base::Value& envelope) {

@@ -8,6 +8,9 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
+#include "base/RunLoop.h"
+#include "base/Settings.h"
+#include "net/HttpClient.h"
 #include "services/ImagePicker.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -145,16 +148,31 @@ void MyRealNameUpCardImageVC::btnClickCommit(const ui::Button& sender) {
 }
 
 void MyRealNameUpCardImageVC::requestUpIndentificationPhotoData() {
-    // The pair goes whole: the step is held from the front's upload to the back's answer.
+    // The pair goes whole: the step is held from the front's upload to the back's answer, and for
+    // one request time-out at most in all (the back is sent only once the front was taken, so each
+    // alone could take that long).
     if (!upload_->send(*this, {.holdStep = true, .overlay = "正在上传证件照"})) return;
+    const uint64_t attempt = ++attempt_;
+    frontTaken_ = false;
+    const double deadline = base::Settings::shared().number("requestTimeout", 60);
+    base::RunLoop::main().after(deadline, [weak = weakSelf<MyRealNameUpCardImageVC>(), attempt] {
+        auto self = weak.lock();
+        if (!self) return;
+        const std::string late = net::Error::describe(net::ErrorKind::TimedOut);
+        self->pairRefused(attempt, (self->frontTaken_ ? kBackNotSent : kFrontNotSent) + late);
+    });
     auto self = std::static_pointer_cast<MyRealNameUpCardImageVC>(sharedController());
-    auto request = std::make_shared<AccountRequest>();
+    auto request = std::make_shared<AccountRequest>(upload_);
     request->getUpIndentificationFrontPhotoWithArr(
         {strFilePathLeft},
-        [self, request](const base::Value&) {
+        [self, request, attempt](const base::Value&) {
+            if (attempt != self->attempt_) return;
+            self->frontTaken_ = true;
             request->getUpIndentificationBehindPhotoWithArr(
                 {self->strFilePathRight},
-                [self](const base::Value&) {
+                [self, attempt](const base::Value&) {
+                    if (attempt != self->attempt_) return;
+                    ++self->attempt_;
                     self->deletePhotos();
                     // The result stays in the overlay until the step leaves.
                     self->upload_->acceptedInOverlay(
@@ -165,9 +183,17 @@ void MyRealNameUpCardImageVC::requestUpIndentificationPhotoData() {
                     base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
                 },
                 // The front is with the service: the user learns that the back is not.
-                [self](const std::string& message) { self->upload_->refused(kBackNotSent + message); });
+                [self, attempt](const std::string& message) {
+                    self->pairRefused(attempt, message.empty() ? message : kBackNotSent + message);
+                });
         },
-        [self](const std::string& message) { self->upload_->refused(message); });
+        [self, attempt](const std::string& message) { self->pairRefused(attempt, message); });
+}
+
+void MyRealNameUpCardImageVC::pairRefused(uint64_t attempt, const std::string& message) {
+    if (attempt != attempt_) return;
+    ++attempt_;
+    upload_->refused(message);
 }
 
 void MyRealNameUpCardImageVC::popMyInformationVC() {

@@ -29,6 +29,8 @@ public:
     static constexpr int kCommitTag = 40000;
     // Before the message of a failed back upload whose front was taken.
     static constexpr const char* kBackNotSent = "证件反面照片未上传：";
+    // Before the message of a front upload that did not get through in time.
+    static constexpr const char* kFrontNotSent = "证件正面照片未上传：";
 
     bool realNamePopRootVC{false};
     std::shared_ptr<ui::Button> btnLeft;
@@ -65,5 +67,13 @@ protected:
 private:
     void deletePhotos();
 
+    // Ends the pair's attempt `attempt` with `message`, unless it has ended already (answered, or
+    // past its deadline).
+    void pairRefused(uint64_t attempt, const std::string& message);
+
     std::shared_ptr<Intent> upload_ = std::make_shared<Intent>();
+    // The pair's attempts: a reply or a deadline of an attempt that has ended finds another number.
+    uint64_t attempt_{0};
+    // Whether the front of the current attempt was taken.
+    bool frontTaken_{false};
 };

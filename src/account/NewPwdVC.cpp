@@ -4,6 +4,7 @@
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "QXUI/UIKitFactory.h"
+#include "UnknownOutcome.h"
 #include "base/Log.h"
 #include "base/Utf16.h"
 #include "ui/Button.h"
@@ -206,20 +207,26 @@ void NewPwdVC::resetPwd() {
     auto code = tfCode.lock();
     auto fresh = tfNewPwd.lock();
     auto again = tfVerifyNewPwd.lock();
-    if (!code || !fresh || !again || !reset_->send(*this, {.holdStep = true})) return;
+    // Back to the login screen 2.0 s after the outcome; an outcome not known ends there too.
+    Intent::Then road{.after = 2.0, .run = [weak = weakSelf<NewPwdVC>()] {
+                          if (auto screen = weak.lock()) screen->popToRoot();
+                      }};
+    if (!code || !fresh || !again ||
+        !reset_->send(
+            *this, {.holdStep = true,
+                    .unknown = IntentUnknown{
+                        .message = UnknownOutcome::text(UnknownOutcome::Road::PasswordReset), .then = road}}))
+        return;
     base::Value dict = base::Value::object();
     dict["userPassword"] = encipher(fresh->text());
     dict["userPassword2"] = encipher(again->text());
     dict["userPhone"] = mobile;
     dict["phoneCode"] = code->text();
     auto self = std::static_pointer_cast<NewPwdVC>(sharedController());
-    request->resetPwdWithDict(
+    BenRequest{reset_}.resetPwdWithDict(
         dict,
-        [self](const base::Value& envelope) {
-            self->reset_->accepted(base::text(envelope, "message"),
-                                   {.after = 2.0, .run = [weak = self->weakSelf<NewPwdVC>()] {
-                                        if (auto screen = weak.lock()) screen->popToRoot();
-                                    }});
+        [self, road](const base::Value& envelope) {
+            self->reset_->accepted(base::text(envelope, "message"), road);
         },
         [self](int64_t, const std::string& message) { self->reset_->refused(message); });
 }

@@ -2,6 +2,7 @@
 
 #include "PhoneStepForm.h"
 #include "QXUI/UIKitFactory.h"
+#include "UnknownOutcome.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -106,17 +107,22 @@ void TelePhoneVerifyVC::getCodeFromServer() {
 
 void TelePhoneVerifyVC::btnDoneClick() {
     auto sms = tfSms.lock();
-    if (!sms || !registration_->send(*this, {.holdStep = true})) return;
+    // Back to the login screen 1.0 s after the outcome; an outcome not known ends there too.
+    Intent::Then road{.after = 1.0, .run = [weak = weakSelf<TelePhoneVerifyVC>()] {
+                          if (auto screen = weak.lock()) screen->popToRoot();
+                      }};
+    if (!sms || !registration_->send(*this, {.holdStep = true,
+                                             .unknown = IntentUnknown{.message = UnknownOutcome::text(
+                                                                          UnknownOutcome::Road::Registration),
+                                                                      .then = road}}))
+        return;
     base::Value form = dictParm;
     form["verify"] = sms->text();
     auto self = std::static_pointer_cast<TelePhoneVerifyVC>(sharedController());
-    request->RegisterWithDict(
+    BenRequest{registration_}.RegisterWithDict(
         form,
-        [self](const base::Value& envelope) {
-            self->registration_->accepted(base::text(envelope, "message"),
-                                          {.after = 1.0, .run = [weak = self->weakSelf<TelePhoneVerifyVC>()] {
-                                               if (auto screen = weak.lock()) screen->popToRoot();
-                                           }});
+        [self, road](const base::Value& envelope) {
+            self->registration_->accepted(base::text(envelope, "message"), road);
         },
         [self](int64_t, const std::string& message) { self->registration_->refused(message); });
 }

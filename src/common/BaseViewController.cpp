@@ -126,7 +126,8 @@ void BaseViewController::showMessage(const std::string& message) {
 
 void BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onView,
                                            const std::string& message) {
-    if (!onView) return;
+    // No words, no toast: an answer dropped because its session ended fails with an empty message.
+    if (!onView || message.empty()) return;
     auto hud = ui::ProgressHUD::showHUDAddedTo(onView, true);
     styleAsToast(*hud, message);
     hud->hide(true, 1.5);
@@ -134,7 +135,7 @@ void BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onVi
 
 void BaseViewController::showMessageAboveAll(const std::string& message) {
     auto window = ui::Application::shared().keyWindow();
-    if (!window) return;
+    if (!window || message.empty()) return;
     auto hud = ui::ProgressHUD::create(std::static_pointer_cast<ui::View>(window));
     hud->userInteractionEnabled = false;
     window->addOverlay(hud);

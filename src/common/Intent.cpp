@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <map>
 
+#include "AccountRecord.h"
 #include "BaseViewController.h"
 #include "StepHold.h"
+#include "UserManager.h"
+#include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
+#include "ui/TextField.h"
 
 namespace {
 
@@ -16,6 +20,18 @@ namespace {
 std::map<std::string, std::weak_ptr<Intent>>& namedIntents() {
     static auto* intents = new std::map<std::string, std::weak_ptr<Intent>>();
     return *intents;
+}
+
+// Empties every secret field (a password) under `view`: after an unknown outcome nothing may be
+// sent again from the same form.
+void clearSecretFields(ui::View& view) {
+    if (auto field = dynamic_cast<ui::TextField*>(&view);
+        field && field->secureTextEntry && !field->text().empty()) {
+        field->setText("");
+        field->sendActionsForControlEvents(ui::EditingChanged);
+    }
+    for (const auto& sub : view.subviews())
+        clearSecretFields(*sub);
 }
 
 } // namespace
@@ -47,7 +63,53 @@ bool Intent::send(BaseViewController& step, const Wait& wait) {
         if (at != screens.end()) stepIndex_ = at - screens.begin();
     }
     hold_ = std::make_shared<StepHold>(step, wait.holdStep, wait.overlay);
+    unknown_ = wait.unknown;
+    unknownOutcome_ = false;
     return true;
+}
+
+bool Intent::takesUnknownOutcome() const {
+    return state_ == State::Sending && unknown_.has_value();
+}
+
+void Intent::outcomeUnknown() {
+    if (!takesUnknownOutcome()) return;
+    state_ = State::Ending;
+    unknownOutcome_ = true;
+    if (hold_) hold_->hideOverlay();
+    // The secrets of the road (the trade password, typed on this step or one below it) go.
+    if (auto stack = stack_.lock()) {
+        for (const auto& screen : stack->viewControllers())
+            if (screen->isViewLoaded()) clearSecretFields(*screen->view());
+    } else if (auto step = step_.lock(); step && step->isViewLoaded()) {
+        clearSecretFields(*step->view());
+    }
+    BaseViewController::showMessageAboveAll(unknown_->message);
+    // Every figure shown afterwards is the service's: the account record is asked for again, and the
+    // screens that show the account reload.
+    auto& center = base::NotificationCenter::defaultCenter();
+    if (UserManager::sharedUserManager().isLogin()) {
+        AccountRecord::reload();
+        center.post(kNotificationModifySuccess);
+    }
+    for (const auto& name : unknown_->reloads)
+        center.post(name);
+    Then then = unknown_->then;
+    if (!then.run && !then.onStack) {
+        end(false);
+        return;
+    }
+    base::RunLoop::main().after(then.after, [self = shared_from_this(), then = std::move(then)] {
+        self->follow(then);
+        self->end(false);
+    });
+}
+
+void Intent::answerDropped() {
+    if (state_ != State::Sending) return;
+    // The answer is of a session that has ended: nothing of it is shown; the step is let go.
+    if (unknown_) unknownOutcome_ = true;
+    end(false);
 }
 
 void Intent::refused(const std::string& message, Then then) {
@@ -64,6 +126,26 @@ void Intent::refusedInOverlay(const std::string& message, double seconds, Then t
 
 void Intent::acceptedInOverlay(const std::string& message, double seconds, Then then) {
     finish(true, message, Shown::Overlay, seconds, std::move(then));
+}
+
+Intent::Then Intent::backBelow(BaseViewController& step, int64_t below, double after) {
+    auto popTo = [below](ui::NavigationController& stack, int64_t stepIndex) {
+        const auto& screens = stack.viewControllers();
+        if (screens.empty()) return;
+        const int64_t index = std::clamp<int64_t>(stepIndex - below, 0, int64_t(screens.size()) - 1);
+        stack.popToViewController(screens[size_t(index)].get(), true);
+    };
+    return {.after = after,
+            .run =
+                [weak = step.weakSelf(), popTo] {
+                    auto screen = weak.lock();
+                    auto stack = screen ? screen->navigationController() : nullptr;
+                    if (!stack) return;
+                    const auto& screens = stack->viewControllers();
+                    auto at = std::find(screens.begin(), screens.end(), screen);
+                    if (at != screens.end()) popTo(*stack, at - screens.begin());
+                },
+            .onStack = popTo};
 }
 
 bool Intent::stepInPlace(bool overWindow) const {
@@ -138,5 +220,10 @@ void Intent::follow(const Then& then) {
 
 void Intent::end(bool accepted) {
     hold_.reset();
-    state_ = accepted && kind_ == Kind::Once ? State::Spent : State::Open;
+    state_ = endState(accepted);
+}
+
+Intent::State Intent::endState(bool accepted) const {
+    if (unknownOutcome_) return State::Unknown;
+    return accepted && kind_ == Kind::Once ? State::Spent : State::Open;
 }

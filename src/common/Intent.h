@@ -19,6 +19,16 @@
 //     on the step only while the step stands where the user left it: not closed, the top of its
 //     stack, on the tab shown. A late answer so never navigates, presents, toasts or slides a sheet
 //     in through a screen that was closed, nor over a screen the user went on to.
+//   - An outcome the app does not know (the request left, no complete answer came: the service
+//     may have acted) is never shown as a refusal. An intent sent with IntentWait::unknown takes it
+//     from the request layer (the request is made with the intent: `AccountRequest request{intent}`):
+//     the user is told that the outcome is not known yet and where to see it, the step's secret
+//     fields (the trade password) are emptied, the account record is loaded again and the account
+//     screens are told to reload, and the road ends where a new attempt starts. The intent never
+//     sends again; a new attempt is a new intent that the user begins.
+//   - An answer of a session that has ended since it was sent is dropped by the request layer; the
+//     intent ends quietly (its hold goes, nothing is shown) and, where it takes unknown outcomes,
+//     never sends again either.
 //
 // Main thread only.
 #include <cstdint>
@@ -26,6 +36,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "RequestIntent.h"
 
 class BaseViewController;
 class StepHold;
@@ -33,15 +46,6 @@ namespace ui {
 class NavigationController;
 class TabBarController;
 } // namespace ui
-
-// How the step waits for the answer.
-struct IntentWait {
-    // The stack holds the user's way back (back button, swipe-back) until the road ends.
-    bool holdStep{true};
-    // The step's loading overlay with these words ("" a spinner alone); none when nullopt. Over
-    // the whole stack, its bar included, when the step is held; over the step's view otherwise.
-    std::optional<std::string> overlay;
-};
 
 // What follows an outcome: `run` is called `after` seconds later, once, when the step still
 // stands where the user left it (see above); otherwise it is dropped, and `otherwise` (when not
@@ -60,20 +64,46 @@ struct IntentThen {
     std::function<void(ui::NavigationController& stack, int64_t stepIndex)> onStack;
 };
 
-class Intent : public std::enable_shared_from_this<Intent> {
+// What the user is told when the outcome is not known, and where the road ends then.
+struct IntentUnknown {
+    // The words: UnknownOutcome::text() of the road's kind.
+    std::string message;
+    // The road's end (the screen where a new attempt starts), as for an outcome (IntentThen).
+    IntentThen then;
+    // Notifications posted so that the screens showing what the road changes load it again (those
+    // the accepted road posts for the same purpose).
+    std::vector<std::string> reloads;
+};
+
+// How the step waits for the answer.
+struct IntentWait {
+    // The stack holds the user's way back (back button, swipe-back) until the road ends.
+    bool holdStep{true};
+    // The step's loading overlay with these words ("" a spinner alone); none when nullopt. Over
+    // the whole stack, its bar included, when the step is held; over the step's view otherwise.
+    std::optional<std::string> overlay;
+    // What an unknown outcome tells and where its road ends, for a request that changes something
+    // at the service a second send would change again. Without it, an unknown outcome is a failure
+    // as any other (codes, marks, loads, a login: sending again does no harm).
+    std::optional<IntentUnknown> unknown;
+};
+
+class Intent : public std::enable_shared_from_this<Intent>, public RequestIntent {
 public:
     // Once: accepted for good (a purchase, a binding); nothing is sent again. Again: once its
     // outcome has been shown (and its road ended), the user may send anew (a code, a mark).
     enum class Kind { Once, Again };
     // Open: may be sent. Sending: the request (or the chain of them) is on its way. Ending: the
     // outcome is in and is being shown; its road has not ended yet. Spent: accepted, Kind::Once.
-    enum class State { Open, Sending, Ending, Spent };
+    // Unknown: the outcome is not known (or its answer came for a session that ended); it is never
+    // sent again.
+    enum class State { Open, Sending, Ending, Spent, Unknown };
 
     using Wait = IntentWait;
     using Then = IntentThen;
 
     explicit Intent(Kind kind = Kind::Once) : kind_{kind} {}
-    ~Intent();
+    ~Intent() override;
     Intent(const Intent&) = delete;
     Intent& operator=(const Intent&) = delete;
 
@@ -99,6 +129,16 @@ public:
     void refusedInOverlay(const std::string& message, double seconds, Then then = {});
     void acceptedInOverlay(const std::string& message, double seconds, Then then = {});
 
+    // The request layer's news (RequestIntent): only while the request is on its way.
+    bool takesUnknownOutcome() const override;
+    void outcomeUnknown() override;
+    void answerDropped() override;
+
+    // A road's end that takes the user back `below` screens under `step` on its stack (or, when the
+    // app took the step off its stack meanwhile, to the screen that stood there), `after` seconds
+    // after the outcome.
+    static Then backBelow(BaseViewController& step, int64_t below, double after);
+
     // Whether the step the intent was sent from stands where the user left it (see above).
     bool stepInPlace(bool overWindow = false) const;
     // Whether the app has taken the step off the stack it sent from, which still stands on the tab
@@ -110,6 +150,8 @@ private:
     void finish(bool accepted, const std::string& message, Shown shown, double overlaySeconds, Then then);
     void follow(const Then& then);
     void end(bool accepted);
+    // The state once the road has ended.
+    State endState(bool accepted) const;
 
     Kind kind_;
     State state_{State::Open};
@@ -119,4 +161,7 @@ private:
     // Where the step stood on its stack when it sent (0 when on none).
     int64_t stepIndex_{0};
     std::shared_ptr<StepHold> hold_;
+    std::optional<IntentUnknown> unknown_;
+    // The outcome was not known: the road ends in State::Unknown.
+    bool unknownOutcome_{false};
 };

@@ -76,6 +76,12 @@ void MyBankListVC::setUpDataSource() {
             // A reply for an older load may still arrive: the list holds one card at most.
             self->arrBankList = base::Value::array();
             if (base::isDictionary(card)) self->arrBankList.push_back(card);
+            // The service's word on whether a card is bound stands (after a binding whose outcome
+            // was not known, it is the only word there is).
+            if (self->isBind != base::isDictionary(card)) {
+                self->isBind = base::isDictionary(card);
+                self->showState();
+            }
             self->tbvBank->reloadData();
         },
         [self](int64_t, const std::string& message) {

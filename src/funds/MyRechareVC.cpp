@@ -10,6 +10,7 @@
 #include "CommonWebVC.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "UnknownOutcome.h"
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -276,35 +277,40 @@ void MyRechareVC::btnRecharge() {
     dict["smsCode"] = code ? code->text() : "";
     dict["signpay"] = base::text(dicRechargeParama, "signpay");
     dict["rechargeSerialNo"] = base::text(dicRechargeParama, "orderId");
-    if (!recharge_->send(*this, {.holdStep = true, .overlay = ""})) return;
+    // 2.0 s after the outcome: from the purchase road back to its second screen (the product), else
+    // back to the screen below this one; an outcome not known ends there too, where a new recharge
+    // starts.
+    Intent::Then road{.after = 2.0,
+                      .run =
+                          [weak = weakSelf<MyRechareVC>()] {
+                              auto screen = weak.lock();
+                              if (!screen) return;
+                              if (screen->isInvestJump)
+                                  screen->popInvestVC();
+                              else
+                                  screen->popVC();
+                          },
+                      // A step the app took off the stack meanwhile: the same screen of the stack
+                      // all the same.
+                      .onStack =
+                          [jump = isInvestJump](ui::NavigationController& stack, int64_t at) {
+                              const int64_t index = jump ? 1 : std::max<int64_t>(at - 1, 0);
+                              const auto& screens = stack.viewControllers();
+                              if (int64_t(screens.size()) > index)
+                                  stack.popToViewController(screens[size_t(index)].get(), true);
+                          }};
+    if (!recharge_->send(
+            *this, {.holdStep = true,
+                    .overlay = "",
+                    .unknown = IntentUnknown{.message = UnknownOutcome::text(UnknownOutcome::Road::Recharge),
+                                             .then = road}}))
+        return;
     auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
-    AccountRequest request;
+    AccountRequest request{recharge_};
     request.CommitRechargeCodeWithDict(
         dict,
-        [self](const base::Value& envelope) {
-            // 2.0 s later: from the purchase road back to its second screen (the product), else
-            // back to the screen below this one.
-            self->recharge_->accepted(
-                base::text(envelope, "message"),
-                {.after = 2.0,
-                 .run =
-                     [weak = self->weakSelf<MyRechareVC>()] {
-                         auto screen = weak.lock();
-                         if (!screen) return;
-                         if (screen->isInvestJump)
-                             screen->popInvestVC();
-                         else
-                             screen->popVC();
-                     },
-                 // A step the app took off the stack meanwhile: the same screen
-                 // of the stack all the same.
-                 .onStack =
-                     [jump = self->isInvestJump](ui::NavigationController& stack, int64_t at) {
-                         const int64_t index = jump ? 1 : std::max<int64_t>(at - 1, 0);
-                         const auto& screens = stack.viewControllers();
-                         if (int64_t(screens.size()) > index)
-                             stack.popToViewController(screens[size_t(index)].get(), true);
-                     }});
+        [self, road](const base::Value& envelope) {
+            self->recharge_->accepted(base::text(envelope, "message"), road);
             base::NotificationCenter::defaultCenter().post("rechargeSuccess");
         },
         [self](int64_t, const std::string& message) { self->recharge_->refused(message); });

@@ -140,28 +140,28 @@ void MyVC::reloadTableView() {
 
 void MyVC::requestMyInformationData() {
     auto self = std::static_pointer_cast<MyVC>(sharedController());
-    // A reply is the account of the session it was asked under; one that arrives after a logout or
-    // another login is dropped.
-    const std::string session = base::UserDefaults::standard().stringForKey(kDefaultsSessionId);
+    // The newest load of the page wins: a reply of an earlier one (asked before a login, say) is
+    // dropped, and the later load ends the strip. An answer of a session that ended meanwhile never
+    // gets here as an answer (the request layer drops it).
+    const uint64_t load = ++accountLoads_;
+    const uint64_t ticket = AccountRecord::ask();
     AccountRequest request;
     request.getAccountDataWithDict(
         base::Value::object(),
-        [self, session](const base::Value& result) {
-            if (base::UserDefaults::standard().stringForKey(kDefaultsSessionId) != session) {
-                self->refreshHeader->endRefreshing();
-                return;
-            }
+        [self, load, ticket](const base::Value& result) {
+            if (load != self->accountLoads_) return;
+            AccountRecord::storeAnswer(ticket, result);
             self->accountDataLoaded(result);
         },
-        [self](int64_t, const std::string& message) {
+        [self, load](int64_t, const std::string& message) {
+            if (load != self->accountLoads_) return;
             self->showMessage(message.find("401") != std::string::npos ? "请先登录" : message);
             self->refreshHeader->endRefreshing();
         });
 }
 
 void MyVC::accountDataLoaded(const base::Value& result) {
-    AccountRecord::store(result);
-    const std::string phone = AccountRecord::phone();
+    const std::string phone = AccountRecord::exactText(base::entry(result, "userIndex"), "userPhone");
     if (!isOwnDefaultsKey(phone)) {
         if (AccountRecord::gesturePromptDue(phone)) {
             gesturePromptPending_ = true;

@@ -92,6 +92,8 @@ private:
     void dropResultOfAnotherSession();
     // The session `dicResult` was loaded under.
     std::string resultSession_;
+    // Account loads the page asked for; only the newest one's reply counts.
+    uint64_t accountLoads_{0};
     // The first-visit gesture prompt: presented once the screen is not covered by another one.
     void pushGestureVC();
     bool gesturePromptPending_{false};

@@ -7,6 +7,7 @@
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXUI/UIKitFactory.h"
+#include "UnknownOutcome.h"
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -156,24 +157,28 @@ void WithDrawPhoneIndentifyVC::btnClickCommit() {
                               .value_or("");
     dict["verify"] = code ? code->text() : "";
     dict["mobile"] = AccountRecord::phone();
+    // Back to the stack's root 2.0 s after the outcome (a step the app took off the stack meanwhile:
+    // its stack returns to the root still). An outcome not known ends there too: the My page, where
+    // a new withdrawal starts, shows the service's figures.
+    Intent::Then road{
+        .after = 2.0,
+        .run =
+            [weak = weakSelf<WithDrawPhoneIndentifyVC>()] {
+                if (auto screen = weak.lock()) screen->popToRoot();
+            },
+        .onStack = [](ui::NavigationController& stack, int64_t) { stack.popToRootViewController(true); }};
     // No overlay: the step shows none while the withdrawal is on its way.
-    if (!withdrawal_->send(*this, {.holdStep = true})) return;
+    if (!withdrawal_->send(
+            *this, {.holdStep = true,
+                    .unknown = IntentUnknown{
+                        .message = UnknownOutcome::text(UnknownOutcome::Road::Withdrawal), .then = road}}))
+        return;
     auto self = std::static_pointer_cast<WithDrawPhoneIndentifyVC>(sharedController());
-    AccountRequest request;
+    AccountRequest request{withdrawal_};
     request.getCashCommitWithDict(
         dict,
-        [self](const base::Value& envelope) {
-            // Back to the stack's root 2.0 s later.
-            self->withdrawal_->accepted(
-                base::text(envelope, "message"),
-                {.after = 2.0,
-                 .run =
-                     [weak = self->weakSelf<WithDrawPhoneIndentifyVC>()] {
-                         if (auto screen = weak.lock()) screen->popToRoot();
-                     },
-                 // A step the app took off the stack meanwhile: its stack returns to the root still.
-                 .onStack = [](ui::NavigationController& stack,
-                               int64_t) { stack.popToRootViewController(true); }});
+        [self, road](const base::Value& envelope) {
+            self->withdrawal_->accepted(base::text(envelope, "message"), road);
             base::NotificationCenter::defaultCenter().post("cashSuccess");
         },
         [self](int64_t, const std::string& message) { self->withdrawal_->refused(message); });

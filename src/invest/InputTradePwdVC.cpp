@@ -8,6 +8,7 @@
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXUI/UIKitFactory.h"
+#include "UnknownOutcome.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -165,7 +166,15 @@ void InputTradePwdVC::purchaseRefused(const std::string& message, bool setPayPas
 
 void InputTradePwdVC::doNextWithTradePwd() {
     view()->endEditing(true);
-    if (!purchase || !purchase->send(*this, {.holdStep = true, .overlay = "正在投资"})) return;
+    // An outcome not known ends the road on the product (two screens down, under the confirmation),
+    // which shows the service's figures again as it appears.
+    if (!purchase ||
+        !purchase->send(
+            *this, {.holdStep = true,
+                    .overlay = "正在投资",
+                    .unknown = IntentUnknown{.message = UnknownOutcome::text(UnknownOutcome::Road::Purchase),
+                                             .then = Intent::backBelow(*this, 2, 1.0)}}))
+        return;
     configbtnStatus();
 
     if (!base::isDictionary(dict)) dict = base::Value::object();
@@ -179,7 +188,7 @@ void InputTradePwdVC::doNextWithTradePwd() {
     // The blocks keep the screen until they ran; the purchase itself lives on in the intent, so its
     // outcome shows and the road ends even when the screen is covered by then.
     auto self = std::static_pointer_cast<InputTradePwdVC>(sharedController());
-    BenRequest request;
+    BenRequest request{purchase};
     request.getTenderWithDict(
         dict,
         [self](const base::Value& envelope) {
@@ -206,8 +215,14 @@ void InputTradePwdVC::transferInputPwd() {
         showMessage("转让信息有误，请返回重试");
         return;
     }
-    // No words on the overlay: the spinner alone says that the purchase is on its way.
-    if (!purchase->send(*this, {.holdStep = true, .overlay = ""})) return;
+    // No words on the overlay: the spinner alone says that the purchase is on its way. An outcome
+    // not known ends the road on the item, which shows the service's figures again as it appears.
+    if (!purchase->send(*this, {.holdStep = true,
+                                .overlay = "",
+                                .unknown = IntentUnknown{
+                                    .message = UnknownOutcome::text(UnknownOutcome::Road::TransferPurchase),
+                                    .then = Intent::backBelow(*this, 1, 1.0)}}))
+        return;
     configbtnStatus();
 
     base::Value params = base::Value::object();
@@ -216,7 +231,7 @@ void InputTradePwdVC::transferInputPwd() {
     params["payPassword"] = encipheredPayPassword();
 
     auto self = std::static_pointer_cast<InputTradePwdVC>(sharedController());
-    BenRequest request;
+    BenRequest request{purchase};
     request.TransferPriceDict(
         params,
         [self](const base::Value& envelope) {

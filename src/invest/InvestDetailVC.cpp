@@ -174,14 +174,7 @@ void InvestDetailVC::disableBuy(const std::string& title) {
 void InvestDetailVC::requestMyInformationData() {
     // Without a session the request could only be refused (and would bring up the login screen).
     if (!UserManager::sharedUserManager().isLogin()) return;
-    AccountRequest account;
-    account.getAccountDataWithDict(
-        base::Value::object(), [](const base::Value& result) { accountInfoStored(result); },
-        [](int64_t, const std::string&) {});
-}
-
-void InvestDetailVC::accountInfoStored(const base::Value& result) {
-    AccountRecord::store(result);
+    AccountRecord::reload();
 }
 
 void InvestDetailVC::Buy() {

@@ -77,7 +77,6 @@ private:
     void tenderDetailLoaded(const base::Value& result);
     void transferDetailLoaded(const base::Value& result);
     void detailLoadFailed(const std::string& message);
-    static void accountInfoStored(const base::Value& result);
     void disableBuy(const std::string& title);
     // Opens the purchase confirmation (product) or the trade password (transfer item).
     void openPurchase();

@@ -1,5 +1,6 @@
 #include "AccountRecord.h"
 
+#include "AccountRequest.h"
 #include "UserManager.h"
 #include "base/UserDefaults.h"
 
@@ -22,6 +23,28 @@ base::Value stored() {
 
 void store(const base::Value& result) {
     base::UserDefaults::standard().setObject(kDefaultsUserInfo, result);
+}
+
+namespace {
+// The ticket of the newest load asked; main thread only.
+uint64_t newestAsk = 0;
+} // namespace
+
+uint64_t ask() {
+    return ++newestAsk;
+}
+
+bool storeAnswer(uint64_t ticket, const base::Value& result) {
+    if (ticket != newestAsk) return false;
+    store(result);
+    return true;
+}
+
+void reload() {
+    const uint64_t ticket = ask();
+    AccountRequest().getAccountDataWithDict(
+        base::Value::object(), [ticket](const base::Value& result) { storeAnswer(ticket, result); },
+        [](int64_t, const std::string&) {});
 }
 
 std::string userField(const std::string& key) {

@@ -8,6 +8,7 @@
 //
 // Also the first-visit gesture prompt entry (GesturePromptByPhone): a defaults entry keyed by the
 // user's mobile number, "1" once the My page asked for a gesture pattern for that number.
+#include <cstdint>
 #include <string>
 
 #include "base/Value.h"
@@ -18,6 +19,15 @@ namespace AccountRecord {
 base::Value stored();
 // Replaces the record with an account-index result; a missing result removes the key.
 void store(const base::Value& result);
+
+// The account record as a source of data that several screens load (the login, the My page, the
+// product detail, an unknown outcome): the newest ask wins. ask() is the ticket of a load about to
+// go; storeAnswer() stores its result only while no later load was asked meanwhile, and returns
+// whether it did. (An answer of an ended session never gets here: the request layer drops it.)
+uint64_t ask();
+bool storeAnswer(uint64_t ticket, const base::Value& result);
+// Loads the record and stores it as above, showing nothing.
+void reload();
 
 // A field of "userIndex" as text, or "" when missing.
 std::string userField(const std::string& key);

@@ -11,6 +11,8 @@
 
 class AccountRequest : public BaseRequest {
 public:
+    using BaseRequest::BaseRequest;
+
     void getLoginWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void getLoginOutWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void getAccountDataWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);

@@ -6,6 +6,7 @@
 #include "QXStatus/QXNetWorkStatus.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "SharedConstants.h"
+#include "UserManager.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
@@ -64,24 +65,60 @@ std::string BaseRequest::escapedUrl(const std::string& url) {
     return base::percentEncode(url, kMayStandInUrl);
 }
 
+// What a request noted as it was sent: the session's epoch, whether it carried a session, and the
+// intent it was sent for.
+struct BaseRequest::Sent {
+    uint64_t epoch{0};
+    bool withSession{false};
+    std::shared_ptr<RequestIntent> intent;
+
+    // The session it was sent under has ended: the intent is told, and `quietFailure` (when given)
+    // gets kAnswerDropped with no message. The answer goes no further.
+    bool dropped(const std::function<void()>& quietFailure) const {
+        if (UserManager::sessionEpoch() == epoch) return false;
+        if (intent) intent->answerDropped();
+        if (quietFailure) quietFailure();
+        return true;
+    }
+    // An unknown outcome that the intent shows itself.
+    bool takenAsUnknown(int64_t status, const net::Error& error) const {
+        if (!intent || !intent->takesUnknownOutcome() || !net::outcomeUnknown(status, error)) return false;
+        intent->outcomeUnknown();
+        return true;
+    }
+    // A 401 to a request sent with the session (still the current one): the session's epoch ends.
+    void refusedSession(int64_t status) const {
+        if (status == 401 && withSession) UserManager::sessionRefused();
+    }
+};
+
+std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending(bool withSession) const {
+    auto sent = std::make_shared<Sent>();
+    sent->epoch = UserManager::sessionEpoch();
+    sent->withSession = withSession;
+    sent->intent = intent_;
+    return sent;
+}
+
 void BaseRequest::doHttpWithUrl(const std::string& url, const std::string& andMetohd,
                                 const base::Value& andParameters, const base::Value& andHeaders,
                                 SuccessHandler withSuccessHandler, FailHandler andFailHandler) {
-    auto onSuccess = [withSuccessHandler](int64_t status, base::Value& answer) {
-        if (withSuccessHandler) withSuccessHandler(answer, status);
+    auto send = [withSuccessHandler, andFailHandler](net::Method method) {
+        return [method, withSuccessHandler, andFailHandler](
+                   const std::string& address, const net::Fields& parameters, const net::Fields& headers,
+                   const std::shared_ptr<Sent>& sent, net::FailureHandler onFailure) {
+            auto onSuccess = [withSuccessHandler, andFailHandler, sent](int64_t status, base::Value& answer) {
+                if (sent->dropped([&] {
+                        if (andFailHandler) andFailHandler(std::nullopt, kAnswerDropped, "");
+                    }))
+                    return;
+                if (withSuccessHandler) withSuccessHandler(answer, status);
+            };
+            net::HttpClient::shared().send(method, address, parameters, headers, onSuccess, onFailure);
+        };
     };
-    sendRequest(
-        url, andMetohd, andParameters, andHeaders, std::move(andFailHandler),
-        [onSuccess](const std::string& address, const net::Fields& parameters, const net::Fields& headers,
-                    net::FailureHandler onFailure) {
-            net::HttpClient::shared().send(net::Method::Get, address, parameters, headers, onSuccess,
-                                           onFailure);
-        },
-        [onSuccess](const std::string& address, const net::Fields& parameters, const net::Fields& headers,
-                    net::FailureHandler onFailure) {
-            net::HttpClient::shared().send(net::Method::Post, address, parameters, headers, onSuccess,
-                                           onFailure);
-        });
+    sendRequest(url, andMetohd, andParameters, andHeaders, andFailHandler, send(net::Method::Get),
+                send(net::Method::Post));
 }
 
 void BaseRequest::sendRequest(const std::string& url, const std::string& andMetohd,
@@ -100,11 +137,18 @@ void BaseRequest::sendRequest(const std::string& url, const std::string& andMeto
     headers.emplace_back("deviceId", QXUtils::getUUIDString());
     headers.emplace_back("randomCode", QXUtils::generateRandomStringWithLength(10));
     headers.emplace_back("Request-From", "iOSApp");
+    auto sent = noteSending(!base::text(token).empty());
 
     const std::string method = lowered(andMetohd);
-    auto onFailure = [andFailHandler](int64_t status, const net::Error& error) {
+    auto onFailure = [andFailHandler, sent](int64_t status, const net::Error& error) {
         base::Log::line("dohttp:" + error.description);
+        if (sent->dropped([&] {
+                if (andFailHandler) andFailHandler(error, kAnswerDropped, "");
+            }))
+            return;
+        if (sent->takenAsUnknown(status, error)) return;
         if (status == 401) {
+            sent->refusedSession(status);
             if (andFailHandler) andFailHandler(error, 401, kLoginNeededMessage);
             base::NotificationCenter::defaultCenter().post(kNotificationNeedLogin);
             return;
@@ -112,9 +156,9 @@ void BaseRequest::sendRequest(const std::string& url, const std::string& andMeto
         if (andFailHandler) andFailHandler(error, status, error.description);
     };
     if (method == "get") {
-        get(address, fieldsOf(andParameters), headers, onFailure);
+        get(address, fieldsOf(andParameters), headers, sent, onFailure);
     } else if (method == "post") {
-        post(address, fieldsOf(andParameters), headers, onFailure);
+        post(address, fieldsOf(andParameters), headers, sent, onFailure);
     } else {
         // No other method is understood; it fails as an unusable request would, on a later turn.
         base::RunLoop::main().post([onFailure] { onFailure(0, net::Error::of(net::ErrorKind::BadAddress)); });
@@ -178,10 +222,19 @@ void BaseRequest::postFormLists(const std::string& path, const base::Value& dict
             if (onFailure) onFailure(code, message);
         },
         nullptr,
-        [lists, onAnswer](const std::string& address, const net::Fields& parameters,
-                          const net::Fields& headers, net::FailureHandler failed) {
+        [lists, onAnswer, onFailure](const std::string& address, const net::Fields& parameters,
+                                     const net::Fields& headers, const std::shared_ptr<Sent>& sent,
+                                     net::FailureHandler failed) {
+            auto answered = [onAnswer, onFailure, sent](int64_t status, base::Value& answer,
+                                                        std::vector<base::RecordList>& records) {
+                if (sent->dropped([&] {
+                        if (onFailure) onFailure(kAnswerDropped, "");
+                    }))
+                    return;
+                onAnswer(status, answer, records);
+            };
             net::HttpClient::shared().sendForLists(net::Method::Post, address, parameters, headers, lists,
-                                                   onAnswer, failed);
+                                                   answered, failed);
         });
 }
 
@@ -229,15 +282,23 @@ void BaseRequest::upLoadFileWithUrl(const std::string& url, const std::vector<st
         }
         body.files.push_back({name, fileName, mimeType, std::move(jpeg)});
     }
+    // The service knows an upload's session by its cookie.
+    auto sent = noteSending(UserManager::sharedUserManager().isLogin());
+    auto quietFailure = [withErrorHandler] {
+        if (withErrorHandler) withErrorHandler({kAnswerDropped, "", ""});
+    };
     net::HttpClient::transfer().upload(
         url, body,
         [withPorcessingHandler](double fraction) {
             if (withPorcessingHandler) withPorcessingHandler(fraction);
         },
-        [withCompleteHandler](int64_t, const base::Value& answer) {
+        [withCompleteHandler, sent, quietFailure](int64_t, const base::Value& answer) {
+            if (sent->dropped(quietFailure)) return;
             if (withCompleteHandler) withCompleteHandler(answer);
         },
-        [withErrorHandler](int64_t status, const net::Error& error) {
+        [withErrorHandler, sent, quietFailure](int64_t status, const net::Error& error) {
+            if (sent->dropped(quietFailure) || sent->takenAsUnknown(status, error)) return;
+            sent->refusedSession(status);
             if (withErrorHandler) withErrorHandler(transferError(status, error));
         });
 }
@@ -281,6 +342,10 @@ void BaseRequest::uploadPhoto(const std::string& path, const std::vector<std::st
             onSuccess(taken);
         },
         [onFailure](const TransferError& error) {
+            if (error.code == kAnswerDropped) {
+                if (onFailure) onFailure("");
+                return;
+            }
             // A refused session ends the same way as on a form request: the login screen follows.
             if (error.code == 401) {
                 if (onFailure) onFailure(kLoginNeededMessage);

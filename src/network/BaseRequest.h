@@ -1,14 +1,26 @@
 #pragma once
 // The request layer: one form-encoded request to the operator's service with the fixed header
 // fields, and the multipart photo upload and file download. Base class of the endpoint classes,
-// whose wrappers are the only senders; an endpoint object keeps no state and need not outlive its
-// requests (the completion blocks hold what the answer needs). Main thread only.
+// whose wrappers are the only senders; an endpoint object keeps no state besides the intent it
+// sends for, and need not outlive its requests (the completion blocks hold what the answer needs).
+// Main thread only.
+//
+// Every answer belongs to what sent it:
+//   - the session: a request notes the session's epoch when it is sent (UserManager::sessionEpoch).
+//     An answer that comes after that session ended (a logout, any login, a 401 that ended it) is
+//     dropped whole: no success block, no "NotificationNeedLogin"; the intent is told and the
+//     failure block gets (kAnswerDropped, "") — a failure that shows nothing.
+//   - the intent (RequestIntent, given at construction): a request that left and got no complete
+//     answer has an unknown outcome (net::outcomeUnknown). An intent that takes unknown outcomes
+//     is told so instead of the blocks; for any other request it is an ordinary failure.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "RequestIntent.h"
 #include "base/Value.h"
 #include "net/HttpClient.h"
 
@@ -39,7 +51,13 @@ public:
         std::string localizedDescription;
     };
 
+    // The failure code of an answer dropped because the session it was sent under has ended; its
+    // message is empty, and the screens show nothing for it.
+    static constexpr int64_t kAnswerDropped = -401;
+
     BaseRequest() = default;
+    // Requests sent through this object belong to `intent` (the user's action they carry out).
+    explicit BaseRequest(std::shared_ptr<RequestIntent> intent) : intent_{std::move(intent)} {}
     virtual ~BaseRequest() = default;
 
     // The service host (setting "serviceHost": scheme, host and port, no trailing "/").
@@ -51,8 +69,10 @@ public:
     // Sends one request. `andMetohd` is "post" or "get" (compared lower-cased); `andParameters` a
     // dictionary of texts, or null; `andHeaders` extra header fields, or null. With the network
     // state 0 the failure handler runs at once with (none, -200, "网络连接已断开") and nothing is
-    // sent; otherwise exactly one handler runs later on the main thread. A 401 failure is followed
-    // by "NotificationNeedLogin".
+    // sent; otherwise at most one handler runs later on the main thread: none when the intent took
+    // an unknown outcome, the failure handler with kAnswerDropped for an answer of an ended session
+    // (see above). A 401 failure of the current session ends its epoch and is followed by
+    // "NotificationNeedLogin".
     void doHttpWithUrl(const std::string& url, const std::string& andMetohd, const base::Value& andParameters,
                        const base::Value& andHeaders, SuccessHandler withSuccessHandler,
                        FailHandler andFailHandler);
@@ -104,12 +124,19 @@ protected:
                              const SuccessBlock& onSuccess, const FailureBlock& onFailure);
 
 private:
-    // doHttpWithUrl's sending, with the answer read by `send` (a plain or a list request).
+    // What a request noted as it was sent (defined in the source).
+    struct Sent;
+    // doHttpWithUrl's sending, with the answer read by `send` (a plain or a list request); the
+    // sender checks `sent` before it hands an answer on (Sent::dropped).
     using Sender = std::function<void(const std::string& address, const net::Fields& parameters,
-                                      const net::Fields& headers, net::FailureHandler onFailure)>;
+                                      const net::Fields& headers, const std::shared_ptr<Sent>& sent,
+                                      net::FailureHandler onFailure)>;
     void sendRequest(const std::string& url, const std::string& andMetohd, const base::Value& andParameters,
                      const base::Value& andHeaders, FailHandler andFailHandler, const Sender& get,
                      const Sender& post);
+    std::shared_ptr<Sent> noteSending(bool withSession) const;
+
+    std::shared_ptr<RequestIntent> intent_;
 
 protected:
     // The photo wrappers' upload: the envelope read with the form rules; refusals, a missing network

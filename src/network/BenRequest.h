@@ -9,6 +9,8 @@
 
 class BenRequest : public BaseRequest {
 public:
+    using BaseRequest::BaseRequest;
+
     void getSMSCodeWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void RegisterWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     // The result's "borrowList" read straight into records (the block's one list).

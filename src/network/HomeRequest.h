@@ -4,6 +4,8 @@
 
 class HomeRequest : public BaseRequest {
 public:
+    using BaseRequest::BaseRequest;
+
     // (banners: the records of the result's "bannerList"; sections: the records of the result's
     // "latestBorrow", "noviceBorrows", "noviceBorrow", "billBorrow" and "factoringBorrow" in this
     // order, ending at the first missing key). Both are the block's to keep. The lists are read

@@ -116,10 +116,29 @@ void UserManager::presentLoginPage(const std::shared_ptr<ui::ViewController>& co
     controller->presentViewController(navigation, true);
 }
 
-void UserManager::logout() {
+namespace {
+// The session's epoch (see sessionEpoch()); main thread only.
+uint64_t epoch = 0;
+} // namespace
+
+uint64_t UserManager::sessionEpoch() {
+    return epoch;
+}
+
+void UserManager::sessionRefused() {
+    ++epoch;
+}
+
+void UserManager::storeSession(const std::string& sessionId, const std::string& token) {
+    ++epoch;
     auto& defaults = base::UserDefaults::standard();
-    defaults.setObject(kDefaultsUserToken, "");
-    defaults.setObject(kDefaultsSessionId, "");
+    defaults.setObject(kDefaultsSessionId, sessionId);
+    defaults.setObject(kDefaultsUserToken, token);
+}
+
+void UserManager::logout() {
+    storeSession("", "");
+    auto& defaults = base::UserDefaults::standard();
     defaults.setObject(kDefaultsUserInfo, "");
     defaults.setObject(kDefaultsUserManager, base::Value::object());
     // The stored gesture pattern ("lock").

@@ -70,6 +70,18 @@ public:
     // the service's cookies held by the request layer. Does not call the server.
     void logout();
 
+    // The session's epoch: a number that changes whenever a session ends — a logout, any login, the
+    // lock screen emptying the session, a 401 answer to a request of the session. A request notes
+    // it when it is sent; an answer of an earlier epoch belongs to a session that has ended, and
+    // the request layer drops it whole.
+    static uint64_t sessionEpoch();
+    // Stores the keys of a session ("JSESSIONID" and "UserToken"; the login screen with the login's
+    // answer, the lock screen with empty texts): either way the session of the epoch before ends.
+    void storeSession(const std::string& sessionId, const std::string& token);
+    // The service refused the session (a 401 answer to a request sent with it): its epoch ends,
+    // while the stored keys stay as they are until a new login or a logout.
+    static void sessionRefused();
+
     // Rebuild the models from a dictionary and store it (no sender in the app).
     void updateUserInfo(const base::Value& dict);
     void updateUserAccount(const base::Value& dict);

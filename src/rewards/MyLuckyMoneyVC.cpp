@@ -13,6 +13,7 @@
 #include "ShareLink.h"
 #include "ShareLuckyMoneyToWeChat.h"
 #include "TabbedList.h"
+#include "UnknownOutcome.h"
 #include "services/ShareService.h"
 #include "ui/Button.h"
 #include "ui/NavigationItem.h"
@@ -210,9 +211,20 @@ void MyLuckyMoneyVC::swipeGesture(bool left) {
 // ---- giving share envelopes out -----------------------------------------------------------------
 
 void MyLuckyMoneyVC::BtnClick() {
-    if (!giveOut_->send(*this, {.holdStep = true})) return;
+    const std::string unknown = UnknownOutcome::text(UnknownOutcome::Road::GiveOutEnvelopes);
+    // The last giving out may have happened: this screen does not give out again, and says why.
+    if (giveOut_->state() == Intent::State::Unknown) return showMessage(unknown);
+    // An outcome not known: the lists are loaded again, to show what the service holds.
+    if (!giveOut_->send(*this, {.holdStep = true,
+                                .unknown = IntentUnknown{
+                                    .message = unknown,
+                                    .then = {.after = 1.0, .run = [weak = weakSelf<MyLuckyMoneyVC>()] {
+                                                 if (auto screen = weak.lock())
+                                                     LuckyMoneyTabs::beginRefreshing(*screen->tbvMain);
+                                             }}}}))
+        return;
     auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
-    request->shareRedBtnWithDict(
+    BenRequest{giveOut_}.shareRedBtnWithDict(
         base::Value::object(),
         [self](const base::Value& result) {
             const base::Value& list = base::entry(result, "shareList");
@@ -279,10 +291,23 @@ void MyLuckyMoneyVC::showExperiencePopup(const base::Value& record) {
 }
 
 void MyLuckyMoneyVC::useExperience() {
-    // No overlay: the question popup stays until the answer.
-    if (!use_->send(*this, {.holdStep = true})) return;
+    const std::string unknown = UnknownOutcome::text(UnknownOutcome::Road::ExperienceMoney);
+    // The last use may have happened: this screen does not use it again, and says why.
+    if (use_->state() == Intent::State::Unknown) return showMessage(unknown);
+    // No overlay: the question popup stays until the answer. An outcome not known: the popup goes
+    // and the lists are loaded again, to show what the service holds.
+    if (!use_->send(*this, {.holdStep = true,
+                            .unknown = IntentUnknown{
+                                .message = unknown,
+                                .then = {.after = 1.0, .run = [weak = weakSelf<MyLuckyMoneyVC>()] {
+                                             auto screen = weak.lock();
+                                             if (!screen) return;
+                                             if (screen->vEx) screen->vEx->dismiss();
+                                             LuckyMoneyTabs::beginRefreshing(*screen->tbvMain);
+                                         }}}}))
+        return;
     auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
-    request->useExperienceMoneyWithDict(
+    BenRequest{use_}.useExperienceMoneyWithDict(
         base::Value::object(),
         [self](const base::Value&) {
             if (self->vEx) self->vEx->dismiss();

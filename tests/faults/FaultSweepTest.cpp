@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -61,10 +62,11 @@
 #include "SelectLuckyMoneyVC.h"
 #include "SetVC.h"
 #include "TelePhoneVerifyVC.h"
+#include "UnknownOutcome.h"
 #include "WithDrawPhoneIndentifyVC.h"
+#include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
-#include "base/RunLoop.h"
 #include "net/HttpClient.h"
 #include "net/TransferEngine.h"
 #include "service/SwappedTypes.h"
@@ -174,7 +176,16 @@ struct Screen {
     bool once = false;
     // The service answers the screen's first request while the app starts.
     bool atLaunch = false;
+    // The request changes something at the service that a second send would change again: when
+    // its answer never came whole (a time-out, a dropped connection, a body that cannot be read),
+    // the outcome is not known, and the screen says so in this road's words, never as a refusal.
+    std::optional<UnknownOutcome::Road> unknown = std::nullopt;
 };
+
+// The faults after which the request may have been carried out: it left, and no whole answer came.
+bool outcomeUnknown(Fault fault) {
+    return fault == Fault::TimedOut || fault == Fault::Dropped || fault == Fault::NotJson;
+}
 
 class FaultSweep : public fundstest::FundsTest,
                    public ::testing::WithParamInterface<std::tuple<size_t, Fault>> {
@@ -434,6 +445,14 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     } else if (fault != Fault::EmptyList && fault != Fault::FieldsOfWrongType) {
         EXPECT_TRUE(messageShown()) << "no toast or alert";
     }
+    // An outcome not known is told as such, never as the transfer's failure.
+    const bool unknown = screen.unknown && outcomeUnknown(fault);
+    if (unknown) {
+        const auto shown = toasts();
+        EXPECT_TRUE(std::find(shown.begin(), shown.end(), UnknownOutcome::text(*screen.unknown)) !=
+                    shown.end())
+            << "the outcome not known is not told";
+    }
     driver.advance(0.6); // the overlay fades out
     // A screen the answer opened has had its own first request answered.
     waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
@@ -450,7 +469,8 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     for (const auto& [field, text] : typed_) {
         auto f = field.lock();
         ASSERT_TRUE(f) << "the field that held \"" << text << "\" is gone";
-        EXPECT_EQ(f->text(), text);
+        // After an outcome not known the form cannot send again: its passwords are emptied.
+        EXPECT_EQ(f->text(), unknown && f->secureTextEntry ? "" : text);
     }
     // Nothing sends the request again by itself.
     driver.advance(3.0);
@@ -659,7 +679,8 @@ const std::vector<Screen>& screens() {
                              t.typeKept(recharge->tfCode, TestService::kCode);
                              t.tap(recharge->btnRechare.lock());
                          },
-                     .once = true});
+                     .once = true,
+                     .unknown = UnknownOutcome::Road::Recharge});
         s.push_back({.name = "WithdrawInformation",
                      .path = "/appUserAccount/withdraw.app",
                      .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyWithdrawVC>()); }});
@@ -687,7 +708,8 @@ const std::vector<Screen>& screens() {
                              t.typeKept(step->tfInput, TestService::kCode);
                              t.tap(step->btnCommit.lock());
                          },
-                     .once = true});
+                     .once = true,
+                     .unknown = UnknownOutcome::Road::Withdrawal});
         s.push_back({.name = "Purchase",
                      .path = "/appBorrowTender/ saveTender.app",
                      .open =
@@ -706,7 +728,8 @@ const std::vector<Screen>& screens() {
                              t.typeKept(step->inputPwd, TestService::kDemoTradePassword);
                              t.tap(step->btnCommit.lock());
                          },
-                     .once = true});
+                     .once = true,
+                     .unknown = UnknownOutcome::Road::Purchase});
         s.push_back({.name = "RedEnvelopesForAProduct",
                      .path = "/appBorrowTender/getRedList.app",
                      .open =
@@ -787,7 +810,8 @@ const std::vector<Screen>& screens() {
                      t.typeKept(form->tfCardID, "11010519491231002X");
                      t.tap(form->btnCommit.lock());
                  },
-             .once = true});
+             .once = true,
+             .unknown = UnknownOutcome::Road::RealName});
         s.push_back({.name = "UserName",
                      .path = "/appUserAccount/changeUserAccount.app",
                      .user = User::New,
@@ -803,7 +827,8 @@ const std::vector<Screen>& screens() {
                              ASSERT_TRUE(form);
                              t.typeKept(form->tfInput, "liming2026");
                              t.tapText("保存");
-                         }});
+                         },
+                     .unknown = UnknownOutcome::Road::UserName});
         // The address form: a new address, a change and a delete. Its rows 0, 2, 4 and 5 hold the
         // receiver, the street, the phone number and the short name.
         auto addressField = [](const std::shared_ptr<MyAddAddressVC>& form, int row) {
@@ -827,7 +852,8 @@ const std::vector<Screen>& screens() {
                              t.typeKept(addressField(form, 5), "公司");
                              t.tap(form->btnSave);
                          },
-                     .once = true});
+                     .once = true,
+                     .unknown = UnknownOutcome::Road::Address});
         auto editForm = [](FaultSweep& t) {
             auto form = std::make_shared<MyAddAddressVC>();
             form->isEdit = true;
@@ -848,12 +874,14 @@ const std::vector<Screen>& screens() {
                              t.typeKept(addressField(form, 2), "文三路90号");
                              t.tap(form->btnSave);
                          },
-                     .once = true});
+                     .once = true,
+                     .unknown = UnknownOutcome::Road::Address});
         s.push_back({.name = "DeleteAddress",
                      .path = "/appUserCenter/deleteUserPostaddressByID.app",
                      .open = editForm,
                      .act = [](FaultSweep& t) { t.tapText("删除"); },
-                     .once = true});
+                     .once = true,
+                     .unknown = UnknownOutcome::Road::Address});
         auto passwordCodeStep = [](FaultSweep& t, bool login) {
             auto step = std::make_shared<MyModifyVerificationEmailVC>();
             step->strNavtitle = login ? "修改登录密码" : "修改支付密码";
@@ -863,29 +891,31 @@ const std::vector<Screen>& screens() {
         };
         // A new login or pay password, after its code step.
         for (bool login : {true, false})
-            s.push_back({.name = login ? "NewLoginPassword" : "NewPayPassword",
-                         .path = login ? "/appUserAccount/saveUpdatePassword.app"
-                                       : "/appUserAccount/savePayPassword.app",
-                         .open =
-                             [login, passwordCodeStep](FaultSweep& t) {
-                                 passwordCodeStep(t, login);
-                                 t.settleQuietly();
-                                 auto step = t.top<MyModifyVerificationEmailVC>();
-                                 ASSERT_TRUE(step);
-                                 t.typeKept(step->tfInput, TestService::kCode);
-                                 t.tap(step->btnCommit);
-                                 t.settle();
-                                 ASSERT_TRUE(t.awaitTop<MyModifyLoginPwdVC>());
-                             },
-                         .act =
-                             [](FaultSweep& t) {
-                                 auto form = t.top<MyModifyLoginPwdVC>();
-                                 ASSERT_TRUE(form);
-                                 t.typeKept(form->tfNewPwd, "qwe12345");
-                                 t.typeKept(form->tfConfirmPwd, "qwe12345");
-                                 t.tap(form->btnCommit.lock());
-                             },
-                         .once = true});
+            s.push_back(
+                {.name = login ? "NewLoginPassword" : "NewPayPassword",
+                 .path =
+                     login ? "/appUserAccount/saveUpdatePassword.app" : "/appUserAccount/savePayPassword.app",
+                 .open =
+                     [login, passwordCodeStep](FaultSweep& t) {
+                         passwordCodeStep(t, login);
+                         t.settleQuietly();
+                         auto step = t.top<MyModifyVerificationEmailVC>();
+                         ASSERT_TRUE(step);
+                         t.typeKept(step->tfInput, TestService::kCode);
+                         t.tap(step->btnCommit);
+                         t.settle();
+                         ASSERT_TRUE(t.awaitTop<MyModifyLoginPwdVC>());
+                     },
+                 .act =
+                     [](FaultSweep& t) {
+                         auto form = t.top<MyModifyLoginPwdVC>();
+                         ASSERT_TRUE(form);
+                         t.typeKept(form->tfNewPwd, "qwe12345");
+                         t.typeKept(form->tfConfirmPwd, "qwe12345");
+                         t.tap(form->btnCommit.lock());
+                     },
+                 .once = true,
+                 .unknown = login ? UnknownOutcome::Road::LoginPassword : UnknownOutcome::Road::PayPassword});
         s.push_back({.name = "PasswordCode",
                      .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
                      .open = [passwordCodeStep](FaultSweep& t) { passwordCodeStep(t, true); },
@@ -934,7 +964,8 @@ const std::vector<Screen>& screens() {
                              t.typeKept(step->tfInput, TestService::kCode);
                              t.tap(step->btnCommit);
                          },
-                     .once = true});
+                     .once = true,
+                     .unknown = UnknownOutcome::Road::EmailBinding});
         s.push_back(
             {.name = "PhoneNumber", .path = "/appUserCorrelation/showPhone.app", .open = [](FaultSweep& t) {
                  // The service number is asked for only when none is stored.
@@ -976,7 +1007,8 @@ const std::vector<Screen>& screens() {
                              t.typeKept(step->tfSms, TestService::kCode);
                              t.tap(step->btnDone.lock());
                          },
-                     .once = true});
+                     .once = true,
+                     .unknown = UnknownOutcome::Road::Registration});
         s.push_back({.name = "ResetPasswordSubmit",
                      .path = "/appUserCorrelation/resetPassWord.app",
                      .user = User::None,
@@ -996,7 +1028,8 @@ const std::vector<Screen>& screens() {
                              t.typeKept(reset->tfVerifyNewPwd, "qwe12345");
                              t.tap(reset->btnSubmit.lock());
                          },
-                     .once = true});
+                     .once = true,
+                     .unknown = UnknownOutcome::Road::PasswordReset});
         s.push_back({.name = "IdentityPhotos",
                      .path = "/appUserAccount/cardImgfront.app",
                      .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyRealNameUpCardImageVC>()); },
@@ -1086,7 +1119,8 @@ const std::vector<Screen>& screens() {
                      .path = "/extension/shareRedButton.app",
                      .open = settled<MyLuckyMoneyVC>(),
                      .act = [](FaultSweep& t) { t.tapText("发红包"); },
-                     .once = true});
+                     .once = true,
+                     .unknown = UnknownOutcome::Road::GiveOutEnvelopes});
         s.push_back({.name = "UseExperienceMoney",
                      .path = "/extension/useExperienceMoney.app",
                      .open =
@@ -1105,7 +1139,8 @@ const std::vector<Screen>& screens() {
                              ASSERT_TRUE(popup);
                              t.tap(popup->btnSure);
                          },
-                     .once = true});
+                     .once = true,
+                     .unknown = UnknownOutcome::Road::ExperienceMoney});
         s.push_back({.name = "MarkAllMessagesRead",
                      .path = "/appUserAccount/setmyMessages.app",
                      .open = settled<MessageListVC>(),
@@ -1183,7 +1218,8 @@ const std::vector<Screen>& screens() {
                              t.typeKept(step->inputPwd, TestService::kDemoTradePassword);
                              t.tap(step->btnCommit.lock());
                          },
-                     .once = true});
+                     .once = true,
+                     .unknown = UnknownOutcome::Road::TransferPurchase});
         // Web pages: a banner's page and a product's introduction.
         s.push_back({.name = "BannerPage",
                      .path = "/appcontent/activity/newcomer.app",

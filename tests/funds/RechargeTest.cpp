@@ -272,10 +272,10 @@ TEST_F(RechargeTest, FailedCodeRequestsStartNoCountdownAndLeaveTheButtonUsable) 
     service->clearFaults();
     driver.advance(2.0);
 
-    // A commit without an order still goes out and shows the refusal.
+    // A commit without an order still goes out and shows the service's refusal.
     typeCode(screen, kCode);
-    service->setFault(kCommitPath, service::Fault::malformedBody());
     ASSERT_TRUE(driver.tap(screen->btnRechare.lock()));
+    ASSERT_TRUE(waitForToast("充值订单不存在，请重新获取验证码"));
     ASSERT_TRUE(waitFor([&] { return sent(kCommitPath) == 1 && !anyLoading(); }));
     driver.advance(2.5);
     EXPECT_EQ(topAs<MyRechareVC>(), screen);

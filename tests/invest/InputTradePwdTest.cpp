@@ -3,13 +3,16 @@
 // faults, no network) with the input kept, and one purchase however often the button is tapped.
 #include "PurchaseTestSupport.h"
 
+#include "AccountRecord.h"
 #include "InputPasswordView.h"
 #include "InputTradePwdVC.h"
 #include "InvestConfirmVC.h"
 #include "InvestConfirmView.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "QXStatus/QXNetWorkStatus.h"
+#include "UnknownOutcome.h"
 #include "base/UserDefaults.h"
+#include "net/HttpClient.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -203,8 +206,7 @@ TEST_F(InputTradePwdTest, ARefusedTransferPurchaseIsToastedKeepsTheInputAndMayBe
         std::string toast;
     } cases[] = {
         {"no network", [] { QXNetWorkStatus::sharedNetWorkStatus().netWorkStatus = 0; }, "网络连接已断开"},
-        {"a dropped connection",
-         [this] { service->setFault(kTransferPath, service::Fault::droppedConnection()); }, ""},
+        {"a server error", [this] { service->setFault(kTransferPath, service::Fault::withStatus(500)); }, ""},
         {"a refusal with another code",
          [this] {
              service->setFault(kTransferPath,
@@ -229,6 +231,53 @@ TEST_F(InputTradePwdTest, ARefusedTransferPurchaseIsToastedKeepsTheInputAndMayBe
     }
     ASSERT_TRUE(tapCommit(screen));
     ASSERT_TRUE(waitForToast("购买成功"));
+}
+
+// The service carried the purchase out, and its answer was lost on the way back: the app cannot know
+// whether it went through. It never says it failed, never sends it again from the same step, empties
+// the password, and the road ends where a new purchase starts, with the service's figures stored.
+TEST_F(InputTradePwdTest, AnOutcomeNotKnownIsToldNeverSentAgainAndEndsWhereANewPurchaseStarts) {
+    struct Case {
+        const char* name;
+        const char* path;
+        UnknownOutcome::Road road;
+        std::function<std::shared_ptr<InputTradePwdVC>()> open;
+        base::Amount paid;
+    } cases[] = {
+        {"tender", kTenderPath, UnknownOutcome::Road::Purchase,
+         [this] { return openTender(kProduct, "100"); }, base::Amount::parse("100").value()},
+        {"transfer", kTransferPath, UnknownOutcome::Road::TransferPurchase,
+         [this] { return pushTransferStep(kTransferItem); }, base::Amount()},
+    };
+    startAsDemoUser();
+    auto root = topScreen();
+    for (auto& c : cases) {
+        auto screen = c.open();
+        ASSERT_TRUE(screen) << c.name;
+        typePassword(screen, TestService::kDemoTradePassword);
+        const base::Amount before = serverBalance(TestService::kDemoPhone);
+        if (c.paid == base::Amount()) c.paid = *base::Amount::parse(screen->actionMoney);
+        service->setFault(c.path, service::Fault::answerLostAfterEffect());
+        ASSERT_TRUE(tapCommit(screen)) << c.name;
+        ASSERT_TRUE(waitForToast(UnknownOutcome::text(c.road))) << c.name;
+        // Nothing can send it again: the password is gone and the button stays off.
+        EXPECT_EQ(screen->inputPwd.lock()->text(), "") << c.name;
+        EXPECT_FALSE(commitEnabled(screen)) << c.name;
+        typePassword(screen, TestService::kDemoTradePassword);
+        tapCommit(screen);
+        screen->doNextWithTradePwd();
+        screen->transferInputPwd();
+        driver.advance(1.5);
+        waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
+        driver.advance(0.5);
+        EXPECT_EQ(sent(c.path), 1u) << c.name;
+        EXPECT_EQ(serverBalance(TestService::kDemoPhone), before - c.paid) << c.name;
+        // The road has ended back where the purchase began, and the account stored is the service's.
+        EXPECT_EQ(topScreen(), root) << c.name;
+        EXPECT_EQ(AccountRecord::stored(), accountAtTheService(TestService::kDemoPhone)) << c.name;
+        service->clearFaults();
+        service->clearRequests();
+    }
 }
 
 TEST_F(InputTradePwdTest, ATransferWithoutItsPriceIsNotSent) {

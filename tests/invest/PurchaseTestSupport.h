@@ -135,6 +135,15 @@ protected:
         return base::Amount::fromFen(cents);
     }
 
+    // The account record the stand-in answers for a user now (what the app stores when it loads it).
+    base::Value accountAtTheService(const std::string& phone) {
+        base::Value record;
+        service->service().withApi([&](service::Api& api) {
+            if (auto* user = api.store.user(phone)) record = api.answers.accountRecord(*user);
+        });
+        return record;
+    }
+
     static constexpr const char* kTenderPath = "/appBorrowTender/ saveTender.app";
     static constexpr const char* kTransferPath = "/appBorrowTender/saveAppTransferPrice.app";
 };

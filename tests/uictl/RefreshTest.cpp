@@ -40,15 +40,18 @@ protected:
     int footerRuns{0};
 };
 
-TEST_F(RefreshTest, BeginningTwiceRunsTheActionOnceAfterTheStartAnimation) {
+TEST_F(RefreshTest, BeginningWhileRefreshingRunsTheActionAgainNeverSwallowingTheNewestAsk) {
+    // Begun twice while the strip slides in: its one action is the newest ask.
     header->beginRefreshing();
     header->beginRefreshing();
     EXPECT_EQ(headerRuns, 0);
     advance(ui::RefreshControl::startDelay);
     EXPECT_EQ(headerRuns, 1);
+    // Begun again once the action ran: it runs again, at once.
     header->beginRefreshing();
-    advance(1);
     EXPECT_EQ(headerRuns, 1);
+    advance(1);
+    EXPECT_EQ(headerRuns, 2);
     EXPECT_TRUE(header->isRefreshing());
     // The strip stays in view while refreshing, and goes when it ends.
     EXPECT_DOUBLE_EQ(list->contentOffset().y, -ui::RefreshHeader::height);
@@ -57,7 +60,7 @@ TEST_F(RefreshTest, BeginningTwiceRunsTheActionOnceAfterTheStartAnimation) {
     EXPECT_DOUBLE_EQ(list->contentInset().top, 0);
     header->beginRefreshing();
     advance(1);
-    EXPECT_EQ(headerRuns, 2);
+    EXPECT_EQ(headerRuns, 3);
     EXPECT_EQ(ui::RefreshHeader::of(*list), header);
 }
 
