@@ -180,7 +180,6 @@ void LLLockViewController::hide() {
 }
 
 void LLLockViewController::dissLLLock() {
-    if (presentingViewController()) dismissViewController(false);
     // A new login ends any drawing in progress: nothing drawn here is stored after it.
     steps.forgetNewDrawings();
     LLLockPassword::saveLockPassword(std::nullopt);
@@ -188,6 +187,10 @@ void LLLockViewController::dissLLLock() {
     defaults.removeObject(kDefaultsCreate);
     defaults.setObject(kDefaultsGesture, "0");
     defaults.synchronize();
+    // A lock screen already gone (its gesture forgotten, the app unlocked) has nothing left to
+    // show or dismiss.
+    if (isClosed()) return;
+    if (presentingViewController()) dismissViewController(false);
     hide();
 }
 
@@ -259,6 +262,6 @@ void LLLockViewController::animateUnlock() {
 
 void LLLockViewController::animationDidStop() {
     if (auto current = currentSnapImageView.lock()) current->setHidden(true);
-    if (nLockViewType == LockViewTypeCheck || nLockViewType == LockViewTypeCreate)
+    if ((nLockViewType == LockViewTypeCheck || nLockViewType == LockViewTypeCreate) && !isClosed())
         dismissViewController(false);
 }

@@ -71,10 +71,14 @@ struct BaseRequest::Sent {
     uint64_t epoch{0};
     bool withSession{false};
     std::shared_ptr<RequestIntent> intent;
+    // Its answer (or failure) has come and is being handed on.
+    bool arrived{false};
 
-    // The session it was sent under has ended: the intent is told, and `quietFailure` (when given)
-    // gets kAnswerDropped with no message. The answer goes no further.
-    bool dropped(const std::function<void()>& quietFailure) const {
+    // Called as the answer arrives. The session it was sent under has ended: the intent is told,
+    // and `quietFailure` (when given) gets kAnswerDropped with no message. The answer goes no
+    // further.
+    bool dropped(const std::function<void()>& quietFailure) {
+        arrived = true;
         if (UserManager::sessionEpoch() == epoch) return false;
         if (intent) intent->answerDropped();
         if (quietFailure) quietFailure();
@@ -92,11 +96,38 @@ struct BaseRequest::Sent {
     }
 };
 
+std::vector<std::weak_ptr<BaseRequest::Sent>>& BaseRequest::onTheirWay() {
+    static auto* requests = new std::vector<std::weak_ptr<Sent>>();
+    return *requests;
+}
+
+void BaseRequest::sessionEnded() {
+    // Taken first: an intent told here may send nothing, but must not change the list under us.
+    std::vector<std::shared_ptr<Sent>> ended;
+    auto& requests = onTheirWay();
+    std::erase_if(requests, [&](const std::weak_ptr<Sent>& weak) {
+        auto sent = weak.lock();
+        if (!sent || sent->arrived) return true;
+        if (sent->epoch != UserManager::sessionEpoch()) {
+            ended.push_back(sent);
+            return true;
+        }
+        return false;
+    });
+    for (const auto& sent : ended)
+        if (sent->intent) sent->intent->answerDropped();
+}
+
 std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending(bool withSession) const {
     auto sent = std::make_shared<Sent>();
     sent->epoch = UserManager::sessionEpoch();
     sent->withSession = withSession;
     sent->intent = intent_;
+    if (intent_) {
+        auto& requests = onTheirWay();
+        std::erase_if(requests, [](const std::weak_ptr<Sent>& weak) { return weak.expired(); });
+        requests.push_back(sent);
+    }
     return sent;
 }
 

@@ -60,6 +60,11 @@ public:
     explicit BaseRequest(std::shared_ptr<RequestIntent> intent) : intent_{std::move(intent)} {}
     virtual ~BaseRequest() = default;
 
+    // The session's epoch has just ended (UserManager): the intents of requests still on their way
+    // under it end at once, quietly (their steps are let go now, not when the answer comes, which
+    // is dropped).
+    static void sessionEnded();
+
     // The service host (setting "serviceHost": scheme, host and port, no trailing "/").
     static std::string serviceHost();
     // Percent-escapes, as UTF-8, the characters that may not stand in a URL at all (blank,
@@ -135,6 +140,8 @@ private:
                      const base::Value& andHeaders, FailHandler andFailHandler, const Sender& get,
                      const Sender& post);
     std::shared_ptr<Sent> noteSending(bool withSession) const;
+    // The requests sent for an intent whose answers have not come yet.
+    static std::vector<std::weak_ptr<Sent>>& onTheirWay();
 
     std::shared_ptr<RequestIntent> intent_;
 

@@ -127,10 +127,12 @@ uint64_t UserManager::sessionEpoch() {
 
 void UserManager::sessionRefused() {
     ++epoch;
+    BaseRequest::sessionEnded();
 }
 
 void UserManager::storeSession(const std::string& sessionId, const std::string& token) {
     ++epoch;
+    BaseRequest::sessionEnded();
     auto& defaults = base::UserDefaults::standard();
     defaults.setObject(kDefaultsSessionId, sessionId);
     defaults.setObject(kDefaultsUserToken, token);

@@ -1,10 +1,13 @@
 // Every screen that sends on a user's action, with its request held at the stand-in until the test
 // lets it go, while the user interferes: taps again at once, taps again right after the outcome's
 // toast, tries back and swipe-back, sends the app to the background (the gesture lock comes over the
-// request), leaves the screen before the answer, or loses the network. Each cell checks what reached
-// the stand-in (the count of requests), what the user sees (the outcome somewhere on screen, or a
-// clear message), and that nothing acted through a closed screen: no navigation, presentation or
-// dismissal (ui::ViewController's closed-screen check) and no toast on a closed screen's view.
+// request), leaves the screen before the answer, loses the network, loses the answer after the
+// service acted, or logs out while another user logs in. Each cell checks what reached the stand-in
+// (the count of requests), what the user sees (the outcome somewhere on screen, a clear message, or,
+// when the outcome cannot be known, the road's words for that), and that nothing acted through a
+// closed screen: no navigation, presentation or dismissal (ui::ViewController's closed-screen
+// check) and no toast on a closed screen's view. An answer of a session that ended before it came
+// shows, stores and opens nothing.
 //
 // The requests a user's action can send, from the endpoint classes of src/network, and where they
 // are in the table:
@@ -14,16 +17,19 @@
 //             certification, the identity photos (a pair), the avatar, both card bindings, the
 //             recharge's code and payment, the withdrawal's code and commit, the tender and the
 //             transfer purchase, giving envelopes out, using experience money, marking every
-//             message read, the trade-record kinds of the My page, the home page's pull-down.
+//             message read, the trade-record kinds of the My page, the invitation summary's share,
+//             opening a message (it marks it read), the pull-downs of the home, More and My pages,
+//             and every load of the account record (the session column only).
 //   not rows  the lists and details loaded as their screens show and on their pull-downs and tabs
 //             (products, transfers, records, investments, envelopes, messages, invitations, the
 //             My page's record): reads whose pages ListPager already guards and whose faults the
 //             fault sweep covers; they change nothing at the service and lead nowhere. The service
-//             telephone and the invitation summary are loads of their screens too. The feedback
+//             telephone is a load of its screen too. The feedback
 //             forms and the gesture and settings switches send nothing (they keep their state on
 //             the device).
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -36,10 +42,13 @@
 #include "InputTradePwdVC.h"
 #include "InvestConfirmVC.h"
 #include "InvestConfirmView.h"
+#include "InvestDetailVC.h"
 #include "LLLockPassword.h"
 #include "LLLockViewController.h"
 #include "LoginVC.h"
+#include "MessageDetailVC.h"
 #include "MessageListVC.h"
+#include "MoreVC.h"
 #include "MyAddAddressVC.h"
 #include "MyBindBankCell.h"
 #include "MyBindBankVC.h"
@@ -52,6 +61,7 @@
 #include "MyRealNameCertificationVC.h"
 #include "MyRealNameUpCardImageVC.h"
 #include "MyRechareVC.h"
+#include "MyShareVC.h"
 #include "MyTradeRecordListVC.h"
 #include "MyVC.h"
 #include "MyWithdrawVC.h"
@@ -63,6 +73,8 @@
 #include "SetVC.h"
 #include "ShareLuckyMoneyToWeChat.h"
 #include "TelePhoneVerifyVC.h"
+#include "UnknownOutcome.h"
+#include "UserManager.h"
 #include "WithDrawPhoneIndentifyVC.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
@@ -73,6 +85,7 @@
 #include "ui/Button.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
+#include "ui/RefreshHeader.h"
 #include "ui/TableView.h"
 
 namespace intentsweep {
@@ -87,6 +100,10 @@ enum class Interference {
     BackgroundAndLock,
     LeaveThenAnswer,
     NetworkLostInFlight,
+    // The service carries the request out, then its answer is lost on the way back.
+    AnswerLostAfterEffect,
+    // The user logs out and another user logs in before the answer comes.
+    SessionChangedInFlight,
 };
 
 const char* nameOf(Interference i) {
@@ -103,13 +120,19 @@ const char* nameOf(Interference i) {
         return "LeaveThenAnswer";
     case Interference::NetworkLostInFlight:
         return "NetworkLostInFlight";
+    case Interference::AnswerLostAfterEffect:
+        return "AnswerLostAfterEffect";
+    case Interference::SessionChangedInFlight:
+        return "SessionChangedInFlight";
     }
     return "";
 }
 
 const std::vector<Interference> kInterferences = {
-    Interference::SecondTapAtOnce,   Interference::TapAfterTheOutcome, Interference::BackAndSwipeInFlight,
-    Interference::BackgroundAndLock, Interference::LeaveThenAnswer,    Interference::NetworkLostInFlight};
+    Interference::SecondTapAtOnce,       Interference::TapAfterTheOutcome,
+    Interference::BackAndSwipeInFlight,  Interference::BackgroundAndLock,
+    Interference::LeaveThenAnswer,       Interference::NetworkLostInFlight,
+    Interference::AnswerLostAfterEffect, Interference::SessionChangedInFlight};
 
 // The gesture pattern of the lock-screen columns.
 constexpr const char* kPattern = "12369";
@@ -129,6 +152,8 @@ struct Row {
     // The request the action sends: held at the stand-in until the cell lets it go.
     std::string path;
     User user = User::Demo;
+    // The user whose session the request is sent under, when the action itself logs one in.
+    std::optional<User> actsAs = std::nullopt;
     // Brings the screen up, filled in and ready for the action.
     std::function<void(Sweep&)> open;
     // The action that sends `path` (a tap, a pull, or the push of a step that asks on arrival).
@@ -136,6 +161,9 @@ struct Row {
     // The same action once more (when it differs from `act`: the code button of a step that asked
     // on arrival).
     std::function<void(Sweep&)> again = nullptr;
+    // Whether the user can do the same again on the screen (opening a message cannot be repeated
+    // from the message itself).
+    bool repeatable = true;
     // What the accepted answer shows: a toast's or the overlay's words...
     std::string outcome;
     // ... or, when the outcome is not a text, whether it is on screen (`inPlace`: the user is still
@@ -149,6 +177,9 @@ struct Row {
     // Requests of the action once the user tapped again after its outcome: 2 where the outcome
     // leaves the action open and the second tap is a new intent of the user's.
     size_t afterOutcomeTap = 1;
+    // Requests of `path` the action itself sends (a login has the login screen and the My page
+    // each load the account record).
+    size_t sends = 1;
     // The outcome is on the screen itself (a notice, the next step, a sheet that waits for the lock
     // screen to go): not seen under the lock screen, seen once unlocked.
     bool seenOnceUnlocked = false;
@@ -157,6 +188,10 @@ struct Row {
     std::map<Interference, std::string> leftOut = {};
     // Further requests that must go with the action's (the back of the identity photos).
     std::string companion = "";
+    // The action changes something at the service that a second send would change again: when its
+    // answer never came whole, the outcome is not known, the user is told so in this road's words
+    // and the same form never sends again. Rows without it may simply be tried again.
+    std::optional<UnknownOutcome::Road> unknown = std::nullopt;
 };
 
 class Sweep : public fundstest::FundsTest,
@@ -248,6 +283,32 @@ public:
                     return home;
         return nullptr;
     }
+    // Waits until the action has sent `count` requests of its row's path.
+    void awaitSent(const std::string& path, size_t count) {
+        waitFor([&] { return sent(path) >= sentAtAct_ + count; });
+    }
+    void awaitLogin() {
+        waitFor([] { return UserManager::sharedUserManager().isLogin(); });
+    }
+    // The root of whichever tab's stack is a T.
+    template <class T> std::shared_ptr<T> tabRoot() const {
+        for (const auto& tab : tabs()->viewControllers())
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tab);
+                nav && !nav->viewControllers().empty())
+                if (auto root = std::dynamic_pointer_cast<T>(nav->viewControllers().front())) return root;
+        return nullptr;
+    }
+    // The next invitation summary comes without the user's invitation code.
+    void withoutInvitationCodeOnce() {
+        auto fault = service::Fault::rewritten([](const base::Value& answer) {
+            base::Value out = answer;
+            if (out.contains("result") && out["result"].contains("paramsMap"))
+                out["result"]["paramsMap"].erase("signUserId");
+            return out;
+        });
+        fault.times = 1;
+        service->setFault("/appUserCenter/toInviteUserFriendMain.app", fault);
+    }
     // Whether a screen of class T is on any tab's stack (shown or not).
     template <class T> bool onAnyStack() const {
         for (const auto& tab : tabs()->viewControllers())
@@ -302,11 +363,12 @@ protected:
         }
     }
 
-    // The row's request waits at the stand-in until release(); with `drop`, its connection is then
-    // closed mid-answer instead.
-    void holdAnswer(const Row& row, bool drop) {
+    // The row's request waits at the stand-in until release(); then its connection is closed
+    // mid-answer before the service acted on it (`drop`), or after (`loseAnswer`), or it is answered.
+    void holdAnswer(const Row& row, bool drop, bool loseAnswer) {
         auto fault = gate_.fault(1);
         fault.dropConnection = drop;
+        fault.loseAnswer = loseAnswer;
         service->setFault(row.path, fault);
     }
     // The held request has reached the stand-in.
@@ -319,8 +381,12 @@ protected:
         landAnswers();
     }
 
-    void act(const Row& row) { row.act(*this); }
+    void act(const Row& row) {
+        sentAtAct_ = sent(row.path);
+        row.act(*this);
+    }
     void tapAgain(const Row& row) {
+        if (!row.repeatable) return;
         tappingAgain_ = true;
         (row.again ? row.again : row.act)(*this);
         tappingAgain_ = false;
@@ -400,10 +466,81 @@ protected:
                 << "a toast on the closed screen: " << hud->detailsLabelText();
     }
 
-    size_t sentSince(const Row& row, size_t before) const { return sent(row.path) - before; }
+    // The texts of the toasts on screen now.
+    std::vector<std::string> toastTexts() const {
+        std::vector<std::string> out;
+        for (const auto& hud : driver.findAll<ui::ProgressHUD>())
+            if (hud->isShowing() && hud->mode() == ui::ProgressHUDMode::Text &&
+                !hud->detailsLabelText().empty())
+                out.push_back(hud->detailsLabelText());
+        return out;
+    }
+    // Lets the clock run in small steps (up to 2.5 s) until `text` shows.
+    bool awaitMessage(const std::string& text) {
+        for (int step = 0; step < 25; ++step) {
+            if (shows(text)) return true;
+            driver.advance(0.1);
+        }
+        return shows(text);
+    }
+    bool awaitMessageOrOutcome(const Row& row) {
+        for (int step = 0; step < 25; ++step) {
+            if (messageShown() || outcomeSeen(row, true)) return true;
+            driver.advance(0.1);
+        }
+        return messageShown() || outcomeSeen(row, true);
+    }
+    // No toast, overlay words or alert for `seconds` of the clock.
+    bool noMessageFor(double seconds) {
+        for (double t = 0; t < seconds; t += 0.1) {
+            if (messageShown()) return false;
+            driver.advance(0.1);
+        }
+        return !messageShown();
+    }
+    static std::string userPhone(const Row& row) {
+        return row.actsAs.value_or(row.user) == Row::User::New ? TestService::kNewUserPhone
+                                                               : TestService::kDemoPhone;
+    }
+    // The user who logs in while the row's answer is on its way.
+    static std::string otherPhone(const Row& row) {
+        return row.actsAs.value_or(row.user) == Row::User::Demo ? TestService::kNewUserPhone
+                                                                : TestService::kDemoPhone;
+    }
+    // The user logs out (forgetting the gesture, the one way off a held step) and another user logs
+    // in through the My tab, as a person would; the gesture prompt of a first visit is not due.
+    void changeSession(const Row& row) {
+        if (UserManager::sharedUserManager().isLogin()) {
+            backgroundAndBack();
+            auto lock = LLLockViewController::presentedLock();
+            ASSERT_TRUE(lock) << "no lock screen";
+            lock->forgetPassWordBtnClick();
+            driver.advance(1.0);
+        }
+        const std::string phone = otherPhone(row);
+        AccountRecord::markGesturePrompted(phone);
+        if (!topAs<LoginVC>()) {
+            tapText("我的");
+            driver.advance(0.5);
+        }
+        if (!topAs<LoginVC>()) tapText("点击登录");
+        auto login = waitForTop<LoginVC>(1.0);
+        ASSERT_TRUE(login) << "no login screen for the second user";
+        type(login->tfUserName.lock(), phone);
+        type(login->tfPwd.lock(), TestService::kDemoPassword);
+        tap(login->btnLogin.lock());
+        ASSERT_TRUE(waitFor([&] { return defaultsText("JSESSIONID").size() > 0; }));
+        // The second user's own loads land; the login screen has gone and its toast with it.
+        waitFor([] { return net::HttpClient::unansweredRequests() <= 1; });
+        driver.advance(2.5);
+        waitFor([] { return net::HttpClient::unansweredRequests() <= 1; });
+        driver.advance(0.5);
+    }
 
     testsupport::AnswerGate gate_;
     bool tappingAgain_{false};
+    // Requests of the row's path before its action.
+    size_t sentAtAct_{0};
     std::map<std::string, int> posted_;
     std::vector<base::NotificationCenter::Token> observations_;
 };
@@ -417,23 +554,35 @@ std::string nameOf(const std::shared_ptr<ui::ViewController>& screen) {
 TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
     const Row& row = rows()[std::get<0>(GetParam())];
     const Interference interference = std::get<1>(GetParam());
-    const bool loggedIn = row.user != Row::User::None;
+    const bool loggedIn = row.actsAs.value_or(row.user) != Row::User::None;
+    // The answer cannot be known: it left, and never came back whole.
+    const bool answerLost = interference == Interference::NetworkLostInFlight ||
+                            interference == Interference::AnswerLostAfterEffect;
+    // The session the request was sent under ends before its answer: forgetting the gesture logs
+    // out, and the session column logs another user in as well.
+    const bool sessionEnds = interference == Interference::SessionChangedInFlight ||
+                             (interference == Interference::LeaveThenAnswer &&
+                              row.leaving == Row::Leaving::ForgetLock && loggedIn);
 
     start(row);
     if (HasFatalFailure()) return;
     driver.advance(2.0); // whatever logging in left on screen is gone
     // Logged out there is no gesture lock: the app only goes to the background and back.
     if ((interference == Interference::BackgroundAndLock && loggedIn) ||
-        (interference == Interference::LeaveThenAnswer && row.leaving == Row::Leaving::ForgetLock))
+        (interference == Interference::LeaveThenAnswer && row.leaving == Row::Leaving::ForgetLock) ||
+        interference == Interference::SessionChangedInFlight)
         gestureLockOn();
     row.open(*this);
     if (HasFatalFailure()) return;
     const size_t before = sent(row.path);
     const size_t companionBefore = row.companion.empty() ? 0 : sent(row.companion);
     ui::ViewController::resetClosedScreenCalls();
-    holdAnswer(row, interference == Interference::NetworkLostInFlight);
+    holdAnswer(row, interference == Interference::NetworkLostInFlight,
+               interference == Interference::AnswerLostAfterEffect);
 
     std::weak_ptr<ui::ViewController> step;
+    // The row's requests sent before another user logged in (whose own loads may ask the same).
+    std::optional<size_t> sentUnderFirstSession;
     std::shared_ptr<ui::ViewController> leftFor;
     std::vector<std::shared_ptr<ui::ViewController>> stackLeftFor;
     {
@@ -449,6 +598,7 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
             driver.advance(0.1);
             break;
         case Interference::TapAfterTheOutcome:
+        case Interference::AnswerLostAfterEffect:
             break;
         case Interference::BackAndSwipeInFlight:
             backAndSwipe();
@@ -490,22 +640,49 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
         case Interference::NetworkLostInFlight:
             goOffline();
             break;
+        case Interference::SessionChangedInFlight:
+            sentUnderFirstSession = sent(row.path);
+            changeSession(row);
+            if (HasFatalFailure()) return;
+            leftFor = topScreen();
+            stackLeftFor = selectedStack()->viewControllers();
+            break;
         }
     }
     release();
 
     const bool inPlace = interference != Interference::LeaveThenAnswer &&
+                         interference != Interference::SessionChangedInFlight &&
                          !(interference == Interference::BackAndSwipeInFlight && !row.held);
-    if (interference == Interference::NetworkLostInFlight) {
+    if (sessionEnds) {
+        // The answer belongs to a session that has ended: it shows, stores and opens nothing, and
+        // no login screen comes for it.
+        EXPECT_TRUE(noMessageFor(3.0)) << "the answer of an ended session was shown";
+    } else if (answerLost && row.unknown) {
+        // Never a refusal: the road's words for an outcome not known, and the same form never sends
+        // again, however the user taps.
+        const std::string words = UnknownOutcome::text(*row.unknown);
+        EXPECT_TRUE(awaitMessage(words)) << "the outcome not known is not told";
+        EXPECT_EQ(toastTexts(), std::vector<std::string>{words}) << "another message came with it";
+        if (interference == Interference::NetworkLostInFlight) goOnline();
+        tapAgain(row);
+        driver.advance(1.2);
+        tapAgain(row);
+    } else if (interference == Interference::NetworkLostInFlight) {
         // The connection went: the user is told, the step stays and may be tried again, and a try
         // without a network sends nothing.
         EXPECT_TRUE(messageShown()) << "no message";
         driver.advance(2.0);
         EXPECT_EQ(topScreen(), step.lock());
-        tapAgain(row);
-        driver.advance(0.2);
-        EXPECT_TRUE(messageShown()) << "no message for a try without a network";
+        if (row.repeatable) {
+            tapAgain(row);
+            driver.advance(0.2);
+            EXPECT_TRUE(messageShown()) << "no message for a try without a network";
+        }
         goOnline();
+    } else if (interference == Interference::AnswerLostAfterEffect) {
+        // A code, a mark, a load: the user is told, and may simply try again.
+        EXPECT_TRUE(awaitMessageOrOutcome(row)) << "no message";
     } else if (interference == Interference::BackgroundAndLock && loggedIn && row.seenOnceUnlocked) {
         // Nothing shows under the lock screen; unlocked, the user sees the outcome.
         driver.advance(1.0);
@@ -527,7 +704,8 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
             tapAgain(row);
         }
     }
-    if (interference == Interference::LeaveThenAnswer) {
+    if (interference == Interference::LeaveThenAnswer ||
+        interference == Interference::SessionChangedInFlight) {
         // The late answer led nowhere: the stack the user went to is as they found it. (What that
         // screen does by itself on the news is its own: the My page of a user logged out meanwhile
         // asks for a login.)
@@ -550,10 +728,23 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
     driver.advance(0.5);
     shot("intents-" + row.name + "-" + nameOf(interference));
 
-    const size_t expected = interference == Interference::TapAfterTheOutcome ? row.afterOutcomeTap : 1;
-    EXPECT_EQ(sentSince(row, before), expected) << "requests of " << row.path;
-    if (!row.companion.empty() && interference != Interference::NetworkLostInFlight) {
+    const size_t expected =
+        interference == Interference::TapAfterTheOutcome ? row.afterOutcomeTap : row.sends;
+    EXPECT_EQ(sentUnderFirstSession.value_or(sent(row.path)) - before, expected)
+        << "requests of " << row.path;
+    if (!row.companion.empty() && !answerLost && !sessionEnds) {
         EXPECT_EQ(sent(row.companion) - companionBefore, 1u) << "requests of " << row.companion;
+    }
+    if (interference == Interference::SessionChangedInFlight) {
+        // Nothing of the first user is kept: the account is the second user's (a code step opened
+        // now would text the second user's phone), and no login screen stands over them.
+        EXPECT_EQ(AccountRecord::phone(), otherPhone(row)) << "the account stored is not the second user's";
+        EXPECT_FALSE(topAs<LoginVC>()) << "a login screen came over the second user";
+    }
+    if (interference == Interference::AnswerLostAfterEffect && loggedIn && row.unknown) {
+        // Every figure shown once the road has ended is the service's.
+        EXPECT_EQ(AccountRecord::stored(), accountAtTheService(userPhone(row)))
+            << "the account stored is not the service's";
     }
     expectNothingThroughClosedScreens(step);
 }
@@ -574,6 +765,17 @@ const char* const kNoLockLoggedOut =
     "logged out there is no way off a held step while its request is on its way: no gesture lock "
     "(none before a login), no tab bar over the login screen's stack";
 const char* const kTabRootNoBack = "a tab root has no back button and no swipe back";
+const char* const kAccountLoad =
+    "a load of the account record on the way to a screen, not an action of the user to repeat or wait "
+    "for: only whose session its answer belongs to concerns it";
+
+// Every column but the session's, for the loads of the account record.
+std::map<Interference, std::string> onlyTheSessionColumn() {
+    std::map<Interference, std::string> out;
+    for (Interference i : kInterferences)
+        if (i != Interference::SessionChangedInFlight) out[i] = kAccountLoad;
+    return out;
+}
 
 const std::vector<Row>& rows() {
     using User = Row::User;
@@ -599,7 +801,8 @@ const std::vector<Row>& rows() {
                              t.tap(login ? login->btnLogin.lock() : nullptr);
                          },
                      .outcome = "登录成功",
-                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut}}});
+                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut},
+                                 {Interference::SessionChangedInFlight, kNoLockLoggedOut}}});
         auto registrationForm = [](Sweep& t) {
             t.openLogin();
             t.tapText("快速注册");
@@ -620,7 +823,8 @@ const std::vector<Row>& rows() {
                      .open = registrationForm,
                      .act = registerTap,
                      .seen = [](Sweep& t, bool) { return t.top<TelePhoneVerifyVC>() != nullptr; },
-                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut}}});
+                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut},
+                                 {Interference::SessionChangedInFlight, kNoLockLoggedOut}}});
         // The SMS step asks for its code as it arrives; tapping again is its code button.
         auto registrationCodeButton = [](Sweep& t) {
             if (auto step = t.top<TelePhoneVerifyVC>()) t.tap(step->btnGetVCode.lock());
@@ -639,7 +843,10 @@ const std::vector<Row>& rows() {
                      .held = false,
                      .leftOut = {{Interference::LeaveThenAnswer,
                                   "logged out the one way off the code step is back and swipe-back, "
-                                  "the cells of BackAndSwipeInFlight"}}});
+                                  "the cells of BackAndSwipeInFlight"},
+                                 {Interference::SessionChangedInFlight,
+                                  "the code step stands on the login screen's own stack: the way to "
+                                  "another login is back through it, the cells of BackAndSwipeInFlight"}}});
         r.push_back({.name = "RegistrationSubmit",
                      .path = "/appUserCorrelation/register.app",
                      .user = User::None,
@@ -658,7 +865,9 @@ const std::vector<Row>& rows() {
                              t.tap(step ? step->btnDone.lock() : nullptr);
                          },
                      .outcome = "注册成功",
-                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut}}});
+                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut},
+                                 {Interference::SessionChangedInFlight, kNoLockLoggedOut}},
+                     .unknown = UnknownOutcome::Road::Registration});
         // The reset's second step, as the first pushes it (here on the home tab's stack).
         auto openReset = [](Sweep& t) {
             auto reset = std::make_shared<NewPwdVC>();
@@ -683,7 +892,10 @@ const std::vector<Row>& rows() {
                      .held = false,
                      .leftOut = {{Interference::LeaveThenAnswer,
                                   "logged out the one way off the code step is back and swipe-back, "
-                                  "the cells of BackAndSwipeInFlight"}}});
+                                  "the cells of BackAndSwipeInFlight"},
+                                 {Interference::SessionChangedInFlight,
+                                  "the reset's code step hides the tab bar: the way to a login is back "
+                                  "through it, the cells of BackAndSwipeInFlight"}}});
         r.push_back({.name = "ResetPasswordSubmit",
                      .path = "/appUserCorrelation/resetPassWord.app",
                      .user = User::None,
@@ -703,7 +915,9 @@ const std::vector<Row>& rows() {
                              t.tap(reset ? reset->btnSubmit.lock() : nullptr);
                          },
                      .outcome = "密码重置成功，请重新登录",
-                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut}}});
+                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut},
+                                 {Interference::SessionChangedInFlight, kNoLockLoggedOut}},
+                     .unknown = UnknownOutcome::Road::PasswordReset});
 
         // ---- tab roots -------------------------------------------------------------------------
         r.push_back({.name = "HomePullDown",
@@ -732,6 +946,93 @@ const std::vector<Row>& rows() {
                      .afterOutcomeTap = 3,
                      .leaving = Leaving::OtherTab,
                      .leftOut = {{Interference::BackAndSwipeInFlight, kTabRootNoBack}}});
+        r.push_back({.name = "MorePullDown",
+                     .path = "/appUserCorrelation/showPhone.app",
+                     .user = User::None,
+                     .open =
+                         [](Sweep& t) {
+                             t.tapText("更多");
+                             t.settle();
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto more = t.top<MoreVC>();
+                             if (!more) return;
+                             t.ui().pull(*more->tbvMore, 200);
+                             t.advance(0.5); // the header has come down and asks
+                         },
+                     .seen =
+                         [](Sweep& t, bool) {
+                             auto more = t.tabRoot<MoreVC>();
+                             return more && !more->refreshHeader->isRefreshing();
+                         },
+                     .held = false,
+                     // Each pull after the outcome loads again: a new ask of the user's.
+                     .afterOutcomeTap = 3,
+                     .leaving = Leaving::OtherTab,
+                     .leftOut = {{Interference::BackAndSwipeInFlight, kTabRootNoBack}}});
+        r.push_back({.name = "MyPullDown",
+                     .path = "/appUserAccount/accountIndex.app",
+                     .open = [](Sweep& t) { t.settleQuietly(); },
+                     .act =
+                         [](Sweep& t) {
+                             auto my = t.top<MyVC>();
+                             if (!my) return;
+                             t.ui().pull(*my->tbvMy, 200);
+                             t.advance(0.5); // the header has come down and asks
+                         },
+                     .seen =
+                         [](Sweep& t, bool) {
+                             auto my = t.tabRoot<MyVC>();
+                             return my && !my->refreshHeader->isRefreshing() && !my->dicResult.empty();
+                         },
+                     .held = false,
+                     .afterOutcomeTap = 3,
+                     .leaving = Leaving::OtherTab,
+                     .leftOut = {{Interference::BackAndSwipeInFlight, kTabRootNoBack}}});
+        // The account record loaded as a login ends, as a product's detail shows and as the
+        // personal information shows.
+        r.push_back({.name = "AccountAfterLogin",
+                     .path = "/appUserAccount/accountIndex.app",
+                     .user = User::None,
+                     .actsAs = User::Demo,
+                     .open =
+                         [](Sweep& t) {
+                             t.openLogin();
+                             auto login = t.top<LoginVC>();
+                             ASSERT_TRUE(login);
+                             AccountRecord::markGesturePrompted(TestService::kDemoPhone);
+                             t.type(login->tfUserName.lock(), TestService::kDemoPhone);
+                             t.type(login->tfPwd.lock(), TestService::kDemoPassword);
+                         },
+                     .act =
+                         [](Sweep& t) {
+                             auto login = t.top<LoginVC>();
+                             t.tap(login ? login->btnLogin.lock() : nullptr);
+                             // The login's own answer comes, then the login screen goes; the My page
+                             // has asked for the account record as well.
+                             t.awaitLogin();
+                             t.advance(1.5);
+                             t.awaitSent("/appUserAccount/accountIndex.app", 2);
+                         },
+                     .sends = 2,
+                     .leftOut = onlyTheSessionColumn()});
+        r.push_back({.name = "AccountOnProductDetail",
+                     .path = "/appUserAccount/accountIndex.app",
+                     .open = [](Sweep&) {},
+                     .act =
+                         [](Sweep& t) {
+                             auto detail = std::make_shared<InvestDetailVC>();
+                             detail->isProject = true;
+                             detail->borrowEid = kProduct;
+                             t.pushScreen(detail);
+                         },
+                     .leftOut = onlyTheSessionColumn()});
+        r.push_back({.name = "AccountOnPersonalInformation",
+                     .path = "/appUserAccount/accountIndex.app",
+                     .open = [](Sweep&) {},
+                     .act = [](Sweep& t) { t.pushScreen(std::make_shared<MyInformationVC>()); },
+                     .leftOut = onlyTheSessionColumn()});
         r.push_back({.name = "TradeRecordKinds",
                      .path = "/appUserAccount/conditions.app",
                      .open = [](Sweep& t) { t.settle(); },
@@ -768,7 +1069,8 @@ const std::vector<Row>& rows() {
                              t.type(form->tfInput, "liming2026");
                          },
                      .act = [](Sweep& t) { t.tapText("保存"); },
-                     .outcome = "用户名设置成功"});
+                     .outcome = "用户名设置成功",
+                     .unknown = UnknownOutcome::Road::UserName});
         auto passwordCodeStep = [](Sweep& t, bool login) {
             auto step = std::make_shared<MyModifyVerificationEmailVC>();
             step->strNavtitle = login ? "修改登录密码" : "修改支付密码";
@@ -829,6 +1131,7 @@ const std::vector<Row>& rows() {
                         t.tap(form ? form->btnCommit.lock() : nullptr);
                     },
                 .outcome = login ? "登录密码修改成功" : "支付密码设置成功",
+                .unknown = login ? UnknownOutcome::Road::LoginPassword : UnknownOutcome::Road::PayPassword,
             });
         auto emailStep = [](Sweep& t) {
             auto step = std::make_shared<MyModifyVerificationEmailVC>();
@@ -854,7 +1157,8 @@ const std::vector<Row>& rows() {
                              t.type(step->tfInput, TestService::kCode);
                          },
                      .act = codeStepCommit,
-                     .outcome = "邮箱绑定成功"});
+                     .outcome = "邮箱绑定成功",
+                     .unknown = UnknownOutcome::Road::EmailBinding});
         // The address form: a new address, a change and a delete. Its rows 0, 2, 4 and 5 hold the
         // receiver, the street, the phone number and the short name.
         auto addressField = [](const std::shared_ptr<MyAddAddressVC>& form, int row) {
@@ -881,7 +1185,8 @@ const std::vector<Row>& rows() {
                              t.type(addressField(form, 5), "公司");
                          },
                      .act = saveAddress,
-                     .outcome = "收货地址添加成功"});
+                     .outcome = "收货地址添加成功",
+                     .unknown = UnknownOutcome::Road::Address});
         auto editForm = [](Sweep& t) {
             auto form = std::make_shared<MyAddAddressVC>();
             form->isEdit = true;
@@ -902,12 +1207,14 @@ const std::vector<Row>& rows() {
                              t.type(addressField(form, 2), "文三路90号");
                          },
                      .act = saveAddress,
-                     .outcome = "收货地址修改成功"});
+                     .outcome = "收货地址修改成功",
+                     .unknown = UnknownOutcome::Road::Address});
         r.push_back({.name = "DeleteAddress",
                      .path = "/appUserCenter/deleteUserPostaddressByID.app",
                      .open = editForm,
                      .act = [](Sweep& t) { t.tapText("删除"); },
-                     .outcome = "收货地址已删除"});
+                     .outcome = "收货地址已删除",
+                     .unknown = UnknownOutcome::Road::Address});
         r.push_back({.name = "RealNameCertification",
                      .path = "/appUserCenter/realNameCheck.app",
                      .user = User::New,
@@ -923,7 +1230,8 @@ const std::vector<Row>& rows() {
                              auto form = t.top<MyRealNameCertificationVC>();
                              t.tap(form ? form->btnCommit.lock() : nullptr);
                          },
-                     .outcome = "实名认证成功"});
+                     .outcome = "实名认证成功",
+                     .unknown = UnknownOutcome::Road::RealName});
         r.push_back({.name = "IdentityPhotos",
                      .path = "/appUserAccount/cardImgfront.app",
                      .open =
@@ -976,6 +1284,41 @@ const std::vector<Row>& rows() {
                      // Each tap after the outcome marks again: a new intent of the user's.
                      .afterOutcomeTap = 3});
 
+        // The invitation summary, asked again by a share that found no invitation code in it.
+        r.push_back({.name = "InviteSummaryOnShare",
+                     .path = "/appUserCenter/toInviteUserFriendMain.app",
+                     .open =
+                         [](Sweep& t) {
+                             t.withoutInvitationCodeOnce();
+                             t.pushScreen(std::make_shared<MyShareVC>());
+                             t.settleQuietly();
+                         },
+                     .act = [](Sweep& t) { t.tap(t.ui().findTag(MyShareVC::kTagFriends)); },
+                     .seen =
+                         [](Sweep& t, bool inPlace) {
+                             // The summary with its code is in (on the screen the user stayed on).
+                             auto share = t.top<MyShareVC>();
+                             return !inPlace ||
+                                    (share && !base::text(share->dicInvite, "signUserId").empty());
+                         },
+                     .held = false,
+                     // A share after the summary came asks for nothing more.
+                     .seenOnceUnlocked = true});
+        // Opening a message marks it read at the service.
+        r.push_back({.name = "OpenMessage",
+                     .path = "/appUserAccount/getMessageById.app",
+                     .open = [](Sweep&) {},
+                     .act =
+                         [](Sweep& t) {
+                             auto detail = std::make_shared<MessageDetailVC>();
+                             detail->messageId = "M1005";
+                             t.pushScreen(detail);
+                         },
+                     .repeatable = false,
+                     // The My page hears of it (its badge).
+                     .seen = [](Sweep& t, bool) { return t.posts("readMsg") >= 1; },
+                     .held = false});
+
         // ---- money -----------------------------------------------------------------------------
         auto fillCardForm = [](Sweep& t) {
             auto form = t.top<MyBindBankVC>();
@@ -1007,6 +1350,7 @@ const std::vector<Row>& rows() {
                         t.tap(form ? form->btnSave : nullptr);
                     },
                 .outcome = "银行卡绑定成功",
+                .unknown = UnknownOutcome::Road::CardBinding,
             });
         auto openRecharge = [](Sweep& t) {
             t.pushScreen(std::make_shared<MyRechareVC>());
@@ -1046,7 +1390,8 @@ const std::vector<Row>& rows() {
                              auto recharge = t.top<MyRechareVC>();
                              t.tap(recharge ? recharge->btnRechare.lock() : nullptr);
                          },
-                     .outcome = "充值成功"});
+                     .outcome = "充值成功",
+                     .unknown = UnknownOutcome::Road::Recharge});
         auto openWithdrawStep = [](Sweep& t) {
             t.pushScreen(std::make_shared<MyWithdrawVC>());
             t.settle();
@@ -1084,7 +1429,8 @@ const std::vector<Row>& rows() {
                              auto step = t.top<WithDrawPhoneIndentifyVC>();
                              t.tap(step ? step->btnCommit.lock() : nullptr);
                          },
-                     .outcome = "提现申请已提交，预计1-2个工作日到账"});
+                     .outcome = "提现申请已提交，预计1-2个工作日到账",
+                     .unknown = UnknownOutcome::Road::Withdrawal});
         r.push_back({.name = "Purchase",
                      .path = "/appBorrowTender/ saveTender.app",
                      .open =
@@ -1104,7 +1450,8 @@ const std::vector<Row>& rows() {
                              auto step = t.top<InputTradePwdVC>();
                              t.tap(step ? step->btnCommit.lock() : nullptr);
                          },
-                     .outcome = "投资成功"});
+                     .outcome = "投资成功",
+                     .unknown = UnknownOutcome::Road::Purchase});
         r.push_back({.name = "TransferPurchase",
                      .path = "/appBorrowTender/saveAppTransferPrice.app",
                      .open =
@@ -1127,7 +1474,8 @@ const std::vector<Row>& rows() {
                              auto step = t.top<InputTradePwdVC>();
                              t.tap(step ? step->btnCommit.lock() : nullptr);
                          },
-                     .outcome = "购买成功"});
+                     .outcome = "购买成功",
+                     .unknown = UnknownOutcome::Road::TransferPurchase});
 
         // ---- red envelopes ---------------------------------------------------------------------
         r.push_back(
@@ -1141,7 +1489,8 @@ const std::vector<Row>& rows() {
              // The first tap after it closes the sheet (a tap on its dimmed background); the
              // next one asks again.
              .afterOutcomeTap = 2,
-             .seenOnceUnlocked = true});
+             .seenOnceUnlocked = true,
+             .unknown = UnknownOutcome::Road::GiveOutEnvelopes});
         r.push_back({.name = "UseExperienceMoney",
                      .path = "/extension/useExperienceMoney.app",
                      .open =
@@ -1161,7 +1510,8 @@ const std::vector<Row>& rows() {
                          },
                      // Shown 1.0 s after the answer, as the road's end.
                      .outcome = MyLuckyMoneyVC::kExperienceUsed,
-                     .heldPastTheOutcome = false});
+                     .heldPastTheOutcome = false,
+                     .unknown = UnknownOutcome::Road::ExperienceMoney});
         return r;
     }();
     return all;
