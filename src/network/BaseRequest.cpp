@@ -73,6 +73,8 @@ struct BaseRequest::Sent {
     std::shared_ptr<RequestIntent> intent;
     // Its answer (or failure) has come and is being handed on.
     bool arrived{false};
+    // Its intent was told that the session ended (when it ended, before the answer came).
+    bool toldDropped{false};
 
     // Called as the answer arrives. The session it was sent under has ended: the intent is told,
     // and `quietFailure` (when given) gets kAnswerDropped with no message. The answer goes no
@@ -80,7 +82,7 @@ struct BaseRequest::Sent {
     bool dropped(const std::function<void()>& quietFailure) {
         arrived = true;
         if (UserManager::sessionEpoch() == epoch) return false;
-        if (intent) intent->answerDropped();
+        if (intent && !toldDropped) intent->answerDropped();
         if (quietFailure) quietFailure();
         return true;
     }
@@ -114,8 +116,10 @@ void BaseRequest::sessionEnded() {
         }
         return false;
     });
-    for (const auto& sent : ended)
+    for (const auto& sent : ended) {
+        sent->toldDropped = true;
         if (sent->intent) sent->intent->answerDropped();
+    }
 }
 
 std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending(bool withSession) const {

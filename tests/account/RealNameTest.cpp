@@ -18,6 +18,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "gfx/Image.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/NavigationBar.h"
@@ -303,6 +304,64 @@ TEST_F(RealNameTest, SkipLeavesWithoutUploadingToWhereTheFlowWasOpened) {
     ASSERT_TRUE(driver.tapText("跳过"));
     driver.advance(0.6);
     EXPECT_TRUE(topAs<InvestVC>());
+}
+
+// The pair waits one request time-out in all, counted from the front's upload, whichever photo is
+// slow; past it the user is told which photo did not get through, and a late answer of that attempt
+// sends nothing more.
+TEST_F(RealNameTest, ThePhotoPairHoldsTheStepOneRequestTimeOutInAll) {
+    base::Settings::shared().setOverride("requestTimeout", 30);
+    launch();
+    loginSkippingGesturePrompt(TestService::kDemoPhone);
+    struct Case {
+        const char* name;
+        double frontTakes; // seconds of the clock before the front is answered; < 0: never
+        std::string told;
+    } cases[] = {
+        {"a front slower than the deadline", -1, std::string(MyRealNameUpCardImageVC::kFrontNotSent) + "请求超时"},
+        {"a slow front and a slower back", 20, std::string(MyRealNameUpCardImageVC::kBackNotSent) + "请求超时"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto step = std::make_shared<MyRealNameUpCardImageVC>();
+        auto top = std::dynamic_pointer_cast<BaseViewController>(topScreen());
+        ASSERT_TRUE(top);
+        top->qxPushViewController(step, false);
+        driver.advance(0.6);
+        step->imagePickerController(1, std::make_shared<gfx::Image>(60, 40));
+        step->imagePickerController(2, std::make_shared<gfx::Image>(60, 40));
+        const size_t backsBefore = service->requests(kBackPhoto).size();
+        testsupport::AnswerGate front, back;
+        service->setFault(kFrontPhoto, front.fault(1));
+        service->setFault(kBackPhoto, back.fault(1));
+        {
+            const auto held = driver.whileAnswersAreOut();
+            ASSERT_TRUE(driver.tap(step->btnCommit));
+            ASSERT_TRUE(waitFor([&] { return front.waiting() == 1; }));
+            double waited = 0;
+            if (c.frontTakes >= 0) {
+                driver.advance(c.frontTakes);
+                waited = c.frontTakes;
+                front.release();
+                ASSERT_TRUE(waitFor([&] { return back.waiting() == 1; }));
+            }
+            driver.advance(29.8 - waited);
+            EXPECT_TRUE(overlayShowing(step, "正在上传证件照")) << "the pair was let go early";
+            driver.advance(0.4);
+            EXPECT_TRUE(driver.hasText(c.told)) << "the user is not told which photo did not go";
+            EXPECT_FALSE(step->progressHud->isShowing() && step->progressHud->superview());
+        }
+        front.release();
+        back.release();
+        landAnswers();
+        driver.advance(3.0);
+        // The attempt has ended: nothing it answers late leads anywhere.
+        EXPECT_EQ(service->requests(kBackPhoto).size() - backsBefore, c.frontTakes >= 0 ? 1u : 0u);
+        EXPECT_EQ(topScreen(), step);
+        service->clearFaults();
+        step->popVC();
+        driver.advance(0.6);
+    }
 }
 
 TEST_F(RealNameTest, WithoutACameraThePhotoButtonsDoNothing) {

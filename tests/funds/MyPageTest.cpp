@@ -4,6 +4,7 @@
 // refresh notifications give one load each, and a failed load keeps what was shown.
 #include "MyPageTestSupport.h"
 
+#include "AccountRecord.h"
 #include "LoginVC.h"
 #include "MessageListVC.h"
 #include "MyAssetsDetailVC.h"
@@ -323,6 +324,49 @@ TEST_F(MyPageTest, AfterALogoutAnotherUsersFailedLoadShowsNothingOfTheFirst) {
     ASSERT_TRUE(driver.tapText("充值"));
     driver.advance(0.5);
     EXPECT_EQ(alertMessage(), MyVC::kRealNameAlertMessage);
+}
+
+// The page's load while logged out is slow, and the user logs in meanwhile: the login's reload is
+// never swallowed by the load on its way. The late logged-out answer is dropped, the page shows the
+// user's account, and its gates know the user is certified.
+TEST_F(MyPageTest, ALoginWhileTheLoggedOutLoadIsOnItsWayLoadsThePageAnyway) {
+    launch();
+    testsupport::AnswerGate gate;
+    service->setFault(kAccountIndex, gate.fault(1));
+    AccountRecord::markGesturePrompted(testsupport::TestService::kDemoPhone);
+    {
+        const auto held = driver.whileAnswersAreOut();
+        ASSERT_TRUE(driver.tapText("我的"));
+        driver.advance(0.5);
+        ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+        driver.advance(0.5);
+        ASSERT_TRUE(topAs<LoginVC>());
+        typeLogin(testsupport::TestService::kDemoPhone);
+        driver.advance(1.5); // the login screen goes
+        ASSERT_TRUE(myPage());
+        // The reload asked by the login is on its way, or already in.
+        waitFor([&] { return service->requests(kAccountIndex).size() >= 2; });
+    }
+    gate.release();
+    ASSERT_TRUE(waitForLoad());
+    landAnswers();
+    driver.advance(2.0);
+    EXPECT_TRUE(driver.hasText("52,360.85"));
+    EXPECT_EQ(AccountRecord::phone(), testsupport::TestService::kDemoPhone);
+    ASSERT_TRUE(driver.tapText("充值"));
+    driver.advance(0.5);
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_TRUE(waitForTop<MyRechareVC>());
+}
+
+// The account record is one source several screens load: an answer stores only while no later load
+// was asked meanwhile, so an early answer arriving late never overwrites a newer one.
+TEST_F(MyPageTest, TheNewestLoadOfTheAccountRecordWins) {
+    const uint64_t older = AccountRecord::ask();
+    const uint64_t newer = AccountRecord::ask();
+    EXPECT_TRUE(AccountRecord::storeAnswer(newer, {{"userIndex", {{"userPhone", "13900139000"}}}}));
+    EXPECT_FALSE(AccountRecord::storeAnswer(older, {{"userIndex", {{"userPhone", "13800138000"}}}}));
+    EXPECT_EQ(AccountRecord::phone(), "13900139000");
 }
 
 TEST_F(MyPageTest, EachRefreshNotificationGivesOneLoadHoweverOftenThePageWasShown) {

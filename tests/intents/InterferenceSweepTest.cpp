@@ -490,13 +490,18 @@ protected:
         }
         return messageShown() || outcomeSeen(row, true);
     }
-    // No toast, overlay words or alert for `seconds` of the clock.
+    // No toast (not even an empty one), overlay words or alert for `seconds` of the clock.
     bool noMessageFor(double seconds) {
+        auto anyToast = [&] {
+            for (const auto& hud : driver.findAll<ui::ProgressHUD>())
+                if (hud->isShowing() && hud->mode() == ui::ProgressHUDMode::Text) return true;
+            return false;
+        };
         for (double t = 0; t < seconds; t += 0.1) {
-            if (messageShown()) return false;
+            if (messageShown() || anyToast()) return false;
             driver.advance(0.1);
         }
-        return !messageShown();
+        return !messageShown() && !anyToast();
     }
     static std::string userPhone(const Row& row) {
         return row.actsAs.value_or(row.user) == Row::User::New ? TestService::kNewUserPhone

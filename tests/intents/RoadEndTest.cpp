@@ -6,6 +6,8 @@
 // the card.
 #include "FundsTestSupport.h"
 
+#include <optional>
+
 #include "BaseViewController.h"
 #include "InputTradePwdVC.h"
 #include "Intent.h"
@@ -19,6 +21,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
 
 namespace intentsweep {
 namespace {
@@ -192,6 +195,49 @@ TEST_F(RoadEndTest, AnIntentAcceptedForGoodSendsNothingMore) {
         if (c.openAfterAcceptance) {
             intent->refused("");
             EXPECT_TRUE(intent->isOpen());
+        }
+    }
+}
+
+// A road that returns to a screen of its stack (a payment's) still ends there when the app took the
+// step off the stack meanwhile, told where the step stood — but only while that stack stands on the
+// tab shown: over a tab the user went to, nothing moves.
+TEST_F(RoadEndTest, AStepTakenOffItsStackEndsItsRoadThereOnlyWhileItsTabIsShown) {
+    startAsDemoUserOnMyTab();
+    auto stack = selectedStack();
+    for (bool userLeftTheTab : {false, true}) {
+        SCOPED_TRACE(userLeftTheTab ? "another tab shown" : "its tab shown");
+        stack->popToRootViewController(false);
+        driver.advance(0.5);
+        ASSERT_TRUE(driver.tapText("我的"));
+        driver.advance(0.5);
+        push(std::make_shared<MyBankListVC>());
+        push(std::make_shared<MyBankListVC>());
+        auto step = std::make_shared<MyBankListVC>();
+        push(step);
+        ASSERT_EQ(stack->viewControllers().size(), 4u);
+
+        auto intent = std::make_shared<Intent>();
+        ASSERT_TRUE(intent->send(*step, {.holdStep = false}));
+        // The app takes the step off, back to the root, and the user may move on to another tab.
+        stack->popToRootViewController(false);
+        driver.advance(0.5);
+        if (userLeftTheTab) {
+            ASSERT_TRUE(driver.tapText("更多"));
+            driver.advance(0.5);
+        }
+        std::optional<int64_t> endedAt;
+        intent->accepted("", {.run = [] { ADD_FAILURE() << "the road ran on a step taken off its stack"; },
+                              .onStack = [&](ui::NavigationController& on, int64_t at) {
+                                  EXPECT_EQ(&on, stack.get());
+                                  endedAt = at;
+                              }});
+        driver.advance(0.5);
+        if (userLeftTheTab) {
+            EXPECT_FALSE(endedAt) << "the road moved a stack the user does not see";
+        } else {
+            ASSERT_TRUE(endedAt);
+            EXPECT_EQ(*endedAt, 3) << "not where the step stood";
         }
     }
 }
