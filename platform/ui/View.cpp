@@ -165,7 +165,11 @@ gfx::Point View::convertPointToView(gfx::Point p, const View* to) const {
     }
     // p is now in the root's bounds coordinates; the root itself sits in "window" space.
     if (!to) return p;
-    return to->convertPointFromView(p, v);
+    // A view of another tree (one taken off the window, say) is reached through window space.
+    const View* toRoot = to;
+    while (toRoot->superviewRaw_)
+        toRoot = toRoot->superviewRaw_;
+    return to->convertPointFromView(p, toRoot == v ? v : nullptr);
 }
 
 gfx::Point View::convertPointFromView(gfx::Point p, const View* from) const {

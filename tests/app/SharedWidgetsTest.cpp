@@ -7,9 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "BaseViewController.h"
 #include "CustomSegment.h"
 #include "WCRedCicle.h"
 #include "ui/Button.h"
+#include "ui/ProgressHUD.h"
 #include "ui/Renderer.h"
 #include "ui/UiDriver.h"
 
@@ -37,6 +39,14 @@ protected:
         return segment;
     }
 };
+
+// A failure with no words (an answer dropped because its session ended) shows no empty toast.
+TEST_F(SegmentTest, AToastWithoutWordsIsNotShown) {
+    BaseViewController::showMessageOnView(root, "");
+    EXPECT_TRUE(driver.findAll<ui::ProgressHUD>().empty());
+    BaseViewController::showMessageOnView(root, "网络连接已断开");
+    EXPECT_EQ(driver.findAll<ui::ProgressHUD>().size(), 1u);
+}
 
 TEST_F(SegmentTest, EqualButtonsAndTheFirstSelectedSilently) {
     auto segment = make({"项目", "转让", "其他"});

@@ -4,6 +4,8 @@
 // refresh notifications give one load each, and a failed load keeps what was shown.
 #include "MyPageTestSupport.h"
 
+#include <atomic>
+
 #include "AccountRecord.h"
 #include "LoginVC.h"
 #include "MessageListVC.h"
@@ -357,6 +359,49 @@ TEST_F(MyPageTest, ALoginWhileTheLoggedOutLoadIsOnItsWayLoadsThePageAnyway) {
     driver.advance(0.5);
     EXPECT_EQ(alertMessage(), "");
     EXPECT_TRUE(waitForTop<MyRechareVC>());
+}
+
+// Two loads of the page in one session, the earlier one slow: its reply, arriving after the later
+// one's, never covers it.
+TEST_F(MyPageTest, AnEarlierLoadsLateReplyNeverCoversALaterOne) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    // Numbers of the page's first visit, whose gesture prompt is not what this is about.
+    AccountRecord::markGesturePrompted("13911112222");
+    AccountRecord::markGesturePrompted("13733334444");
+    testsupport::AnswerGate gate;
+    service::Fault f;
+    f.times = 2;
+    // The first load waits at the gate; each reply carries the order in which it was answered.
+    f.hold = [asked = std::make_shared<std::atomic<int>>(0), wait = gate.fault(1).hold] {
+        if ((*asked)++ == 0) wait();
+    };
+    f.rewrite = [answered = std::make_shared<std::atomic<int>>(0)](const base::Value& answer) {
+        base::Value out = answer;
+        out["result"]["userIndex"]["userPhone"] = (*answered)++ == 0 ? "13911112222" : "13733334444";
+        return out;
+    };
+    service->setFault(kAccountIndex, f);
+    {
+        const auto held = driver.whileAnswersAreOut();
+        auto my = myPage();
+        ASSERT_TRUE(my);
+        driver.pull(*my->tbvMy, 120);
+        driver.advance(0.5);
+        ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+        base::NotificationCenter::defaultCenter().post("readMsg");
+        driver.advance(0.5);
+        ASSERT_TRUE(waitFor([&] {
+            return service->requests(kAccountIndex).size() >= 2 && header() &&
+                   header()->lblPhone->text == "139****2222";
+        }));
+    }
+    gate.release();
+    landAnswers();
+    driver.advance(1.0);
+    ASSERT_TRUE(header());
+    EXPECT_EQ(header()->lblPhone->text, "139****2222");
+    EXPECT_EQ(AccountRecord::phone(), "13911112222");
 }
 
 // The account record is one source several screens load: an answer stores only while no later load

@@ -4,6 +4,9 @@
 #include "PurchaseTestSupport.h"
 
 #include "AccountRecord.h"
+#include "AccountRequest.h"
+#include "MyVC.h"
+#include "UserManager.h"
 #include "InputPasswordView.h"
 #include "InputTradePwdVC.h"
 #include "InvestConfirmVC.h"
@@ -15,6 +18,7 @@
 #include "net/HttpClient.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/TabBarController.h"
 
 namespace investtest {
 namespace {
@@ -270,6 +274,11 @@ TEST_F(InputTradePwdTest, AnOutcomeNotKnownIsToldNeverSentAgainAndEndsWhereANewP
         driver.advance(1.5);
         waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
         driver.advance(0.5);
+        // Once the road has ended too, the same form sends nothing.
+        typePassword(screen, TestService::kDemoTradePassword);
+        screen->doNextWithTradePwd();
+        screen->transferInputPwd();
+        waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
         EXPECT_EQ(sent(c.path), 1u) << c.name;
         EXPECT_EQ(serverBalance(TestService::kDemoPhone), before - c.paid) << c.name;
         // The road has ended back where the purchase began, and the account stored is the service's.
@@ -278,6 +287,38 @@ TEST_F(InputTradePwdTest, AnOutcomeNotKnownIsToldNeverSentAgainAndEndsWhereANewP
         service->clearFaults();
         service->clearRequests();
     }
+}
+
+// The account is loaded again after an outcome not known even where no screen would reload it: the
+// user logged in without ever opening the My page.
+TEST_F(InputTradePwdTest, AnOutcomeNotKnownLoadsTheAccountWhereNoScreenShowsIt) {
+    launch();
+    bool loggedIn = false;
+    AccountRequest().getLoginWithDict(
+        {{"userAccount", TestService::kDemoPhone}, {"userPassword", TestService::des(TestService::kDemoPassword)}},
+        [&](const base::Value& result) {
+            UserManager::sharedUserManager().storeSession(base::text(result, "JSESSIONID"),
+                                                          base::text(result, "token"));
+            AccountRecord::reload();
+            loggedIn = true;
+        },
+        [](int64_t, const std::string&) {});
+    ASSERT_TRUE(waitFor([&] { return loggedIn && AccountRecord::phone() == TestService::kDemoPhone; }));
+    ASSERT_TRUE(driver.tapText("投资"));
+    driver.advance(0.5);
+    auto my = std::dynamic_pointer_cast<MyVC>(tabs()->viewControllers().at(2)->childViewControllers().at(0));
+    ASSERT_TRUE(my);
+    ASSERT_FALSE(my->isViewLoaded()) << "the My page was shown";
+
+    auto screen = openTender(kProduct, "100");
+    ASSERT_TRUE(screen);
+    typePassword(screen, TestService::kDemoTradePassword);
+    service->setFault(kTenderPath, service::Fault::answerLostAfterEffect());
+    ASSERT_TRUE(tapCommit(screen));
+    ASSERT_TRUE(waitForToast(UnknownOutcome::text(UnknownOutcome::Road::Purchase)));
+    driver.advance(1.5);
+    ASSERT_TRUE(waitFor([&] { return AccountRecord::stored() == accountAtTheService(TestService::kDemoPhone); }))
+        << "the account stored is not the service's";
 }
 
 TEST_F(InputTradePwdTest, ATransferWithoutItsPriceIsNotSent) {

@@ -110,6 +110,14 @@ TEST_F(TouchTest, HitTestingFollowsTransformsAndScrolledBounds) {
     v->setBounds({0, 40, 100, 100}); // content scrolled up by 40
     EXPECT_EQ(root->hitTest({150, 115}, nullptr), child);
     EXPECT_EQ(child->convertPointToView({0, 0}, root.get()), (gfx::Point{100, 110}));
+
+    // A view taken off the tree (a screen left, a tap on it by a late caller) is reached through
+    // window space both ways, never by going round between the two trees.
+    auto apart = std::make_shared<View>(gfx::Rect{20, 30, 100, 100});
+    auto inside = std::make_shared<View>(gfx::Rect{5, 5, 10, 10});
+    apart->addSubview(inside);
+    EXPECT_EQ(inside->convertPointToView({0, 0}, child.get()), (gfx::Point{-95, -105}));
+    EXPECT_EQ(child->convertPointToView({0, 0}, inside.get()), (gfx::Point{95, 105}));
 }
 
 TEST_F(TouchTest, UnhandledTouchesClimbTheResponderChainThroughTheController) {
