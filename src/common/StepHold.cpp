@@ -23,7 +23,9 @@ StepHold::StepHold(BaseViewController& step, bool holdBack, const std::optional<
         backHold_ = nav->holdUserBack([overlay, notice] {
             if (auto shown = overlay.lock(); shown && shown->isShowing()) return;
             if (auto shown = notice->lock(); shown && shown->isShowing()) return;
-            *notice = BaseViewController::showMessageAboveAll(heldNotice);
+            auto shown = BaseViewController::showMessageAboveAll(heldNotice);
+            if (shown) shown->setYOffset(heldNoticeOffset);
+            *notice = shown;
         });
     }
     if (!loadingText) return;

@@ -367,18 +367,33 @@ protected:
         }
         return false;
     }
+    // The notices that a held step is held, on screen now.
+    std::vector<std::shared_ptr<ui::ProgressHUD>> heldNotices() const {
+        std::vector<std::shared_ptr<ui::ProgressHUD>> out;
+        for (const auto& hud : driver.findAll<ui::ProgressHUD>())
+            if (hud->isShowing() && hud->detailsLabelText() == StepHold::heldNotice) out.push_back(hud);
+        return out;
+    }
     // A held step looks held (its back arrow dimmed), and a tap on back and a swipe back, each
     // on its own, are answered; the user stays. (A tap that meets a popup over the bar is no tap
     // on back, and a swipe where no swipe would go back, a stack's first screen or a screen of
     // tabs, is no swipe back.)
-    void backAndSwipeOnAHeldStep(const std::shared_ptr<ui::ViewController>& step) {
+    void backAndSwipeOnAHeldStep(const Row& row, const std::shared_ptr<ui::ViewController>& step) {
         if (auto back = backButton()) {
             EXPECT_DOUBLE_EQ(back->alpha(), ui::NavigationBar::heldBackAlpha) << "the back arrow looks live";
             auto hit = driver.hitView(driver.centerOf(*back));
             const bool reachesBack = hit && (hit == back || hit->isDescendantOfView(back.get()));
             driver.tap(back);
             EXPECT_TRUE(!reachesBack || heldAnswerShown()) << "a tap on back met nothing";
-            driver.advance(2.0); // a notice has gone
+            // Taps while the notice shows add none; it stands below the middle, clear of a toast.
+            driver.tap(back);
+            const auto notices = heldNotices();
+            EXPECT_LE(notices.size(), 1u) << "a notice for every tap";
+            for (const auto& notice : notices)
+                EXPECT_GT(notice->boxFrame().minY(), notice->bounds().midY()) << "the notice covers the middle";
+            driver.advance(0.3); // the answer has come into view
+            shot("intents-" + row.name + "-held-back");
+            driver.advance(1.7); // a notice has gone
         }
         auto nav = step->navigationController();
         const bool swipeGoesBack = nav && nav->viewControllers().size() > 1 && !step->interactivePopDisabled;
@@ -482,7 +497,7 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
             break;
         case Interference::BackAndSwipeInFlight:
             if (row.held) {
-                backAndSwipeOnAHeldStep(step.lock());
+                backAndSwipeOnAHeldStep(row, step.lock());
             } else {
                 backAndSwipe();
                 EXPECT_NE(topScreen(), step.lock()) << "the step did not let the user go";
