@@ -390,7 +390,8 @@ protected:
             const auto notices = heldNotices();
             EXPECT_LE(notices.size(), 1u) << "a notice for every tap";
             for (const auto& notice : notices)
-                EXPECT_GT(notice->boxFrame().minY(), notice->bounds().midY()) << "the notice covers the middle";
+                EXPECT_GT(notice->boxFrame().minY(), notice->bounds().midY())
+                    << "the notice covers the middle";
             driver.advance(0.3); // the answer has come into view
             shot("intents-" + row.name + "-held-back");
             driver.advance(1.7); // a notice has gone
