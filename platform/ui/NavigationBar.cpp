@@ -181,10 +181,7 @@ void NavigationBar::rebuild() {
     rightGaps_.clear();
     titleView_.reset();
     back_.reset();
-    // A screen's own back button leaves the bar as it came (it may come back when its screen
-    // shows again).
-    for (auto& v : backViews_)
-        v->setAlpha(1.0);
+    // Whatever back button the bar shows next is given the look of the hold then.
     backViews_.clear();
 
     auto top = topItem();

@@ -236,7 +236,7 @@ TEST_F(NavigationTest, AHeldWayBackLooksHeldAndEveryTryIsAnswered) {
     EXPECT_EQ(nav->topViewController(), b);
     EXPECT_DOUBLE_EQ(bar.leftViews()[0]->alpha(), 1.0);
     EXPECT_EQ(answers.size(), answered);
-    // A back arrow dimmed while its screen was covered comes back undimmed.
+    // A back arrow shown again after the hold went comes back undimmed.
     auto hold = nav->holdUserBack();
     nav->pushViewController(c, false);
     EXPECT_DOUBLE_EQ(arrow->alpha(), ui::NavigationBar::heldBackAlpha);
