@@ -1,6 +1,7 @@
 #include "DesktopHost.h"
 
 #include "SdlLibrary.h"
+#include "WindowFit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,10 +65,26 @@ bool DesktopHost::open(std::string& error) {
         error = std::string("cannot open a window: ") + sdl_->GetError();
         return false;
     }
-    int w = static_cast<int>(std::lround(ui::Screen::main().width * scale_));
-    int h = static_cast<int>(std::lround(ui::Screen::main().height * scale_));
-    window_ = sdl_->CreateWindow("Brevanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                 SDL_WINDOW_SHOWN);
+    const char* driver = sdl_->GetCurrentVideoDriver();
+    dummy_ = driver && std::strcmp(driver, "dummy") == 0;
+    // The window fits the usable area of the display it opens on (the first: a centred window
+    // opens there), its title bar included.
+    const auto& screen = ui::Screen::main();
+    SDL_Rect usable{};
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (!dummy_ && sdl_->GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const WindowPlacement placed =
+            placeWindow(screen.width, screen.height, {usable.x, usable.y, usable.w, usable.h}, {}, scale_);
+        scale_ = placed.scale;
+        x = placed.content.x;
+        y = placed.content.y;
+    } else if (scale_ <= 0) {
+        // Nothing to fit (a display that shows nothing): the phone's own scale.
+        scale_ = screen.scale;
+    }
+    const int w = ui::Renderer::pixelsFor(screen.width, scale_);
+    const int h = ui::Renderer::pixelsFor(screen.height, scale_);
+    window_ = sdl_->CreateWindow("Brevanto", x, y, w, h, SDL_WINDOW_SHOWN);
     if (!window_) {
         error = std::string("cannot open a window: ") + sdl_->GetError();
         sdl_->Quit();
@@ -78,8 +95,6 @@ bool DesktopHost::open(std::string& error) {
         close();
         return false;
     }
-    const char* driver = sdl_->GetCurrentVideoDriver();
-    dummy_ = driver && std::strcmp(driver, "dummy") == 0;
     eventFd_ = sdl_->eventDescriptor(window_);
     // The run loop sleeps on the window's connection with the network's sockets: an event wakes it
     // as an answer does.
@@ -238,15 +253,14 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         break;
     case SDL_MOUSEWHEEL: {
         if (!root) break;
-        int mx = 0, my = 0;
-        sdl_->GetMouseState(&mx, &my);
+        // Where the pointer was when the wheel turned.
+        const int mx = e.wheel.mouseX, my = e.wheel.mouseY;
         auto hit = root->hitTest(point(mx, my), nullptr);
         for (ui::View* v = hit.get(); v; v = v->superviewPtr()) {
             if (auto* list = dynamic_cast<ui::ScrollView*>(v); list && list->scrollEnabled) {
-                gfx::Point o = list->contentOffset();
-                gfx::Point lo = list->minContentOffset(), hi = list->maxContentOffset();
-                list->setContentOffset({std::clamp(o.x - e.wheel.x * kWheelStep, lo.x, hi.x),
-                                        std::clamp(o.y - e.wheel.y * kWheelStep, lo.y, hi.y)});
+                // Up the wheel (away from the user) shows what lies above. Past the list's end it
+                // loads the next page, as a drag past it does.
+                list->scrollByWheel({-e.wheel.x * kWheelStep, -e.wheel.y * kWheelStep});
                 break;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window: an SDL2 window the size of the phone's screen showing the key window's
-// picture. Mouse buttons and drags become touches, the wheel scrolls the list under the pointer,
+// picture, at the largest scale that fits the display it opens on (WindowFit) unless one is asked
+// for. Mouse buttons and drags become touches, the wheel scrolls the list under the pointer,
 // typed and IME text goes to the first responder; the run loop and the window's events share one
 // loop. A frame is drawn only when the picture may differ from the last one (ui::Display: a view
 // changed, or something moving asks for its next frame), straight into the window's own pixels;
@@ -20,7 +21,9 @@ struct SdlLibrary;
 
 class DesktopHost {
 public:
-    explicit DesktopHost(double windowScale);
+    // `windowScale`: pixels per point; 0 chooses the largest that fits the display (on a display
+    // that shows nothing, SDL's dummy driver, the phone screen's scale).
+    explicit DesktopHost(double windowScale = 0);
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
@@ -43,6 +46,7 @@ public:
     std::shared_ptr<gfx::Image> readWindow();
     unsigned windowId() const;
     int framesPresented() const { return frames_; }
+    // Pixels per point, chosen when the window opened.
     double scale() const { return scale_; }
 
 private:

@@ -96,7 +96,8 @@ bool parseArguments(int argc, char** argv, HostOptions& options, std::string& er
                  "Desktop window: while nothing is in flight, the app's clock jumps to its next timer "
                  "instead of waiting for it (launch figures without the app's own animations)");
     cli.add_option("--window-scale", options.windowScale,
-                   "Pixels per point of the desktop window (0.5 to 4; default: the screen's scale)")
+                   "Pixels per point of the desktop window (0.5 to 4; default: the largest of 2, 1.5 and 1 "
+                   "at which the window fits the display)")
         ->check(CLI::Range(0.5, 4.0))
         ->type_name("S");
 
@@ -225,10 +226,15 @@ void startApplication(const DelegateFactory& makeDelegate) {
     app.launch();
 }
 
+std::shared_ptr<base::ManualClock> headlessClock() {
+    using namespace std::chrono;
+    return std::make_shared<base::ManualClock>(
+        duration<double>(system_clock::now().time_since_epoch()).count());
+}
+
 int runHeadless(const HostOptions& options, const DelegateFactory& makeDelegate,
                 const ScreenCatalog& screens) {
-    // The app's clock moves only with the scenario's waits, so runs repeat exactly.
-    base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
+    base::RunLoop::main().setClock(headlessClock());
     // The runner launches the app once the stored state the scenario starts from is in place.
     ScriptRunner runner(options.shots, screens, [makeDelegate] { startApplication(makeDelegate); });
     std::string error;
@@ -281,7 +287,7 @@ int hostMain(int argc, char** argv, const DelegateFactory& makeDelegate, const S
     ui::Screen::main().reload();
     if (options.headless) return runHeadless(options, makeDelegate, screens);
 
-    DesktopHost host(options.windowScale > 0 ? options.windowScale : ui::Screen::main().scale);
+    DesktopHost host(options.windowScale);
     if (!host.open(error)) {
         std::fprintf(stderr, "brevanto: %s\n", error.c_str());
         return 1;

@@ -14,6 +14,10 @@
 #include "ScriptRunner.h"
 #include "ui/ApplicationDelegate.h"
 
+namespace base {
+class ManualClock;
+}
+
 namespace sim {
 
 class DesktopHost;
@@ -24,7 +28,7 @@ struct HostOptions {
     bool headless{false};
     std::string script;
     std::string shots;
-    // Pixels per point of the desktop window; 0: the screen's scale.
+    // Pixels per point of the desktop window; 0: the largest of 2, 1.5 and 1 that fits the display.
     double windowScale{0};
     // Set when --help was asked for: the text to print (nothing else runs).
     std::string help;
@@ -49,6 +53,10 @@ void startApplication(const DelegateFactory& makeDelegate);
 // steady clock that, whenever nothing is in flight (no transfer, answer or picture), jumps to the
 // next timer instead of waiting for it. Returns the exit code.
 int runDesktop(DesktopHost& host, const HostOptions& options);
+// The headless host's clock: it moves only with the scenario's waits, so a run's timing repeats
+// exactly; its wall time starts at the real time, so dates and countdowns against the service's
+// times read as a user would see them.
+std::shared_ptr<base::ManualClock> headlessClock();
 // Runs the scenario, prints the screenshots written and a closing line ("scenario: N steps passed"
 // or the failure); returns 0, or 2 when a step failed.
 int runHeadless(const HostOptions& options, const DelegateFactory& makeDelegate,

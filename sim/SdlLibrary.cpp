@@ -55,8 +55,8 @@ const SdlLibrary* SdlLibrary::load(std::string& error) {
                  resolve(handle, "SDL_StopTextInput", l.StopTextInput, e) &&
                  resolve(handle, "SDL_PollEvent", l.PollEvent, e) &&
                  resolve(handle, "SDL_WaitEventTimeout", l.WaitEventTimeout, e) &&
-                 resolve(handle, "SDL_GetMouseState", l.GetMouseState, e) &&
-                 resolve(handle, "SDL_GetCurrentVideoDriver", l.GetCurrentVideoDriver, e);
+                 resolve(handle, "SDL_GetCurrentVideoDriver", l.GetCurrentVideoDriver, e) &&
+                 resolve(handle, "SDL_GetDisplayUsableBounds", l.GetDisplayUsableBounds, e);
     });
     if (!loaded) {
         error = failure;

@@ -25,8 +25,8 @@ struct SdlLibrary {
     decltype(&::SDL_StopTextInput) StopTextInput;
     decltype(&::SDL_PollEvent) PollEvent;
     decltype(&::SDL_WaitEventTimeout) WaitEventTimeout;
-    decltype(&::SDL_GetMouseState) GetMouseState;
     decltype(&::SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
+    decltype(&::SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
 
     // The library with every function above resolved, loaded on the first call and kept for the
     // life of the process; nullptr with the reason in `error` when it or a function is missing.

@@ -28,6 +28,9 @@ public:
     // Fixed spaces: the space; other kinds: 0 (sized by content).
     double width{0};
     bool enabled{true};
+    // The item takes the user back (a screen's own back button): the bar dims it while its stack
+    // holds the way back.
+    bool goesBack{false};
     int tag{0};
     std::function<void()> action;
 

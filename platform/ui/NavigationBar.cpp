@@ -118,6 +118,17 @@ void NavigationBar::applyBackground() {
     background_->backgroundColor = c;
 }
 
+void NavigationBar::setBackHeld(bool held) {
+    if (held == backHeld_) return;
+    backHeld_ = held;
+    applyBackHeld();
+}
+
+void NavigationBar::applyBackHeld() {
+    for (auto& v : backViews_)
+        v->setAlpha(backHeld_ ? heldBackAlpha : 1.0);
+}
+
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items) {
     for (auto& item : items_)
         item->onChange = nullptr;
@@ -170,12 +181,14 @@ void NavigationBar::rebuild() {
     rightGaps_.clear();
     titleView_.reset();
     back_.reset();
+    // Whatever back button the bar shows next is given the look of the hold then.
+    backViews_.clear();
 
     auto top = topItem();
     if (!top) return;
 
     auto collect = [this](const NavigationItem::Items& items, std::vector<std::shared_ptr<View>>& views,
-                          std::vector<double>& gaps) {
+                          std::vector<double>& gaps, bool left) {
         double pending = 0;
         for (const auto& item : items) {
             if (!item) continue;
@@ -188,10 +201,11 @@ void NavigationBar::rebuild() {
             gaps.push_back(pending);
             pending = 0;
             views.push_back(v);
+            if (left && item->goesBack) backViews_.push_back(v);
             addSubview(v);
         }
     };
-    collect(top->leftBarButtonItems(), left_, leftGaps_);
+    collect(top->leftBarButtonItems(), left_, leftGaps_, true);
     if (left_.empty() && items_.size() > 1 && !top->hidesBackButton()) {
         const auto& below = items_[items_.size() - 2];
         std::string title = below->backBarButtonItem() ? below->backBarButtonItem()->title() : below->title();
@@ -205,11 +219,13 @@ void NavigationBar::rebuild() {
             },
             TouchUpInside);
         back_ = back;
+        backViews_.push_back(back);
         left_.push_back(back);
         leftGaps_.push_back(8 - edgeMargin(width()));
         addSubview(back);
     }
-    collect(top->rightBarButtonItems(), right_, rightGaps_);
+    collect(top->rightBarButtonItems(), right_, rightGaps_, false);
+    applyBackHeld();
 
     if (top->titleView()) {
         titleView_ = top->titleView();

@@ -2,7 +2,8 @@
 // The bar at the top of a navigation stack: the status-bar strip and 44 points of bar, showing the
 // top screen's navigation item (title or title view, left and right items) or a back button to the
 // screen below. Its background reaches up under the status bar; a one-point hairline (an image
-// view, which screens may find and hide) runs along its bottom edge.
+// view, which screens may find and hide) runs along its bottom edge. While its stack holds the way
+// back, the back button (its own, or a left item marked as going back) is dimmed.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +45,12 @@ public:
     std::shared_ptr<NavigationItem> topItem() const { return items_.empty() ? nullptr : items_.back(); }
     // The back button was tapped.
     std::function<void()> onBack;
+    // Whether the stack holds the way back now: the back button and the left items marked as
+    // going back are dimmed while it does.
+    void setBackHeld(bool held);
+    bool isBackHeld() const { return backHeld_; }
+    // The alpha of a held back button.
+    static constexpr double heldBackAlpha = 0.35;
 
     // The views now showing the top item's left and right items (tests, layout checks).
     const std::vector<std::shared_ptr<View>>& leftViews() const { return left_; }
@@ -59,6 +66,7 @@ private:
     void rebuild();
     void place();
     void applyBackground();
+    void applyBackHeld();
     std::shared_ptr<View> viewForItem(const std::shared_ptr<class BarButtonItem>& item);
 
     std::optional<gfx::Color> barTint_;
@@ -73,6 +81,9 @@ private:
     std::shared_ptr<View> back_;
     std::vector<std::shared_ptr<View>> left_;
     std::vector<std::shared_ptr<View>> right_;
+    // The views of left_ that go back (dimmed while held).
+    std::vector<std::shared_ptr<View>> backViews_;
+    bool backHeld_{false};
     // Spacing before each left/right view (fixed spaces add to it).
     std::vector<double> leftGaps_;
     std::vector<double> rightGaps_;

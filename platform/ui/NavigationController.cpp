@@ -58,38 +58,62 @@ void NavigationController::loadView() {
     std::weak_ptr<ViewController> weakSelf = sharedController();
     backSwipe_ = std::make_shared<SwipeGestureRecognizer>([weakSelf](GestureRecognizer&) {
         auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock());
-        if (self && self->swipeBackAllowed()) self->popViewController(true);
+        if (self && self->swipeBackPossible()) self->userBack();
     });
     backSwipe_->direction = SwipeRight;
+    // A held stack still takes the swipe: it is answered rather than lost.
     backSwipe_->shouldReceiveTouch = [weakSelf](GestureRecognizer&, const Touch&) {
         auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock());
-        return self && self->swipeBackAllowed();
+        return self && self->swipeBackPossible();
     };
     v->addGestureRecognizer(backSwipe_);
     installTopSilently();
     layoutChildViews();
 }
 
-bool NavigationController::swipeBackAllowed() const {
-    return stack_.size() > 1 && !stack_.back()->interactivePopDisabled && !transition_.active() &&
-           !userBackHeld();
+bool NavigationController::swipeBackPossible() const {
+    return stack_.size() > 1 && !stack_.back()->interactivePopDisabled && !transition_.active();
 }
 
 void NavigationController::userBack() {
-    if (!userBackHeld()) popViewController(true);
+    if (userBackHeld())
+        userBackRefused();
+    else
+        popViewController(true);
 }
 
-std::shared_ptr<void> NavigationController::holdUserBack() {
-    std::erase_if(backHolds_, [](const std::weak_ptr<void>& hold) { return hold.expired(); });
-    auto hold = std::make_shared<char>(0);
-    backHolds_.push_back(hold);
+std::shared_ptr<void> NavigationController::holdUserBack(std::function<void()> answer) {
+    std::erase_if(backHolds_, [](const BackHold& h) { return h.hold.expired(); });
+    // Letting go of the hold tells the bar, while this stack lives.
+    std::weak_ptr<ViewController> weakSelf = sharedController();
+    std::shared_ptr<void> hold(new char(0), [weakSelf](char* p) {
+        delete p;
+        if (auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock()))
+            self->backHoldsChanged();
+    });
+    backHolds_.push_back({hold, std::move(answer)});
+    backHoldsChanged();
     return hold;
 }
 
 bool NavigationController::userBackHeld() const {
-    for (const auto& hold : backHolds_)
-        if (!hold.expired()) return true;
+    for (const auto& h : backHolds_)
+        if (!h.hold.expired()) return true;
     return false;
+}
+
+void NavigationController::userBackRefused() {
+    for (auto it = backHolds_.rbegin(); it != backHolds_.rend(); ++it) {
+        if (it->hold.expired() || !it->answer) continue;
+        // A copy: the answer may make or let go of holds.
+        auto answer = it->answer;
+        answer();
+        return;
+    }
+}
+
+void NavigationController::backHoldsChanged() {
+    bar_->setBackHeld(userBackHeld());
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::childViewControllersForAppearance() const {

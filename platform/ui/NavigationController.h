@@ -5,8 +5,12 @@
 // rightward swipe anywhere pops the top screen unless that screen switched the gesture off.
 //
 // A screen whose work must not be left behind half done (a payment on its way) holds the user's
-// way back: while any hold lives, the bar's back button and the swipe back do nothing, and screens
-// that make their own back buttons ask userBackHeld() first. Pops made by the app itself still run.
+// way back: while any hold lives, the bar's back button and the swipe back do not go back, and
+// screens that make their own back buttons ask userBackHeld() first. The way back looks held (the
+// bar dims its back button and the items marked as going back), and a try to go back is answered:
+// the newest hold's answer runs (userBackRefused()), so the user sees why nothing moves. Pops made
+// by the app itself still run.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,8 +50,12 @@ public:
     Stack popToViewController(const ViewController* controller, bool animated);
 
     // Keeps the user on the top screen until the returned hold is let go (several may be held).
-    [[nodiscard]] std::shared_ptr<void> holdUserBack();
+    // `answer` runs when the user tries to go back meanwhile (the newest hold's answer).
+    [[nodiscard]] std::shared_ptr<void> holdUserBack(std::function<void()> answer = nullptr);
     bool userBackHeld() const;
+    // The user tried to go back while the way back is held: runs the answer of the newest hold
+    // that has one.
+    void userBackRefused();
 
     NavigationBar& navigationBar();
     std::shared_ptr<NavigationBar> navigationBarShared();
@@ -74,16 +82,23 @@ private:
     // platform sends; `leaving` are the screens to let go once the move is finished.
     void move(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
               bool animated, Direction direction, Stack leaving);
-    bool swipeBackAllowed() const;
-    // The user's back, through the bar's own back button.
+    // Whether a swipe to the right would take the top screen off (held or not).
+    bool swipeBackPossible() const;
+    // The user's back, through the bar's own back button or the swipe.
     void userBack();
+    // Tells the bar whether the way back is held now.
+    void backHoldsChanged();
 
     Stack stack_;
     std::shared_ptr<NavigationBar> bar_;
     std::shared_ptr<SwipeGestureRecognizer> backSwipe_;
     bool barHidden_{false};
     PendingTransition transition_;
-    std::vector<std::weak_ptr<void>> backHolds_;
+    struct BackHold {
+        std::weak_ptr<void> hold;
+        std::function<void()> answer;
+    };
+    std::vector<BackHold> backHolds_;
 };
 
 } // namespace ui

@@ -101,6 +101,11 @@ void ProgressHUD::setMargin(double margin) {
     place();
 }
 
+void ProgressHUD::setYOffset(double offset) {
+    yOffset_ = offset;
+    place();
+}
+
 void ProgressHUD::setFrame(const gfx::Rect& frame) {
     View::setFrame(frame);
     place();
@@ -136,7 +141,7 @@ void ProgressHUD::place() {
     double boxW = contentW + 2 * margin_, boxH = contentH + 2 * margin_;
     // A spinner box is at least square.
     if (spinner) boxW = std::max(boxW, boxH);
-    box_ = {(w - boxW) / 2, (h - boxH) / 2, boxW, boxH};
+    box_ = {(w - boxW) / 2, (h - boxH) / 2 + yOffset_, boxW, boxH};
 
     double y = box_.y() + margin_;
     indicator_->hidden = !spinner;

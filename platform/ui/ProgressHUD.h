@@ -45,6 +45,10 @@ public:
     // Space between the box's edge and its content.
     double margin() const { return margin_; }
     void setMargin(double margin);
+    // How far below the centre the box stands (points; above it when negative): a notice shown
+    // beside a toast stays clear of it.
+    double yOffset() const { return yOffset_; }
+    void setYOffset(double offset);
     // Opacity of the box's black.
     Drawn<double> opacity{this, 0.8};
     bool removeFromSuperViewOnHide{false};
@@ -76,6 +80,7 @@ private:
     std::string labelText_;
     std::string detailsText_;
     double margin_{20};
+    double yOffset_{0};
     std::shared_ptr<ActivityIndicator> indicator_;
     std::shared_ptr<Label> label_;
     std::shared_ptr<Label> details_;

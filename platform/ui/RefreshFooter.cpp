@@ -30,8 +30,8 @@ void RefreshFooter::follow(ScrollView& sv) {
         setFrame(f);
         place();
     }
-    // The list may have become complete (or empty) since the text was set.
-    if (isComplete && statusText() != textFor(state())) setState(state());
+    // The list may have become complete (or empty, or filled) since the text was set.
+    if (statusText() != textFor(state())) setState(state());
 }
 
 void RefreshFooter::startAtEnd(ScrollView& sv, ScrollEvent event) {
@@ -51,6 +51,13 @@ void RefreshFooter::startAtEnd(ScrollView& sv, ScrollEvent event) {
 void RefreshFooter::scrollViewEvent(ScrollView& sv, ScrollEvent event) {
     follow(sv);
     if (state() == RefreshState::Refreshing || state() == RefreshState::NoMoreData) {
+        lastOffsetY_ = sv.contentOffset().y;
+        return;
+    }
+    if (event == ScrollEvent::WheelPastEnd) {
+        // As a drag past the end would: the strip loads, in view under the content.
+        beginRefreshing();
+        sv.setContentOffset(sv.maxContentOffset());
         lastOffsetY_ = sv.contentOffset().y;
         return;
     }
@@ -111,6 +118,9 @@ bool RefreshFooter::listHasItems() const {
 std::string RefreshFooter::textFor(RefreshState state) const {
     if ((state == RefreshState::Idle || state == RefreshState::Pulling) && isComplete && isComplete())
         return listHasItems() ? "已全部加载" : "";
+    // Nothing to load more of: an empty list (one reloading from its first page included) does not
+    // invite a pull.
+    if (state == RefreshState::Idle && !listHasItems()) return "";
     switch (state) {
     case RefreshState::Pulling:
         return "释放立即加载";

@@ -2,9 +2,11 @@
 // The load-more strip after a scroll view's content: pulled up past its height and released, it
 // starts refreshing (loading the next page). An automatic one starts as soon as the end of the
 // content is reached instead: when the content moves up to its end (by a drag or from code), or,
-// for content shorter than the view, when a drag up ends. When the list has no more pages it
-// shows so and ignores pulls until reset. A list that knows it is complete says so through
-// `isComplete`.
+// for content shorter than the view, when a drag up ends. Either kind starts as well when the
+// mouse wheel turns on past the end, and the content moves up to show it loading. When the list
+// has no more pages it shows so and ignores pulls until reset. A list that knows it is complete
+// says so through `isComplete`. Under a list without items (emptied for a reload, say) the strip
+// says nothing until it loads.
 #include <functional>
 #include <memory>
 

@@ -458,8 +458,8 @@ void Renderer::renderInto(View& root, std::shared_ptr<gfx::Image>& picture, doub
                           const RenderOptions& options, RenderStats* stats) {
     root.layoutIfNeeded();
     gfx::Rect b = root.bounds();
-    int w = std::max(1, int(std::lround(b.width() * scale)));
-    int h = std::max(1, int(std::lround(b.height() * scale)));
+    const int w = pixelsFor(b.width(), scale);
+    const int h = pixelsFor(b.height(), scale);
     if (!picture || picture.use_count() > 1 || picture->width() != w || picture->height() != h ||
         picture->scale != scale) {
         picture = std::make_shared<gfx::Image>(w, h, scale);
@@ -475,6 +475,12 @@ void Renderer::renderInto(View& root, std::shared_ptr<gfx::Image>& picture, doub
     const RenderCall* outer = std::exchange(currentCall, &call);
     if (!root.hidden) drawTree(root, canvas, w, h);
     currentCall = outer;
+}
+
+int Renderer::pixelsFor(double points, double scale) {
+    const double pixels = points * scale;
+    if (!(pixels < 1e9)) return 1;
+    return std::max(1, int(std::floor(pixels + kWhole)));
 }
 
 bool Renderer::renderToPng(View& root, const std::string& path, double scale) {

@@ -47,6 +47,10 @@ public:
     // picture once handed out is never drawn over).
     static void renderInto(View& root, std::shared_ptr<gfx::Image>& picture, double scale = 2.0,
                            const RenderOptions& options = {}, RenderStats* stats = nullptr);
+    // The pixels a length of `points` takes at `scale`: those it covers wholly (at least one). At a
+    // fractional scale the part of a pixel left over at the end is left out rather than drawn
+    // half covered, so a picture's last column and row are as clean as the others.
+    static int pixelsFor(double points, double scale);
     // Same, written as PNG; false when the file cannot be written.
     static bool renderToPng(View& root, const std::string& path, double scale = 2.0);
     // Draws `view` (its frame in the canvas' current coordinates = its superview's bounds).

@@ -460,6 +460,14 @@ void ScrollView::finishDeceleration() {
     if (auto d = delegate_.lock()) d->scrollViewDidEndDecelerating(*this);
 }
 
+void ScrollView::scrollByWheel(gfx::Point delta) {
+    if (dragging_ || !scrollEnabled) return;
+    const gfx::Point o = contentOffset(), mn = minContentOffset(), mx = maxContentOffset();
+    const bool pastEnd = delta.y > 0 && o.y >= mx.y;
+    setContentOffset({std::clamp(o.x + delta.x, mn.x, mx.x), std::clamp(o.y + delta.y, mn.y, mx.y)});
+    if (pastEnd) notify(ScrollEvent::WheelPastEnd);
+}
+
 void ScrollView::drag(gfx::Point translation, int steps) {
     beginDrag();
     steps = std::max(1, steps);

@@ -37,7 +37,9 @@ enum class ScrollEvent {
     WillBeginDragging,
     DidEndDragging,
     ContentSizeChanged,
-    ContentInsetChanged
+    ContentInsetChanged,
+    // The wheel pushed on past an end the content already rested on (scrollByWheel).
+    WheelPastEnd
 };
 
 class ScrollView : public View {
@@ -95,6 +97,12 @@ public:
     void drag(gfx::Point translation, int steps = 5);
     // The content's velocity at the last release, in points per second (positive: the offset grows).
     gfx::Point releaseVelocity() const { return releaseVelocity_; }
+
+    // A turn of the mouse wheel: moves the content by `delta` points (positive y shows what lies
+    // further down), no further than its ends. A turn towards the bottom end the content already
+    // rests on goes past it, as a drag past it would: the observers hear WheelPastEnd (a load-more
+    // strip loads). Nothing happens while a finger drags.
+    void scrollByWheel(gfx::Point delta);
 
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
     void setFrame(const gfx::Rect& frame) override;

@@ -34,9 +34,11 @@ std::string toastText(const std::string& message) {
     return cut < message.size() ? message.substr(0, cut) + "…" : message;
 }
 
-// A toast: "提示" over the message, on a half-clear box that goes with its hiding.
+// A toast: "提示" over the message, on a half-clear box that goes with its hiding. It covers the
+// view it is shown on but takes none of its touches: a pull or a tap meanwhile reaches the screen.
 void styleAsToast(ui::ProgressHUD& hud, const std::string& message) {
     hud.setMode(ui::ProgressHUDMode::Text);
+    hud.userInteractionEnabled = false;
     hud.animationType = ui::ProgressHUDAnimation::Zoom;
     hud.setLabelText("提示");
     hud.setDetailsLabelText(toastText(message));
@@ -133,15 +135,15 @@ void BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onVi
     hud->hide(true, 1.5);
 }
 
-void BaseViewController::showMessageAboveAll(const std::string& message) {
+std::shared_ptr<ui::ProgressHUD> BaseViewController::showMessageAboveAll(const std::string& message) {
     auto window = ui::Application::shared().keyWindow();
-    if (!window || message.empty()) return;
+    if (!window || message.empty()) return nullptr;
     auto hud = ui::ProgressHUD::create(std::static_pointer_cast<ui::View>(window));
-    hud->userInteractionEnabled = false;
     window->addOverlay(hud);
     styleAsToast(*hud, message);
     hud->show(true);
     hud->hide(true, 1.5);
+    return hud;
 }
 
 void BaseViewController::showLoading(const std::string& text) {
@@ -169,13 +171,18 @@ void BaseViewController::baseSetup(int type) {
                 if (auto self = weak.lock()) self->userBack(type);
             },
             ui::TouchUpInside);
-    navigationItem().setLeftBarButtonItems(
-        {ui::BarButtonItem::fixedSpace(-5), ui::BarButtonItem::withCustomView(button)});
+    // The arrow goes back: while the stack holds the way back the bar dims it.
+    auto item = ui::BarButtonItem::withCustomView(button);
+    item->goesBack = type == BackButtonDismiss || type == BackButtonPop || type == BackButtonPopToRoot;
+    navigationItem().setLeftBarButtonItems({ui::BarButtonItem::fixedSpace(-5), item});
 }
 
 void BaseViewController::userBack(int type) {
-    // A step whose work is on its way keeps the user (its stack holds the way back).
-    if (auto nav = navigationController(); nav && nav->userBackHeld()) return;
+    // A step whose work is on its way keeps the user (its stack holds the way back), and says so.
+    if (auto nav = navigationController(); nav && nav->userBackHeld()) {
+        nav->userBackRefused();
+        return;
+    }
     switch (type) {
     case BackButtonDismiss:
         dismissVC();

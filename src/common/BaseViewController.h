@@ -38,14 +38,15 @@ public:
     // The navigation bar's one-point bottom line, hidden when the view loads.
     std::shared_ptr<ui::ImageView> navBarHairlineImageView;
 
-    // A text toast titled "提示" with `message`, gone 1.5 s later; several may show at once.
+    // A text toast titled "提示" with `message`, gone 1.5 s later; several may show at once, each
+    // leaving on its own. Every toast lets touches through to what is below it.
     void showMessage(const std::string& message);
     // The same toast on any view (a form view that reports by itself).
     static void showMessageOnView(const std::shared_ptr<ui::View>& onView, const std::string& message);
     // The same toast above everything the key window shows, presented screens included (and those
     // presented while it shows): for an outcome the user must see wherever the app stands when it
-    // comes. It lets touches through to what is below.
-    static void showMessageAboveAll(const std::string& message);
+    // comes. Returns the toast (nullptr without a key window).
+    static std::shared_ptr<ui::ProgressHUD> showMessageAboveAll(const std::string& message);
     void showLoading(const std::string& text);
     void hideLoading();
 

@@ -8,12 +8,27 @@
 StepHold::StepHold(BaseViewController& step, bool holdBack, const std::optional<std::string>& loadingText) {
     auto nav = step.navigationController();
     stack_ = nav;
-    if (holdBack && nav) backHold_ = nav->holdUserBack();
+    std::shared_ptr<ui::View> covered;
+    if (loadingText) {
+        // Over the stack's own view while the way back is held, so the bar (and its back button)
+        // is under it too.
+        covered = holdBack && nav ? nav->view() : step.view();
+        overlay_ = step.progressHud ? step.progressHud : ui::ProgressHUD::create(covered);
+    }
+    if (holdBack && nav) {
+        // The answer to a try to go back: the overlay while it shows, else the notice (one at a
+        // time: taps while it shows add none).
+        std::weak_ptr<ui::ProgressHUD> overlay = overlay_;
+        auto notice = std::make_shared<std::weak_ptr<ui::ProgressHUD>>();
+        backHold_ = nav->holdUserBack([overlay, notice] {
+            if (auto shown = overlay.lock(); shown && shown->isShowing()) return;
+            if (auto shown = notice->lock(); shown && shown->isShowing()) return;
+            auto shown = BaseViewController::showMessageAboveAll(heldNotice);
+            if (shown) shown->setYOffset(heldNoticeOffset);
+            *notice = shown;
+        });
+    }
     if (!loadingText) return;
-    // Over the stack's own view while the way back is held, so the bar (and its back button) is
-    // under it too.
-    std::shared_ptr<ui::View> covered = backHold_ ? nav->view() : step.view();
-    overlay_ = step.progressHud ? step.progressHud : ui::ProgressHUD::create(covered);
     overlay_->opacity = 0.5;
     overlay_->removeFromSuperViewOnHide = true;
     overlay_->setLabelText(*loadingText);

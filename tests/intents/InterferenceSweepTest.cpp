@@ -72,6 +72,7 @@
 #include "RegisterView.h"
 #include "SetVC.h"
 #include "ShareLuckyMoneyToWeChat.h"
+#include "StepHold.h"
 #include "TelePhoneVerifyVC.h"
 #include "UnknownOutcome.h"
 #include "UserManager.h"
@@ -423,6 +424,51 @@ protected:
             if (auto button = std::dynamic_pointer_cast<ui::Button>(item)) return button;
         return nullptr;
     }
+    // What a try to go back meets on a held step: its overlay, or the notice that it is held.
+    bool heldAnswerShown() const {
+        for (const auto& hud : driver.findAll<ui::ProgressHUD>()) {
+            if (!hud->isShowing()) continue;
+            if (hud->mode() == ui::ProgressHUDMode::Indeterminate) return true;
+            if (hud->detailsLabelText() == StepHold::heldNotice) return true;
+        }
+        return false;
+    }
+    // The notices that a held step is held, on screen now.
+    std::vector<std::shared_ptr<ui::ProgressHUD>> heldNotices() const {
+        std::vector<std::shared_ptr<ui::ProgressHUD>> out;
+        for (const auto& hud : driver.findAll<ui::ProgressHUD>())
+            if (hud->isShowing() && hud->detailsLabelText() == StepHold::heldNotice) out.push_back(hud);
+        return out;
+    }
+    // A held step looks held (its back arrow dimmed), and a tap on back and a swipe back, each
+    // on its own, are answered; the user stays. (A tap that meets a popup over the bar is no tap
+    // on back, and a swipe where no swipe would go back, a stack's first screen or a screen of
+    // tabs, is no swipe back.)
+    void backAndSwipeOnAHeldStep(const Row& row, const std::shared_ptr<ui::ViewController>& step) {
+        if (auto back = backButton()) {
+            EXPECT_DOUBLE_EQ(back->alpha(), ui::NavigationBar::heldBackAlpha) << "the back arrow looks live";
+            auto hit = driver.hitView(driver.centerOf(*back));
+            const bool reachesBack = hit && (hit == back || hit->isDescendantOfView(back.get()));
+            driver.tap(back);
+            EXPECT_TRUE(!reachesBack || heldAnswerShown()) << "a tap on back met nothing";
+            // Taps while the notice shows add none; it stands below the middle, clear of a toast.
+            driver.tap(back);
+            const auto notices = heldNotices();
+            EXPECT_LE(notices.size(), 1u) << "a notice for every tap";
+            for (const auto& notice : notices)
+                EXPECT_GT(notice->boxFrame().minY(), notice->bounds().midY())
+                    << "the notice covers the middle";
+            driver.advance(0.3); // the answer has come into view
+            shot("intents-" + row.name + "-held-back");
+            driver.advance(1.7); // a notice has gone
+        }
+        auto nav = step->navigationController();
+        const bool swipeGoesBack = nav && nav->viewControllers().size() > 1 && !step->interactivePopDisabled;
+        driver.swipe({10, 300}, {330, 300});
+        EXPECT_TRUE(!swipeGoesBack || heldAnswerShown()) << "a swipe back met nothing";
+        driver.advance(1.0);
+        EXPECT_EQ(topScreen(), step) << "the held step was left";
+    }
     // What a person does to leave a screen: the back button, then a swipe to the right.
     void backAndSwipe(double slide = 1.0) {
         if (auto back = backButton()) driver.tap(back);
@@ -606,10 +652,10 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
         case Interference::AnswerLostAfterEffect:
             break;
         case Interference::BackAndSwipeInFlight:
-            backAndSwipe();
             if (row.held) {
-                EXPECT_EQ(topScreen(), step.lock()) << "the held step was left";
+                backAndSwipeOnAHeldStep(row, step.lock());
             } else {
+                backAndSwipe();
                 EXPECT_NE(topScreen(), step.lock()) << "the step did not let the user go";
             }
             break;
@@ -704,6 +750,7 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
             if (row.held && row.heldPastTheOutcome && topScreen() == step.lock()) {
                 backAndSwipe(0.4);
                 EXPECT_EQ(topScreen(), step.lock()) << "the step let the user go before its road ended";
+                EXPECT_TRUE(heldAnswerShown()) << "back on the held step met nothing";
             }
             driver.advance(1.2); // the toast has gone, the road may not have ended yet
             tapAgain(row);

@@ -11,6 +11,7 @@
 #include "MyInvestmentVC.h"
 #include "WCRedCicle.h"
 #include "ui/Button.h"
+#include "ui/ProgressHUD.h"
 #include "ui/RefreshHeader.h"
 #include "ui/TableView.h"
 
@@ -301,6 +302,49 @@ TEST_F(MyInvestmentsTest, ALateReplyOfAnEarlierTabIsNeverShown) {
     EXPECT_EQ(screen->arrDataSource.size(), 4u);
     EXPECT_FALSE(driver.hasText("迟到的投资"));
     EXPECT_TRUE(driver.hasText("代收本金"));
+}
+
+TEST_F(MyInvestmentsTest, ToastsLetTheListBeUsedAndEachLeavesOnItsOwn) {
+    auto screen = openInvestments();
+    ASSERT_TRUE(screen);
+    // The toasts on screen now, by their words.
+    auto toasts = [&] {
+        std::vector<std::string> shown;
+        for (const auto& hud : driver.findAll<ui::ProgressHUD>())
+            if (hud->isShowing() && hud->mode() == ui::ProgressHUDMode::Text)
+                shown.push_back(hud->detailsLabelText());
+        return shown;
+    };
+    // The two bids are the tab's one page: a pull up says there is no more, and a second pull a
+    // second later, through the first toast, says it again.
+    pullUp(screen->tbvMain);
+    driver.advance(0.5);
+    ASSERT_EQ(toasts(), std::vector<std::string>{"没有更多投资"});
+    driver.advance(0.5);
+    pullUp(screen->tbvMain);
+    driver.advance(0.5);
+    EXPECT_EQ(toasts(), (std::vector<std::string>{"没有更多投资", "没有更多投资"}));
+    // Each leaves 1.5 s after it came (and its 0.3 s fade), the first before the second.
+    driver.advance(0.9);
+    EXPECT_EQ(toasts(), std::vector<std::string>{"没有更多投资"});
+    driver.advance(1.0);
+    EXPECT_TRUE(toasts().empty());
+
+    // While a toast shows, a pull down reloads and a tap on a tab changes the tab.
+    pullUp(screen->tbvMain);
+    driver.advance(0.5);
+    ASSERT_FALSE(toasts().empty());
+    service->clearRequests();
+    pullDown(screen->tbvMain);
+    ASSERT_TRUE(advanceUntil(0.6, [&] { return asked(kInBid).size() == 1 && settled(*screen); }));
+    EXPECT_EQ(screen->arrDataSource.size(), 2u);
+    pullUp(screen->tbvMain);
+    driver.advance(0.5);
+    ASSERT_FALSE(toasts().empty());
+    ASSERT_TRUE(driver.tapText("回款中"));
+    ASSERT_TRUE(advanceUntil(0.6, [&] { return screen->arrDataSource.size() == 4; }));
+    EXPECT_EQ(asked(kRepaying).size(), 1u);
+    EXPECT_EQ(screen->segmentItems->selectIndex(), 1);
 }
 
 } // namespace

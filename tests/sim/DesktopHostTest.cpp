@@ -30,8 +30,10 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/RefreshFooter.h"
 #include "ui/Renderer.h"
 #include "ui/Screen.h"
+#include "ui/ScrollView.h"
 #include "ui/TouchRouter.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -43,15 +45,15 @@ namespace {
 // A virtual X server for the length of one test.
 class VirtualDisplay {
 public:
-    bool start() {
+    bool start(const std::string& size = "1024x1400") {
         for (int n = 90 + getpid() % 40; n < 200; ++n) {
             if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
             std::string display = ":" + std::to_string(n);
             const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
             for (const char* exe : candidates) {
                 if (!std::filesystem::exists(exe)) continue;
-                std::vector<std::string> args = {exe,         display, "-screen", "0", "1024x1400x24",
-                                                 "-nolisten", "tcp"};
+                std::vector<std::string> args = {exe,          display,     "-screen", "0",
+                                                 size + "x24", "-nolisten", "tcp"};
                 std::vector<char*> argv;
                 for (auto& a : args)
                     argv.push_back(a.data());
@@ -272,6 +274,148 @@ TEST(DesktopHost, ClickReachesButtonAndWindowMatchesHeadlessRender) {
     EXPECT_NE(outcome, kRestless) << "the window drew frames while nothing changed";
     EXPECT_NE(outcome, kGraphicsDriver) << "the window loaded a GL driver to show its picture";
     EXPECT_EQ(outcome, kPassed);
+}
+
+// A list over the whole screen with a load-more strip; its loads are counted.
+class ListScreen : public ui::ViewController {
+public:
+    int loads{0};
+    std::shared_ptr<ui::ScrollView> list;
+
+protected:
+    void viewDidLoad() override {
+        view()->backgroundColor = gfx::Color::white();
+        list = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, 375, 667});
+        list->alwaysBounceVertical = true;
+        list->setContentSize({375, 2000});
+        view()->addSubview(list);
+        std::weak_ptr<ui::ViewController> weak = sharedController();
+        ui::RefreshFooter::attach(list, [weak] {
+            if (auto self = std::static_pointer_cast<ListScreen>(weak.lock())) ++self->loads;
+        });
+    }
+};
+
+class ListDelegate : public ui::ApplicationDelegate {
+public:
+    bool didFinishLaunching(ui::Application&, const base::Value&) override {
+        screen = std::make_shared<ListScreen>();
+        window = std::make_shared<ui::Window>();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        return true;
+    }
+    std::shared_ptr<ListScreen> screen;
+    std::shared_ptr<ui::Window> window;
+};
+
+enum FitOutcome {
+    kFits = 0,
+    kWrongScale = 30,
+    kOffDisplay = 31,
+    kHalfDarkEdge = 32,
+    kWheelLoadsNothing = 33,
+    kFitNoFrame = 34
+};
+
+// Opens the window at the scale it chooses on a display of `displayWidth` × `displayHeight`, and
+// checks the scale, that the window lies on the display, that its last column and row are drawn
+// as the others, and that the wheel turned on past the list's end loads its next page.
+int windowFitSession(int displayWidth, int displayHeight, double expectedScale) {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    base::RunLoop::main().reset();
+    base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
+    ui::Application::shared().reset();
+    ui::Screen::main().reload();
+
+    sim::DesktopHost host;
+    std::string error;
+    if (!host.open(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kNoWindow;
+    }
+    auto delegate = std::make_shared<ListDelegate>();
+    sim::startApplication([delegate] { return delegate; });
+    for (int i = 0; i < 20 && host.framesPresented() == 0; ++i)
+        host.pump(0.05);
+    if (host.framesPresented() == 0) return kFitNoFrame;
+    if (host.scale() != expectedScale) {
+        std::fprintf(stderr, "scale %g on %dx%d\n", host.scale(), displayWidth, displayHeight);
+        return kWrongScale;
+    }
+    SDL_Window* window = SDL_GetWindowFromID(host.windowId());
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    if (x < 0 || y < 0 || x + w > displayWidth || y + h > displayHeight ||
+        w != ui::Renderer::pixelsFor(375, expectedScale) ||
+        h != ui::Renderer::pixelsFor(667, expectedScale)) {
+        std::fprintf(stderr, "window %dx%d at %d,%d\n", w, h, x, y);
+        return kOffDisplay;
+    }
+    // The screen is white to its last pixel.
+    auto shown = host.readWindow();
+    if (!shown) return kUnreadable;
+    for (int at : {0, h / 2, h - 1}) {
+        for (int column : {w - 2, w - 1}) {
+            if (shown->pixel(column, at).r < 250 / 255.0) return kHalfDarkEdge;
+        }
+    }
+    for (int row : {h - 2, h - 1})
+        if (shown->pixel(w / 2, row).r < 250 / 255.0) return kHalfDarkEdge;
+
+    // The wheel turned towards the user over the list, a notch at a time: to the end, then past it.
+    auto& list = *delegate->screen->list;
+    const int notches = int((list.maxContentOffset().y - list.contentOffset().y) / 40) + 3;
+    for (int i = 0; i < notches; ++i) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = host.windowId();
+        e.wheel.y = -1;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.mouseX = w / 2;
+        e.wheel.mouseY = h / 2;
+        SDL_PushEvent(&e);
+        host.pump(0.01);
+    }
+    for (int i = 0; i < 50 && delegate->screen->loads == 0; ++i)
+        host.pump(0.02);
+    if (delegate->screen->loads != 1) {
+        std::fprintf(stderr, "%d loads, the list at %g of %g\n", delegate->screen->loads,
+                     list.contentOffset().y, list.maxContentOffset().y);
+        return kWheelLoadsNothing;
+    }
+    return kFits;
+}
+
+TEST(DesktopHost, TheWindowTakesTheLargestScaleThatFitsItsDisplay) {
+    struct Case {
+        int width, height;
+        double scale;
+    };
+    // 1.5 (562 × 1000 and a title bar) fits 1100 rows; on 1024 rows only 1 does.
+    for (const Case& c : {Case{1280, 1100, 1.5}, Case{1280, 1024, 1}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        VirtualDisplay display;
+        if (!display.start(std::to_string(c.width) + "x" + std::to_string(c.height)))
+            GTEST_SKIP() << "no X server could be started";
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(windowFitSession(c.width, c.height, c.scale));
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "the desktop session crashed";
+        const int outcome = WEXITSTATUS(status);
+        if (outcome == kNoWindow) GTEST_SKIP() << "no window could be opened on the virtual display";
+        EXPECT_NE(outcome, kFitNoFrame) << "the window never showed a picture";
+        EXPECT_NE(outcome, kWrongScale) << "the window did not take the largest scale that fits";
+        EXPECT_NE(outcome, kOffDisplay) << "the window does not lie on the display at its scale's size";
+        EXPECT_NE(outcome, kUnreadable) << "the window could not be read back";
+        EXPECT_NE(outcome, kHalfDarkEdge) << "the window's last column or row is drawn darker";
+        EXPECT_NE(outcome, kWheelLoadsNothing) << "the wheel past the list's end loaded nothing";
+        EXPECT_EQ(outcome, kFits);
+    }
 }
 
 // A screen that says "等待中", and at 1000 s of its clock "出现了" with a picture from a slow server

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -254,6 +255,26 @@ TEST(HeadlessHost, HelpListsEveryScenarioStep) {
 }
 
 // Flags set settings of the kind the settings file gives them, under either spelling.
+// The headless host's clock moves only with the scenario, from 0, while its wall time starts at
+// the real time: countdowns against the service's times read as a user would see them.
+TEST(HeadlessHost, TheClockMovesWithTheScenarioFromTheRealTime) {
+    using namespace std::chrono;
+    const double before = duration<double>(system_clock::now().time_since_epoch()).count();
+    auto clock = sim::headlessClock();
+    const double after = duration<double>(system_clock::now().time_since_epoch()).count();
+    EXPECT_EQ(clock->now(), 0);
+    EXPECT_GE(clock->wallNow(), before);
+    EXPECT_LE(clock->wallNow(), after);
+    auto& loop = base::RunLoop::main();
+    loop.reset();
+    loop.setClock(clock);
+    loop.advance(90);
+    EXPECT_EQ(clock->now(), 90);
+    EXPECT_NEAR(clock->wallNow(), before + 90, after - before + 1e-6);
+    loop.reset();
+    loop.setClock(std::make_shared<base::SystemClock>());
+}
+
 TEST(HostFlags, SettingFlagsKeepTheKindOfTheirSetting) {
     struct Case {
         std::vector<std::string> args;

@@ -48,4 +48,35 @@ TEST(DrawingPath, AToastOverAPopupIsOnTopInTheWindowsFrameAsInAScreenshot) {
     }
 }
 
+// At a fractional scale (a window at 1.5 pixels a point) the picture holds the pixels the screen
+// covers wholly: its last column and row are the screen's colour, opaque, as every other, in a new
+// picture and in a frame drawn into the last one, and the window's own size is the same.
+TEST(DrawingPath, AFractionalScaleDrawsTheLastColumnAndRowWhole) {
+    const Color blue = Color::rgb(19, 184, 245);
+    auto window = box({0, 0, 375, 667}, blue);
+    struct Case {
+        double scale;
+        int width, height;
+    };
+    for (const Case& c :
+         {Case{1.5, 562, 1000}, Case{1.25, 468, 833}, Case{2, 750, 1334}, Case{1, 375, 667}}) {
+        SCOPED_TRACE(c.scale);
+        EXPECT_EQ(Renderer::pixelsFor(375, c.scale), c.width);
+        EXPECT_EQ(Renderer::pixelsFor(667, c.scale), c.height);
+        std::shared_ptr<gfx::Image> frame;
+        Renderer::renderInto(*window, frame, c.scale);
+        Renderer::renderInto(*window, frame, c.scale);
+        for (const auto& picture : {Renderer::render(*window, c.scale), frame}) {
+            ASSERT_EQ(picture->width(), c.width);
+            ASSERT_EQ(picture->height(), c.height);
+            for (int x : {0, c.width - 2, c.width - 1})
+                for (int y : {0, c.height - 2, c.height - 1}) {
+                    const Color p = picture->pixel(x, y);
+                    EXPECT_NEAR(p.a, 1.0, 0.5 / 255) << x << "," << y;
+                    EXPECT_NEAR(p.b, blue.b, 1.0 / 255) << x << "," << y;
+                }
+        }
+    }
+}
+
 } // namespace

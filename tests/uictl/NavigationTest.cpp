@@ -177,6 +177,75 @@ TEST_F(NavigationTest, SwipeRightPopsUnlessTheScreenSwitchedItOff) {
     EXPECT_EQ(nav->topViewController(), root);
 }
 
+// A stack that holds the way back looks it (the bar's back button and a screen's own back item are
+// dimmed; its other left items are not) and answers each try to go back, by the bar, a screen's own
+// button or the swipe, with the newest hold's answer.
+TEST_F(NavigationTest, AHeldWayBackLooksHeldAndEveryTryIsAnswered) {
+    auto a = recorder("A");
+    nav->pushViewController(a, false);
+    auto b = recorder("B");
+    nav->pushViewController(b, false);
+    auto& bar = nav->navigationBar();
+    ASSERT_EQ(bar.leftViews().size(), 1u);
+    auto barBack = bar.leftViews()[0];
+    auto swipe = [&] {
+        auto& r = ui::TouchRouter::shared();
+        r.touchDown(7, {40, 300}, window);
+        for (int i = 1; i <= 5; ++i)
+            r.touchMove(7, {40.0 + 40 * i, 300});
+        r.touchUp(7, {240, 300});
+        advance(1);
+    };
+
+    std::vector<std::string> answers;
+    auto first = nav->holdUserBack([&] { answers.push_back("first"); });
+    EXPECT_TRUE(bar.isBackHeld());
+    EXPECT_DOUBLE_EQ(barBack->alpha(), ui::NavigationBar::heldBackAlpha);
+    tap(*barBack);
+    advance(1);
+    swipe();
+    EXPECT_EQ(nav->topViewController(), b);
+    EXPECT_EQ(answers, (std::vector<std::string>{"first", "first"}));
+    // The newest hold answers.
+    auto second = nav->holdUserBack([&] { answers.push_back("second"); });
+    swipe();
+    EXPECT_EQ(answers.back(), "second");
+    second.reset();
+    EXPECT_TRUE(bar.isBackHeld());
+    swipe();
+    EXPECT_EQ(answers.back(), "first");
+
+    // A screen's own back arrow (an item marked as going back) is dimmed with the bar's; another
+    // left item keeps its look, and the screen on top comes in held as well.
+    auto c = recorder("C");
+    auto arrow = ui::Button::create(gfx::Rect{0, 0, 11, 17});
+    auto other = ui::Button::create(gfx::Rect{0, 0, 20, 20});
+    auto arrowItem = ui::BarButtonItem::withCustomView(arrow);
+    arrowItem->goesBack = true;
+    c->navigationItem().setLeftBarButtonItems({arrowItem, ui::BarButtonItem::withCustomView(other)});
+    nav->pushViewController(c, false);
+    EXPECT_DOUBLE_EQ(arrow->alpha(), ui::NavigationBar::heldBackAlpha);
+    EXPECT_DOUBLE_EQ(other->alpha(), 1.0);
+
+    // Let go: everything looks and works as before.
+    first.reset();
+    EXPECT_FALSE(bar.isBackHeld());
+    EXPECT_DOUBLE_EQ(arrow->alpha(), 1.0);
+    const size_t answered = answers.size();
+    swipe();
+    EXPECT_EQ(nav->topViewController(), b);
+    EXPECT_DOUBLE_EQ(bar.leftViews()[0]->alpha(), 1.0);
+    EXPECT_EQ(answers.size(), answered);
+    // A back arrow shown again after the hold went comes back undimmed.
+    auto hold = nav->holdUserBack();
+    nav->pushViewController(c, false);
+    EXPECT_DOUBLE_EQ(arrow->alpha(), ui::NavigationBar::heldBackAlpha);
+    nav->popViewController(false);
+    hold.reset();
+    nav->pushViewController(c, false);
+    EXPECT_DOUBLE_EQ(arrow->alpha(), 1.0);
+}
+
 // Screens popped while their stack is out of sight (a screen presented over it, as the lock screen
 // is, or another tab shown) take their views off the stack's view: when the stack shows again, the
 // root shows, not what was closed lying over it.

@@ -204,6 +204,73 @@ TEST_F(RefreshTest, UnderACompleteTableOnlyRowsCountAsItems) {
     EXPECT_EQ(strip->statusText(), "已全部加载");
 }
 
+// The mouse wheel scrolls within the content; a turn on past the end loads the next page as a
+// pull past it does, with the loading strip brought into view.
+TEST_F(RefreshTest, TheWheelPastTheEndLoadsOnceAsAPullDoes) {
+    list->scrollByWheel({0, 120});
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, 120);
+    // Up past the top stops there: nothing loads.
+    list->scrollByWheel({0, -400});
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, 0);
+    // Down to the end: the turn that reaches it only scrolls.
+    list->setContentOffset({0, list->maxContentOffset().y - 30});
+    list->scrollByWheel({0, 40});
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, list->maxContentOffset().y);
+    advance(1);
+    EXPECT_EQ(footerRuns, 0);
+    // The next turn goes past it: one load, the strip in view, further turns add none.
+    list->scrollByWheel({0, 40});
+    EXPECT_TRUE(footer->isRefreshing());
+    EXPECT_EQ(footer->statusText(), "加载中…");
+    list->scrollByWheel({0, 40});
+    advance(1);
+    EXPECT_EQ(footerRuns, 1);
+    EXPECT_EQ(headerRuns, 0);
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, 2000 - 603 + ui::RefreshFooter::height);
+    // The page came: the content grew, and the end is further on.
+    footer->endRefreshing();
+    list->setContentSize({375, 3000});
+    list->scrollByWheel({0, 40});
+    advance(1);
+    EXPECT_EQ(footerRuns, 1);
+    // No more pages: the wheel past the end loads nothing.
+    footer->endRefreshingWithNoMoreData();
+    list->setContentOffset(list->maxContentOffset());
+    list->scrollByWheel({0, 40});
+    list->scrollByWheel({0, 40});
+    advance(1);
+    EXPECT_EQ(footerRuns, 1);
+    footer->resetNoMoreData();
+    // A list shorter than its view is at its end at once; an automatic strip loads the same way.
+    footer->automaticallyRefresh = true;
+    list->setContentSize({375, 200});
+    list->setContentOffset({0, 0});
+    list->scrollByWheel({0, 40});
+    advance(1);
+    EXPECT_EQ(footerRuns, 2);
+}
+
+// An empty list, reloading from its first page under the header's "刷新中…", says nothing in its
+// footer; filled again, the footer invites a pull.
+TEST_F(RefreshTest, AnEmptyListSaysNothingUnderItsReload) {
+    ASSERT_EQ(footer->statusText(), "上拉加载更多");
+    header->beginRefreshing();
+    list->setContentSize({375, 0});
+    advance(1);
+    EXPECT_EQ(headerRuns, 1);
+    EXPECT_EQ(footer->statusText(), "");
+    header->endRefreshing();
+    EXPECT_EQ(footer->statusText(), "");
+    list->setContentSize({375, 2000});
+    EXPECT_EQ(footer->statusText(), "上拉加载更多");
+    // Its own load still says so, and a pull on the empty list still loads.
+    list->setContentSize({375, 0});
+    pull(-200);
+    EXPECT_EQ(footer->statusText(), "加载中…");
+    advance(1);
+    EXPECT_EQ(footerRuns, 1);
+}
+
 TEST_F(RefreshTest, EndingBeforeTheActionRanCancelsIt) {
     header->beginRefreshing();
     header->endRefreshing();
