@@ -525,9 +525,26 @@ void ConnectionGate::advance(std::unique_ptr<Connection>& slot) {
                 return dispatch(c.id);
             }
         }
-        // Room for one more piece: within the connection's own share, or among the bodies.
-        if (c.buffered.size() + kReadPiece > ownShare &&
-            bodyBytes_ - c.heldBody + (c.buffered.size() + kReadPiece - ownShare) > limits_.maxGateBodies) {
+        // Room for one more piece: within the connection's own share, or among the bodies. Without
+        // room, the connection with a body that has waited longest goes for it, as a connection
+        // does past the bound of those waiting: bodies that come whole keep moving.
+        auto noRoom = [&] {
+            return c.buffered.size() + kReadPiece > ownShare &&
+                   bodyBytes_ - c.heldBody + (c.buffered.size() + kReadPiece - ownShare) > limits_.maxGateBodies;
+        };
+        while (noRoom()) {
+            const Connection* oldest = nullptr;
+            for (const auto& [id, other] : waiting_)
+                if (other.get() != &c && other->heldBody > 0 && (!oldest || other->since < oldest->since))
+                    oldest = other.get();
+            if (!oldest) break;
+            {
+                std::lock_guard lock(statsMutex_);
+                ++stats_.bodiesEvicted;
+            }
+            close(oldest->id, false);
+        }
+        if (noRoom()) {
             c.waitingForRoom = true;
             waitingForRoom_.push_back(c.id);
             if (c.watched) epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);

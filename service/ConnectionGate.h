@@ -12,8 +12,9 @@
 //   kept-alive connection's next request within `keepAliveSeconds + requestSeconds` of the
 //   previous answer. Past it the connection is closed.
 // - bodies: each connection's up to `maxGateBody` is read at once; what bodies hold past that, of
-//   all connections together, at most `maxGateBodies`: a connection that would pass it is not read
-//   until others have gone to the workers (its deadline runs on). A body answered "100 Continue"
+//   all connections together, at most `maxGateBodies`: a body that needs more room closes the
+//   connection whose body has waited longest (a connection that would pass it alone is not read
+//   until others have gone to the workers; its deadline runs on). A body answered "100 Continue"
 //   is asked for by the gate. A chunk-size line longer than a kilobyte, or a body past the request's
 //   bytes, is refused (400, 413) and the connection closed.
 // - the head: at most `maxHeadBytes` and `maxHeaderFields` fields; past either the request is
@@ -111,6 +112,7 @@ public:
         size_t bodiesRefused = 0;      // answered 400 or 413
         size_t bodiesRead = 0;         // longer or chunked bodies the gate read whole
         size_t mostBodyBytes = 0;      // the most the gate held of such bodies at once
+        size_t bodiesEvicted = 0;      // closed to make room for a newer body
         size_t evicted = 0;            // closed for a newer connection past maxWaiting
         size_t waiting = 0;            // now
         size_t serving = 0;            // now: connections a worker holds
