@@ -349,6 +349,9 @@ TEST_F(HostileTransfers, Case12_AnHonestListOfManySmallRecordsIsTaken) {
         base::JsonRefusal why{};
         ASSERT_TRUE(base::parseJsonLists(answer, out, {kProducts}, lists, true, &why));
         ASSERT_EQ(lists.at(0).size(), count);
+        // The shorter one's whole tree (some 19 MB) is below the floor: taken as a tree too.
+        base::Value tree;
+        EXPECT_EQ(base::parseJson(answer, tree, true, &why), count == 50000);
         // 16 bytes a record and a block of its 27 packed bytes: under twice the text.
         EXPECT_LE(lists[0].heapBytes(), count * 64);
         EXPECT_LE(lists[0].heapBytes(), answer.size() * 2);
