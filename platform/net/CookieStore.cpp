@@ -235,7 +235,14 @@ bool CookieStore::setCookie(const std::string& url, const std::string& setCookie
         CookieHandle handle;
         handle.command(toLine(c));
     }
-    keepWithinBounds();
+    bool mayBePast = false;
+    {
+        std::lock_guard lock(orderMutex_);
+        // Its age counts from now (a cookie set again keeps its own).
+        order_.emplace(c.domain + '\t' + c.path + '\t' + c.name, nextOrder_++);
+        mayBePast = ++perSite_[c.domain] > kMaxCookiesPerSite || ++held_ > kMaxCookies;
+    }
+    if (mayBePast) keepWithinBounds();
     return true;
 }
 
@@ -255,6 +262,10 @@ void CookieStore::clearCookies(const std::string& host) {
 
 void CookieStore::clearAll() {
     CookieHandle().command("ALL");
+    std::lock_guard lock(orderMutex_);
+    order_.clear();
+    perSite_.clear();
+    held_ = 0;
 }
 
 size_t CookieStore::keepWithinBounds() {
@@ -296,6 +307,13 @@ size_t CookieStore::keepWithinBounds() {
         if (h.keep) ++kept;
         else ++dropped;
     }
+    perSite_.clear();
+    held_ = 0;
+    for (const auto& h : held)
+        if (h.keep) {
+            ++perSite_[h.cookie.domain];
+            ++held_;
+        }
     if (dropped == 0) {
         order_.swap(order);
         return 0;

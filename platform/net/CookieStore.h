@@ -66,6 +66,10 @@ private:
     // When each cookie held was first seen (name, domain and path), counted up.
     std::map<std::string, uint64_t> order_;
     uint64_t nextOrder_{0};
+    // Cookies of each site as the last keepWithinBounds() left them, plus those setCookie() added
+    // since: while no count can be past its bound, setCookie() need not go through the store.
+    std::map<std::string, size_t> perSite_;
+    size_t held_{0};
 };
 
 } // namespace net
