@@ -281,6 +281,9 @@ TEST_F(HostileTransfers, Case8_NewCookiesWithEveryAnswerKeepAtMostASitesShare) {
     EXPECT_LE(largest, net::kMaxCookieBytes);
     EXPECT_GE(newest, 40u) << "the newest answer's cookies are those kept";
     EXPECT_TRUE(otherKept);
+    // A page's cookie past 4 KB is refused too.
+    EXPECT_FALSE(store.setCookie(own("127.0.0.1", "/"), "big=" + std::string(net::kMaxCookieBytes, 'v')));
+    EXPECT_TRUE(store.setCookie(own("127.0.0.1", "/"), "fits=" + std::string(net::kMaxCookieBytes - 4, 'v')));
     // They go with the next request as before.
     EXPECT_NE(store.cookieHeaderForUrl(own("127.0.0.1", "/pull")).find("p99c"), std::string::npos);
 
