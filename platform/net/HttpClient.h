@@ -28,7 +28,8 @@
 // bounded too, relative to its size and absolutely (base::JsonBudget): an answer past that budget
 // (a list of millions of tiny items, a tree of hundreds of megabytes within the bytes allowed) is a
 // TooLarge failure as well, refused before any of it is built. The lists of a list request cost
-// what their records hold (base::parseJsonLists), so a long list of small records is taken. Answers
+// what their records hold (base::parseJsonLists): a long list of small records is taken, and one
+// whose records would pass the budget is refused having built no more than it. Answers
 // of kReadOffMainThreadBytes and more are parsed off the main thread; every handler still runs on
 // it, and what a handler leaves of its answer is freed off it.
 //

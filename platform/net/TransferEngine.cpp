@@ -212,7 +212,6 @@ Redirect prepareRedirect(Transfer& t) {
         t.headers = t.headersWithoutBody = nullptr;
     }
     --t.redirectsLeft;
-    ++t.hops;
     t.status = 0;
     t.currentStatus = 0;
     t.received = 0;

@@ -40,8 +40,6 @@ struct Transfer {
     // When the whole request must have ended, redirects included (steady clock, seconds; set when
     // the engine takes the transfer, from setting "requestTimeout").
     double deadline{0};
-    // Redirects followed so far.
-    int hops{0};
     // The response being received set cookies: the store is brought back within its bounds.
     bool setsCookies{false};
     // The response named a transfer coding other than chunked, which the request never offered:

@@ -388,4 +388,7 @@ TEST_F(HostileLists, Case12_TheProductListShowsAnHonestPageOfFiftyThousandRecord
     ASSERT_TRUE(advanceUntil(0.5, [&] { return size_t(table.numberOfRowsInSection(0)) == first + 50000; }));
     EXPECT_FALSE(driver.hasText(kTooLarge));
     EXPECT_EQ(base::text(invest->arrDataSource[first + 49999], "borrowTitle"), "x");
+    table.setContentOffset(table.maxContentOffset());
+    driver.settle();
+    shot("hostile-list-of-fifty-thousand-records");
 }
