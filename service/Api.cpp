@@ -171,14 +171,35 @@ void Api::clearPasswordFailures(const Value& user, const char* name) {
     failures_.erase(failureKey(user, name));
 }
 
-void Api::sendCode(const std::string& target, const std::string& purpose) {
+std::optional<Reply> Api::overHourly(std::vector<std::chrono::steady_clock::time_point>& times, int limit,
+                                     const std::string& what, std::chrono::steady_clock::time_point now) const {
+    const auto hour = std::chrono::hours(1);
+    std::erase_if(times, [&](const auto& at) { return now - at >= hour; });
+    if (int(times.size()) < std::max(0, limit)) return std::nullopt;
+    // Free again once the oldest of the hour is an hour old.
+    const auto wait = times.empty() ? hour : times.front() + hour - now;
+    const long minutes =
+        std::max(1L, long(std::ceil(std::chrono::duration<double>(wait).count() / 60)));
+    return Reply::refuse(what + "，请" + std::to_string(minutes) + "分钟后再试");
+}
+
+std::optional<Reply> Api::sendCode(const std::string& target, const std::string& purpose) {
+    const auto t = now();
+    // What is an hour old is forgotten, so that targets asked for once do not pile up.
+    std::erase_if(codeUse_, [&](auto& entry) {
+        auto old = [&](const auto& at) { return t - at >= std::chrono::hours(1); };
+        return std::all_of(entry.second.sent.begin(), entry.second.sent.end(), old) &&
+               std::all_of(entry.second.wrong.begin(), entry.second.wrong.end(), old);
+    });
+    CodeUse& use = codeUse_[target];
+    if (auto refusal = overHourly(use.sent, options_.codesPerHour, "验证码获取过于频繁", t)) return refusal;
+    use.sent.push_back(t);
     std::string code = options_.fixedCode;
     if (code.empty()) {
         char buf[8];
         std::snprintf(buf, sizeof buf, "%06u", static_cast<unsigned>(base::Random::uniform(1000000)));
         code = buf;
     }
-    const auto t = now();
     // Codes that can no longer be used go, so that codes asked for many numbers do not pile up.
     std::erase_if(codes_, [&](const auto& entry) { return codeExpired(entry.second, t); });
     codes_[target] = Code{code, t, 0};
@@ -186,6 +207,7 @@ void Api::sendCode(const std::string& target, const std::string& purpose) {
         std::string shown = validPhone(target) ? Store::maskPhone(target) : target;
         options_.console(purpose + "验证码 " + shown + ": " + code);
     }
+    return std::nullopt;
 }
 
 bool Api::codeExpired(const Code& code, std::chrono::steady_clock::time_point now) const {
@@ -195,13 +217,20 @@ bool Api::codeExpired(const Code& code, std::chrono::steady_clock::time_point no
 
 std::optional<Reply> Api::takeCode(const std::string& target, const std::string& code,
                                    const std::string& wrongMessage) {
+    const auto t = now();
+    // Past the wrong tries the target's codes may have in an hour, no code is weighed, the right
+    // one included: guessing gets no further.
+    if (auto u = codeUse_.find(target); u != codeUse_.end())
+        if (auto refusal = overHourly(u->second.wrong, options_.codeGuessesPerHour, "验证码错误次数过多", t))
+            return refusal;
     auto it = codes_.find(target);
     if (it == codes_.end()) return Reply::refuse(wrongMessage);
-    if (codeExpired(it->second, now())) {
+    if (codeExpired(it->second, t)) {
         codes_.erase(it);
         return Reply::refuse("验证码已失效，请重新获取");
     }
     if (code.empty() || !base::crypto::equalConstantTime(it->second.value, code)) {
+        codeUse_[target].wrong.push_back(t);
         // Each wrong try uses the code up a little: after a few it is void, so it cannot be guessed.
         if (++it->second.wrongTries >= std::max(1, options_.codeTries))
             return Reply::refuse("验证码已失效，请重新获取"); // kept, void, until a new one is sent

@@ -67,6 +67,14 @@ public:
         // tries: then it is void and a new one must be asked for.
         double codeLifetimeSeconds = 300;
         int codeTries = 5;
+        // Codes are limited per phone number or e-mail address (the account they go to) over any
+        // hour: at most `codesPerHour` sent, and at most `codeGuessesPerHour` wrong tries of all
+        // its codes together; past either the service refuses ("验证码获取过于频繁…",
+        // "验证码错误次数过多…", saying how many minutes to wait), the right code included. A code
+        // is six digits: at ten wrong tries an hour, a day allows 240 guesses of a million, so an
+        // account is taken by guessing within a day with a chance of 0.024 %.
+        int codesPerHour = 5;
+        int codeGuessesPerHour = 10;
         // After this many wrong passwords in a row, an account's login (or its pay password) is
         // refused for `lockSeconds`, right password or not.
         int passwordTries = 5;
@@ -117,11 +125,15 @@ public:
     // Lifts the lock and the count of wrong tries of one of the user's passwords.
     void clearPasswordFailures(const Value& user, const char* name);
 
-    // Makes a code for a phone number or an e-mail address, shows it on the console, keeps it.
-    void sendCode(const std::string& target, const std::string& purpose);
+    // Makes a code for a phone number or an e-mail address, shows it on the console, keeps it;
+    // nothing then. Past the codes `target` may be sent in an hour, sends none and gives the
+    // refusal.
+    [[nodiscard]] std::optional<Reply> sendCode(const std::string& target, const std::string& purpose);
     // Nothing when `code` is the last code sent to `target` and still good (it is used up then);
     // else the refusal: `wrongMessage` for a wrong code, which counts as one of its tries, or
-    // "验证码已失效，请重新获取" once it expired or ran out of tries.
+    // "验证码已失效，请重新获取" once it expired or ran out of tries, or, once `target`'s codes
+    // had as many wrong tries in the last hour as they may, a refusal that says how long to wait
+    // (whatever the code).
     std::optional<Reply> takeCode(const std::string& target, const std::string& code,
                                   const std::string& wrongMessage = "验证码错误");
     std::string lastCode(const std::string& target) const;
@@ -150,6 +162,14 @@ private:
         std::chrono::steady_clock::time_point sentAt;
         int wrongTries = 0;
     };
+    // When codes were sent to one target, and when its codes were tried wrong, in the last hour.
+    struct CodeUse {
+        std::vector<std::chrono::steady_clock::time_point> sent;
+        std::vector<std::chrono::steady_clock::time_point> wrong;
+    };
+    // Refusal (with `what`) when `times` already holds `limit` entries of the last hour; drops older.
+    std::optional<Reply> overHourly(std::vector<std::chrono::steady_clock::time_point>& times, int limit,
+                                    const std::string& what, std::chrono::steady_clock::time_point now) const;
     struct Failures {
         int count = 0;
         std::chrono::steady_clock::time_point lockedUntil{};
@@ -158,6 +178,7 @@ private:
     Options options_;
     std::map<std::string, Session> sessions_;
     std::map<std::string, Code> codes_;
+    std::map<std::string, CodeUse> codeUse_;
     // Wrong passwords per account and kind ("password:PHONE", "payPassword:PHONE").
     std::map<std::string, Failures> failures_;
 };

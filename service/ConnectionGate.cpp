@@ -115,6 +115,7 @@ RequestHead scanRequestHead(std::string_view bytes, const GateLimits& limits) {
         const std::string_view value = trimmed(line.substr(colon + 1));
         if (equalsNoCase(name, "content-length")) {
             hasLength = true;
+            head.hasLength = true;
             length = 0;
             for (char c : value) {
                 if (c < '0' || c > '9' || length > (UINT64_MAX - 9) / 10) {
@@ -127,8 +128,14 @@ RequestHead scanRequestHead(std::string_view bytes, const GateLimits& limits) {
             chunked = true;
         } else if (equalsNoCase(name, "expect")) {
             expectsContinue = true;
+            if (head.expectBytes == 0) {
+                head.expectAt = size_t(line.data() - bytes.data());
+                head.expectBytes = line.size();
+            }
         }
     }
+    head.length = length;
+    head.chunked = chunked;
     head.state = RequestHead::State::Complete;
     head.headBytes = lineStart;
     hasBody = chunked || (hasLength && length > 0) ||
@@ -140,6 +147,74 @@ RequestHead scanRequestHead(std::string_view bytes, const GateLimits& limits) {
     else
         head.bodyBytes = size_t(length);
     return head;
+}
+
+ChunkedBody scanChunkedBody(std::string_view body, size_t from) {
+    constexpr size_t kLongestLine = 1024;
+    ChunkedBody scan;
+    size_t at = from;
+    for (;;) {
+        // A chunk's size line: hexadecimal digits, then extensions after ";" (ignored).
+        const size_t end = body.find('\n', at);
+        if (end == std::string_view::npos) {
+            scan.state = body.size() - at > kLongestLine ? ChunkedBody::State::Malformed
+                                                         : ChunkedBody::State::Incomplete;
+            scan.bytes = at;
+            return scan;
+        }
+        if (end - at > kLongestLine) {
+            scan.state = ChunkedBody::State::Malformed;
+            return scan;
+        }
+        std::string_view line = trimmed(body.substr(at, end - at));
+        line = trimmed(line.substr(0, line.find(';')));
+        uint64_t size = 0;
+        if (line.empty() || line.size() > 15) {
+            scan.state = ChunkedBody::State::Malformed;
+            return scan;
+        }
+        for (char c : line) {
+            const char l = lowerAscii(c);
+            const int digit = l >= '0' && l <= '9' ? l - '0' : l >= 'a' && l <= 'f' ? l - 'a' + 10 : -1;
+            if (digit < 0) {
+                scan.state = ChunkedBody::State::Malformed;
+                return scan;
+            }
+            size = size * 16 + uint64_t(digit);
+        }
+        if (size == 0) {
+            // The last chunk: trailer lines up to an empty one.
+            size_t line = end + 1;
+            for (;;) {
+                const size_t next = body.find('\n', line);
+                if (next == std::string_view::npos) {
+                    scan.state = body.size() - line > kLongestLine ? ChunkedBody::State::Malformed
+                                                                   : ChunkedBody::State::Incomplete;
+                    scan.bytes = at;
+                    return scan;
+                }
+                if (trimmed(body.substr(line, next - line)).empty()) {
+                    scan.state = ChunkedBody::State::Complete;
+                    scan.bytes = next + 1;
+                    return scan;
+                }
+                line = next + 1;
+            }
+        }
+        // The chunk's data and its line end.
+        const uint64_t after = uint64_t(end + 1) + size;
+        if (after + 2 > body.size()) {
+            scan.bytes = at;
+            return scan;
+        }
+        size_t next = size_t(after);
+        if (body[next] == '\r') ++next;
+        if (body[next] != '\n') {
+            scan.state = ChunkedBody::State::Malformed;
+            return scan;
+        }
+        at = next + 1;
+    }
 }
 
 struct ConnectionGate::Connection {
@@ -155,6 +230,15 @@ struct ConnectionGate::Connection {
     size_t served = 0;
     // Bytes of the current request the server has read.
     size_t requestBytes = 0;
+    // The current request's bytes from the start of `buffered` (set when it has arrived whole).
+    size_t requestEnd = 0;
+    // Where the scan of a chunked body goes on from; whether "100 Continue" was sent.
+    size_t chunkScan = 0;
+    bool continued = false;
+    // Bytes of `buffered` counted against the gate's budget of bodies; whether the connection is
+    // not read for want of room in it.
+    size_t heldBody = 0;
+    bool waitingForRoom = false;
     unsigned watching = 0;
     bool watched = false;
 
@@ -169,35 +253,20 @@ struct ConnectionGate::Connection {
 
 namespace {
 
-// A connection as the server reads and writes it on a worker: first the bytes the gate read, then
-// the connection itself, each wait bounded by the request's deadline (reading) or by a stall of
-// kWriteStall (writing).
+// A connection as the server reads and writes it on a worker: the request the gate read whole, and
+// then no more (the worker never waits for the client to send), and the connection itself for the
+// answer, each wait bounded by a stall of kWriteStall.
 class GateStream : public httplib::Stream {
 public:
-    GateStream(ConnectionGate::Connection& c, int stopFd, size_t maxRequestBytes)
-        : c_{c}, stopFd_{stopFd}, maxRequestBytes_{maxRequestBytes} {}
+    explicit GateStream(ConnectionGate::Connection& c) : c_{c} {}
 
-    bool is_readable() const override {
-        return c_.consumed < c_.buffered.size() || SSL_pending(c_.ssl) > 0 ||
-               waitFor(c_.fd, POLLIN, c_.deadline, stopFd_);
-    }
+    bool is_readable() const override { return c_.consumed < c_.requestEnd; }
     bool is_writable() const override {
         return waitFor(c_.fd, POLLOUT, ConnectionGate::Clock::now() + kWriteStall, -1);
     }
     ssize_t read(char* ptr, size_t size) override {
-        if (c_.requestBytes >= maxRequestBytes_) return -1;
-        size = std::min(size, maxRequestBytes_ - c_.requestBytes);
-        // The server reads a head or a chunk's size a byte at a time: it is served from what was
-        // read a record at a time.
-        if (c_.consumed == c_.buffered.size()) {
-            c_.buffered.clear();
-            c_.consumed = 0;
-            char piece[kReadPiece];
-            const ssize_t r = readConnection(piece, sizeof piece);
-            if (r <= 0) return r;
-            c_.buffered.assign(piece, size_t(r));
-        }
-        const size_t n = std::min(size, c_.buffered.size() - c_.consumed);
+        const size_t n = std::min(size, c_.requestEnd - std::min(c_.requestEnd, c_.consumed));
+        if (n == 0) return 0;
         std::memcpy(ptr, c_.buffered.data() + c_.consumed, n);
         c_.consumed += n;
         c_.requestBytes += n;
@@ -237,26 +306,7 @@ public:
     socket_t socket() const override { return c_.fd; }
 
 private:
-    ssize_t readConnection(char* ptr, size_t size) {
-        for (;;) {
-            if (ConnectionGate::Clock::now() >= c_.deadline) return -1;
-            const int r = SSL_read(c_.ssl, ptr, int(std::min<size_t>(size, INT_MAX)));
-            if (r > 0) return r;
-            const int error = SSL_get_error(c_.ssl, r);
-            if (error == SSL_ERROR_ZERO_RETURN) return 0;
-            if (error == SSL_ERROR_WANT_READ) {
-                if (!waitFor(c_.fd, POLLIN, c_.deadline, stopFd_)) return -1;
-            } else if (error == SSL_ERROR_WANT_WRITE) {
-                if (!waitFor(c_.fd, POLLOUT, c_.deadline, stopFd_)) return -1;
-            } else {
-                return -1;
-            }
-        }
-    }
-
     ConnectionGate::Connection& c_;
-    int stopFd_;
-    size_t maxRequestBytes_;
 };
 
 const uint64_t kWakeId = 0;
@@ -406,34 +456,105 @@ void ConnectionGate::advance(std::unique_ptr<Connection>& slot) {
         ++stats_.handshakes;
     }
     char piece[kReadPiece];
+    // A connection may hold a head and a short body whatever the others hold; past that its body
+    // counts against the room of bodies in all.
+    const size_t ownShare = limits_.maxHeadBytes + limits_.maxGateBody;
     for (;;) {
         const RequestHead head = scanRequestHead(c.buffered, limits_);
         if (head.state == RequestHead::State::TooLarge) {
-            static const char kRefusal[] =
-                "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\n"
-                "Connection: close\r\n\r\n";
             {
                 std::lock_guard lock(statsMutex_);
                 ++stats_.headsRefused;
                 stats_.largestRefusedHead = std::max(stats_.largestRefusedHead, c.buffered.size());
             }
-            SSL_write(c.ssl, kRefusal, int(sizeof kRefusal - 1));
-            // What the client sent meanwhile is read and dropped, so that closing does not reset
-            // the connection before the client has read the refusal.
-            for (size_t drained = 0; drained < (256u << 10);) {
-                const ssize_t n = ::recv(c.fd, piece, sizeof piece, MSG_DONTWAIT);
-                if (n <= 0) break;
-                drained += size_t(n);
-            }
-            ::shutdown(c.fd, SHUT_WR);
-            return close(c.id, false);
+            return refuse(c, "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\n"
+                             "Connection: close\r\n\r\n");
         }
-        if (head.state == RequestHead::State::Complete &&
-            (head.bodyLater || c.buffered.size() >= head.headBytes + head.bodyBytes))
-            return dispatch(c.id);
+        if (head.state == RequestHead::State::Complete) {
+            if (head.expectBytes > 0 && !c.continued) {
+                // The client waits to be asked for its body: the gate asks, and the server, which
+                // gets the request without the field, does not ask again.
+                static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+                if (SSL_write(c.ssl, kContinue, int(sizeof kContinue - 1)) <= 0) return close(c.id, false);
+                c.continued = true;
+                c.buffered.erase(head.expectAt, head.expectBytes);
+                continue;
+            }
+            static const char kTooLarge[] =
+                "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            const size_t bodyRoom = limits_.maxRequestBytes - std::min(limits_.maxRequestBytes, head.headBytes);
+            size_t end = head.headBytes; // without a length or chunks a request has no body
+            bool whole = true;
+            if (head.chunked) {
+                const ChunkedBody body =
+                    scanChunkedBody(std::string_view(c.buffered).substr(head.headBytes), c.chunkScan);
+                if (body.state == ChunkedBody::State::Malformed) {
+                    {
+                        std::lock_guard lock(statsMutex_);
+                        ++stats_.bodiesRefused;
+                    }
+                    return refuse(c, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                }
+                whole = body.state == ChunkedBody::State::Complete;
+                if (whole) end += body.bytes;
+                else c.chunkScan = body.bytes;
+                if ((whole ? body.bytes : c.buffered.size() - head.headBytes) > bodyRoom) {
+                    {
+                        std::lock_guard lock(statsMutex_);
+                        ++stats_.bodiesRefused;
+                    }
+                    return refuse(c, kTooLarge);
+                }
+            } else if (head.hasLength) {
+                if (head.length > bodyRoom) {
+                    {
+                        std::lock_guard lock(statsMutex_);
+                        ++stats_.bodiesRefused;
+                    }
+                    return refuse(c, kTooLarge);
+                }
+                end += size_t(head.length);
+                whole = c.buffered.size() >= end;
+            }
+            if (whole) {
+                c.requestEnd = end;
+                if (head.bodyLater) {
+                    std::lock_guard lock(statsMutex_);
+                    ++stats_.bodiesRead;
+                }
+                return dispatch(c.id);
+            }
+        }
+        // Room for one more piece: within the connection's own share, or among the bodies. Without
+        // room, the connection with a body that has waited longest goes for it, as a connection
+        // does past the bound of those waiting: bodies that come whole keep moving.
+        auto noRoom = [&] {
+            return c.buffered.size() + kReadPiece > ownShare &&
+                   bodyBytes_ - c.heldBody + (c.buffered.size() + kReadPiece - ownShare) > limits_.maxGateBodies;
+        };
+        while (noRoom()) {
+            const Connection* oldest = nullptr;
+            for (const auto& [id, other] : waiting_)
+                if (other.get() != &c && other->heldBody > 0 && (!oldest || other->since < oldest->since))
+                    oldest = other.get();
+            if (!oldest) break;
+            {
+                std::lock_guard lock(statsMutex_);
+                ++stats_.bodiesEvicted;
+            }
+            close(oldest->id, false);
+        }
+        if (noRoom()) {
+            c.waitingForRoom = true;
+            waitingForRoom_.push_back(c.id);
+            if (c.watched) epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
+            c.watched = false;
+            return;
+        }
         const int r = SSL_read(c.ssl, piece, int(sizeof piece));
         if (r > 0) {
             c.buffered.append(piece, size_t(r));
+            holdBodyBytes(c, c.buffered.size() > ownShare ? c.buffered.size() - ownShare : 0);
             continue;
         }
         const int error = SSL_get_error(c.ssl, r);
@@ -443,6 +564,41 @@ void ConnectionGate::advance(std::unique_ptr<Connection>& slot) {
     }
 }
 
+void ConnectionGate::refuse(Connection& c, const char* answer) {
+    SSL_write(c.ssl, answer, int(std::strlen(answer)));
+    // What the client sent meanwhile is read and dropped, so that closing does not reset the
+    // connection before the client has read the refusal.
+    char piece[kReadPiece];
+    for (size_t drained = 0; drained < (256u << 10);) {
+        const ssize_t n = ::recv(c.fd, piece, sizeof piece, MSG_DONTWAIT);
+        if (n <= 0) break;
+        drained += size_t(n);
+    }
+    ::shutdown(c.fd, SHUT_WR);
+    close(c.id, false);
+}
+
+void ConnectionGate::holdBodyBytes(Connection& c, size_t bytes) {
+    bodyBytes_ = bodyBytes_ - c.heldBody + bytes;
+    c.heldBody = bytes;
+    std::lock_guard lock(statsMutex_);
+    stats_.mostBodyBytes = std::max(stats_.mostBodyBytes, bodyBytes_);
+}
+
+void ConnectionGate::resumeWaitingForRoom() {
+    if (resuming_) return;
+    resuming_ = true;
+    while (!waitingForRoom_.empty() && bodyBytes_ + kReadPiece <= limits_.maxGateBodies) {
+        const uint64_t id = waitingForRoom_.front();
+        waitingForRoom_.pop_front();
+        auto it = waiting_.find(id);
+        if (it == waiting_.end() || !it->second->waitingForRoom) continue;
+        it->second->waitingForRoom = false;
+        advance(it->second);
+    }
+    resuming_ = false;
+}
+
 void ConnectionGate::dispatch(uint64_t id) {
     auto it = waiting_.find(id);
     if (it == waiting_.end()) return;
@@ -450,6 +606,10 @@ void ConnectionGate::dispatch(uint64_t id) {
     waiting_.erase(it);
     if (c->watched) epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
     c->watched = false;
+    // Its body is the worker's now; the next request starts afresh.
+    holdBodyBytes(*c, 0);
+    c->chunkScan = 0;
+    c->continued = false;
     {
         std::lock_guard lock(statsMutex_);
         ++stats_.requests;
@@ -460,16 +620,22 @@ void ConnectionGate::dispatch(uint64_t id) {
         ready_.push_back(std::move(c));
     }
     readyCv_.notify_one();
+    resumeWaitingForRoom();
 }
 
 void ConnectionGate::close(uint64_t id, bool cut) {
     auto it = waiting_.find(id);
     if (it == waiting_.end()) return;
     if (it->second->watched) epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second->fd, nullptr);
+    const bool heldBody = it->second->heldBody > 0;
+    holdBodyBytes(*it->second, 0);
     waiting_.erase(it);
-    std::lock_guard lock(statsMutex_);
-    if (cut) ++stats_.cutAtDeadline;
-    stats_.waiting = waiting_.size();
+    {
+        std::lock_guard lock(statsMutex_);
+        if (cut) ++stats_.cutAtDeadline;
+        stats_.waiting = waiting_.size();
+    }
+    if (heldBody) resumeWaitingForRoom();
 }
 
 void ConnectionGate::gateLoop() {
@@ -540,8 +706,11 @@ void ConnectionGate::workerLoop() {
         }
         const bool last = c->served + 1 >= limits_.maxRequestsPerConnection;
         c->requestBytes = 0;
-        GateStream stream(*c, stopFd_, limits_.maxRequestBytes);
+        GateStream stream(*c);
         const bool again = serve_(stream, last) && !last;
+        // What the server left unread of the request is not taken for the next one.
+        c->consumed = std::max(c->consumed, c->requestEnd);
+        c->requestEnd = 0;
         readSinceTrim += c->requestBytes;
         {
             std::lock_guard lock(statsMutex_);

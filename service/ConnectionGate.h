@@ -1,21 +1,26 @@
 #pragma once
 // Keeps clients that are slow, idle or hostile off the service's workers. The HTTP server hands
 // every accepted socket here at once. One thread (the gate) runs the TLS handshakes and reads each
-// request's head — its request line and header fields — and, when it is short, its body, all
-// without blocking, for every connection at once; only a request that has arrived is given to one
-// of the workers, which then answers it. So a connection that sends nothing, or a handshake or a
-// head a byte at a time, holds no worker at all, however many there are.
+// request whole — its request line and header fields, then its body, announced or in chunks — all
+// without blocking, for every connection at once; only a request that has arrived whole is given
+// to one of the workers, which answers it from what the gate read and never waits for the client.
+// So a connection that sends nothing, or a handshake, a head or a body a byte at a time, holds no
+// worker at all, however many there are.
 //
 // Budgets, each counted from what the peer sent:
-// - a deadline from accept: the first request must have arrived (its head, and a body the gate
-//   reads) within `requestSeconds`; a kept-alive connection's next request within
-//   `keepAliveSeconds + requestSeconds` of the previous answer. Past it the connection is closed.
-//   A worker reading a longer body keeps to the same deadline.
+// - a deadline from accept: the first request must have arrived whole within `requestSeconds`; a
+//   kept-alive connection's next request within `keepAliveSeconds + requestSeconds` of the
+//   previous answer. Past it the connection is closed.
+// - bodies: each connection's up to `maxGateBody` is read at once; what bodies hold past that, of
+//   all connections together, at most `maxGateBodies`: a body that needs more room closes the
+//   connection whose body has waited longest (a connection that would pass it alone is not read
+//   until others have gone to the workers; its deadline runs on). A body answered "100 Continue"
+//   is asked for by the gate. A chunk-size line longer than a kilobyte, or a body past the request's
+//   bytes, is refused (400, 413) and the connection closed.
 // - the head: at most `maxHeadBytes` and `maxHeaderFields` fields; past either the request is
 //   answered 431 and the connection closed, after reading no more than the bound (plus one TLS
 //   record).
-// - a request's bytes in all: at most `maxRequestBytes` (the body's own bound and its framing);
-//   past it the worker's read fails and the connection is closed.
+// - a request's bytes in all: at most `maxRequestBytes` (the body's own bound and its framing).
 // - connections waiting (in their handshake, or for their request): at most `maxWaiting`; a new
 //   one past that closes the one that has waited longest.
 #include <atomic>
@@ -46,9 +51,11 @@ struct GateLimits {
     double keepAliveSeconds = 5;
     size_t maxHeadBytes = 32u << 10;
     size_t maxHeaderFields = 100;
-    // Bodies announced at most this long are read by the gate with the head; longer, chunked or
-    // unannounced ones by the worker.
+    // Bodies announced at most this long are read with the head whatever else the gate holds;
+    // longer or chunked ones too, as long as what the gate holds of such bodies stays within
+    // `maxGateBodies`.
     size_t maxGateBody = 64u << 10;
+    size_t maxGateBodies = 64u << 20;
     size_t maxRequestBytes = (8u << 20) + (1u << 20);
     size_t maxWaiting = 256;
     size_t workers = 32;
@@ -63,10 +70,29 @@ struct RequestHead {
     State state = State::Incomplete;
     size_t headBytes = 0;   // through the empty line (Complete)
     size_t fields = 0;      // header fields seen so far
-    size_t bodyBytes = 0;   // the body the gate waits for (an announced length up to maxGateBody)
-    bool bodyLater = false; // a body the worker reads (chunked, longer, unannounced, or after 100-continue)
+    size_t bodyBytes = 0;   // a short body read with the head (an announced length up to maxGateBody)
+    bool bodyLater = false; // a body read under the budget of bodies (chunked, longer, unannounced, or
+                            // after 100-continue)
+    // What the head says of its body: its announced length (UINT64_MAX past any number), chunks,
+    // and the "Expect: 100-continue" line (offset and bytes in the head; 0 bytes: none).
+    bool hasLength = false;
+    uint64_t length = 0;
+    bool chunked = false;
+    size_t expectAt = 0;
+    size_t expectBytes = 0;
 };
 RequestHead scanRequestHead(std::string_view bytes, const GateLimits& limits);
+
+// How far the bytes after a head make up a chunked body (read as the HTTP server reads it): from
+// `from` (where the previous scan stopped, 0 at first) on. Complete with the body's bytes through the
+// empty line after its last chunk and trailers; Malformed for a size that is not hexadecimal or a
+// line past a kilobyte.
+struct ChunkedBody {
+    enum class State { Incomplete, Complete, Malformed };
+    State state = State::Incomplete;
+    size_t bytes = 0; // Complete: the body's framed length; else where to scan from next time
+};
+ChunkedBody scanChunkedBody(std::string_view body, size_t from);
 
 class ConnectionGate {
 public:
@@ -83,6 +109,10 @@ public:
         size_t requests = 0;   // handed to a worker
         size_t cutAtDeadline = 0;
         size_t headsRefused = 0;       // answered 431
+        size_t bodiesRefused = 0;      // answered 400 or 413
+        size_t bodiesRead = 0;         // longer or chunked bodies the gate read whole
+        size_t mostBodyBytes = 0;      // the most the gate held of such bodies at once
+        size_t bodiesEvicted = 0;      // closed to make room for a newer body
         size_t evicted = 0;            // closed for a newer connection past maxWaiting
         size_t waiting = 0;            // now
         size_t serving = 0;            // now: connections a worker holds
@@ -113,6 +143,12 @@ private:
     void advance(std::unique_ptr<Connection>& c);
     void dispatch(uint64_t id);
     void close(uint64_t id, bool cut);
+    // Answers `status` and closes the connection, after draining what the client sent meanwhile.
+    void refuse(Connection& c, const char* answer);
+    // What the connection holds of a body past its own share, counted against maxGateBodies.
+    void holdBodyBytes(Connection& c, size_t bytes);
+    // Reads the connections that waited for room among the bodies, now that some went.
+    void resumeWaitingForRoom();
     void watch(Connection& c, unsigned events);
     void wake();
 
@@ -134,6 +170,11 @@ private:
     // The gate thread's own.
     std::map<uint64_t, std::unique_ptr<Connection>> waiting_;
     uint64_t nextId_{1};
+    // Bytes of bodies past their connection's own share, and the connections not read for want of
+    // room among them, oldest first.
+    size_t bodyBytes_{0};
+    std::deque<uint64_t> waitingForRoom_;
+    bool resuming_{false};
 
     // Requests that arrived, for the workers.
     std::mutex readyMutex_;

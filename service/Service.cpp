@@ -384,6 +384,8 @@ bool Service::start(std::string& error) {
     apiOptions.clock = d.options.clock;
     apiOptions.codeLifetimeSeconds = d.options.codeLifetimeSeconds;
     apiOptions.codeTries = d.options.codeTries;
+    apiOptions.codesPerHour = d.options.codesPerHour;
+    apiOptions.codeGuessesPerHour = d.options.codeGuessesPerHour;
     apiOptions.passwordTries = d.options.passwordTries;
     apiOptions.lockSeconds = d.options.lockSeconds;
     d.api = std::make_unique<Api>(apiOptions);

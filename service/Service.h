@@ -48,6 +48,10 @@ struct Options {
     // `lockSeconds`. Codes, sessions and locks all age by `clock`.
     double codeLifetimeSeconds = 300;
     int codeTries = 5;
+    // Codes per phone number or e-mail address and hour: how many may be sent, and how many wrong
+    // tries all of them allow together (see Api::Options).
+    int codesPerHour = 5;
+    int codeGuessesPerHour = 10;
     int passwordTries = 5;
     double lockSeconds = 900;
     // Seconds every answer waits before it is made (0: none), so that a client's requests stay

@@ -134,19 +134,32 @@ Value RecordList::toValue() const {
 
 // Builds the tree as nlohmann's own reader does (a later value of a key given twice replaces the
 // earlier), except inside the lists it is given: there each element is built on its own, made
-// into a record as soon as it is complete and dropped from the tree.
+// into a record as soon as it is complete and dropped from the tree. Given limits, it counts what it
+// holds as it goes (as jsonShape counts a tree) and stops once that passes them.
 class ListReader final : public nlohmann::json_sax<Value> {
 public:
-    ListReader(Value& root, const std::vector<ListPath>& paths, std::vector<RecordList>& lists)
-        : root_(root), paths_(paths), lists_(lists) {}
+    struct Limits {
+        size_t tree;    // the tree and the element being built
+        size_t records; // the records of every list
+        size_t most;    // both together
+    };
+    ListReader(Value& root, const std::vector<ListPath>& paths, std::vector<RecordList>& lists,
+               const Limits* limits)
+        : root_(root), paths_(paths), lists_(lists), limits_(limits) {}
 
-    bool null() override { return value(Value(nullptr)); }
-    bool boolean(bool v) override { return value(Value(v)); }
-    bool number_integer(number_integer_t v) override { return value(Value(v)); }
-    bool number_unsigned(number_unsigned_t v) override { return value(Value(v)); }
-    bool number_float(number_float_t v, const string_t&) override { return value(Value(v)); }
-    bool string(string_t& v) override { return value(Value(std::move(v))); }
-    bool binary(binary_t& v) override { return value(Value::binary(std::move(v))); }
+    // Whether the reading stopped for what it held.
+    bool tooCostly() const { return tooCostly_; }
+
+    bool null() override { return value(Value(nullptr), 0); }
+    bool boolean(bool v) override { return value(Value(v), 0); }
+    bool number_integer(number_integer_t v) override { return value(Value(v), 0); }
+    bool number_unsigned(number_unsigned_t v) override { return value(Value(v), 0); }
+    bool number_float(number_float_t v, const string_t&) override { return value(Value(v), 0); }
+    bool string(string_t& v) override {
+        const size_t cost = treecost::string(v.size());
+        return value(Value(std::move(v)), cost);
+    }
+    bool binary(binary_t& v) override { return value(Value::binary(std::move(v)), 0); }
 
     bool start_object(std::size_t) override { return open(Value::value_t::object); }
     bool start_array(std::size_t) override {
@@ -178,9 +191,13 @@ public:
         // with it the records read so far of every list under it.
         if (list_ < 0 && element_ < 0)
             for (size_t i = 0; i < paths_.size(); ++i)
-                if (paths_[i].size() >= depth && onPath(paths_[i], depth)) lists_[i].clear();
+                if (paths_[i].size() >= depth && onPath(paths_[i], depth)) {
+                    recordBytes_ -= std::min(recordBytes_, lists_[i].heapBytes());
+                    lists_[i].clear();
+                }
+        held() += treecost::member(k.size());
         objectElement_ = &(*stack_.back())[std::move(k)];
-        return true;
+        return withinLimits();
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
@@ -199,56 +216,81 @@ private:
     // Whether the value about to be placed is an element of the list being read.
     bool inList() const { return list_ >= 0 && element_ < 0 && stack_.size() == listDepth_ + 1; }
 
+    // The count that what is placed now adds to: the element being built, or the tree.
+    size_t& held() { return element_ >= 0 ? elementBytes_ : treeBytes_; }
+
+    bool withinLimits() {
+        if (!limits_) return true;
+        const size_t tree = treeBytes_ + elementBytes_;
+        if (tree > limits_->tree || recordBytes_ > limits_->records || tree + recordBytes_ > limits_->most) {
+            tooCostly_ = true;
+            return false;
+        }
+        return true;
+    }
+
     // Places a value where the reader stands; returns where it went.
     Value* place(Value&& v) {
         if (stack_.empty()) {
+            treeBytes_ += treecost::value();
             root_ = std::move(v);
             return &root_;
         }
         if (stack_.back()->is_array()) {
-            stack_.back()->push_back(std::move(v));
-            return &stack_.back()->back();
+            Value& array = *stack_.back();
+            held() += treecost::elements(array.size() + 1) - treecost::elements(array.size());
+            array.push_back(std::move(v));
+            return &array.back();
         }
         *objectElement_ = std::move(v);
         return objectElement_;
     }
 
-    bool value(Value&& v) {
+    bool value(Value&& v, size_t cost) {
         if (inList()) return take(std::move(v));
+        held() += cost;
         place(std::move(v));
-        return true;
+        return withinLimits();
     }
 
     bool open(Value::value_t kind) {
+        const size_t cost = treecost::container(kind == Value::value_t::object);
         if (inList()) {
             // An element of the list that is itself a container: built apart.
             element_ = int(stack_.size());
             element = Value(kind);
+            elementBytes_ = cost;
             stack_.push_back(&element);
-            return true;
+            return withinLimits();
         }
+        held() += cost;
         stack_.push_back(place(Value(kind)));
-        return true;
+        return withinLimits();
     }
 
     bool close() {
         stack_.pop_back();
         if (element_ >= 0 && int(stack_.size()) == element_) {
             element_ = -1;
+            elementBytes_ = 0;
             return take(std::move(element));
         }
         return true;
     }
 
     bool take(Value&& v) {
-        lists_[size_t(list_)].push_back(Record(v));
+        RecordList& list = lists_[size_t(list_)];
+        const size_t before = list.heapBytes();
+        list.push_back(Record(v));
+        recordBytes_ += list.heapBytes() - before;
         v = Value();
-        return true;
+        return withinLimits();
     }
 
     Value& root_;
     const std::vector<ListPath>& paths_;
     std::vector<RecordList>& lists_;
+    const Limits* limits_;
     std::vector<Value*> stack_;
     std::vector<std::string> keys_; // keys_[d]: the last key read at depth d (inside d containers)
     Value* objectElement_{nullptr};
@@ -256,10 +298,16 @@ private:
     int element_{-1}; // the depth of `element` while it is being built
     int list_{-1};    // the list being read
     size_t listDepth_{0};
+    // What is held, counted as it is built: the tree, the element being built, the records.
+    size_t treeBytes_{0};
+    size_t elementBytes_{0};
+    size_t recordBytes_{0};
+    bool tooCostly_{false};
 };
 
 bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPath>& paths,
-                    std::vector<RecordList>& lists, bool allowFragments, JsonRefusal* why) {
+                    std::vector<RecordList>& lists, bool allowFragments, JsonRefusal* why,
+                    const JsonBudget& budget) {
     out = Value();
     lists.assign(paths.size(), RecordList());
     auto refuse = [&](JsonRefusal reason) {
@@ -268,20 +316,21 @@ bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPat
         if (why) *why = reason;
         return false;
     };
-    // The bounds of parseJson, judged on the whole text before anything is built. What the whole
-    // tree would cost bounds what is held at once here: the tree without the lists' elements, one
-    // element being built, and the records made, each of which takes no more than its element's
-    // tree (one block of MessagePack against a node per value).
+    // The bounds of parseJson, judged on the whole text before anything is built. A text whose
+    // whole tree fits its budget is read without counting: what is held at once here (the tree
+    // without the lists' elements, one element being built, and the records made, each of which
+    // takes no more than its element's tree) is no more than that tree. Another is read counting
+    // what it holds, against the same budget for the tree and its own for the records.
     const JsonShape shape = jsonShape(text);
     if (shape.depth > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
-    if (shape.treeBytes > std::max(kTreeBytesFloor, text.size() * kMaxTreeBytesPerTextByte))
-        return refuse(JsonRefusal::TooCostly);
+    const bool treeFits = shape.treeBytes <= budget.treeBytes(text.size());
+    const ListReader::Limits limits{budget.treeBytes(text.size()), budget.recordBytes(text.size()), budget.most};
     Value parsed;
-    ListReader reader(parsed, paths, lists);
+    ListReader reader(parsed, paths, lists, treeFits ? nullptr : &limits);
     const bool read =
         Value::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json,
                          /*strict=*/true);
-    if (!read) return refuse(JsonRefusal::Malformed);
+    if (!read) return refuse(reader.tooCostly() ? JsonRefusal::TooCostly : JsonRefusal::Malformed);
     for (auto& list : lists)
         list.shrinkToFit();
     if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return refuse(JsonRefusal::Malformed);

@@ -135,10 +135,18 @@ using ListPath = std::vector<std::string>;
 
 // parseJson (same bounds, same refusals, same tree) with the elements of the lists at `paths`
 // read into `lists` (one per path, in order) instead of into the tree: each such list is left
-// empty in `out`. A key given twice keeps its later value, as in the tree. The memory budget is
-// judged as parseJson judges it, on what the whole tree would cost: a record never costs more than
-// its element's tree, so that bounds what is held at once.
+// empty in `out`. A key given twice keeps its later value, as in the tree.
+//
+// What the answer holds is counted as what is kept: the tree without the lists' elements, the one
+// element being built, and the records. An answer whose whole tree would be within `budget` is read
+// as parseJson would read it (a record never costs more than its element's tree). One whose whole
+// tree would not is read all the same, counting what it holds as it goes: it is refused
+// (TooCostly) once the tree passes budget.treeBytes, the records budget.recordBytes or both
+// together budget.most. So a list of many small records that the app holds cheaply is taken, and
+// one that would not be is refused having built no more than the budget. Whatever this refuses
+// as too costly, parseJson refuses too.
 bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPath>& paths,
-                    std::vector<RecordList>& lists, bool allowFragments = true, JsonRefusal* why = nullptr);
+                    std::vector<RecordList>& lists, bool allowFragments = true, JsonRefusal* why = nullptr,
+                    const JsonBudget& budget = {});
 
 } // namespace base

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -58,6 +59,28 @@ size_t pow2AtLeast(size_t n) {
 }
 
 } // namespace
+
+size_t JsonBudget::treeBytes(size_t textBytes) const {
+    const size_t relative = textBytes > SIZE_MAX / std::max<size_t>(1, treePerTextByte)
+                                ? SIZE_MAX
+                                : textBytes * treePerTextByte;
+    return std::min(most, std::max(floor, relative));
+}
+
+size_t JsonBudget::recordBytes(size_t textBytes) const {
+    const size_t relative = textBytes > SIZE_MAX / std::max<size_t>(1, recordsPerTextByte)
+                                ? SIZE_MAX
+                                : textBytes * recordsPerTextByte;
+    return std::min(most, std::max(floor, relative));
+}
+
+namespace treecost {
+size_t value() { return kValueBytes; }
+size_t string(size_t length) { return stringBytes(length); }
+size_t member(size_t keyLength) { return kMemberBytes + (keyLength > 15 ? chunk(keyLength + 1) : 0); }
+size_t container(bool object) { return object ? kObjectBytes : kArrayBytes; }
+size_t elements(size_t count) { return count == 0 ? 0 : chunk(kValueBytes * pow2AtLeast(count)); }
+} // namespace treecost
 
 JsonShape jsonShape(std::string_view text) {
     JsonShape shape;
@@ -266,7 +289,8 @@ bool boolValue(const Value& v) {
 }
 bool boolValue(const Value& v, std::string_view key) { return boolValue(entry(v, key)); }
 
-bool parseJson(std::string_view textIn, Value& out, bool allowFragments, JsonRefusal* why) {
+bool parseJson(std::string_view textIn, Value& out, bool allowFragments, JsonRefusal* why,
+               const JsonBudget& budget) {
     out = Value();
     auto refuse = [why](JsonRefusal reason) {
         if (why) *why = reason;
@@ -274,8 +298,7 @@ bool parseJson(std::string_view textIn, Value& out, bool allowFragments, JsonRef
     };
     const JsonShape shape = jsonShape(textIn);
     if (shape.depth > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
-    if (shape.treeBytes > std::max(kTreeBytesFloor, textIn.size() * kMaxTreeBytesPerTextByte))
-        return refuse(JsonRefusal::TooCostly);
+    if (shape.treeBytes > budget.treeBytes(textIn.size())) return refuse(JsonRefusal::TooCostly);
     Value parsed = Value::parse(textIn.begin(), textIn.end(), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) return refuse(JsonRefusal::Malformed);
     if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return refuse(JsonRefusal::Malformed);

@@ -48,13 +48,41 @@ bool boolValue(std::string_view s);
 // the stack there; real answers nest a handful of levels.
 inline constexpr int kMaxJsonDepth = 512;
 
-// What a parsed tree may cost in memory: its text's size times kMaxTreeBytesPerTextByte, and at
-// least kTreeBytesFloor. A value costs what its nodes, strings and containers take from the
-// allocator, which depends on its shape more than on its size: the service's records (named
-// fields of text) take 4-7 times their text, but a list of millions of "{}" takes 28 times (48 MB
-// of answer became 1.37 GB), a list of numbers 8-16 times.
+// What a parsed answer may hold in memory, relative to its text and absolutely. A value costs what
+// its nodes, strings and containers take from the allocator, which depends on its shape more than
+// on its size: the service's records (named fields of text) take 4-7 times their text as a tree,
+// but a list of millions of "{}" takes 28 times (48 MB of answer became 1.37 GB), a list of numbers
+// 8-16 times. A tree may take kMaxTreeBytesPerTextByte times its text; records read from its lists
+// (see parseJsonLists) kMaxRecordBytesPerTextByte times, since a record holds its element packed,
+// no larger than its text once the element has four bytes or more (only lists of near-empty items,
+// "{}" or "1", cost more: 5 to 8 times). Below kTreeBytesFloor an answer is never refused for what
+// it holds (the app holds that cheaply), and above kMaxTreeBytes it always is, however long its
+// text: an answer within the bytes it may have (64 MB) may not make a tree of 600 MB.
 inline constexpr size_t kMaxTreeBytesPerTextByte = 10;
-inline constexpr size_t kTreeBytesFloor = 16u << 20;
+inline constexpr size_t kMaxRecordBytesPerTextByte = 4;
+inline constexpr size_t kTreeBytesFloor = 32u << 20;
+inline constexpr size_t kMaxTreeBytes = 64u << 20;
+
+// The budget above as numbers (tests and the fuzzing harnesses use smaller ones).
+struct JsonBudget {
+    size_t floor = kTreeBytesFloor;
+    size_t treePerTextByte = kMaxTreeBytesPerTextByte;
+    size_t recordsPerTextByte = kMaxRecordBytesPerTextByte;
+    size_t most = kMaxTreeBytes;
+    // What the tree of a text of `textBytes` may take, and what the records read from it may.
+    size_t treeBytes(size_t textBytes) const;
+    size_t recordBytes(size_t textBytes) const;
+};
+
+// What the parts of a tree take from the allocator, as jsonShape counts them (nlohmann::json over
+// std::map, std::vector and std::string with glibc's allocator).
+namespace treecost {
+size_t value();                   // a value's own slot (the root's, or an element's in its array)
+size_t string(size_t length);     // a string's object and characters
+size_t member(size_t keyLength);  // an object's member: its node, with its value's slot, and its key
+size_t container(bool object);    // an array's or an object's own object
+size_t elements(size_t count);    // the block of an array of `count` elements, grown by doubling
+} // namespace treecost
 
 // What reading JSON text found, from the text alone, before any value is built.
 struct JsonShape {
@@ -75,9 +103,10 @@ enum class JsonRefusal {
 
 // Parses JSON text; returns false (and leaves `out` null) instead of throwing, with the reason in
 // `why` when given. `allowFragments` admits a top-level string, number, boolean or null. Text
-// nested deeper than kMaxJsonDepth, or whose tree would cost more than its budget, is refused
+// nested deeper than kMaxJsonDepth, or whose tree would cost more than `budget` allows, is refused
 // before any of it is built. Every JSON the app reads from outside (answers, defaults, settings,
 // stored records) comes in here.
-bool parseJson(std::string_view textIn, Value& out, bool allowFragments = true, JsonRefusal* why = nullptr);
+bool parseJson(std::string_view textIn, Value& out, bool allowFragments = true, JsonRefusal* why = nullptr,
+               const JsonBudget& budget = {});
 
 } // namespace base

@@ -189,6 +189,7 @@ bool CookieStore::setCookie(const std::string& url, const std::string& setCookie
     c.value = trim(pair.substr(eq + 1));
     if (c.name.empty()) return false;
     if ((c.name + c.value).find_first_of("\t\r\n") != std::string::npos) return false;
+    if (c.name.size() + c.value.size() > kMaxCookieBytes) return false;
     c.domain = address->host;
     size_t lastSlash = address->path.rfind('/');
     c.path = lastSlash == 0 || lastSlash == std::string::npos ? "/" : address->path.substr(0, lastSlash);
@@ -230,8 +231,18 @@ bool CookieStore::setCookie(const std::string& url, const std::string& setCookie
         const int64_t latest = std::numeric_limits<int64_t>::max();
         c.expires = *maxAge <= 0 ? 1 : *maxAge > latest - now ? latest : now + *maxAge;
     }
-    CookieHandle handle;
-    handle.command(toLine(c));
+    {
+        CookieHandle handle;
+        handle.command(toLine(c));
+    }
+    bool mayBePast = false;
+    {
+        std::lock_guard lock(orderMutex_);
+        // Its age counts from now (a cookie set again keeps its own).
+        order_.emplace(c.domain + '\t' + c.path + '\t' + c.name, nextOrder_++);
+        mayBePast = ++perSite_[c.domain] > kMaxCookiesPerSite || ++held_ > kMaxCookies;
+    }
+    if (mayBePast) keepWithinBounds();
     return true;
 }
 
@@ -251,6 +262,72 @@ void CookieStore::clearCookies(const std::string& host) {
 
 void CookieStore::clearAll() {
     CookieHandle().command("ALL");
+    std::lock_guard lock(orderMutex_);
+    order_.clear();
+    perSite_.clear();
+    held_ = 0;
+}
+
+size_t CookieStore::keepWithinBounds() {
+    CookieHandle handle;
+    const std::vector<std::string> lines = handle.lines();
+    std::lock_guard lock(orderMutex_);
+    struct Held {
+        const std::string* line;
+        Cookie cookie;
+        uint64_t order;
+        bool keep;
+    };
+    std::vector<Held> held;
+    held.reserve(lines.size());
+    std::map<std::string, uint64_t> order;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    size_t dropped = 0;
+    for (const auto& line : lines) {
+        auto c = parseLine(line);
+        if (!c) continue;
+        if ((c->expires != 0 && c->expires <= now) || c->name.size() + c->value.size() > kMaxCookieBytes) {
+            ++dropped;
+            continue;
+        }
+        // Cookies first seen in the same response are ordered as the store lists them (in the
+        // order they were set).
+        std::string key = c->domain + '\t' + c->path + '\t' + c->name;
+        auto seen = order_.find(key);
+        const uint64_t age = seen != order_.end() ? seen->second : nextOrder_++;
+        order.emplace(std::move(key), age);
+        held.push_back({&line, std::move(*c), age, true});
+    }
+    // Newest first: each site keeps its newest, and the store its newest in all.
+    std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.order > b.order; });
+    std::map<std::string, size_t> perSite;
+    size_t kept = 0;
+    for (auto& h : held) {
+        h.keep = ++perSite[h.cookie.domain] <= kMaxCookiesPerSite && kept < kMaxCookies;
+        if (h.keep) ++kept;
+        else ++dropped;
+    }
+    perSite_.clear();
+    held_ = 0;
+    for (const auto& h : held)
+        if (h.keep) {
+            ++perSite_[h.cookie.domain];
+            ++held_;
+        }
+    if (dropped == 0) {
+        order_.swap(order);
+        return 0;
+    }
+    handle.command("ALL");
+    for (auto h = held.rbegin(); h != held.rend(); ++h) {
+        if (h->keep) {
+            handle.command(*h->line);
+        } else {
+            order.erase(h->cookie.domain + '\t' + h->cookie.path + '\t' + h->cookie.name);
+        }
+    }
+    order_.swap(order);
+    return dropped;
 }
 
 } // namespace net

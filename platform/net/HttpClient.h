@@ -25,14 +25,21 @@
 // An answer body is read up to kMaxAnswerBytes (web pages up to kMaxPageBytes, pictures up to
 // kMaxPictureBytes), counted as it is decoded; a longer one (announced or not) ends the request
 // with a TooLarge failure. That bounds what one answer holds. What its parsed tree may take is
-// bounded too, relative to its size (base::kMaxTreeBytesPerTextByte): an answer past that budget
-// (a list of millions of tiny items) is a TooLarge failure as well, refused before any of it is
-// built. Answers of kReadOffMainThreadBytes and more are parsed off the main thread; every handler
-// still runs on it, and what a handler leaves of its answer is freed off it.
+// bounded too, relative to its size and absolutely (base::JsonBudget): an answer past that budget
+// (a list of millions of tiny items, a tree of hundreds of megabytes within the bytes allowed) is a
+// TooLarge failure as well, refused before any of it is built. The lists of a list request cost
+// what their records hold (base::parseJsonLists): a long list of small records is taken, and one
+// whose records would pass the budget is refused having built no more than it. Answers
+// of kReadOffMainThreadBytes and more are parsed off the main thread; every handler still runs on
+// it, and what a handler leaves of its answer is freed off it.
+//
+// A response's cookies are kept within the cookie store's bounds (net::CookieStore), a transfer
+// coding other than chunked is refused (an Other failure) rather than inflated, and the time-out
+// bounds the whole request, redirects included.
 //
 // TLS verification is always on. Setting "caFile" (a PEM path; "" = the system CAs) names the CA
 // bundle trusted instead of the system's; setting "requestTimeout" (seconds, default 60) bounds
-// each whole transfer. Both are read when a transfer starts.
+// each whole transfer, every redirect it follows included. Both are read when a transfer starts.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
 #include <vector>
 
+#include "CookieStore.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 
@@ -24,6 +27,17 @@ std::string lowerTrimmed(std::string_view s) {
     std::string out(s.substr(b, e - b));
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
+}
+
+// Real time in seconds (the request's deadline runs on it whatever the app's clock).
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Setting "requestTimeout" in seconds (60 when unset or not positive).
+double requestTimeout() {
+    const double timeout = base::Settings::shared().number("requestTimeout", 60);
+    return timeout > 0 ? timeout : 60;
 }
 
 bool isRedirect(long status) {
@@ -80,6 +94,22 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
             const unsigned long long length = std::strtoull(digits.c_str(), &end, 10);
             if (!digits.empty() && std::isdigit(static_cast<unsigned char>(digits[0])) && end && *end == '\0')
                 t->body.reserve(size_t(std::min<unsigned long long>(length, t->maxBytes)));
+        }
+    } else if (name == "set-cookie") {
+        t->setsCookies = true;
+    } else if (name == "transfer-encoding") {
+        // Only chunked is read: the request offers no other coding (it sends no TE field), and
+        // curl would otherwise inflate a gzip body here, on the main thread, up to the answer's
+        // limit. The transfer ends before any of the body is decoded.
+        std::string_view codings = value;
+        while (!codings.empty()) {
+            const size_t comma = codings.find(',');
+            const std::string coding = lowerTrimmed(codings.substr(0, comma));
+            if (!coding.empty() && coding != "chunked") {
+                t->unofferedCoding = true;
+                return 0;
+            }
+            codings = comma == std::string_view::npos ? std::string_view() : codings.substr(comma + 1);
         }
     } else if (name == "content-disposition") {
         size_t b = 0, e = value.size();
@@ -143,24 +173,32 @@ void noteRequestSent(Transfer& t) {
     if (curl_easy_getinfo(t.easy, CURLINFO_REQUEST_SIZE, &size) == CURLE_OK && size > 0) t.requestSent = true;
 }
 
+enum class Redirect { NotFollowed, Followed, PastDeadline };
+
 // Points a finished transfer at the address its redirect names, when the redirect may be followed
-// (see makeEasy); false leaves the response as it is.
-bool prepareRedirect(Transfer& t) {
+// (see makeEasy), with what is left of the request's time; NotFollowed leaves the response as it
+// is, PastDeadline says the request's time ran out before the next hop.
+Redirect prepareRedirect(Transfer& t) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-    if (!isRedirect(status) || t.redirectsLeft <= 0) return false;
+    if (!isRedirect(status) || t.redirectsLeft <= 0) return Redirect::NotFollowed;
     char* location = nullptr;
     char* current = nullptr;
     curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
     curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
-    if (!location) return false;
+    if (!location) return Redirect::NotFollowed;
     const Origin to = originOf(location);
     // Never from https down to plain http, and never to anything else.
-    if (to.scheme != "https" || to.host.empty()) return false;
+    if (to.scheme != "https" || to.host.empty()) return Redirect::NotFollowed;
     const bool sameOrigin = to == originOf(current);
     const bool keepsBody = t.sendsBody && (status == 307 || status == 308);
     // A form or an upload is never re-sent to another origin.
-    if (keepsBody && !sameOrigin) return false;
+    if (keepsBody && !sameOrigin) return Redirect::NotFollowed;
+    // The next hop gets what is left of the request's time, not a time-out of its own: a chain of
+    // slow hops ends at the request's deadline.
+    const double left = t.deadline - steadySeconds();
+    if (left <= 0) return Redirect::PastDeadline;
+    curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(std::ceil(left * 1000))));
 
     const std::string next = location; // owned by the handle; copied before the URL changes
     curl_easy_setopt(t.easy, CURLOPT_URL, next.c_str());
@@ -187,7 +225,7 @@ bool prepareRedirect(Transfer& t) {
     t.body.clear();
     t.contentType.clear();
     t.disposition.clear();
-    return true;
+    return Redirect::Followed;
 }
 
 } // namespace
@@ -299,9 +337,7 @@ CURL* TransferEngine::makeEasy(const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
     std::string caFile = base::Settings::shared().string("caFile");
     if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
-    double timeout = base::Settings::shared().number("requestTimeout", 60);
-    if (!(timeout > 0)) timeout = 60;
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(requestTimeout() * 1000));
     return easy;
 }
 
@@ -333,6 +369,8 @@ bool TransferEngine::start(std::unique_ptr<Transfer> transfer) {
 void TransferEngine::add(std::unique_ptr<Transfer> transfer) {
     if (state_->stopped) return;
     CURL* easy = transfer->easy;
+    // The whole request's deadline, counted as curl counts the first hop's time-out.
+    transfer->deadline = steadySeconds() + requestTimeout();
     state_->running.emplace(easy, std::move(transfer));
     // curl answers with a time-out of 0 through its timer: the transfer begins on the loop's next turn.
     curl_multi_add_handle(state_->multi, easy);
@@ -356,7 +394,14 @@ void TransferEngine::finishDone() {
         auto it = s.running.find(easy);
         if (it == s.running.end()) continue;
         noteRequestSent(*it->second);
-        if (rc == CURLE_OK && prepareRedirect(*it->second)) {
+        // Cookies the response set are kept within the store's bounds before the next hop or the
+        // answer's handler sees them.
+        if (it->second->setsCookies) {
+            it->second->setsCookies = false;
+            CookieStore::shared().keepWithinBounds();
+        }
+        const Redirect redirect = rc == CURLE_OK ? prepareRedirect(*it->second) : Redirect::NotFollowed;
+        if (redirect == Redirect::Followed) {
             curl_multi_add_handle(s.multi, easy);
             continue;
         }
@@ -364,6 +409,11 @@ void TransferEngine::finishDone() {
         s.running.erase(it);
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->status);
         if (t->tooLarge) rc = CURLE_FILESIZE_EXCEEDED;
+        if (t->unofferedCoding) rc = CURLE_BAD_CONTENT_ENCODING;
+        if (redirect == Redirect::PastDeadline) {
+            rc = CURLE_OPERATION_TIMEDOUT;
+            t->status = 0;
+        }
         if (t->file) {
             std::fclose(t->file);
             t->file = nullptr;

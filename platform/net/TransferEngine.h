@@ -39,6 +39,14 @@ struct Transfer {
     int redirectsLeft{10};
     // Whether a request of the transfer (of any hop) went out: the service may have acted on it.
     bool requestSent{false};
+    // When the whole request must have ended, redirects included (steady clock, seconds; set when
+    // the engine takes the transfer, from setting "requestTimeout").
+    double deadline{0};
+    // The response being received set cookies: the store is brought back within its bounds.
+    bool setsCookies{false};
+    // The response named a transfer coding other than chunked, which the request never offered:
+    // the transfer was ended before any of its body was decoded.
+    bool unofferedCoding{false};
 
     // Response, filled as it arrives. The body of a redirect response is not kept.
     long status{0};
@@ -60,7 +68,9 @@ struct Transfer {
     double lastFraction{-1};
     std::function<void(double)> onProgress;
     // Called once when the transfer ended (not when the engine stops); a body past maxBytes
-    // ends it with CURLE_FILESIZE_EXCEEDED. It runs inside the engine's turn: it hands its results
+    // ends it with CURLE_FILESIZE_EXCEEDED, a body in a transfer coding not offered with
+    // CURLE_BAD_CONTENT_ENCODING, and the request's deadline passed between two hops with
+    // CURLE_OPERATION_TIMEDOUT (status 0). It runs inside the engine's turn: it hands its results
     // on with RunLoop::post() rather than calling into the app, which may start or stop transfers.
     std::function<void(Transfer&, CURLcode)> onDone;
 };
@@ -88,9 +98,13 @@ public:
     static TransferEngine& shared();
 
     // A new easy handle with the engine's common options: the shared cookie store, TLS
-    // verification on with setting "caFile", time-out from "requestTimeout" (curl's own, on real
-    // time), http/https only, answers up to kMaxAnswerBytes. Call on the main thread (settings are
-    // read here).
+    // verification on with setting "caFile", time-out from "requestTimeout" (on real time), http/https
+    // only, answers up to kMaxAnswerBytes. Call on the main thread (settings are read here).
+    //
+    // The time-out bounds the whole request, redirects included: each hop gets what is left of it,
+    // and a redirect that comes after it ends the request as timed out. A response may use no
+    // transfer coding but chunked (none other is offered, so none is decoded), and the cookies it
+    // sets are kept within the store's bounds (see CookieStore).
     //
     // Redirects (301, 302, 303, 307, 308 with a Location) are followed by the engine, not by curl,
     // at most 10 in a row and only to https addresses; a redirect not followed ends the transfer

@@ -14,6 +14,9 @@
 
 namespace hostile {
 
+// Bytes zlib inflated on the calling thread so far (the hostile table wraps zlib's inflate).
+extern thread_local uint64_t inflatedHere;
+
 // A progressive greyscale JPEG of `width` × `height` flat pixels: its DC scan, then one AC scan
 // (a few bytes: end-of-band runs over every block) repeated until the picture has `scans` scans.
 // Every repeat is a legal scan (first scans at full precision may repeat), and each one makes the

@@ -38,11 +38,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-// Bytes zlib inflated on this thread: the work a PNG's compressed chunks cost, counted outside
-// the decoder.
-thread_local uint64_t inflatedHere = 0;
-} // namespace
+// Bytes zlib inflated on this thread: the work a PNG's compressed chunks (or an answer's coding)
+// cost, counted outside the decoder.
+thread_local uint64_t hostile::inflatedHere = 0;
+using hostile::inflatedHere;
 
 // Every inflate of the process goes through here first (libpng's included).
 extern "C" int inflate(z_streamp stream, int flush) {
