@@ -264,6 +264,8 @@ TEST_F(InputTradePwdTest, AnOutcomeNotKnownIsToldNeverSentAgainAndEndsWhereANewP
         service->setFault(c.path, service::Fault::answerLostAfterEffect());
         ASSERT_TRUE(tapCommit(screen)) << c.name;
         ASSERT_TRUE(waitForToast(UnknownOutcome::text(c.road))) << c.name;
+        driver.advance(0.3); // the toast has faded in
+        shot(std::string("invest-outcome-not-known-") + c.name);
         // Nothing can send it again: the password is gone and the button stays off.
         EXPECT_EQ(screen->inputPwd.lock()->text(), "") << c.name;
         EXPECT_FALSE(commitEnabled(screen)) << c.name;
