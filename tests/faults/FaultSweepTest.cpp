@@ -13,10 +13,6 @@
 #include <tuple>
 #include <vector>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "FundsTestSupport.h"
 
 #include "CommonWebVC.h"
@@ -136,22 +132,6 @@ base::Value emptyLists(const base::Value& v) {
     for (auto it = v.begin(); it != v.end(); ++it)
         out[it.key()] = emptyLists(it.value());
     return out;
-}
-
-// A port on 127.0.0.1 that nothing listens on.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    ::close(fd);
-    return port;
 }
 
 class FaultSweep;
@@ -384,7 +364,7 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     const Screen& screen = screens()[row];
 
     const std::string host = base::Settings::shared().string("serviceHost");
-    const std::string refusedHost = "https://127.0.0.1:" + std::to_string(closedPort());
+    const std::string refusedHost = "https://127.0.0.1:" + std::to_string(testsupport::closedPort());
     auto arm = [&] {
         if (fault == Fault::Refused) {
             base::Settings::shared().setOverride("serviceHost", refusedHost);

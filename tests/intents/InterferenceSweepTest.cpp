@@ -275,15 +275,6 @@ public:
     std::shared_ptr<ui::NavigationController> stack() const { return selectedStack(); }
     using FundsTest::topScreen;
     testsupport::UiDriver& ui() { return driver; }
-    // The home tab's page, wherever the user is.
-    std::shared_ptr<HomeVC> homePage() const {
-        for (const auto& tab : tabs()->viewControllers())
-            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tab);
-                nav && !nav->viewControllers().empty())
-                if (auto home = std::dynamic_pointer_cast<HomeVC>(nav->viewControllers().front()))
-                    return home;
-        return nullptr;
-    }
     // Waits until the action has sent `count` requests of its row's path.
     void awaitSent(const std::string& path, size_t count) {
         waitFor([&] { return sent(path) >= sentAtAct_ + count; });
@@ -801,6 +792,17 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
     expectNothingThroughClosedScreens(step);
 }
 
+// The pull-down of the list of the tab root T on top, then the wait for its header to come down and
+// ask.
+template <class T, class List> std::function<void(Sweep&)> pullDown(std::shared_ptr<List> T::*list) {
+    return [list](Sweep& t) {
+        auto root = t.top<T>();
+        if (!root) return;
+        t.ui().pull(*(root.get()->*list), 200);
+        t.advance(0.5);
+    };
+}
+
 // Opens a screen of type T and waits for its first answer.
 template <class T> std::function<void(Sweep&)> settled() {
     return [](Sweep& t) {
@@ -980,16 +982,10 @@ const std::vector<Row>& rows() {
                              t.tapText("首页");
                              t.settle();
                          },
-                     .act =
-                         [](Sweep& t) {
-                             auto home = t.top<HomeVC>();
-                             if (!home) return;
-                             t.ui().pull(*home->tbvMain, 200);
-                             t.advance(0.5); // the header has come down and asks
-                         },
+                     .act = pullDown(&HomeVC::tbvMain),
                      .seen =
                          [](Sweep& t, bool inPlace) {
-                             auto home = t.homePage();
+                             auto home = t.tabRoot<HomeVC>();
                              // The page's sections are back (on screen when the user stayed).
                              return home && !home->isLoading() && (!inPlace || !home->arrDataSource.empty());
                          },
@@ -1006,13 +1002,7 @@ const std::vector<Row>& rows() {
                              t.tapText("更多");
                              t.settle();
                          },
-                     .act =
-                         [](Sweep& t) {
-                             auto more = t.top<MoreVC>();
-                             if (!more) return;
-                             t.ui().pull(*more->tbvMore, 200);
-                             t.advance(0.5); // the header has come down and asks
-                         },
+                     .act = pullDown(&MoreVC::tbvMore),
                      .seen =
                          [](Sweep& t, bool) {
                              auto more = t.tabRoot<MoreVC>();
@@ -1026,13 +1016,7 @@ const std::vector<Row>& rows() {
         r.push_back({.name = "MyPullDown",
                      .path = "/appUserAccount/accountIndex.app",
                      .open = [](Sweep& t) { t.settleQuietly(); },
-                     .act =
-                         [](Sweep& t) {
-                             auto my = t.top<MyVC>();
-                             if (!my) return;
-                             t.ui().pull(*my->tbvMy, 200);
-                             t.advance(0.5); // the header has come down and asks
-                         },
+                     .act = pullDown(&MyVC::tbvMy),
                      .seen =
                          [](Sweep& t, bool) {
                              auto my = t.tabRoot<MyVC>();

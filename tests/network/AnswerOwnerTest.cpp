@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "AccountRequest.h"
 #include "NetworkTestSupport.h"
 #include "RequestIntent.h"
@@ -36,21 +32,6 @@ struct RecordingIntent : RequestIntent {
     int unknown{0};
     int dropped{0};
 };
-
-// A port on 127.0.0.1 that nothing listens on.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    ::close(fd);
-    return port;
-}
 
 class AnswerOwnerTest : public NetworkTest {
 protected:
@@ -118,8 +99,8 @@ TEST_F(AnswerOwnerTest, WhatLeftWithoutAWholeAnswerIsUnknownWhatNeverLeftOrWasRe
          false, 401},
         {"a refused connection",
          [](TestService&) {
-             base::Settings::shared().setOverride("serviceHost",
-                                                  "https://127.0.0.1:" + std::to_string(closedPort()));
+             base::Settings::shared().setOverride(
+                 "serviceHost", "https://127.0.0.1:" + std::to_string(testsupport::closedPort()));
          },
          false, 0},
         {"no network", [](TestService&) { QXNetWorkStatus::sharedNetWorkStatus().netWorkStatus = 0; }, false,

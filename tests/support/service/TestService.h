@@ -14,6 +14,9 @@
 
 namespace testsupport {
 
+// A port on 127.0.0.1 that nothing listens on (a connection to it is refused).
+int closedPort();
+
 class TestService {
 public:
     static constexpr const char* kCode = "246810";
