@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HttpsClient.h"
+#include "ServiceWithClock.h"
 #include "service/TestService.h"
 
 using servicetest::Answer;
@@ -22,15 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const char* kVoid = "验证码已失效，请重新获取";
 const char* kAccountPath = "/appUserAccount/accountIndex.app";
-
-// A service whose clock the test moves on.
-struct ServiceWithClock {
-    std::shared_ptr<std::atomic<int64_t>> offset = std::make_shared<std::atomic<int64_t>>(0);
-    TestService svc{[o = offset](service::Options& options) {
-        options.clock = [o] { return Clock::now() + std::chrono::seconds(o->load()); };
-    }};
-    void advanceSeconds(int64_t seconds) { *offset += seconds; }
-};
 
 // One road that asks for a code and then uses it: `ask` sends a new code, `use` tries one.
 struct CodeRoad {
@@ -45,7 +37,8 @@ std::vector<CodeRoad> codeRoads() {
     return {
         {"password reset",
          [](HttpsClient& c) {
-             c.post("/appUserCorrelation/getSMSVerifyCodeForReset.app", {{"userPhone", TestService::kDemoPhone}});
+             c.post("/appUserCorrelation/getSMSVerifyCodeForReset.app",
+                    {{"userPhone", TestService::kDemoPhone}});
          },
          [newPassword](HttpsClient& c, const std::string& code) {
              return c.post("/appUserCorrelation/resetPassWord.app", {{"userPhone", TestService::kDemoPhone},
@@ -55,14 +48,18 @@ std::vector<CodeRoad> codeRoads() {
          },
          "验证码错误"},
         {"e-mail binding",
-         [](HttpsClient& c) { c.post("/appUserAccount/verifyEmail.app", {{"email", "zw@example.com"}}); },
+         [](HttpsClient& c) {
+             c.post("/appUserAccount/verifyEmail.app", {{"email", "zw@example.com"}});
+         },
          [](HttpsClient& c, const std::string& code) {
-             return c.post("/appUserAccount/getcheckEmail.app", {{"email", "zw@example.com"}, {"rand", code}});
+             return c.post("/appUserAccount/getcheckEmail.app",
+                           {{"email", "zw@example.com"}, {"rand", code}});
          },
          "邮箱验证码错误"},
         {"phone step before a new password",
          [](HttpsClient& c) {
-             c.post("/appUserCorrelation /getSMSVerifyCodeOfMobile.app", {{"mobile", TestService::kDemoPhone}});
+             c.post("/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
+                    {{"mobile", TestService::kDemoPhone}});
          },
          [](HttpsClient& c, const std::string& code) {
              return c.post("/appUserAccount/updatePassword.app",
@@ -87,7 +84,8 @@ TEST(Guessing, CodesAreVoidAfterFiveWrongTriesAndExpireAfterFiveMinutes) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(road.use(c, "00000" + std::to_string(i)).message(), road.wrongMessage);
         EXPECT_EQ(road.use(c, "000009").message(), kVoid);
-        EXPECT_EQ(road.use(c, TestService::kCode).message(), kVoid) << "the right code after the code was void";
+        EXPECT_EQ(road.use(c, TestService::kCode).message(), kVoid)
+            << "the right code after the code was void";
         road.ask(c);
         Answer right = road.use(c, TestService::kCode);
         EXPECT_EQ(right.code(), "0") << right.message();
@@ -159,9 +157,10 @@ TEST(Guessing, FiveWrongPayPasswordsLockThePayPassword) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(withdraw("00000" + std::to_string(i)).message(), "支付密码错误");
     EXPECT_EQ(withdraw("000009").message(), "支付密码错误次数过多，请15分钟后再试");
-    Answer buy = c.post("/appBorrowTender/saveAppTransferPrice.app", {{"transferId", "TR26120103"},
-                                                                      {"auctionMoney", "4950"},
-                                                                      {"payPassword", TestService::des("123456")}});
+    Answer buy =
+        c.post("/appBorrowTender/saveAppTransferPrice.app", {{"transferId", "TR26120103"},
+                                                             {"auctionMoney", "4950"},
+                                                             {"payPassword", TestService::des("123456")}});
     EXPECT_EQ(buy.message(), "支付密码错误次数过多，请15分钟后再试");
     s.advanceSeconds(15 * 60);
     c.post("/appUserCorrelation /getSMSVerifyCodeOfMobile.app", {{"mobile", TestService::kDemoPhone}});
@@ -210,7 +209,9 @@ TEST(Guessing, APasswordResetOrChangeEndsTheOtherSessions) {
                   .code(),
               "0");
     const std::string third = TestService::des("third123");
-    ASSERT_EQ(changer.post("/appUserAccount/saveUpdatePassword.app", {{"newPassword", third}, {"enterPassword", third}})
+    ASSERT_EQ(changer
+                  .post("/appUserAccount/saveUpdatePassword.app",
+                        {{"newPassword", third}, {"enterPassword", third}})
                   .code(),
               "0");
     EXPECT_EQ(changer.post(kAccountPath).code(), "0");

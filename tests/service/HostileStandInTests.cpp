@@ -24,6 +24,7 @@
 
 #include "ConnectionGate.h"
 #include "HttpsClient.h"
+#include "ServiceWithClock.h"
 #include "service/TestService.h"
 
 using servicetest::Answer;
@@ -75,7 +76,8 @@ public:
         char buffer[4096];
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
         while (out.find(until) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             pollfd p{fd_, POLLIN, 0};
             if (left <= 0 || (SSL_pending(ssl_) == 0 && ::poll(&p, 1, int(left)) <= 0)) break;
             const int n = SSL_read(ssl_, buffer, sizeof buffer);
@@ -155,7 +157,8 @@ TEST(HostileStandIn, Case10_SlowBodiesHoldNoWorker) {
             }
         });
     EXPECT_EQ(honest.post("/appIndex/getBanner.app").code(), "0");
-    ASSERT_TRUE(eventually([&] { return svc.service().connectionStats().mostBodyBytes >= limits.maxGateBodies / 2; }));
+    ASSERT_TRUE(eventually(
+        [&] { return svc.service().connectionStats().mostBodyBytes >= limits.maxGateBodies / 2; }));
     stats = svc.service().connectionStats();
     EXPECT_LE(stats.mostBodyBytes, limits.maxGateBodies + (16u << 10) * 80);
     EXPECT_EQ(honest.post("/appIndex/getBanner.app").code(), "0");
@@ -214,15 +217,6 @@ TEST(HostileStandIn, Case10_SlowBodiesHoldNoWorker) {
 
 namespace {
 
-// A service whose clock the test moves on.
-struct ServiceWithClock {
-    std::shared_ptr<std::atomic<int64_t>> offset = std::make_shared<std::atomic<int64_t>>(0);
-    TestService svc{[o = offset](service::Options& options) {
-        options.clock = [o] { return Clock::now() + std::chrono::seconds(o->load()); };
-    }};
-    void advanceSeconds(int64_t seconds) { *offset += seconds; }
-};
-
 // A road that asks for a code and one that uses it.
 struct CodeRoad {
     const char* name;
@@ -266,9 +260,12 @@ std::vector<CodeRoad> codeRoads() {
              return c.post("/appUserAccount/updatePassword.app", {{"mobile", phone}, {"verify", code}});
          }},
         {"e-mail binding",
-         [](HttpsClient& c) { return c.post("/appUserAccount/verifyEmail.app", {{"email", "zw@example.com"}}); },
+         [](HttpsClient& c) {
+             return c.post("/appUserAccount/verifyEmail.app", {{"email", "zw@example.com"}});
+         },
          [](HttpsClient& c, const std::string& code) {
-             return c.post("/appUserAccount/getcheckEmail.app", {{"email", "zw@example.com"}, {"rand", code}});
+             return c.post("/appUserAccount/getcheckEmail.app",
+                           {{"email", "zw@example.com"}, {"rand", code}});
          }},
         {"recharge",
          [order](HttpsClient& c) {
@@ -279,13 +276,15 @@ std::vector<CodeRoad> codeRoads() {
              return a;
          },
          [order](HttpsClient& c, const std::string& code) {
-             return c.post("/appUserAccount/fyApiRecharge.app",
-                           {{"smsCode", code}, {"signpay", order->second}, {"rechargeSerialNo", order->first}});
+             return c.post(
+                 "/appUserAccount/fyApiRecharge.app",
+                 {{"smsCode", code}, {"signpay", order->second}, {"rechargeSerialNo", order->first}});
          }},
         {"withdrawal", resetCode,
          [phone, pay](HttpsClient& c, const std::string& code) {
-             return c.post("/appUserAccount/applyWithDraw.app",
-                           {{"cashTotal", "1000"}, {"payPassword", pay}, {"verify", code}, {"mobile", phone}});
+             return c.post(
+                 "/appUserAccount/applyWithDraw.app",
+                 {{"cashTotal", "1000"}, {"payPassword", pay}, {"verify", code}, {"mobile", phone}});
          }},
     };
 }
@@ -337,16 +336,18 @@ TEST(HostileStandIn, Case11_CodesAreLimitedPerAccountAndHourOnEveryRoad) {
     size_t sent = 0, weighed = 0;
     for (int hour = 0; hour < 24; ++hour) {
         for (int round = 0; round < 10; ++round) {
-            sent += attacker.post("/appUserCorrelation/getSMSVerifyCodeForReset.app",
-                                  {{"userPhone", TestService::kDemoPhone}})
+            sent += attacker
+                        .post("/appUserCorrelation/getSMSVerifyCodeForReset.app",
+                              {{"userPhone", TestService::kDemoPhone}})
                         .code() == "0";
             for (int guess = 0; guess < 5; ++guess) {
                 const std::string password = TestService::des("taken123");
-                Answer a = attacker.post("/appUserCorrelation/resetPassWord.app",
-                                         {{"userPhone", TestService::kDemoPhone},
-                                          {"userPassword", password},
-                                          {"userPassword2", password},
-                                          {"phoneCode", "1" + std::to_string(100000 + hour * 100 + round * 5 + guess)}});
+                Answer a = attacker.post(
+                    "/appUserCorrelation/resetPassWord.app",
+                    {{"userPhone", TestService::kDemoPhone},
+                     {"userPassword", password},
+                     {"userPassword2", password},
+                     {"phoneCode", "1" + std::to_string(100000 + hour * 100 + round * 5 + guess)}});
                 ASSERT_NE(a.code(), "0");
                 weighed += a.message().find("次数过多") == std::string::npos;
             }
