@@ -70,8 +70,8 @@ std::atomic<bool>* reported = nullptr;
 // called _exit() or std::quick_exit() skipped the exit handlers that would have caught it. A child
 // that was killed by a signal is ended by the same signal in the parent, as CTest would have seen.
 void runInChild() {
-    void* page = ::mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                        -1, 0);
+    void* page =
+        ::mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (page == MAP_FAILED) {
         std::perror("[  GROUP   ] mmap");
         std::exit(1);

@@ -57,7 +57,8 @@ TEST(HtmlBounds, TagsLeaveTextItsShareAndRowsCostTheirWeight) {
     {
         SCOPED_TRACE("four thousand short tags, then the end");
         base::HtmlWork work;
-        const std::string out = base::boundHtmlNesting(repeated("<i>字</i>", 4000) + "<p>结尾</p>", {}, &work);
+        const std::string out =
+            base::boundHtmlNesting(repeated("<i>字</i>", 4000) + "<p>结尾</p>", {}, &work);
         EXPECT_NE(out.find("结尾"), std::string::npos);
         EXPECT_EQ(count(out, "字"), 4000u);
         EXPECT_FALSE(work.cut);
@@ -69,7 +70,8 @@ TEST(HtmlBounds, TagsLeaveTextItsShareAndRowsCostTheirWeight) {
         SCOPED_TRACE("forty thousand table rows");
         base::HtmlWork work;
         const std::string out = base::boundHtmlNesting(
-            "<p>开头</p><table>" + repeated("<tr><td>行</td></tr>", 40000) + "</table><p>结尾</p>", {}, &work);
+            "<p>开头</p><table>" + repeated("<tr><td>行</td></tr>", 40000) + "</table><p>结尾</p>", {},
+            &work);
         EXPECT_GE(work.tableRows, 450u);
         EXPECT_LE(work.tableRows, 550u);
         EXPECT_GE(count(out, "<tr>"), 450u);

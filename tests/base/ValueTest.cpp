@@ -146,7 +146,8 @@ TEST(ValueReaders, AnAnswerWhoseTreeCostsTooMuchForItsTextIsRefused) {
         Value tree = "left over";
         std::vector<base::RecordList> lists;
         base::JsonRefusal listsWhy = base::JsonRefusal::Malformed;
-        EXPECT_EQ(base::parseJsonLists(c.text, tree, {{"result", "list"}}, lists, true, &listsWhy), c.accepted);
+        EXPECT_EQ(base::parseJsonLists(c.text, tree, {{"result", "list"}}, lists, true, &listsWhy),
+                  c.accepted);
         if (c.accepted) {
             EXPECT_EQ(out["result"]["list"].size(), 100000u);
             ASSERT_EQ(lists.size(), 1u);
