@@ -3,16 +3,26 @@
 // it also checks that the group ran as many cases as it names, and tells CTest when cases skipped.
 //   - Fewer cases than named (a filter that matches nothing or less than it should, a case left
 //     out of the list, a process that exits in the middle of a case): the group fails.
+//   - The group runs in a child process, and its parent passes the group only when the child
+//     reported that it came to the end of main. A case that ends the process with _exit() or
+//     std::quick_exit() (no exit handler runs, and the exit code may well be 0) fails its group.
 //   - No case failed but some skipped (GTEST_SKIP): the group ends with kSkipped, which CTest
 //     reports as skipped (SKIP_RETURN_CODE) rather than as passed. A failure always wins.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +62,59 @@ void exitedEarly() {
     ::_exit(1);
 }
 
+// Set by the group's process when it reaches the end of main, read by its parent (shared memory).
+std::atomic<bool>* reported = nullptr;
+
+// Runs the rest of main in a child process and returns in it; the parent waits for the child and
+// ends with its exit code, or with a failure when the child ended without reporting: a case that
+// called _exit() or std::quick_exit() skipped the exit handlers that would have caught it. A child
+// that was killed by a signal is ended by the same signal in the parent, as CTest would have seen.
+void runInChild() {
+    void* page =
+        ::mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) {
+        std::perror("[  GROUP   ] mmap");
+        std::exit(1);
+    }
+    reported = new (page) std::atomic<bool>(false);
+    std::fflush(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        std::perror("[  GROUP   ] fork");
+        std::exit(1);
+    }
+    if (child == 0) {
+        // CTest ends the process it started (at a time-out, say): the group ends with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(1);
+        return;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            std::perror("[  GROUP   ] waitpid");
+            ::_exit(1);
+        }
+    }
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        std::signal(signal, SIG_DFL);
+        ::raise(signal);
+        ::_exit(128 + signal);
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    if (!reported->load()) {
+        std::fprintf(stderr,
+                     "[  GROUP   ] the process ended (exit code %d) before the group's %ld case(s) had "
+                     "run: a case ended it\n",
+                     code, expected);
+        ::_exit(code == 0 || code == kSkipped ? 1 : code);
+    }
+    // The parent's own exit handlers have nothing to do (the child ran the group).
+    ::_exit(code);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -62,13 +125,15 @@ int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
     // A death test's child runs one statement of its case; the group is its parent's.
     if (!GTEST_FLAG_GET(internal_run_death_test).empty()) expected = -1;
-    if (expected >= 0) {
+    if (expected >= 0 && !GTEST_FLAG_GET(list_tests)) {
+        runInChild();
         groupProcess = ::getpid();
         std::atexit(exitedEarly);
     }
     const int result = RUN_ALL_TESTS();
     finished = true;
     if (expected < 0 || GTEST_FLAG_GET(list_tests)) return result;
+    reported->store(true);
 
     const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
     const int ran = unit.successful_test_count() + unit.failed_test_count() + unit.skipped_test_count();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
+#include "BaseViewController.h"
 #include "BrevantoUITool.h"
 #include "CodeCountdown.h"
 #include "CommonTools.h"
@@ -327,6 +328,43 @@ TEST(ListPager, APullDownSupersedesAtOnceNotOnceItsStripIsIn) {
     }
     ui::RefreshHeader::of(*list)->beginRefreshing();
     base::RunLoop::main().advance(ui::RefreshHeader::startDelay);
+}
+
+// A page's failure counts as its reply does: one that a pull-down superseded is dropped (no message,
+// no page stepped back), and the pull's strip runs on until the pull's own reply ends it; the
+// failure of the current load says so, steps its page back and ends the strip.
+TEST(ListPager, TheFailureOfASupersededPageIsDropped) {
+    testsupport::ManualClockScope clock;
+    auto screen = std::make_shared<BaseViewController>();
+    auto list = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, 320, 480});
+    screen->view()->addSubview(list);
+    testsupport::UiDriver driver(screen->view());
+    int64_t page = 1;
+    int64_t total = 5;
+    ListPager pager(page, total, "没有更多了");
+    auto header = pager.attachHeader(list, [&] { pager.restart(); });
+    ASSERT_TRUE(header);
+    const std::string failure = "网络不给力";
+
+    pager.restart();
+    page = 2; // a pull-up asked for page 2
+    const ListPager::Load stale = pager.load();
+    header->beginRefreshing();
+    base::RunLoop::main().advance(ui::RefreshHeader::startDelay);
+    ASSERT_TRUE(header->isRefreshing());
+    ASSERT_FALSE(header->isStarting());
+    page = 2; // and after the pull's page 1, a pull-up asks for page 2 again
+    const ListPager::Load current = pager.load();
+
+    EXPECT_FALSE(pager.pageFailed(*screen, *list, stale, failure));
+    EXPECT_TRUE(header->isRefreshing());
+    EXPECT_FALSE(driver.hasText(failure));
+    EXPECT_EQ(page, 2);
+
+    EXPECT_TRUE(pager.pageFailed(*screen, *list, current, failure));
+    EXPECT_FALSE(header->isRefreshing());
+    EXPECT_TRUE(driver.hasText(failure));
+    EXPECT_EQ(page, 1);
 }
 
 TEST(ListPager, AppendsOnlyTheDictionariesOfAList) {

@@ -48,4 +48,38 @@ TEST(HtmlBounds, EachBoundKeepsAsManyLevelsAsItSaysAndTheText) {
     }
 }
 
+// The work the engine is given, counted at what each element costs it. Tags take all but a share of
+// the budget kept for text: a page of thousands of short tags drops the tags past their share and
+// keeps its text to the end. A table row costs its weight: of forty thousand rows, about five
+// hundred are let in (past them their tags go and their text stays, then it is cut).
+TEST(HtmlBounds, TagsLeaveTextItsShareAndRowsCostTheirWeight) {
+    const base::HtmlBounds bounds;
+    {
+        SCOPED_TRACE("four thousand short tags, then the end");
+        base::HtmlWork work;
+        const std::string out =
+            base::boundHtmlNesting(repeated("<i>字</i>", 4000) + "<p>结尾</p>", {}, &work);
+        EXPECT_NE(out.find("结尾"), std::string::npos);
+        EXPECT_EQ(count(out, "字"), 4000u);
+        EXPECT_FALSE(work.cut);
+        EXPECT_TRUE(work.tagsDropped);
+        EXPECT_LT(count(out, "<i>"), 4000u);
+        EXPECT_LE(work.elements, bounds.elements);
+    }
+    {
+        SCOPED_TRACE("forty thousand table rows");
+        base::HtmlWork work;
+        const std::string out = base::boundHtmlNesting(
+            "<p>开头</p><table>" + repeated("<tr><td>行</td></tr>", 40000) + "</table><p>结尾</p>", {},
+            &work);
+        EXPECT_GE(work.tableRows, 450u);
+        EXPECT_LE(work.tableRows, 550u);
+        EXPECT_GE(count(out, "<tr>"), 450u);
+        EXPECT_LE(count(out, "<tr>"), 550u);
+        EXPECT_TRUE(work.tagsDropped);
+        EXPECT_TRUE(work.cut);
+        EXPECT_LE(work.elements, bounds.elements);
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Record.h"
 #include "base/Value.h"
 
 using base::Value;
@@ -105,6 +106,58 @@ TEST(ValueReaders, ParseJsonRefusesTextNestedTooDeep) {
         Value out = "left over";
         EXPECT_EQ(base::parseJson(c.text, out), c.accepted);
         EXPECT_EQ(out.is_null(), !c.accepted);
+    }
+}
+
+// What a parsed tree may cost is bounded by its text (ten times it), and no lower than 16 MB: an
+// answer of a few hundred kilobytes is taken whatever its shape, and one of a few megabytes whose
+// tree would cost more than ten times its text is refused before it is built, by parseJson and
+// by the reading of lists into records alike.
+TEST(ValueReaders, AnAnswerWhoseTreeCostsTooMuchForItsTextIsRefused) {
+    auto emptyObjects = [](size_t n) {
+        std::string text = R"({"result":{"list":[{})";
+        text.reserve(n * 3 + 40);
+        for (size_t i = 1; i < n; ++i)
+            text += ",{}";
+        return text + "]}}";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"a hundred thousand empty objects (300 KB)", emptyObjects(100000), true},
+        {"a million empty objects (3 MB)", emptyObjects(1000000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t cost = base::jsonShape(c.text).treeBytes;
+        // Twenty-odd bytes of tree per byte of text, and the text between 16 MB / 10 and 16 MB for
+        // the refused one: only the bound relative to the text refuses it.
+        EXPECT_GT(cost, c.text.size() * 20);
+        if (!c.accepted) {
+            EXPECT_GT(c.text.size(), 1600000u);
+            EXPECT_LT(c.text.size(), 16000000u);
+        }
+        Value out = "left over";
+        base::JsonRefusal why = base::JsonRefusal::Malformed;
+        EXPECT_EQ(base::parseJson(c.text, out, true, &why), c.accepted);
+        Value tree = "left over";
+        std::vector<base::RecordList> lists;
+        base::JsonRefusal listsWhy = base::JsonRefusal::Malformed;
+        EXPECT_EQ(base::parseJsonLists(c.text, tree, {{"result", "list"}}, lists, true, &listsWhy),
+                  c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(out["result"]["list"].size(), 100000u);
+            ASSERT_EQ(lists.size(), 1u);
+            EXPECT_EQ(lists[0].size(), 100000u);
+        } else {
+            EXPECT_EQ(why, base::JsonRefusal::TooCostly);
+            EXPECT_EQ(listsWhy, base::JsonRefusal::TooCostly);
+            EXPECT_TRUE(out.is_null());
+            EXPECT_TRUE(tree.is_null());
+        }
     }
 }
 

@@ -139,6 +139,9 @@ TEST(Image, DecodersKeepToTheirBudgetsOfWork) {
          Image::kMaxJpegScans, 0},
         {"a scan past it", hostile::manyScanJpeg(64, 48, Image::kMaxJpegScans + 50), false,
          Image::kMaxJpegScans + 1, 0},
+        // The budget itself, in scans: 99 are shown, and 101 are refused at the 101st.
+        {"ninety-nine scans", hostile::manyScanJpeg(64, 48, 99), true, 99, 0},
+        {"a hundred and one scans", hostile::manyScanJpeg(64, 48, 101), false, 101, 0},
         {"compressed texts", hostile::textChunkPng(16, 16, textChunks, 1u << 20), true, 0,
          plain.chunks + textChunks},
         {"chunks at the budget", hostile::chunkFloodPng(16, 16, Image::kMaxPngChunks - plain.chunks), true, 0,

@@ -65,7 +65,10 @@ expect_exit("group Mixed with a failing case" 1 "GROUPING_SAMPLE_FAIL=1" "${filt
 expect_exit("a filter that matches nothing" 1 "" --gtest_filter=Plain.Gone --expect-tests=1)
 expect_exit("a filter that matches fewer" 1 "" --gtest_filter=Plain.A:Plain.Gone --expect-tests=2)
 expect_exit("a disabled case named" 1 "" --gtest_filter=Plain.A:Plain.DISABLED_B --expect-tests=2)
-expect_exit("a case that exits early" 1 "GROUPING_SAMPLE_EXIT=1" "${filter_grouping.Exits}" --expect-tests=2)
+foreach(way exit _exit quick_exit skip-code)
+  expect_exit("a case that ends the process (${way})" 1 "GROUPING_SAMPLE_EXIT=${way}" "${filter_grouping.Exits}"
+    --expect-tests=2)
+endforeach()
 # By hand, without a count, the binary runs as GoogleTest's own main does.
 expect_exit("the binary by hand" 0 "" --gtest_filter=Plain.*)
 message(STATUS "grouping: ${add_count} groups written and run as expected")

@@ -1,10 +1,12 @@
 // Cases of every shape the grouping of tests/GroupTests.cmake must read right: typed suites, a
 // parameter printed with brackets and a semicolon, a disabled case, skipped cases, and (when asked
-// through the environment) a case that fails and one that ends the process early.
+// through the environment) a case that fails and one that ends the process early, in one of four ways.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -46,8 +48,17 @@ TEST(Mixed, FailsWhenAsked) {
     EXPECT_EQ(std::getenv("GROUPING_SAMPLE_FAIL"), nullptr);
 }
 
+// GROUPING_SAMPLE_EXIT names how the case ends the process: "exit" (exit handlers run),
+// "_exit" and "quick_exit" (none does; the code is 0), "skip-code" (_exit with the code CTest
+// reads as skipped).
 TEST(Exits, EarlyWhenAsked) {
-    if (std::getenv("GROUPING_SAMPLE_EXIT")) std::exit(0);
+    const char* how = std::getenv("GROUPING_SAMPLE_EXIT");
+    if (!how) return;
+    const std::string way = how;
+    if (way == "_exit") ::_exit(0);
+    if (way == "quick_exit") std::quick_exit(0);
+    if (way == "skip-code") ::_exit(77);
+    std::exit(0);
 }
 TEST(Exits, After) {}
 

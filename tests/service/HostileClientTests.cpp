@@ -11,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -246,6 +249,60 @@ TEST(HostileClients, ConnectionsThatWaitHoldNoWorker) {
         EXPECT_LE(stats.waiting, bound);
         EXPECT_EQ(stats.evicted, c.connections + 1 > int(bound) ? size_t(c.connections) + 1 - bound : 0u);
     }
+}
+
+// Past the bound of waiting connections, the one that has waited longest is closed for the newcomer:
+// of 257 idle connections the first goes, and the last stays, shakes hands and is answered.
+TEST(HostileClients, PastTheBoundOfWaitingTheOldestConnectionGoes) {
+    std::signal(SIGPIPE, SIG_IGN);
+    allowManyDescriptors();
+    TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 60; });
+    const int connections = 257;
+    ASSERT_EQ(GateLimits{}.maxWaiting + 1, size_t(connections));
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < connections; ++i) {
+        clients.push_back(std::make_unique<RawClient>(svc.port()));
+        ASSERT_TRUE(clients.back()->connected()) << i;
+        // One at a time, so that the order they wait in is the order they connected in.
+        ASSERT_TRUE(eventually([&] { return svc.service().connectionStats().accepted == size_t(i) + 1; }));
+    }
+    EXPECT_EQ(svc.service().connectionStats().evicted, 1u);
+    EXPECT_TRUE(clients.front()->closedByService());
+    RawClient& last = *clients.back();
+    ASSERT_TRUE(last.handshake());
+    ASSERT_TRUE(last.send("POST /appIndex/getBanner.app HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n"
+                          "Connection: close\r\n\r\n"));
+    EXPECT_EQ(statusLine(last.answer()), "HTTP/1.1 200 OK");
+    EXPECT_EQ(svc.service().connectionStats().evicted, 1u);
+}
+
+// The service listens with the system's largest backlog, not the HTTP library's five: a burst of a
+// thousand connections (clients at once, or a flood of idle ones) waits in it for accept rather
+// than being dropped and retried by the kernel a second or more later. Read back from the listening
+// socket itself (a listener's TCP_INFO gives its backlog as tcpi_sacked).
+TEST(HostileClients, TheListenBacklogHoldsABurstOfAThousand) {
+    TestService svc;
+    int listener = -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        sockaddr_in address{};
+        socklen_t addressSize = sizeof address;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressSize) == 0 &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == svc.port())
+            listener = fd;
+    }
+    ASSERT_GE(listener, 0);
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    ASSERT_EQ(::getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+    ASSERT_EQ(info.tcpi_state, TCP_LISTEN);
+    // The kernel holds a backlog to net.core.somaxconn (4096 on current kernels).
+    size_t most = 1000;
+    std::ifstream("/proc/sys/net/core/somaxconn") >> most;
+    EXPECT_GE(info.tcpi_sacked, std::min<size_t>(1000, most));
 }
 
 // The deadline ran from the start of the TLS handshake, so a connection could wait as long as it
