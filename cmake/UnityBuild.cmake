@@ -42,11 +42,13 @@ brevanto_unity_alone(brevanto_host sim/DesktopHost.cpp sim/SdlLibrary.cpp)
 brevanto_unity_alone(account_tests tests/account/SecuritySettingsTest.cpp)
 brevanto_unity_alone(funds_tests tests/funds/WithdrawTest.cpp)
 brevanto_unity_alone(gfx_tests tests/gfx/TextLayoutCacheTest.cpp)
+brevanto_unity_alone(hostile_tests tests/hostile/HostileTransferTest.cpp)
 brevanto_unity_alone(intents_tests tests/intents/RoadEndTest.cpp)
 brevanto_unity_alone(invest_tests tests/invest/PurchaseInFlightTest.cpp)
 brevanto_unity_alone(rewards_tests tests/rewards/SelectLuckyMoneyTest.cpp)
 brevanto_unity_alone(service_tests
-  tests/service/BadClientTests.cpp tests/service/HostileClientTests.cpp tests/service/SessionTests.cpp)
+  tests/service/BadClientTests.cpp tests/service/HostileClientTests.cpp tests/service/HostileStandInTests.cpp
+  tests/service/SessionTests.cpp)
 brevanto_unity_alone(ui_tests tests/ui/DrawingPathTest.cpp)
 
 brevanto_unity_alone(invest_bench bench/invest/InvestBench.cpp)

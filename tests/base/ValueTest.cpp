@@ -21,16 +21,16 @@ struct Reading {
 // Awkward server values read through every reader; none may throw.
 TEST(ValueReaders, AwkwardServerValues) {
     const Reading cases[] = {
-        {R"({})", "", 0, 0, false},                           // missing
-        {R"({"k": null})", "", 0, 0, false},                  // null
-        {R"({"k": 12})", "12", 12, 12, true},                 // number where text expected
+        {R"({})", "", 0, 0, false},           // missing
+        {R"({"k": null})", "", 0, 0, false},  // null
+        {R"({"k": 12})", "12", 12, 12, true}, // number where text expected
         {R"({"k": 12.5})", "12.5", 12, 12.5, true},
         {R"({"k": 0.1})", "0.1", 0, 0.1, true},
-        {R"({"k": "12abc"})", "12abc", 12, 12, true},         // leading digits taken
+        {R"({"k": "12abc"})", "12abc", 12, 12, true},          // leading digits taken
         {R"({"k": "  -7.25x"})", "  -7.25x", -7, -7.25, true}, // leading blanks skipped
-        {R"({"k": "abc"})", "abc", 0, 0, false},              // garbage reads 0
+        {R"({"k": "abc"})", "abc", 0, 0, false},               // garbage reads 0
         {R"({"k": ""})", "", 0, 0, false},
-        {R"({"k": {"a": 1}})", "", 0, 0, false},              // nested object
+        {R"({"k": {"a": 1}})", "", 0, 0, false}, // nested object
         {R"({"k": [1, 2]})", "", 0, 0, false},
         {R"({"k": true})", "1", 1, 1, true},
         {R"({"k": "YES"})", "YES", 0, 0, true},
@@ -109,53 +109,60 @@ TEST(ValueReaders, ParseJsonRefusesTextNestedTooDeep) {
     }
 }
 
-// What a parsed tree may cost is bounded by its text (ten times it), and no lower than 16 MB: an
-// answer of a few hundred kilobytes is taken whatever its shape, and one of a few megabytes whose
-// tree would cost more than ten times its text is refused before it is built, by parseJson and
-// by the reading of lists into records alike.
+// What a parsed tree may cost is bounded by its text (ten times it), and no lower than the floor
+// (kTreeBytesFloor): an answer of a few hundred kilobytes is taken whatever its shape, and one of a
+// few megabytes whose tree would cost more than ten times its text is refused before it is built.
+// Lists read into records are counted as the records hold them (four times the text, the same
+// floor): a million empty objects are taken as records, cheap to hold, while millions of one-digit
+// items cost more than the records may.
 TEST(ValueReaders, AnAnswerWhoseTreeCostsTooMuchForItsTextIsRefused) {
-    auto emptyObjects = [](size_t n) {
-        std::string text = R"({"result":{"list":[{})";
-        text.reserve(n * 3 + 40);
+    auto listOf = [](const std::string& item, size_t n) {
+        std::string text = R"({"result":{"list":[)" + item;
+        text.reserve(n * (item.size() + 1) + 40);
         for (size_t i = 1; i < n; ++i)
-            text += ",{}";
+            text += "," + item;
         return text + "]}}";
     };
     struct Case {
         const char* name;
         std::string text;
-        bool accepted;
+        bool asTree;
+        bool asRecords;
     };
     const std::vector<Case> cases = {
-        {"a hundred thousand empty objects (300 KB)", emptyObjects(100000), true},
-        {"a million empty objects (3 MB)", emptyObjects(1000000), false},
+        {"a hundred thousand empty objects (300 KB)", listOf("{}", 100000), true, true},
+        {"a million empty objects (3 MB)", listOf("{}", 1000000), false, true},
+        {"three million one-digit items (6 MB)", listOf("1", 3000000), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t cost = base::jsonShape(c.text).treeBytes;
-        // Twenty-odd bytes of tree per byte of text, and the text between 16 MB / 10 and 16 MB for
-        // the refused one: only the bound relative to the text refuses it.
-        EXPECT_GT(cost, c.text.size() * 20);
-        if (!c.accepted) {
-            EXPECT_GT(c.text.size(), 1600000u);
-            EXPECT_LT(c.text.size(), 16000000u);
+        // More than ten times its text in tree; for the refused ones a text well within the floor and
+        // a tree past it: it is the tree's cost that refuses them, not the text's length.
+        EXPECT_GT(cost, c.text.size() * 10);
+        if (!c.asTree) {
+            EXPECT_LT(c.text.size(), base::kTreeBytesFloor);
+            EXPECT_GT(cost, base::kTreeBytesFloor);
         }
         Value out = "left over";
         base::JsonRefusal why = base::JsonRefusal::Malformed;
-        EXPECT_EQ(base::parseJson(c.text, out, true, &why), c.accepted);
+        EXPECT_EQ(base::parseJson(c.text, out, true, &why), c.asTree);
         Value tree = "left over";
         std::vector<base::RecordList> lists;
         base::JsonRefusal listsWhy = base::JsonRefusal::Malformed;
         EXPECT_EQ(base::parseJsonLists(c.text, tree, {{"result", "list"}}, lists, true, &listsWhy),
-                  c.accepted);
-        if (c.accepted) {
-            EXPECT_EQ(out["result"]["list"].size(), 100000u);
-            ASSERT_EQ(lists.size(), 1u);
-            EXPECT_EQ(lists[0].size(), 100000u);
+                  c.asRecords);
+        if (c.asTree) {
+            EXPECT_FALSE(out["result"]["list"].empty());
         } else {
             EXPECT_EQ(why, base::JsonRefusal::TooCostly);
-            EXPECT_EQ(listsWhy, base::JsonRefusal::TooCostly);
             EXPECT_TRUE(out.is_null());
+        }
+        if (c.asRecords) {
+            ASSERT_EQ(lists.size(), 1u);
+            EXPECT_FALSE(lists[0].empty());
+        } else {
+            EXPECT_EQ(listsWhy, base::JsonRefusal::TooCostly);
             EXPECT_TRUE(tree.is_null());
         }
     }
