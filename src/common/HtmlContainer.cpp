@@ -10,6 +10,7 @@
 
 #include "HtmlView.h"
 #include "gfx/Canvas.h"
+#include "gfx/TextBounds.h"
 #include "net/ImageLoader.h"
 
 namespace {
@@ -149,7 +150,9 @@ HtmlFont* HtmlContainer::font(litehtml::uint_ptr h) const {
 PangoLayout* HtmlContainer::layoutFor(PangoContext* context, const char* text, HtmlFont* f) const {
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_font_description(layout, f->description);
-    pango_layout_set_text(layout, text, -1);
+    // A word of a page is bounded as a label's text is (one word may be a whole page).
+    const gfx::BoundedText bounded = gfx::boundText(text);
+    pango_layout_set_text(layout, bounded.text().data(), int(bounded.text().size()));
     return layout;
 }
 
@@ -173,7 +176,8 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml
     applyClip(cr);
     PangoLayout* layout = pango_cairo_create_layout(cr);
     pango_layout_set_font_description(layout, f->description);
-    pango_layout_set_text(layout, text, -1);
+    const gfx::BoundedText bounded = gfx::boundText(text);
+    pango_layout_set_text(layout, bounded.text().data(), int(bounded.text().size()));
     double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
     double baselineY = pos.bottom() - f->metrics.descent;
     gfx::Color c = toColor(color);
