@@ -21,7 +21,10 @@
 #include <string>
 #include <thread>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@
 #include "HtmlView.h"
 #include "InvestVC.h"
 #include "net/HttpClient.h"
+#include "net/ImageLoader.h"
 #include "service/TestService.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
@@ -97,6 +101,7 @@ std::string investAnswer(const base::Value& page, const std::function<void(base:
 struct Case {
     bool web; // a page of the web screen, else the invest tab's list
     std::string body;
+    std::string name{}; // of its picture, with BREVANTO_BENCH_SHOTS set
 };
 
 Case hostileCase(int index, const base::Value& page) {
@@ -197,6 +202,14 @@ void runChild(bool web) {
         },
         600);
     turn();
+    // The page's picture, when it has one, landed and the page laid out again with it.
+    const std::string picture = std::string(std::getenv("BREVANTO_HOSTILE_SERVICE")) + kPixelPath;
+    app.waitFor(
+        [&] {
+            turn();
+            return net::ImageLoader::shared().cachedImage(picture) != nullptr;
+        },
+        std::getenv("BREVANTO_HOSTILE_PICTURE") ? 10 : 0);
     app.waitFor(
         [&] {
             turn();
@@ -207,6 +220,8 @@ void runChild(bool web) {
     // Frames: the screen as loaded, then scrolled through.
     drawer.draw(*app.window());
     turn();
+    writeShot(*app.window(), std::string("hostile-") + std::getenv("BREVANTO_HOSTILE_NAME"));
+    last = threadSeconds();
     ui::ScrollView* scroller =
         web ? static_cast<ui::ScrollView*>(webScreen->wvMainWeb.get()) : invest->tbvMain.get();
     for (int i = 0; i < 20; ++i) {
@@ -221,6 +236,7 @@ void runChild(bool web) {
 
 struct Figures {
     double peakKib{0}, longestTurn{0};
+    bool timedOut{false};
 };
 
 Figures measureInChild(BenchApp& app, const Case& c) {
@@ -236,6 +252,8 @@ Figures measureInChild(BenchApp& app, const Case& c) {
         ::setenv("BREVANTO_HOSTILE_CHILD", c.web ? "web" : "list", 1);
         ::setenv("BREVANTO_HOSTILE_SERVICE", url.c_str(), 1);
         ::setenv("BREVANTO_HOSTILE_CA", ca.c_str(), 1);
+        ::setenv("BREVANTO_HOSTILE_NAME", c.name.c_str(), 1);
+        if (c.body.find(kPixelPath) != std::string::npos) ::setenv("BREVANTO_HOSTILE_PICTURE", "1", 1);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
@@ -253,9 +271,20 @@ Figures measureInChild(BenchApp& app, const Case& c) {
             app.service().setFault(kTenderPath, service::Fault::withBody(c.body));
         }
         writeLine(toChild[1], "load");
-        std::istringstream loaded(readLine(fromChild[0]));
-        std::string word;
-        loaded >> word >> f.peakKib >> f.longestTurn;
+        // A load that takes longer than the bench waits is ended: its turn counts as that long at
+        // least (BREVANTO_HOSTILE_TIMEOUT seconds, 120 unless set).
+        const char* limit = std::getenv("BREVANTO_HOSTILE_TIMEOUT");
+        const double seconds = limit && *limit ? std::atof(limit) : 120;
+        pollfd waiting{fromChild[0], POLLIN, 0};
+        if (::poll(&waiting, 1, int(seconds * 1000)) > 0) {
+            std::istringstream loaded(readLine(fromChild[0]));
+            std::string word;
+            loaded >> word >> f.peakKib >> f.longestTurn;
+        } else {
+            ::kill(pid, SIGKILL);
+            f.timedOut = true;
+            f.longestTurn = seconds;
+        }
         app.service().clearFaults();
     }
     ::close(toChild[1]);
@@ -271,8 +300,11 @@ void BM_HostileContent(benchmark::State& state) {
     auto invest = std::dynamic_pointer_cast<InvestVC>(app.tabRoot(1));
     const base::Value page = invest->arrDataSource;
     const int index = int(state.range(0));
-    const Case hostile = hostileCase(index, page), honest = honestCase(index, page);
+    Case hostile = hostileCase(index, page), honest = honestCase(index, page);
+    hostile.name = std::to_string(index);
+    honest.name = std::to_string(index) + "-honest";
     std::vector<double> turns, peaks, honestTurns, honestPeaks, ratios;
+    bool timedOut = false;
     for (auto _ : state) {
         const Figures h = measureInChild(app, honest);
         const Figures f = measureInChild(app, hostile);
@@ -282,7 +314,9 @@ void BM_HostileContent(benchmark::State& state) {
         honestTurns.push_back(h.longestTurn);
         honestPeaks.push_back(h.peakKib / 1024);
         ratios.push_back(f.longestTurn / std::max(h.longestTurn, 1e-6));
+        timedOut = timedOut || f.timedOut;
     }
+    state.counters["timed_out"] = timedOut ? 1 : 0;
     state.counters["body_KiB"] = double(hostile.body.size()) / 1024;
     state.counters["longest_turn_ms"] = median(turns) * 1e3;
     state.counters["peak_MiB"] = median(peaks);

@@ -67,7 +67,8 @@ template <class F> void eachGrapheme(std::string_view text, F&& grapheme) {
         return;
     }
     int32_t start = breaker->first();
-    for (int32_t stop = breaker->next(); stop != icu::BreakIterator::DONE; start = stop, stop = breaker->next())
+    for (int32_t stop = breaker->next(); stop != icu::BreakIterator::DONE;
+         start = stop, stop = breaker->next())
         if (!grapheme(size_t(start), size_t(stop))) break;
     breaker->setText(icu::UnicodeString());
     utext_close(utext);
@@ -112,6 +113,8 @@ BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs) {
             if (++codePoints > TextBounds::graphemes) plain = false;
         }
         if (plain) {
+            counted.mostBytesRead = std::max(counted.mostBytesRead, text.size());
+            counted.mostGraphemes = std::max(counted.mostGraphemes, codePoints);
             counted.graphemes += codePoints;
             counted.bytes += text.size();
             counted.longestGrapheme = std::max<size_t>(counted.longestGrapheme, codePoints > 0 ? 1 : 0);
@@ -166,6 +169,8 @@ BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs) {
         return true;
     });
     if (cut) kept += "…";
+    counted.mostBytesRead = std::max(counted.mostBytesRead, read.size());
+    counted.mostGraphemes = std::max(counted.mostGraphemes, graphemes);
     counted.graphemes += graphemes;
     counted.bytes += kept.size();
     counted.longestGrapheme = std::max(counted.longestGrapheme, longest);

@@ -35,6 +35,8 @@ struct TextWork {
     size_t texts{0};           // texts bounded (one a layout)
     size_t graphemes{0};       // graphemes laid out, all texts together
     size_t bytes{0};           // bytes laid out, all texts together
+    size_t mostGraphemes{0};   // graphemes of the longest text laid out ("…" of a cut one aside)
+    size_t mostBytesRead{0};   // bytes of a text read to bound it, the most of one
     size_t longestGrapheme{0}; // code points of the longest grapheme laid out
     size_t cut{0};             // texts cut at a bound (shown with "…")
 

@@ -43,7 +43,8 @@ TEST(TextBounds, HonestTextsOfEveryScriptAreLaidOutAsTheyStand) {
         {"thirty marks", "z" + repeat(kMark, TextBounds::marks)},
         {"graphemes to the bound", repeat("字", TextBounds::graphemes)},
         {"bytes to the bound", repeat("a" + repeat(kMark, 3), TextBounds::bytes / 7)},
-        {"invalid bytes", "ab\xff\xfe" "cd\xe4\xb8"},
+        {"invalid bytes", "ab\xff\xfe"
+                          "cd\xe4\xb8"},
     };
     for (const auto& [name, text] : texts) {
         SCOPED_TRACE(name);
@@ -88,6 +89,7 @@ TEST(TextBounds, TextsPastABoundAreCutAndEndInAnEllipsis) {
         EXPECT_EQ(bounded.text().ends_with("…"), c.cut);
         EXPECT_LE(bounded.text().size(), TextBounds::bytes + 3);
         EXPECT_LE(TextWork::now().graphemes, TextBounds::graphemes);
+        EXPECT_LE(TextWork::now().mostBytesRead, TextBounds::bytes);
         EXPECT_LE(TextWork::now().longestGrapheme, TextBounds::marks + 1);
         EXPECT_EQ(TextWork::now().cut, c.cut ? 1u : 0u);
     }
