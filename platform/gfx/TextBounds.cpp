@@ -108,7 +108,10 @@ BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs) {
                 plain = c != 0;
                 ++i;
             } else {
-                plain = !mayExtend(base::utf16::nextCodePoint(text, i));
+                const size_t at = i;
+                const char32_t cp = base::utf16::nextCodePoint(text, i);
+                // A byte that is no UTF-8 reads as U+FFFD (which itself takes three).
+                plain = !mayExtend(cp) && !(cp == 0xFFFD && i == at + 1);
             }
             if (++codePoints > TextBounds::graphemes) plain = false;
         }
@@ -143,28 +146,43 @@ BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs) {
     kept.reserve(read.size() + 3);
     bool cut = read.size() < text.size();
     size_t graphemes = 0, longest = 0;
+    // One grapheme as it is kept: its text, and its code points' UTF-16 units, each kept or not.
+    std::string piece;
+    std::vector<std::pair<size_t, bool>> units;
     eachGrapheme(read, [&](size_t start, size_t stop) {
         if (graphemes == TextBounds::graphemes) {
             cut = true;
             return false;
         }
-        ++graphemes;
+        piece.clear();
+        units.clear();
         size_t codePoints = 0;
         for (size_t i = start; i < stop;) {
             const size_t at = i;
             const char32_t cp = base::utf16::nextCodePoint(read, i);
-            const size_t units = cp >= 0x10000 ? 2 : 1;
-            if (codePoints == TextBounds::marks + 1) {
-                unitsIn += units;
-                continue;
-            }
+            const bool keeps = codePoints < TextBounds::marks + 1;
+            units.emplace_back(cp >= 0x10000 ? 2 : 1, keeps);
+            if (!keeps) continue;
             ++codePoints;
             if (cp == 0 && i == at + 1)
-                kept += "\u2060";
+                piece += "\u2060";
+            else if (cp == 0xFFFD && i == at + 1)
+                piece += "\uFFFD";
             else
-                kept.append(read.substr(at, i - at));
-            keep(units);
+                piece.append(read.substr(at, i - at));
         }
+        // What is laid out is bounded in bytes too (a NUL or a stray byte takes three there).
+        if (kept.size() + piece.size() > TextBounds::bytes) {
+            cut = true;
+            return false;
+        }
+        ++graphemes;
+        kept += piece;
+        for (const auto& [n, keeps] : units)
+            if (keeps)
+                keep(n);
+            else
+                unitsIn += n;
         longest = std::max(longest, codePoints);
         return true;
     });

@@ -22,8 +22,8 @@ namespace gfx {
 struct TextBounds {
     // Graphemes (user-perceived characters) laid out: past them the text is cut.
     static constexpr size_t graphemes = 10000;
-    // Bytes of the text read: past them the text is cut (a CJK character takes three, so the
-    // bound on graphemes is met first by every honest text).
+    // Bytes of the text read, and of what is laid out: past them the text is cut (a CJK character
+    // takes three, so the bound on graphemes is met first by every honest text).
     static constexpr size_t bytes = 64 * 1024;
     // Code points of one grapheme after its first (its combining marks, joiners and modifiers):
     // the rest of them are left out. Thirty is the Unicode stream-safe bound on marks in a row.
@@ -49,7 +49,8 @@ public:
     // The text laid out: the text itself when within the bounds (with no NUL), else its graphemes
     // up to the bounds, each with at most TextBounds::marks code points after its first, followed
     // by "…" when the text was cut. A NUL is laid out as U+2060 (word joiner: nothing shown, the
-    // text after it is), as a layout otherwise ends the text at it.
+    // text after it is), as a layout otherwise ends the text at it; a byte that is no UTF-8 as
+    // U+FFFD (one UTF-16 unit each way, so runs keep their places).
     std::string_view text() const { return changed_ ? std::string_view(storage_) : original_; }
     // The runs over text() (UTF-16 ranges): the given ones, moved with the text when it changed.
     const std::vector<TextRun>& runs() const { return changed_ ? runs_ : *originalRuns_; }

@@ -1,6 +1,6 @@
 // The budget of the text a layout is given: honest texts of every script are laid out as they
-// stand; a text past a bound is cut there and ends in "…", a grapheme keeps its first marks, and a
-// NUL no longer ends the text.
+// stand; a text past a bound is cut there and ends in "…", a grapheme keeps its first marks, a NUL
+// no longer ends the text, and a byte that is no UTF-8 reads as U+FFFD.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,8 +43,6 @@ TEST(TextBounds, HonestTextsOfEveryScriptAreLaidOutAsTheyStand) {
         {"thirty marks", "z" + repeat(kMark, TextBounds::marks)},
         {"graphemes to the bound", repeat("字", TextBounds::graphemes)},
         {"bytes to the bound", repeat("a" + repeat(kMark, 3), TextBounds::bytes / 7)},
-        {"invalid bytes", "ab\xff\xfe"
-                          "cd\xe4\xb8"},
     };
     for (const auto& [name, text] : texts) {
         SCOPED_TRACE(name);
@@ -76,8 +74,14 @@ TEST(TextBounds, TextsPastABoundAreCutAndEndInAnEllipsis) {
          "z" + repeat(kMark, TextBounds::marks) + "健", false},
         {"a grapheme of a million marks", zalgo, "稳" + repeat(kMark, TextBounds::marks) + "…", true},
         {"many graphemes of many marks", repeat("a" + repeat(kMark, 100), 1000), "", true},
+        // Each stray byte is laid out as three (U+FFFD): what is laid out is bounded as what is read.
+        {"stray bytes among marks", repeat("z" + repeat(kMark, 30) + "\xff", 2000), "", true},
         {"a NUL", std::string("优选\0计划", 13), "优选\u2060计划", false},
         {"NULs only", std::string(3, '\0'), "\u2060\u2060\u2060", false},
+        {"bytes that are no UTF-8",
+         "ab\xff\xfe"
+         "cd\xe4\xb8",
+         "ab\uFFFD\uFFFDcd\uFFFD\uFFFD", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
