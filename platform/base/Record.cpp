@@ -285,6 +285,8 @@ Value Record::fields(std::span<const std::string_view> keys) const {
                 Value::from_msgpack(value, next, /*strict=*/true, /*allow_exceptions=*/false);
             ++reads.fieldsDecoded;
             reads.bytesDecoded += size_t(next - value);
+        } else {
+            reads.bytesSkipped += size_t(next - value);
         }
         at = next;
     }

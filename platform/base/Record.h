@@ -31,6 +31,7 @@ namespace base {
 struct RecordReads {
     size_t fieldsDecoded{0}; // fields of dictionaries (or whole values that are not one) built
     size_t bytesDecoded{0};  // the bytes those were built from
+    size_t bytesSkipped{0};  // bytes of fields stepped over unread (by fields())
 
     static const RecordReads& now();
     static void reset();

@@ -13,11 +13,22 @@
 
 #include "BaseViewController.h"
 #include "CommonWebVC.h"
+#include "FilterInvestmentVC.h"
 #include "HomeVC.h"
 #include "HtmlView.h"
 #include "InvestCell.h"
+#include "InvestMoreInfoVC.h"
 #include "InvestVC.h"
+#include "InvestmentDetailVC.h"
+#include "LuckMoneyVC.h"
 #include "MessageDetailVC.h"
+#include "MessageListVC.h"
+#include "MyAddressVC.h"
+#include "MyInvestmentVC.h"
+#include "MyLuckyMoneyVC.h"
+#include "MyShareInviteListVC.h"
+#include "MyTradeRecordListVC.h"
+#include "SelectLuckyMoneyVC.h"
 #include "base/Html.h"
 #include "base/Record.h"
 #include "base/Value.h"
@@ -543,6 +554,137 @@ TEST_F(HostileCosts, PagesDrawAndStyleNoMoreThanTheirBounds) {
         EXPECT_EQ(drawn.backgroundsSkipped > 0, row.backgroundsLeft);
         shot(std::string("hostile-costs-page-") + std::to_string(&row - rows.data()));
         selectedStack()->popViewController(false);
+        driver.advance(2.5);
+    }
+}
+
+// Every list screen's rows read their records as the invest tab's do: each record of each list
+// padded with thirty thousand numbers (under a key before any a row reads, so that a row steps over
+// it), the screen opened and drawn, and no row (nor the load that kept the records) decoded a record
+// whole — that is, fewer bytes were decoded in all than one record's padding holds (five a number)
+// — while rows stepped over paddings.
+TEST_F(HostileCosts, EveryListScreensRowsDecodeOnlyTheFieldsTheyShow) {
+    constexpr size_t kPadding = 30000;
+    launch();
+    loginSkippingGesturePrompt();
+    const auto push = [this](const std::shared_ptr<ui::ViewController>& screen) {
+        auto root = std::dynamic_pointer_cast<BaseViewController>(selectedStack()->topViewController());
+        ASSERT_TRUE(root);
+        root->qxPushViewController(screen, false);
+    };
+    struct Screen {
+        const char* name;
+        const char* path;
+        std::function<void()> open;
+    };
+    const std::vector<Screen> screens = {
+        {"home", "/appIndex/getBanner.app",
+         [this] {
+             ASSERT_TRUE(driver.tapText("首页"));
+             driver.advance(0.5);
+             auto home = std::dynamic_pointer_cast<HomeVC>(selectedStack()->topViewController());
+             ASSERT_TRUE(home);
+             home->refreshDataSource();
+         }},
+        {"products", kProductList,
+         [this] {
+             ASSERT_TRUE(driver.tapText("投资"));
+             driver.advance(0.5);
+             auto invest = std::dynamic_pointer_cast<InvestVC>(selectedStack()->topViewController());
+             ASSERT_TRUE(invest);
+             invest->setUpDataSource();
+         }},
+        {"transfers", "/appBorrowTender/appTransferList.app",
+         [this] {
+             ASSERT_TRUE(driver.tapText("投资"));
+             driver.advance(0.5);
+             ASSERT_TRUE(driver.tapText("转让"));
+         }},
+        {"a product's investments", "/appBorrowTender/getTenderBorrowRecord.app",
+         [&] {
+             ASSERT_TRUE(driver.tapText("投资"));
+             driver.advance(0.5);
+             auto more = std::make_shared<InvestMoreInfoVC>();
+             more->borrowEid = "BV2612011";
+             more->isProj = true;
+             push(more);
+             waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
+             driver.advance(1.0);
+             ASSERT_TRUE(driver.tapText("投资记录"));
+         }},
+        {"my investments", "/appUserAccount/inBidPage.app",
+         [&] { push(std::make_shared<MyInvestmentVC>()); }},
+        {"the repayment plan", "/appUserAccount/inRepayingDetail.app",
+         [&] {
+             auto plan = std::make_shared<InvestmentDetailVC>();
+             plan->setTenderId("T20001");
+             push(plan);
+         }},
+        {"trade records", "/appUserAccount/accountLog.app",
+         [&] { push(std::make_shared<MyTradeRecordListVC>()); }},
+        {"the product filter", "/appUserAccount/borrowConditions.app",
+         [&] { push(std::make_shared<FilterInvestmentVC>()); }},
+        {"my red envelopes", "/extension/redList.app", [&] { push(std::make_shared<MyLuckyMoneyVC>()); }},
+        {"the envelope chooser", "/appBorrowTender/getRedList.app",
+         [&] {
+             auto chooser = std::make_shared<SelectLuckyMoneyVC>();
+             chooser->borrowEid = "BV2612011";
+             chooser->minMoney = "10000";
+             push(chooser);
+         }},
+        {"the older envelope chooser", "/appBorrowTender/getRedList.app",
+         [&] {
+             auto chooser = std::make_shared<LuckMoneyVC>();
+             chooser->borrowEid = "BV2612011";
+             chooser->minMoney = "10000";
+             push(chooser);
+         }},
+        {"invited friends", "/appUserAccount/inviteFriend.app",
+         [&] { push(std::make_shared<MyShareInviteListVC>()); }},
+        {"messages", "/appUserAccount/myMessages.app", [&] { push(std::make_shared<MessageListVC>()); }},
+        {"addresses", "/appUserCenter/getUserPostaddresses.app",
+         [&] { push(std::make_shared<MyAddressVC>()); }},
+    };
+    // Every dictionary in a list of the answer's result gets the padding.
+    const auto padded = [](const service::Value& answer) {
+        const std::function<void(service::Value&)> pad = [&pad](service::Value& v) {
+            if (v.is_array()) {
+                for (auto& e : v) {
+                    if (e.is_object()) e["aPadding"] = service::Value(std::vector<int>(kPadding, 1234567));
+                    pad(e);
+                }
+            } else if (v.is_object()) {
+                for (auto& [key, e] : v.items())
+                    if (key != "aPadding") pad(e);
+            }
+        };
+        service::Value changed = answer;
+        if (changed.contains("result")) pad(changed["result"]);
+        return changed;
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        service->setFault(screen.path, service::Fault::rewritten(padded));
+        base::RecordReads::reset();
+        size_t requested = service->requests(screen.path).size();
+        screen.open();
+        ASSERT_TRUE(advanceUntil(0.5, [&] {
+            return service->requests(screen.path).size() > requested &&
+                   net::HttpClient::unansweredRequests() == 0;
+        }));
+        driver.advance(0.5);
+        driver.render();
+        // Rows were shown from the padded records, and none was decoded whole.
+        bool rows = false;
+        for (const auto& t : driver.findAll<ui::TableView>())
+            rows = rows || !t->visibleCells().empty();
+        EXPECT_TRUE(rows || std::string(screen.name) == "the product filter");
+        EXPECT_LT(base::RecordReads::now().bytesDecoded, kPadding * 5);
+        EXPECT_GE(base::RecordReads::now().bytesSkipped, kPadding * 5);
+        service->clearFaults();
+        shot(std::string("hostile-costs-padded-") + std::to_string(&screen - screens.data()));
+        // Back to the tab's root.
+        selectedStack()->popToRootViewController(false);
         driver.advance(2.5);
     }
 }
