@@ -485,8 +485,9 @@ TEST_F(HostileCosts, ListRowsLayOutAndDecodeNoMoreThanTheirBounds) {
 }
 
 // Pages: each row loads its page into the web screen and draws it, and counts the tiles and the
-// pixels its backgrounds drew against the pixels the view shows, and the @media rules kept. The
-// page's text shows whatever its styles asked for.
+// pixels its backgrounds drew against the pixels the view shows, the @media rules kept, the
+// comments left for the engine and the graphemes its words gave a layout. The page's text shows
+// whatever its styles asked for.
 TEST_F(HostileCosts, PagesDrawAndStyleNoMoreThanTheirBounds) {
     launch();
     ASSERT_TRUE(driver.tapText("更多"));
@@ -527,6 +528,8 @@ TEST_F(HostileCosts, PagesDrawAndStyleNoMoreThanTheirBounds) {
          "<html><head><style>@media screen{@media (min-width:1px){p{color:red}}}"
          "</style></head><body><p>页面文字</p></body></html>",
          0, false, 2, false},
+        {"a word of a million letters",
+         "<html><body><p>页面文字</p><p>" + repeat("a", 1000000) + "</p></body></html>", 0, false, 0, false},
         {"a style sheet of 30,000 comments",
          "<html><head><style>" + repeat("/**/", 30000) +
              "p{color:red}</style></head><body><p>页面文字</p></body></html>",
@@ -543,8 +546,12 @@ TEST_F(HostileCosts, PagesDrawAndStyleNoMoreThanTheirBounds) {
         // The engine is given no comment to take out.
         EXPECT_EQ(bounded.find("/*"), std::string::npos);
 
+        gfx::TextWork::reset();
         auto web = openPage(row.page);
         EXPECT_NE(web->wvMainWeb->visibleText().find("页面文字"), std::string::npos);
+        // Its words laid out within the budget of a label's text.
+        EXPECT_LE(gfx::TextWork::now().mostGraphemes, gfx::TextBounds::graphemes);
+        EXPECT_LE(gfx::TextWork::now().mostBytesRead, gfx::TextBounds::bytes);
         const HtmlDrawWork& drawn = web->wvMainWeb->lastDrawWork();
         EXPECT_GT(drawn.shownPixels, 0);
         EXPECT_EQ(drawn.backgroundBudget, drawn.shownPixels * HtmlDrawWork::kBackgroundPixelsPerShown);
