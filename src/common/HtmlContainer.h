@@ -109,6 +109,8 @@ public:
     std::vector<std::string> drawnText_;
     // The last pass's work with backgrounds (HtmlView::draw sets its budget).
     HtmlDrawWork drawWork_;
+    // Characters (code points) of the longest text a layout was given since the page was shown.
+    mutable size_t longestText_{0};
 
 private:
     // Device pixels of the user-space rectangle `r` on `cr`.

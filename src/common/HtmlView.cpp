@@ -149,6 +149,7 @@ void HtmlView::show(const std::string& html, const std::string& baseURL) {
     container_->dropFonts();
     container_->images.clear();
     container_->baseURL = baseURL;
+    container_->longestText_ = 0;
     // The engine builds and lays out its tree by recursion and keeps no budget of its own: nesting,
     // spans and the work before layout are bounded first.
     base::HtmlWork work;
@@ -304,6 +305,10 @@ void collectLinks(const litehtml::element::ptr& el, std::vector<litehtml::elemen
 
 const HtmlDrawWork& HtmlView::lastDrawWork() const {
     return container_->drawWork_;
+}
+
+size_t HtmlView::longestTextLaidOut() const {
+    return container_->longestText_;
 }
 
 size_t HtmlView::elementCount() const {

@@ -62,6 +62,8 @@ public:
     std::string visibleText() const;
     // What the last drawing did with the page's backgrounds (tests count it).
     const HtmlDrawWork& lastDrawWork() const;
+    // Characters (code points) of the longest text (a word) laid out since the page was shown.
+    size_t longestTextLaidOut() const;
     // Addresses of the links on the page, resolved.
     std::vector<std::string> links() const;
     // Follows the link whose text contains `text`; false when there is none.

@@ -549,9 +549,10 @@ TEST_F(HostileCosts, PagesDrawAndStyleNoMoreThanTheirBounds) {
         gfx::TextWork::reset();
         auto web = openPage(row.page);
         EXPECT_NE(web->wvMainWeb->visibleText().find("页面文字"), std::string::npos);
-        // Its words laid out within the budget of a label's text.
+        // Its words laid out within the budget of a label's text ("…" of a cut one aside).
         EXPECT_LE(gfx::TextWork::now().mostGraphemes, gfx::TextBounds::graphemes);
         EXPECT_LE(gfx::TextWork::now().mostBytesRead, gfx::TextBounds::bytes);
+        EXPECT_LE(web->wvMainWeb->longestTextLaidOut(), gfx::TextBounds::graphemes + 1);
         const HtmlDrawWork& drawn = web->wvMainWeb->lastDrawWork();
         EXPECT_GT(drawn.shownPixels, 0);
         EXPECT_EQ(drawn.backgroundBudget, drawn.shownPixels * HtmlDrawWork::kBackgroundPixelsPerShown);
