@@ -8,6 +8,7 @@
 //   2 titles of a million combining marks                3 records padded with a million integers
 //   4 a 230-byte page whose background is one pixel, tiled
 //   5 the same background on every element of a page      6 a 120 KB page of nested @media rules
+//   7 a style rule of 30,000 comments
 //
 // x_turn_vs_honest: the hostile load's longest turn against the honest load's of the same screen.
 #include <benchmark/benchmark.h>
@@ -132,6 +133,9 @@ Case hostileCase(int index, const base::Value& page) {
     case 5:
         return {true, "<html><head><style>div{height:400px;background:url(" + std::string(kPixelPath) +
                           ")}</style></head><body>" + repeat("<div></div>", 100000) + "</body></html>"};
+    case 7:
+        return {true, "<html><head><style>p{" + repeat("/**/", 30000) +
+                          "color:red}</style></head><body><p>关于我们</p></body></html>"};
     default:
         return {true, "<html><head><style>" + repeat("@media screen{", 8000) + "p{color:red}" +
                           repeat("}", 8000) + "</style></head><body><p>关于我们</p></body></html>"};
@@ -324,7 +328,7 @@ void BM_HostileContent(benchmark::State& state) {
     state.counters["honest_peak_MiB"] = median(honestPeaks);
     state.counters["x_turn_vs_honest"] = median(ratios);
 }
-BENCHMARK(BM_HostileContent)->DenseRange(0, 6)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileContent)->DenseRange(0, 7)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool childRegistered = [] {
     const char* kind = std::getenv("BREVANTO_HOSTILE_CHILD");

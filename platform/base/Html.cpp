@@ -260,8 +260,9 @@ size_t countSelectors(std::string_view css, size_t& longest) {
 
 // A style sheet's text as the engine would have it once it took its comments out: it takes out the
 // first "/*" and up to the "*/" after it (or to the end), then searches again from the start, so
-// that a '/' before one and a '*' after it make a new one (a sheet of 30,000 comments took it a
-// second). The same, in one pass.
+// that a '/' before one and a '*' after it make a new one: its time grows with the square of the
+// comments (a megabyte of them held the main thread 2.5 s; the 4 MB a page may have, most of a
+// minute). The same, in one pass.
 std::string withoutComments(std::string_view css, HtmlWork& work) {
     std::string out;
     out.reserve(css.size());

@@ -530,9 +530,9 @@ TEST_F(HostileCosts, PagesDrawAndStyleNoMoreThanTheirBounds) {
          0, false, 2, false},
         {"a word of a million letters",
          "<html><body><p>页面文字</p><p>" + repeat("a", 1000000) + "</p></body></html>", 0, false, 0, false},
-        {"a style sheet of 30,000 comments",
-         "<html><head><style>" + repeat("/**/", 30000) +
-             "p{color:red}</style></head><body><p>页面文字</p></body></html>",
+        {"a style rule of 30,000 comments",
+         "<html><head><style>p{" + repeat("/**/", 30000) +
+             "color:red}</style></head><body><p>页面文字</p></body></html>",
          0, false, 0, false},
     };
     for (const auto& row : rows) {
