@@ -146,23 +146,29 @@ BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs) {
     kept.reserve(read.size() + 3);
     bool cut = read.size() < text.size();
     size_t graphemes = 0, longest = 0;
-    // One grapheme as it is kept: its text, and its code points' UTF-16 units, each kept or not.
+    // One grapheme as it is kept: its text, the UTF-16 units of the code points kept (its first
+    // ones) and of those left out (the rest).
     std::string piece;
-    std::vector<std::pair<size_t, bool>> units;
+    std::vector<size_t> keptUnits;
+    size_t leftUnits = 0;
     eachGrapheme(read, [&](size_t start, size_t stop) {
         if (graphemes == TextBounds::graphemes) {
             cut = true;
             return false;
         }
         piece.clear();
-        units.clear();
+        keptUnits.clear();
+        leftUnits = 0;
         size_t codePoints = 0;
         for (size_t i = start; i < stop;) {
             const size_t at = i;
             const char32_t cp = base::utf16::nextCodePoint(read, i);
-            const bool keeps = codePoints < TextBounds::marks + 1;
-            units.emplace_back(cp >= 0x10000 ? 2 : 1, keeps);
-            if (!keeps) continue;
+            const size_t units = cp >= 0x10000 ? 2 : 1;
+            if (codePoints == TextBounds::marks + 1) {
+                leftUnits += units;
+                continue;
+            }
+            keptUnits.push_back(units);
             ++codePoints;
             if (cp == 0 && i == at + 1)
                 piece += "\u2060";
@@ -178,11 +184,9 @@ BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs) {
         }
         ++graphemes;
         kept += piece;
-        for (const auto& [n, keeps] : units)
-            if (keeps)
-                keep(n);
-            else
-                unitsIn += n;
+        for (const size_t n : keptUnits)
+            keep(n);
+        unitsIn += leftUnits;
         longest = std::max(longest, codePoints);
         return true;
     });

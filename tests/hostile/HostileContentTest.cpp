@@ -1,10 +1,13 @@
 // Hostile-cost cases of pages and answers, as a hostile service sends them and a person meets
 // them: table cells spanning billions of columns, pages inside the 4 MB limit that ask for hundreds
 // of thousands of elements, tens of thousands of table rows or thousands of style rules over
-// thousands of elements, and list answers of millions of tiny items. Each asserts the bound or the
-// refusal by the work done (elements built, cells, selectors, the cost of an answer's tree counted
-// from its items), never by time, and that nothing else is lost: the page's beginning, the
-// message's title, the list's other pages, the other tabs. (The stand-in's own rows, for its
+// thousands of elements, and list answers of millions of tiny items; then the main thread's work
+// per item (below): titles of megabytes or of a million combining marks, records padded with a
+// million numbers, pages of tiny tiles, of nested @media rules or of comments. Each asserts the
+// bound or the refusal by the work done (elements built, cells, selectors, the cost of an answer's
+// tree counted from its items, graphemes laid out, fields decoded, tiles and pixels drawn, rules
+// kept), never by time, and that nothing else is lost: the page's beginning, the message's title,
+// the list's other pages, the other tabs, a title's own text. (The stand-in's own rows, for its
 // clients, are in tests/service/HostileClientTests.cpp.)
 #include <string>
 #include <vector>
