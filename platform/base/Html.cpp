@@ -258,6 +258,103 @@ size_t countSelectors(std::string_view css, size_t& longest) {
     return selectors;
 }
 
+// A style sheet's text as the engine would have it once it took its comments out: it takes out the
+// first "/*" and up to the "*/" after it (or to the end), then searches again from the start, so
+// that a '/' before one and a '*' after it make a new one: its time grows with the square of the
+// comments (a megabyte of them held the main thread 2.5 s; the 4 MB a page may have, most of a
+// minute). The same, in one pass.
+std::string withoutComments(std::string_view css, HtmlWork& work) {
+    std::string out;
+    out.reserve(css.size());
+    for (size_t k = 0; k < css.size(); ++k) {
+        if (css[k] == '*' && !out.empty() && out.back() == '/') {
+            ++work.styleComments;
+            out.pop_back();
+            const size_t end = css.find("*/", k + 1);
+            if (end == std::string_view::npos) break;
+            k = end + 1;
+            continue;
+        }
+        out += css[k];
+    }
+    return out;
+}
+
+// `css` (without comments) with its @media rules nested deeper than `nesting` taken out, each with
+// all it holds. The sheet is walked as the engine reads it: at-rules at the start of a rule, a
+// block at-rule up to its matching brace, an @media one read again as a sheet inside it, and any
+// other rule up to the first '}' after it.
+std::string withoutDeepRules(const std::string& css, size_t nesting, HtmlWork& work) {
+    constexpr std::string_view kSpace = " \n\r\t";
+    constexpr size_t npos = std::string::npos;
+    std::vector<std::pair<size_t, size_t>> dropped; // [from, to) of the text, in order
+    // The engine's reading of [begin, end) as a sheet at `depth` @media rules in.
+    const auto sheet = [&](const auto& self, size_t begin, size_t end, size_t depth) -> void {
+        const std::string_view text = std::string_view(css).substr(0, end);
+        const auto skipSpace = [&](size_t from) {
+            return from >= end ? npos : text.find_first_not_of(kSpace, from);
+        };
+        size_t pos = skipSpace(begin);
+        while (pos != npos) {
+            while (pos != npos && text[pos] == '@') {
+                const size_t start = pos;
+                pos = text.find_first_of("{;", pos);
+                if (pos != npos && text[pos] == '{') {
+                    // The matching brace, braces inside counted.
+                    int open = 0;
+                    size_t close = npos;
+                    for (size_t k = pos; k < end; ++k) {
+                        if (text[k] == '{') ++open;
+                        if (text[k] == '}' && --open == 0) {
+                            close = k;
+                            break;
+                        }
+                    }
+                    pos = close;
+                }
+                const size_t ruleEnd = pos == npos ? end : pos + 1;
+                const std::string_view rule = text.substr(start, ruleEnd - start);
+                const size_t open = rule.find('{');
+                if (rule.starts_with("@media") && open != npos) {
+                    if (depth + 1 > nesting) {
+                        dropped.emplace_back(start, ruleEnd);
+                        ++work.rulesDropped;
+                    } else {
+                        work.ruleNesting = std::max(work.ruleNesting, depth + 1);
+                        const size_t close = rule.rfind('}');
+                        self(self, start + open + 1, close != npos && close > open ? start + close : ruleEnd,
+                             depth + 1);
+                    }
+                }
+                if (pos != npos) pos = skipSpace(pos + 1);
+            }
+            if (pos == npos) break;
+            const size_t opens = text.find('{', pos), closes = text.find('}', pos);
+            pos = opens != npos && closes != npos ? skipSpace(closes + 1) : npos;
+        }
+    };
+    sheet(sheet, 0, css.size(), 0);
+    if (dropped.empty()) return css;
+    std::string out;
+    size_t from = 0;
+    for (const auto& [start, end] : dropped) {
+        out.append(css, from, start - from);
+        from = end;
+    }
+    out.append(css, from, npos);
+    return out;
+}
+
+// A style element's text as the engine is given it: without comments, without @media rules nested
+// past the bound. Neither may make an end tag of the element where there was none ("<" and
+// "/style>" around a comment): such a "</" is kept apart.
+std::string boundStyleSheet(std::string_view css, size_t nesting, HtmlWork& work) {
+    std::string out = withoutDeepRules(withoutComments(css, work), nesting, work);
+    for (size_t at = out.find("</"); at != std::string::npos; at = out.find("</", at + 2))
+        if (startsWithNoCase(out, at + 2, "style")) out.insert(at + 1, " ");
+    return out;
+}
+
 bool namesTables(std::string_view css) {
     for (size_t k = 0; k + 5 <= css.size(); ++k)
         if (startsWithNoCase(css, k, "table")) return true;
@@ -317,7 +414,14 @@ private:
     bool text(std::string_view t) {
         const size_t room = bounds_.elements - std::min(work.elements, bounds_.elements);
         const size_t fits = fitText(t, room, work.elements);
-        emit(t.substr(0, fits));
+        // A NUL of the page's text is no character of it (the standard's tree builder ignores it).
+        const std::string_view kept = t.substr(0, fits);
+        if (kept.find('\0') == std::string_view::npos) {
+            emit(kept);
+        } else {
+            for (const char c : kept)
+                if (c != '\0') emit(std::string_view(&c, 1));
+        }
         if (fits < t.size()) work.cut = true;
         return fits == t.size();
     }
@@ -581,10 +685,11 @@ void PageReader::run() {
             const size_t end = rawTextEnd(html, i, name);
             const std::string_view raw = html.substr(i, end - i);
             if (name == "style") {
-                work.selectors += countSelectors(raw, work.longestSelector);
-                if (namesTables(raw)) stylesNameTables = true;
-            }
-            if (name == "style" || name == "script") {
+                const std::string sheet = boundStyleSheet(raw, bounds.ruleNesting, work);
+                work.selectors += countSelectors(sheet, work.longestSelector);
+                if (namesTables(sheet)) stylesNameTables = true;
+                emit(sheet);
+            } else if (name == "script") {
                 emit(raw);
             } else if (!text(raw)) {
                 break;
@@ -627,6 +732,10 @@ std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds, Ht
     }
     found.stylesDropped = bounds.dropStyles;
     if (work) *work = found;
+    // A NUL left (in a tag, an attribute, a script or style sheet) reads as U+FFFD, as the
+    // standard's tokenizer has it there.
+    for (size_t at = out.find('\0'); at != std::string::npos; at = out.find('\0', at + 3))
+        out.replace(at, 1, "\xEF\xBF\xBD");
     return out;
 }
 

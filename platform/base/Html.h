@@ -46,6 +46,10 @@ struct HtmlBounds {
     // out every row over every column. (Rows cost it more than their share, each cell looking at
     // every row above it: the weight of a row keeps a table under some 800 rows.)
     size_t gridCells = 40000;
+    // @media rules inside each other: the engine reads each by recursion over a copy of the rest
+    // of its sheet (a sheet of 120 KB nested 8,000 deep took 1.4 GB and seconds); style sheets
+    // nest them two or three deep (@media in @supports). Deeper ones go with all they hold.
+    size_t ruleNesting = 8;
 };
 
 // What boundHtmlNesting counted and did.
@@ -62,6 +66,9 @@ struct HtmlWork {
     bool tagsDropped = false;
     // The page's styles went (selectors × elements, or one selector's length, past their budget).
     bool stylesDropped = false;
+    size_t ruleNesting = 0;   // @media rules inside each other, deepest kept
+    size_t rulesDropped = 0;  // @media rules dropped past HtmlBounds::ruleNesting (with what they held)
+    size_t styleComments = 0; // comments taken out of style sheets
 };
 
 // The largest column span (colspan) and row span (rowspan) of a table cell, as the HTML standard
@@ -84,6 +91,10 @@ inline constexpr size_t kMaxRowSpan = 65534;
 //   whose selectors × elements pass their budget, or one of whose selectors is longer than its bound, is
 //   shown without its styles. A page whose styles may make tables of any element ("table" in its styles) has
 //   its grid counted as if every cell could be a row.
+// - style sheets given without their comments (the engine takes each out by searching the sheet
+//   again from its start) and without @media rules nested past their bound.
+// - NULs read as the HTML standard reads them: none in the page's text, U+FFFD elsewhere (the
+//   engine reads a page as a C string: it ended the page there).
 // Comments, raw text (<script>, <style>, <textarea> ...) and attributes are read as the HTML
 // tokenizer reads them. Where the parser itself would close an element (an unclosed <p> or <li>
 // before the next), the count follows it; elsewhere every element counts as nested. `work`, when

@@ -6,14 +6,17 @@
 // as its value's MessagePack bytes in a single block, about as much as its text; reading it gives
 // back exactly the value it was made from (same kinds, same numbers, same texts), so a screen
 // reads a record with the same readers (base::text, base::integerValue, ...) and sees the same
-// thing it saw in the tree. Reading decodes the record: a screen reads the records it shows, a few
-// at a time.
+// thing it saw in the tree. Reading the whole value decodes the whole record; a list's row reads
+// only the fields it shows (fields()): the others are stepped over in the bytes, never built, so a
+// record padded with a million values costs a row no more than its few fields.
 //
 // parseJsonLists reads an answer and takes the elements of the lists it names out of the tree as
 // they are read: at no time does the tree hold more than one element of such a list.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +24,18 @@
 #include "base/Value.h"
 
 namespace base {
+
+// What reading records decoded on this thread (values built from their bytes): every field of a
+// record read whole, the named ones of a record read by fields. Kept always (a few additions a
+// read); tests look at it around the work they measure.
+struct RecordReads {
+    size_t fieldsDecoded{0}; // fields of dictionaries (or whole values that are not one) built
+    size_t bytesDecoded{0};  // the bytes those were built from
+    size_t bytesSkipped{0};  // bytes of fields stepped over unread (by fields())
+
+    static const RecordReads& now();
+    static void reset();
+};
 
 class Record {
 public:
@@ -34,6 +49,16 @@ public:
 
     // The value it was made from.
     Value value() const;
+    // Of a record that is a dictionary, a dictionary of the fields named in `keys` that it has,
+    // each decoded on its own; the fields not named are stepped over without being built. Null for
+    // a record that is not a dictionary (any field read from it reads as missing, as from the
+    // whole value).
+    Value fields(std::span<const std::string_view> keys) const;
+    Value fields(std::initializer_list<std::string_view> keys) const {
+        return fields(std::span<const std::string_view>(keys.begin(), keys.size()));
+    }
+    // Whether its value is a dictionary (read from its first byte).
+    bool isDictionary() const;
     // What it takes from the allocator besides its own object (an estimate from above).
     size_t heapBytes() const;
 
@@ -74,6 +99,13 @@ public:
     // The value of the record at `i` (null past the end).
     Value operator[](size_t i) const { return i < records_.size() ? records_[i].value() : Value(); }
     const Record& record(size_t i) const { return records_[i]; }
+    // The named fields of the record at `i` (see Record::fields); null past the end.
+    Value fields(size_t i, std::span<const std::string_view> keys) const {
+        return i < records_.size() ? records_[i].fields(keys) : Value();
+    }
+    Value fields(size_t i, std::initializer_list<std::string_view> keys) const {
+        return i < records_.size() ? records_[i].fields(keys) : Value();
+    }
 
     void push_back(const Value& value) { push_back(Record(value)); }
     void push_back(Record record);

@@ -45,6 +45,10 @@ size_t unitsOf(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
 
 } // namespace
 
+char32_t nextCodePoint(std::string_view s, size_t& i) {
+    return decode(s, i);
+}
+
 void appendCodePoint(std::string& out, char32_t cp) {
     if (cp < 0x80) out += static_cast<char>(cp);
     else if (cp < 0x800) {

@@ -25,6 +25,9 @@ bool replace(std::string_view utf8, Range range, std::string_view replacement, s
 // Converts between encodings; invalid UTF-8 bytes become U+FFFD.
 std::u16string toUtf16(std::string_view utf8);
 std::string toUtf8(std::u16string_view utf16);
+// The code point at byte `i` of `utf8` (which must be inside it), moving `i` past it; an invalid
+// sequence reads as U+FFFD and takes one byte, as every function here counts it.
+char32_t nextCodePoint(std::string_view utf8, size_t& i);
 // Appends one code point as UTF-8.
 void appendCodePoint(std::string& out, char32_t cp);
 

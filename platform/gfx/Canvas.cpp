@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "CanvasStats.h"
+#include "TextBounds.h"
 #include "TextLayout.h"
 #include "base/Utf16.h"
 
@@ -66,16 +67,19 @@ PangoContext* measureContext() {
     return ctx;
 }
 
-void configureLayout(PangoLayout* layout, const std::string& text, const TextStyle& style, double width,
+void configureLayout(PangoLayout* layout, const std::string& given, const TextStyle& style, double width,
                      double height) {
-    pango_layout_set_text(layout, text.c_str(), int(text.size()));
+    // The text within its budget: what a layout of it costs is bounded whatever it is given.
+    const BoundedText within = boundText(given, style.runs);
+    const std::string_view text = within.text();
+    pango_layout_set_text(layout, text.data(), int(text.size()));
     PangoFontDescription* d = describe(style.font);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
 
-    if (!style.runs.empty()) {
+    if (!within.runs().empty()) {
         PangoAttrList* attrs = pango_attr_list_new();
-        for (const TextRun& run : style.runs) {
+        for (const TextRun& run : within.runs()) {
             size_t b0 = base::utf16::byteOffset(text, run.location);
             size_t b1 = base::utf16::byteOffset(text, run.location + run.length);
             if (b1 <= b0) continue;

@@ -4,6 +4,7 @@
 // "编辑" button. Its buttons carry tags from the row: (row + 1) × 10000 and (row + 1) × 20000.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/Value.h"
 #include "ui/IndexPath.h"
@@ -18,6 +19,10 @@ class View;
 
 class MyAddressListCell : public ui::TableViewCell {
 public:
+    // The fields of a record the row shows: its list hands it these alone
+    // (base::RecordList::fields), never the rest of the record.
+    static constexpr std::string_view kFields[] = {"area",     "city",       "mainaddress", "nickname",
+                                                   "province", "recivename", "street",      "tel"};
     static constexpr const char* kReuseIdentifier = "MyAddressListCell";
 
     MyAddressListCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);

@@ -53,7 +53,8 @@ std::shared_ptr<ui::TableViewCell> MyAddressVC::cellForRowAtIndexPath(ui::TableV
                                                                       const ui::IndexPath& indexPath) {
     auto cell = MyAddressListCell::getMyListCellWithTable(tableView);
     if (indexPath.row >= 0 && size_t(indexPath.row) < arrListData.size())
-        cell->setConfigMyAddressListCellWith(arrListData[size_t(indexPath.row)], indexPath);
+        cell->setConfigMyAddressListCellWith(
+            arrListData.fields(size_t(indexPath.row), MyAddressListCell::kFields), indexPath);
     std::weak_ptr<MyAddressVC> weak = weakSelf<MyAddressVC>();
     cell->btnDefault->removeAllActions();
     cell->btnDefault->addAction(

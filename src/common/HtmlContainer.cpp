@@ -10,6 +10,7 @@
 
 #include "HtmlView.h"
 #include "gfx/Canvas.h"
+#include "gfx/TextBounds.h"
 #include "net/ImageLoader.h"
 
 namespace {
@@ -149,7 +150,9 @@ HtmlFont* HtmlContainer::font(litehtml::uint_ptr h) const {
 PangoLayout* HtmlContainer::layoutFor(PangoContext* context, const char* text, HtmlFont* f) const {
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_font_description(layout, f->description);
-    pango_layout_set_text(layout, text, -1);
+    // A word of a page is bounded as a label's text is (one word may be a whole page).
+    const gfx::BoundedText bounded = gfx::boundText(text);
+    pango_layout_set_text(layout, bounded.text().data(), int(bounded.text().size()));
     return layout;
 }
 
@@ -173,7 +176,8 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml
     applyClip(cr);
     PangoLayout* layout = pango_cairo_create_layout(cr);
     pango_layout_set_font_description(layout, f->description);
-    pango_layout_set_text(layout, text, -1);
+    const gfx::BoundedText bounded = gfx::boundText(text);
+    pango_layout_set_text(layout, bounded.text().data(), int(bounded.text().size()));
     double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
     double baselineY = pos.bottom() - f->metrics.descent;
     gfx::Color c = toColor(color);
@@ -275,6 +279,20 @@ void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
     applyClip(cr);
     const auto& box = bg.clip_box;
     gfx::Rect r(box.x, box.y, box.width, box.height);
+    // What of the box shows: the view's bounds and the page's clips cut it.
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    const gfx::Rect shown = r.intersection(gfx::Rect(cx0, cy0, cx1 - cx0, cy1 - cy0));
+    const double area = shown.isEmpty() ? 0 : deviceArea(cr, shown);
+    const bool image = !bg.image.empty();
+    // The pass's budget of background pixels: past it a background is not drawn at all.
+    const double cost = area * ((bg.color.alpha > 0 ? 1 : 0) + (image ? 1 : 0));
+    if (area <= 0 || drawWork_.backgroundPixels + cost > drawWork_.backgroundBudget) {
+        if (area > 0) ++drawWork_.backgroundsSkipped;
+        cairo_restore(cr);
+        return;
+    }
+    drawWork_.backgroundPixels += cost;
     if (bg.color.alpha > 0) {
         double radius = bg.border_radius.top_left_x;
         if (radius > 0)
@@ -282,12 +300,13 @@ void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
         else
             canvas->fillRect(r, toColor(bg.color));
     }
-    if (!bg.image.empty()) {
+    if (image) {
         auto it = images.find(resolve(bg.image, bg.baseurl.c_str()));
         if (it != images.end() && it->second) {
             canvas->clip(r);
-            double w = bg.image_size.width > 0 ? bg.image_size.width : it->second->size().width;
-            double h = bg.image_size.height > 0 ? bg.image_size.height : it->second->size().height;
+            const gfx::Image& picture = *it->second;
+            double w = bg.image_size.width > 0 ? bg.image_size.width : picture.size().width;
+            double h = bg.image_size.height > 0 ? bg.image_size.height : picture.size().height;
             // litehtml hands the image's position already placed on the page.
             double x0 = bg.position_x, y0 = bg.position_y;
             bool repeatX = bg.repeat == litehtml::background_repeat_repeat ||
@@ -295,15 +314,72 @@ void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
             bool repeatY = bg.repeat == litehtml::background_repeat_repeat ||
                            bg.repeat == litehtml::background_repeat_repeat_y;
             if (w >= 1 && h >= 1) {
+                // The tiles that show: from the first that reaches into what shows to the last.
                 double xs = repeatX ? r.x() - std::fmod(std::fmod(x0 - r.x(), w) + w, w) : x0;
                 double ys = repeatY ? r.y() - std::fmod(std::fmod(y0 - r.y(), h) + h, h) : y0;
-                for (double y = ys; y < (repeatY ? r.maxY() : ys + 1); y += h)
-                    for (double x = xs; x < (repeatX ? r.maxX() : xs + 1); x += w)
-                        canvas->drawImage(*it->second, gfx::Rect(x, y, w, h));
+                if (repeatX && shown.x() > xs) xs += std::floor((shown.x() - xs) / w) * w;
+                if (repeatY && shown.y() > ys) ys += std::floor((shown.y() - ys) / h) * h;
+                const double xEnd = repeatX ? std::min(r.maxX(), shown.maxX()) : xs + 1;
+                const double yEnd = repeatY ? std::min(r.maxY(), shown.maxY()) : ys + 1;
+                const double across = repeatX ? std::ceil((xEnd - xs) / w) : 1;
+                const double down = repeatY ? std::ceil((yEnd - ys) / h) : 1;
+                if (across * down <= double(kMaxTilesDrawn)) {
+                    for (double y = ys; y < yEnd; y += h)
+                        for (double x = xs; x < xEnd; x += w) {
+                            canvas->drawImage(picture, gfx::Rect(x, y, w, h));
+                            ++drawWork_.tiles;
+                        }
+                } else {
+                    paintTiles(cr, picture, r, xs, ys, w, h, repeatX, repeatY);
+                    ++drawWork_.tiles;
+                }
             }
         }
     }
     cairo_restore(cr);
+}
+
+double HtmlContainer::deviceArea(cairo_t* cr, const gfx::Rect& r) {
+    double ax = r.width(), ay = 0, bx = 0, by = r.height();
+    cairo_user_to_device_distance(cr, &ax, &ay);
+    cairo_user_to_device_distance(cr, &bx, &by);
+    return std::abs(ax * by - ay * bx);
+}
+
+void HtmlContainer::paintTiles(cairo_t* cr, const gfx::Image& picture, const gfx::Rect& box, double x,
+                               double y, double w, double h, bool repeatX, bool repeatY) {
+    // Tiles too many to draw one by one (each smaller than a few device pixels): the picture as a
+    // repeating pattern, painted once over what shows of the box.
+    cairo_surface_t* source =
+        cairo_image_surface_create_for_data(const_cast<unsigned char*>(picture.data()), CAIRO_FORMAT_ARGB32,
+                                            picture.width(), picture.height(), picture.stride());
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, picture.width() / w, picture.height() / h);
+    cairo_matrix_translate(&m, -x, -y);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    // A picture shrunk far below its pixels is sampled, not averaged: averaging would read every
+    // pixel of it for every pixel shown.
+    double tileW = w, tileH = h;
+    cairo_user_to_device_distance(cr, &tileW, &tileH);
+    const bool shrunk = std::abs(tileW) * 2 < picture.width() || std::abs(tileH) * 2 < picture.height();
+    cairo_pattern_set_filter(pattern, shrunk ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD);
+    cairo_save(cr);
+    // Repeated one way only: the one row or column of tiles, within the box.
+    if (!repeatX) {
+        cairo_rectangle(cr, x, box.y(), w, box.height());
+        cairo_clip(cr);
+    }
+    if (!repeatY) {
+        cairo_rectangle(cr, box.x(), y, box.width(), h);
+        cairo_clip(cr);
+    }
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(source);
 }
 
 void HtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b,

@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "HtmlView.h"
 #include "gfx/Image.h"
-
-class HtmlView;
 
 // A font litehtml asked for: its Pango description, its decoration and its metrics.
 struct HtmlFont {
@@ -102,10 +101,24 @@ public:
 
     void applyClip(cairo_t* cr) const;
 
+    // Tiles of one background drawn one by one; more (each smaller than a few device pixels) are
+    // painted as one pattern.
+    static constexpr size_t kMaxTilesDrawn = 1024;
+
     // Texts drawn in the last pass (in order).
     std::vector<std::string> drawnText_;
+    // The last pass's work with backgrounds (HtmlView::draw sets its budget).
+    HtmlDrawWork drawWork_;
+    // Characters (code points) of the longest text a layout was given since the page was shown.
+    mutable size_t longestText_{0};
 
 private:
+    // Device pixels of the user-space rectangle `r` on `cr`.
+    static double deviceArea(cairo_t* cr, const gfx::Rect& r);
+    // The picture tiled from (x, y) in tiles of w × h over the clip (within `box`), in one paint.
+    static void paintTiles(cairo_t* cr, const gfx::Image& picture, const gfx::Rect& box, double x, double y,
+                           double w, double h, bool repeatX, bool repeatY);
+
     HtmlView& owner_;
     PangoFontMap* fontMap_{nullptr};
     PangoContext* pango_{nullptr};

@@ -149,6 +149,7 @@ void HtmlView::show(const std::string& html, const std::string& baseURL) {
     container_->dropFonts();
     container_->images.clear();
     container_->baseURL = baseURL;
+    container_->longestText_ = 0;
     // The engine builds and lays out its tree by recursion and keeps no budget of its own: nesting,
     // spans and the work before layout are bounded first.
     base::HtmlWork work;
@@ -222,6 +223,13 @@ void HtmlView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     auto& doc = container_->document;
     if (!doc) return;
     container_->drawnText_.clear();
+    container_->drawWork_ = {};
+    {
+        const gfx::Rect b = bounds();
+        double w = b.width() * canvas.scale(), h = b.height() * canvas.scale();
+        container_->drawWork_.shownPixels = w * h;
+        container_->drawWork_.backgroundBudget = w * h * HtmlDrawWork::kBackgroundPixelsPerShown;
+    }
     canvas.save();
     canvas.scaleBy(pageScale_, pageScale_);
     gfx::Rect b = bounds();
@@ -294,6 +302,14 @@ void collectLinks(const litehtml::element::ptr& el, std::vector<litehtml::elemen
 }
 
 } // namespace
+
+const HtmlDrawWork& HtmlView::lastDrawWork() const {
+    return container_->drawWork_;
+}
+
+size_t HtmlView::longestTextLaidOut() const {
+    return container_->longestText_;
+}
 
 size_t HtmlView::elementCount() const {
     if (!container_->document || !container_->document->root()) return 0;

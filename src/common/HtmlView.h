@@ -14,6 +14,23 @@
 
 class HtmlContainer;
 
+// What one drawing of a page did with its backgrounds, against its budget.
+struct HtmlDrawWork {
+    // Device pixels the view shows, and the pixels its backgrounds may paint in one drawing, so
+    // many times those: a page's backgrounds cover what shows a few times over (the page's, a
+    // box's, a card's); a page of thousands of boxes stacked over each other would paint every
+    // pixel thousands of times.
+    static constexpr double kBackgroundPixelsPerShown = 16;
+    double shownPixels{0};
+    double backgroundBudget{0};
+    // Device pixels the backgrounds painted (colour and picture each counted), and those left out
+    // past the budget.
+    double backgroundPixels{0};
+    size_t backgroundsSkipped{0};
+    // Drawings of background pictures: one a tile, or one for a box's tiles painted as a pattern.
+    size_t tiles{0};
+};
+
 class HtmlView : public ui::ScrollView {
 public:
     HtmlView();
@@ -43,6 +60,10 @@ public:
     size_t elementCount() const;
     // The page's visible text, in document order (tests and the driver's text search).
     std::string visibleText() const;
+    // What the last drawing did with the page's backgrounds (tests count it).
+    const HtmlDrawWork& lastDrawWork() const;
+    // Characters (code points) of the longest text (a word) laid out since the page was shown.
+    size_t longestTextLaidOut() const;
     // Addresses of the links on the page, resolved.
     std::vector<std::string> links() const;
     // Follows the link whose text contains `text`; false when there is none.

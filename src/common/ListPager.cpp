@@ -1,6 +1,5 @@
 #include "ListPager.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "BaseViewController.h"
@@ -81,16 +80,17 @@ std::shared_ptr<ui::RefreshFooter> ListPager::attachFooter(const std::shared_ptr
 }
 
 void ListPager::appendRecords(base::RecordList& rows, base::RecordList&& page) {
-    // Each record is read once to learn its kind (one at a time: nothing more is held). A page of
+    // A record's kind is read from its first byte (nothing of it is decoded). A page of
     // dictionaries alone, as the service sends, moves over whole.
-    const bool allDictionaries = std::all_of(
-        page.begin(), page.end(), [](const base::Value& record) { return base::isDictionary(record); });
+    bool allDictionaries = true;
+    for (size_t i = 0; i < page.size() && allDictionaries; ++i)
+        allDictionaries = page.record(i).isDictionary();
     if (allDictionaries) {
         rows.append(std::move(page));
         return;
     }
     for (size_t i = 0; i < page.size(); ++i)
-        if (base::isDictionary(page[i])) rows.push_back(page.record(i));
+        if (page.record(i).isDictionary()) rows.push_back(page.record(i));
     page.clear();
 }
 

@@ -38,7 +38,8 @@ void FilterInvestmentVC::borrowConditionsFailed(const std::string& message) {
 void FilterInvestmentVC::configViewWithConditions(const base::RecordList& conditions) {
     arrtitle.clear();
     for (size_t i = 0; i < conditions.size(); ++i)
-        if (base::text(conditions[i], "status") == "1") arrtitle.push_back(conditions.record(i));
+        if (base::text(conditions.fields(i, {"status"}), "status") == "1")
+            arrtitle.push_back(conditions.record(i));
     if (panel) panel->removeFromSuperview();
     const double w = ui::Screen::main().width;
     const size_t n = arrtitle.size();
@@ -50,8 +51,9 @@ void FilterInvestmentVC::configViewWithConditions(const base::RecordList& condit
         const double column = double(i % 4);
         const double row = double(i / 4);
         auto button = UIKitFactory::createButtonWithFrame(
-            {width * column, kButtonHeight * row, width, kButtonHeight}, base::text(arrtitle[i], "name"), "",
-            "", gfx::Font::systemFont(15), gfx::Color::grey(51), gfx::Color::clear(), panel);
+            {width * column, kButtonHeight * row, width, kButtonHeight},
+            base::text(arrtitle.fields(i, {"name"}), "name"), "", "", gfx::Font::systemFont(15),
+            gfx::Color::grey(51), gfx::Color::clear(), panel);
         button->tag = int(i);
         button->addAction(
             [weak](ui::Control& sender) {
@@ -68,6 +70,6 @@ void FilterInvestmentVC::configViewWithConditions(const base::RecordList& condit
 void FilterInvestmentVC::btnClick(const ui::Button& sender) {
     if (!actionBlock || sender.tag < 0 || size_t(sender.tag) >= arrtitle.size()) return;
     // A condition without a code narrows nothing: it hands back "".
-    actionBlock(base::text(arrtitle[size_t(sender.tag)], "code"));
+    actionBlock(base::text(arrtitle.fields(size_t(sender.tag), {"code"}), "code"));
     popVC();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/Value.h"
 #include "ui/Label.h"
@@ -13,6 +14,14 @@
 
 class InvestmentDetailCell : public ui::TableViewCell {
 public:
+    // The fields of a record configCellWithDict shows: its list hands it these alone
+    // (base::RecordList::fields), never the rest of the record.
+    static constexpr std::string_view kFields[] = {"currentPeriod", "prepareAmount", "prepareDatetime",
+                                                   "repossessedStatus", "totalPeriod"};
+    // The fields of a record setConfigInviteCell shows: its list hands it these alone
+    // (base::RecordList::fields), never the rest of the record.
+    static constexpr std::string_view kInviteFields[] = {"inviteMoney", "userAccount", "userAddtime",
+                                                         "vipStatus"};
     static constexpr const char* kReuseIdentifier = "InvestmentDetailCell";
 
     InvestmentDetailCell();

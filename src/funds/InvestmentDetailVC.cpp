@@ -105,6 +105,6 @@ std::shared_ptr<ui::TableViewCell> InvestmentDetailVC::cellForRowAtIndexPath(ui:
                                                                              const ui::IndexPath& indexPath) {
     auto cell = InvestmentDetailCell::investmentDetailCellWithTableView(tableView);
     if (size_t(indexPath.row) < arrDataSource.size())
-        cell->configCellWithDict(arrDataSource[size_t(indexPath.row)]);
+        cell->configCellWithDict(arrDataSource.fields(size_t(indexPath.row), InvestmentDetailCell::kFields));
     return cell;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/Value.h"
 #include "ui/Button.h"
@@ -17,6 +18,13 @@ class WCRedCicle;
 
 class MyInvestmentCell : public ui::TableViewCell {
 public:
+    // The fields of a record the row shows: its list hands it these alone
+    // (base::RecordList::fields), never the rest of the record.
+    static constexpr std::string_view kFields[] = {
+        "annualInterestRate", "borrowSum",      "borrowTimeLimit", "borrowTitle",   "company",
+        "effectiveAmount",    "interestAmount", "interestPaid",    "isDay",         "money",
+        "paidAmount",         "rate",           "stayingAmount",   "tenderAddtime", "tenderAmount",
+        "tenderProgressRate", "transferStatus"};
     static constexpr const char* kReuseIdentifier = "MyInvestmentCell";
     static constexpr int kDetailButtonTag = 611;
 

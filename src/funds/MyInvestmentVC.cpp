@@ -160,7 +160,8 @@ std::shared_ptr<ui::TableViewCell> MyInvestmentVC::cellForRowAtIndexPath(ui::Tab
                                                                          const ui::IndexPath& indexPath) {
     auto cell = MyInvestmentCell::myInvestmentCellWithTableView(tableView);
     const size_t row = size_t(indexPath.row);
-    if (row < arrDataSource.size()) cell->configCellWithDict(arrDataSource[row], selectIndex);
+    if (row < arrDataSource.size())
+        cell->configCellWithDict(arrDataSource.fields(row, MyInvestmentCell::kFields), selectIndex);
     std::weak_ptr<MyInvestmentVC> weak = weakSelf<MyInvestmentVC>();
     cell->detailBlock = [weak, row] {
         if (auto self = weak.lock()) self->detailClicked(row);
@@ -175,7 +176,8 @@ double MyInvestmentVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPa
 void MyInvestmentVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
     const size_t row = size_t(indexPath.row);
     if (row >= arrDataSource.size()) return;
-    const base::Value record = arrDataSource[row];
+    const base::Value record =
+        arrDataSource.fields(row, {"EborrowId", "borrowId", "borrowTitle", "borrowUserId"});
     if (selectIndex == 3) {
         pushPlan(base::text(record, "borrowUserId"));
         return;
@@ -190,7 +192,7 @@ void MyInvestmentVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath
 void MyInvestmentVC::detailClicked(size_t row) {
     // Between emptying the list and the reply an old row's link does nothing.
     if (row >= arrDataSource.size() || selectIndex == 0) return;
-    const base::Value record = arrDataSource[row];
+    const base::Value record = arrDataSource.fields(row, {"borrowUserId", "tenderId"});
     pushPlan(base::text(record, selectIndex == 3 ? "borrowUserId" : "tenderId"));
 }
 

@@ -3,6 +3,7 @@
 // the available balance after it on the second, a line at the foot. 60 points high. Money in is
 // red, money out ("-…") green, as finance apps show them; the balance carries the caption "余额".
 #include <memory>
+#include <string_view>
 
 #include "base/Value.h"
 #include "ui/IndexPath.h"
@@ -12,6 +13,10 @@
 
 class MyTradeRecordCell : public ui::TableViewCell {
 public:
+    // The fields of a record the row shows: its list hands it these alone
+    // (base::RecordList::fields), never the rest of the record.
+    static constexpr std::string_view kFields[] = {"alLogAddTime", "availableMoney", "dealMoney",
+                                                   "tradeCodes"};
     static constexpr const char* kReuseIdentifier = "MyTradeRecordCell";
 
     MyTradeRecordCell();

@@ -117,7 +117,8 @@ std::shared_ptr<ui::TableViewCell>
 MyTradeRecordListVC::cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = MyTradeRecordCell::getMyTradeRecordCellWithTable(tableView);
     if (size_t(indexPath.row) < arrDataList.size())
-        cell->setConfigMyTradeRecordCellWith(arrDataList[size_t(indexPath.row)], indexPath, dictLog);
+        cell->setConfigMyTradeRecordCellWith(
+            arrDataList.fields(size_t(indexPath.row), MyTradeRecordCell::kFields), indexPath, dictLog);
     return cell;
 }
 

@@ -4,6 +4,7 @@
 // sits 5 points below its row's top and is 10 points lower than the row.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/Value.h"
 #include "ui/IndexPath.h"
@@ -18,6 +19,9 @@ class View;
 
 class MessageListCell : public ui::TableViewCell {
 public:
+    // The fields of a record the row shows: its list hands it these alone
+    // (base::RecordList::fields), never the rest of the record.
+    static constexpr std::string_view kFields[] = {"messageContent", "messageSendDateTime", "messageTitle"};
     static constexpr const char* kReuseIdentifier = "MessageListCell";
 
     MessageListCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);

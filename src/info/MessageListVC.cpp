@@ -147,18 +147,19 @@ std::shared_ptr<ui::TableViewCell> MessageListVC::cellForRowAtIndexPath(ui::Tabl
                                                                         const ui::IndexPath& indexPath) {
     auto cell = MessageListCell::getMessageListCellWithTable(tableView);
     if (indexPath.row >= 0 && size_t(indexPath.row) < arrData.size())
-        cell->setConfigMessageListCellWith(arrData[size_t(indexPath.row)], indexPath);
+        cell->setConfigMessageListCellWith(arrData.fields(size_t(indexPath.row), MessageListCell::kFields),
+                                           indexPath);
     return cell;
 }
 
 double MessageListVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
     if (indexPath.row < 0 || size_t(indexPath.row) >= arrData.size()) return 110;
-    return MessageListCell::rowHeightFor(arrData[size_t(indexPath.row)]);
+    return MessageListCell::rowHeightFor(arrData.fields(size_t(indexPath.row), {"messageContent"}));
 }
 
 void MessageListVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
     if (indexPath.row < 0 || size_t(indexPath.row) >= arrData.size()) return;
     auto detail = std::make_shared<MessageDetailVC>();
-    detail->messageId = base::text(arrData[size_t(indexPath.row)], "id");
+    detail->messageId = base::text(arrData.fields(size_t(indexPath.row), {"id"}), "id");
     qxPushViewController(detail, true);
 }

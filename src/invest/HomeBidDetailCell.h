@@ -4,6 +4,7 @@
 // 128 high; the white card takes 120 of them, so rows stand 8 apart.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/Value.h"
 #include "ui/Label.h"
@@ -14,6 +15,11 @@ class WCRedCicle;
 
 class HomeBidDetailCell : public ui::TableViewCell {
 public:
+    // The fields of a record the row shows: its list hands it these alone
+    // (base::RecordList::fields), never the rest of the record.
+    static constexpr std::string_view kFields[] = {"borrowStatus", "borrowSum",         "borrowTimeLimit",
+                                                   "borrowTitle",  "companyName",       "isday",
+                                                   "rate",         "tenderProgressRate"};
     static constexpr const char* kReuseIdentifier = "HomeBidDetailCell";
 
     HomeBidDetailCell();

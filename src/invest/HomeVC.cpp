@@ -94,7 +94,8 @@ void HomeVC::createImg(const base::RecordList& banners) {
     std::vector<std::string> addresses, links;
     addresses.reserve(banners.size());
     links.reserve(banners.size());
-    for (const auto& banner : banners) {
+    for (size_t i = 0; i < banners.size(); ++i) {
+        const base::Value banner = banners.fields(i, {"bannerUrl", "linkUrl"});
         addresses.push_back(base::text(banner, "bannerUrl"));
         links.push_back(base::text(banner, "linkUrl"));
     }
@@ -139,9 +140,10 @@ size_t HomeVC::rowsIn(int section) const {
     return arrDataSource[size_t(section)].size();
 }
 
-std::optional<base::Value> HomeVC::recordAt(const ui::IndexPath& indexPath) const {
+std::optional<base::Value> HomeVC::recordAt(const ui::IndexPath& indexPath,
+                                            std::span<const std::string_view> fields) const {
     if (indexPath.row < 0 || size_t(indexPath.row) >= rowsIn(indexPath.section)) return std::nullopt;
-    return arrDataSource[size_t(indexPath.section)][size_t(indexPath.row)];
+    return arrDataSource[size_t(indexPath.section)].fields(size_t(indexPath.row), fields);
 }
 
 int HomeVC::numberOfSectionsInTableView(ui::TableView&) {
@@ -181,13 +183,15 @@ std::shared_ptr<ui::View> HomeVC::viewForHeaderInSection(ui::TableView&, int sec
 std::shared_ptr<ui::TableViewCell> HomeVC::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                  const ui::IndexPath& indexPath) {
     auto cell = HomeBidDetailCell::getHomeBidListCellWithTable(tableView);
-    if (const auto record = recordAt(indexPath)) cell->setConfigHomeBidListCellWith(*record, indexPath);
+    if (const auto record = recordAt(indexPath, HomeBidDetailCell::kFields))
+        cell->setConfigHomeBidListCellWith(*record, indexPath);
     return cell;
 }
 
 void HomeVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    const auto record = recordAt(indexPath);
+    static constexpr std::string_view kTapped[] = {"borrowEid", "borrowTitle"};
+    const auto record = recordAt(indexPath, kTapped);
     if (!record) return;
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
     auto detail = std::make_shared<InvestDetailVC>();

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FirstLevelViewController.h"
@@ -63,8 +65,10 @@ protected:
     void viewDidLoad() override;
 
 private:
-    // The record at `indexPath`, or nothing when the index is not in the list.
-    std::optional<base::Value> recordAt(const ui::IndexPath& indexPath) const;
+    // The named fields of the record at `indexPath` (see base::RecordList::fields), or nothing when
+    // the index is not in the list.
+    std::optional<base::Value> recordAt(const ui::IndexPath& indexPath,
+                                        std::span<const std::string_view> fields) const;
     // Replaces the carousel with one of these addresses and the pages they open.
     void showBanners(std::vector<std::string> addresses, std::vector<std::string> links);
     size_t rowsIn(int section) const;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/Value.h"
 #include "ui/Label.h"
@@ -15,6 +16,13 @@ class WCRedCicle;
 
 class InvestCell : public ui::TableViewCell {
 public:
+    // The fields of a record the row shows: its list hands it these alone
+    // (base::RecordList::fields), never the rest of the record.
+    static constexpr std::string_view kFields[] = {"borrowStatus",  "borrowSum",     "borrowTimeLimit",
+                                                   "borrowTitle",   "companyName",   "daysBetween",
+                                                   "endTime",       "isDay",         "nowDate",
+                                                   "prepareAmount", "rate",          "tenderProgressRate",
+                                                   "transferMoney", "transferStatus"};
     static constexpr const char* kReuseIdentifier = "InvestCell";
 
     InvestCell();

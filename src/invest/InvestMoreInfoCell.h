@@ -2,6 +2,7 @@
 // One investment in a product, or one bid on a debt-transfer item, on the more-information page:
 // the investor's masked name, "￥" and the amount as sent, and the time as sent.
 #include <memory>
+#include <string_view>
 
 #include "base/Value.h"
 #include "ui/Label.h"
@@ -10,6 +11,10 @@
 
 class InvestMoreInfoCell : public ui::TableViewCell {
 public:
+    // The fields of a record the row shows: its list hands it these alone
+    // (base::RecordList::fields), never the rest of the record.
+    static constexpr std::string_view kFields[] = {"account",     "autionDate", "money",
+                                                   "tenderMoney", "tenderTime", "tenderUser"};
     static constexpr const char* kReuseIdentifier = "InvestMoreInfoCell";
 
     InvestMoreInfoCell();

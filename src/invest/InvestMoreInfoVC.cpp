@@ -227,7 +227,8 @@ std::shared_ptr<ui::TableViewCell> InvestMoreInfoVC::cellForRowAtIndexPath(ui::T
                                                                            const ui::IndexPath& indexPath) {
     auto cell = InvestMoreInfoCell::investMoreInfoCellWithTableView(tableView);
     if (size_t(indexPath.row) < arrDataSource.size())
-        cell->configCellWithDict(arrDataSource[size_t(indexPath.row)], isProj);
+        cell->configCellWithDict(arrDataSource.fields(size_t(indexPath.row), InvestMoreInfoCell::kFields),
+                                 isProj);
     return cell;
 }
 

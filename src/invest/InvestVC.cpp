@@ -197,13 +197,17 @@ std::shared_ptr<ui::TableViewCell> InvestVC::cellForRowAtIndexPath(ui::TableView
                                                                    const ui::IndexPath& indexPath) {
     auto cell = InvestCell::investCellWithTableView(tableView);
     if (size_t(indexPath.row) < arrDataSource.size())
-        cell->configCellWithDict(arrDataSource[size_t(indexPath.row)], showsProducts());
+        cell->configCellWithDict(arrDataSource.fields(size_t(indexPath.row), InvestCell::kFields),
+                                 showsProducts());
     return cell;
 }
 
 void InvestVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
     if (size_t(indexPath.row) >= arrDataSource.size()) return;
-    const base::Value& record = arrDataSource[size_t(indexPath.row)];
+    // A product's row hands on its name and identifier; a transfer item's, its whole record.
+    const base::Value record = showsProducts()
+                                   ? arrDataSource.fields(size_t(indexPath.row), {"borrowEid", "borrowTitle"})
+                                   : arrDataSource[size_t(indexPath.row)];
     auto detail = std::make_shared<InvestDetailVC>();
     detail->navTitle = base::text(record, "borrowTitle");
     detail->isProject = showsProducts();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/Value.h"
 #include "ui/TableViewCell.h"
@@ -16,6 +17,11 @@ class TableView;
 
 class LuckMoneyCell : public ui::TableViewCell {
 public:
+    // The fields of a record the row shows: its list hands it these alone
+    // (base::RecordList::fields), never the rest of the record.
+    static constexpr std::string_view kFields[] = {
+        "experienceMoney", "instruction", "limitTime", "limit_time", "min_time",
+        "red_money",       "rise_rate",   "status",    "title",      "valid_time"};
     explicit LuckMoneyCell(const std::string& reuseIdentifier = "LuckMoneyCell");
 
     static std::shared_ptr<LuckMoneyCell> luckyMoneyCellWithTableView(ui::TableView& tableView);

@@ -119,9 +119,9 @@ std::shared_ptr<ui::TableViewCell> LuckMoneyVC::cellForRowAtIndexPath(ui::TableV
     }
     auto cell = LuckMoneyCell::luckyMoneyCellWithTableView(tableView);
     if (isUnuse)
-        cell->configRedMoneyCellWithDict(arrDataSource[row], false, -1);
+        cell->configRedMoneyCellWithDict(arrDataSource.fields(row, LuckMoneyCell::kFields), false, -1);
     else
-        cell->configCellWithDict(arrDataSource[row]);
+        cell->configCellWithDict(arrDataSource.fields(row, LuckMoneyCell::kFields));
     return cell;
 }
 

@@ -170,7 +170,8 @@ std::shared_ptr<ui::TableViewCell> MyLuckyMoneyVC::cellForRowAtIndexPath(ui::Tab
     const size_t row = size_t(indexPath.row);
     if (row < arrDataSource.size()) {
         auto cell = LuckMoneyCell::luckyMoneyCellWithTableView(table);
-        cell->configRedMoneyCellWithDict(arrDataSource[row], isUseable, selectIndex);
+        cell->configRedMoneyCellWithDict(arrDataSource.fields(row, LuckMoneyCell::kFields), isUseable,
+                                         selectIndex);
         return cell;
     }
     // A link row to an unusable list; the coupon tab has the in-use one first.

@@ -101,6 +101,7 @@ int MyShareInviteListVC::numberOfRowsInSection(ui::TableView&, int) {
 std::shared_ptr<ui::TableViewCell>
 MyShareInviteListVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
     auto cell = InvestmentDetailCell::investmentDetailCellWithTableView(table);
-    cell->setConfigInviteCell(arrDataSource[size_t(indexPath.row)]);
+    cell->setConfigInviteCell(
+        arrDataSource.fields(size_t(indexPath.row), InvestmentDetailCell::kInviteFields));
     return cell;
 }

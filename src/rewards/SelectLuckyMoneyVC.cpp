@@ -41,6 +41,10 @@ bool sameEnvelope(const base::Value& a, const base::Value& b) {
     return id == base::text(b, "redEnvelopID");
 }
 
+// What a row reads of its record: what the card shows, and the identifier that tells it chosen.
+constexpr std::string_view kRowFields[] = {"instruction", "min_time", "red_money", "redEnvelopID",
+                                           "rise_rate",   "status",   "title",     "valid_time"};
+
 } // namespace
 
 SelectLuckyMoneyVC::SelectLuckyMoneyVC() = default;
@@ -262,12 +266,14 @@ std::shared_ptr<ui::TableViewCell> SelectLuckyMoneyVC::cellForRowAtIndexPath(ui:
                                        });
     }
     auto cell = LuckMoneyCell2::luckyMoneyCellWithTableView(table);
-    const base::Value record = arrDataSource[row];
+    const base::Value record = arrDataSource.fields(row, kRowFields);
     if (!isUseable) {
         cell->configRedMoneyCellWithDict(record, false, selectIndex, -1, indexPath);
         return cell;
     }
-    bool chosen = isChosen(record, selectIndex);
+    // Envelopes are the same by their identifier; one without is compared whole.
+    bool chosen =
+        isChosen(base::text(record, "redEnvelopID").empty() ? arrDataSource[row] : record, selectIndex);
     int64_t checkout = selectIndex == 1 ? (chosen ? 1 : 0) : (chosen ? indexPath.row : -1);
     cell->configRedMoneyCellWithDict(record, true, selectIndex, checkout, indexPath);
     return cell;

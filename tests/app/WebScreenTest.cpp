@@ -208,6 +208,83 @@ TEST_F(AppTest, WebViewDrawsHeadingsListsTablesAndImages) {
     local.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/web.png");
 }
 
+// A background picture is drawn a tile at a time while its tiles are few, and as one repeating
+// pattern past that (a picture of one pixel over a box): either way the box is covered as its style
+// asks (repeated both ways, along one side, or once), and nothing outside what it asks.
+TEST_F(AppTest, BackgroundTilesCoverWhatTheirBoxAsksWhetherDrawnOneByOneOrAsAPattern) {
+    static const unsigned char pixel[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+        0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
+        0x9c, 0x63, 0x10, 0xde, 0xf1, 0xf5, 0x3f, 0x00, 0x05, 0x62, 0x02, 0xc0, 0xdc, 0xfc,
+        0x3e, 0x68, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    service->setFault(
+        "/tile.png", service::Fault::withBody(std::string(reinterpret_cast<const char*>(pixel), sizeof pixel),
+                                              "image/png"));
+    const gfx::Color blue = gfx::Color::rgb(19, 184, 245);
+    struct Case {
+        const char* name;
+        double width, height; // of the box, at the page's origin
+        std::string style;
+        gfx::Rect covered; // on the page
+        size_t tiles;      // drawn: one a tile, one for a pattern
+    };
+    const std::vector<Case> cases = {
+        {"pixels repeated both ways", 300, 300, "", {0, 0, 300, 300}, 1},
+        {"tiles repeated both ways", 300, 300, "background-size:30px 30px", {0, 0, 300, 300}, 100},
+        {"pixels along the top of a wide box",
+         2000,
+         300,
+         "background-size:1px 50px;background-repeat:repeat-x",
+         {0, 0, 2000, 50},
+         1},
+        {"pixels down the left of a wide box",
+         2000,
+         6000,
+         "background-size:50px 1px;background-repeat:repeat-y",
+         {0, 0, 50, 6000},
+         1},
+        {"one tile", 300, 300, "background-size:50px 50px;background-repeat:no-repeat", {0, 0, 50, 50}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 400});
+        view->loadHTMLString("<body style=\"margin:0\"><div style=\"width:" + std::to_string(int(c.width)) +
+                                 "px;height:" + std::to_string(int(c.height)) +
+                                 "px;background-image:url(/tile.png);" + c.style + "\"></div></body>",
+                             service->baseUrl() + "/");
+        ASSERT_TRUE(waitFor([&] {
+            return net::ImageLoader::shared().cachedImage(service->baseUrl() + "/tile.png") != nullptr;
+        }));
+        waitFor([&] { return false; }, 0.3);
+        testsupport::UiDriver local(view);
+        auto image = local.render();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(view->lastDrawWork().tiles, c.tiles);
+        local.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/web-background-tiles-" +
+                         std::to_string(&c - cases.data()) + ".png");
+        // A page wider than the view is shown scaled to its width.
+        const double scale = std::min(1.0, 375 / c.width);
+        const gfx::Rect covered{c.covered.x() * scale, c.covered.y() * scale, c.covered.width() * scale,
+                                c.covered.height() * scale};
+        size_t wrong = 0;
+        for (int y = 1; y < image->height(); y += 3)
+            for (int x = 1; x < image->width(); x += 3) {
+                const gfx::Point p{x / 2.0, y / 2.0};
+                const bool inside = covered.insetBy(1, 1).contains(p);
+                const bool outside = !covered.insetBy(-1, -1).contains(p);
+                if (!inside && !outside) continue;
+                // Inside, the picture's blue; outside, anything else (the page's white, or nothing
+                // below a scaled page).
+                const gfx::Color seen = image->pixel(x, y);
+                const bool isBlue = seen.a > 0.99 && std::abs(seen.r - blue.r) < 0.01 &&
+                                    std::abs(seen.g - blue.g) < 0.01 && std::abs(seen.b - blue.b) < 0.01;
+                if (isBlue != inside) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 // Chinese text breaks between any two characters, but a line never begins with closing
 // punctuation nor ends with opening punctuation: the character next to it goes along.
 TEST(WebViewOnItsOwn, PunctuationStaysWithTheCharacterItBelongsTo) {

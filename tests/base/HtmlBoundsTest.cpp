@@ -82,4 +82,71 @@ TEST(HtmlBounds, TagsLeaveTextItsShareAndRowsCostTheirWeight) {
     }
 }
 
+// The text of the first <style> element of bounded HTML.
+std::string styleOf(const std::string& html) {
+    const std::string bounded = base::boundHtmlNesting(html);
+    const size_t open = bounded.find("<style>");
+    const size_t close = bounded.find("</style>");
+    return open == std::string::npos || close == std::string::npos
+               ? ""
+               : bounded.substr(open + 7, close - open - 7);
+}
+
+// A style sheet reaches the engine as it would read it, without the work it would spend on it: its
+// comments already out (as it takes them out, a '/' and a '*' brought together by one taken out
+// making another), its @media rules nested past the bound dropped with all they hold, and the rest
+// as it was.
+TEST(HtmlBounds, StyleSheetsComeWithoutCommentsAndWithoutRulesNestedPastTheBound) {
+    const size_t nesting = base::HtmlBounds{}.ruleNesting;
+    const std::string deep =
+        repeated("@media screen{", nesting + 1) + "p{color:red}" + repeated("}", nesting + 1);
+    const std::string atBound = repeated("@media screen{", nesting) + "p{color:red}" + repeated("}", nesting);
+    struct Case {
+        const char* name;
+        std::string sheet, given;
+        size_t deepest, dropped, comments;
+    };
+    const Case cases[] = {
+        {"a sheet as sheets are written",
+         "p{color:#333} @media screen and (max-width:600px){p{font-size:14px}} @supports "
+         "(display:grid){h1{}}",
+         "p{color:#333} @media screen and (max-width:600px){p{font-size:14px}} @supports "
+         "(display:grid){h1{}}",
+         1, 0, 0},
+        {"comments", "/* head */p{color:red}/* tail", "p{color:red}", 0, 0, 2},
+        {"a comment made by taking one out", "p{}//**/*x*/h1{}", "p{}h1{}", 0, 0, 2},
+        {"an end tag made by taking a comment out", "p{}</**//style>h1{}", "p{}< /style>h1{}", 0, 0, 1},
+        {"@media nested to the bound", atBound, atBound, nesting, 0, 0},
+        {"@media nested past the bound, siblings after it", "h1{}" + deep + "h2{}",
+         "h1{}" + repeated("@media screen{", nesting) + repeated("}", nesting) + "h2{}", nesting, 1, 0},
+        {"eight thousand deep", repeated("@media screen{", 8000) + "p{}" + repeated("}", 8000),
+         repeated("@media screen{", nesting) + repeated("}", nesting), nesting, 1, 0},
+        {"an unclosed @media", "@media screen{@media print{p{}", "@media screen{@media print{p{}", 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string html = "<style>" + c.sheet + "</style><p>正文</p>";
+        EXPECT_EQ(styleOf(html), c.given);
+        base::HtmlWork work;
+        const std::string bounded = base::boundHtmlNesting(html, {}, &work);
+        EXPECT_EQ(work.ruleNesting, c.deepest);
+        EXPECT_EQ(work.rulesDropped, c.dropped);
+        EXPECT_EQ(work.styleComments, c.comments);
+        EXPECT_EQ(count(bounded, "正文"), 1u);
+    }
+}
+
+// A NUL ended the page the engine was given (it reads the page as a C string): the page's text
+// goes on after it, as the HTML standard reads it (no character in the text, U+FFFD elsewhere).
+TEST(HtmlBounds, ANulDoesNotEndThePage) {
+    const std::string page("<p title=\"a\0b\">前\0后</p><p>结尾</p>", 39);
+    const std::string bounded = base::boundHtmlNesting(page);
+    EXPECT_EQ(bounded.find('\0'), std::string::npos);
+    EXPECT_NE(bounded.find("前后"), std::string::npos);
+    EXPECT_NE(bounded.find("a\xEF\xBF\xBD"
+                           "b"),
+              std::string::npos);
+    EXPECT_NE(bounded.find("结尾"), std::string::npos);
+}
+
 } // namespace

@@ -190,6 +190,101 @@ TEST(ListAnswers, ARecordReadsBackItsValue) {
     EXPECT_TRUE(RecordList(Value("not a list")).empty());
 }
 
+// A row reads the fields it shows from a record's bytes: each named field reads as it does from the
+// whole value, whatever its kind and size (every form of number, text, list and dictionary the
+// bytes can take), the fields not named are not in what it gets, and a record that is not a
+// dictionary reads as null, from which every field reads as missing, as from the whole value.
+TEST(ListAnswers, ARowReadsTheFieldsItShowsAsTheWholeValueHasThem) {
+    Value wide = Value::object();
+    for (int i = 0; i < 20; ++i)
+        wide["k" + std::to_string(i)] = i;
+    Value record = {
+        {"", "the empty key"},
+        {"borrowTitle", "票据-1"},
+        {"companyName", std::string(300, 'c')},
+        {"a", nullptr},
+        {"b", true},
+        {"c", false},
+        {"d", -1},
+        {"e", -200},
+        {"f", -40000},
+        {"g", std::numeric_limits<int64_t>::min()},
+        {"h", 200},
+        {"i", 60000},
+        {"j", 4000000000u},
+        {"k", std::numeric_limits<uint64_t>::max()},
+        {"l", 0.5},
+        {"m", std::string(31, 'm')},
+        {"n", std::string(32, 'n')},
+        {"o", std::string(70000, 'o')},
+        {"p", Value::array({1, "2", Value::array({3})})},
+        {"q", Value(std::vector<int>(70000, 7))},
+        {"r", wide},
+        {"s", Value::binary({1, 2, 3})},
+        {"zz", "last"},
+        {"中文", "后"},
+    };
+    const base::Record packed(record);
+    // The whole value as the record reads it back (a positive number reads as unsigned, as a
+    // parsed answer has it).
+    const Value whole = packed.value();
+    ASSERT_EQ(whole, record);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : record.items())
+        keys.push_back(key);
+    // Each field alone, and every other one together.
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key);
+        const std::string_view one[] = {key};
+        const Value got = packed.fields(one);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got.at(key), whole.at(key));
+        EXPECT_EQ(got.at(key).type(), whole.at(key).type());
+    }
+    std::vector<std::string_view> half;
+    for (size_t i = 0; i < keys.size(); i += 2)
+        half.push_back(keys[i]);
+    half.push_back("missing");
+    const Value got = packed.fields(half);
+    EXPECT_EQ(got.size(), half.size() - 1);
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(got.contains(keys[i]), i % 2 == 0) << keys[i];
+    for (const auto& key : half)
+        EXPECT_EQ(base::text(got, std::string(key)), base::text(record, std::string(key))) << key;
+    EXPECT_EQ(packed.fields({}), Value::object());
+    EXPECT_EQ(base::Record(Value::object()).fields({"a"}), Value::object());
+    EXPECT_TRUE(packed.isDictionary());
+    // Not a dictionary.
+    for (const Value& other : {Value(), Value("text"), Value::array({Value{{"a", 1}}}), Value(3)}) {
+        const base::Record r(other);
+        EXPECT_FALSE(r.isDictionary());
+        EXPECT_TRUE(r.fields({"a"}).is_null());
+        EXPECT_EQ(base::text(r.fields({"a"}), "a"), base::text(other, "a"));
+    }
+    // Through the list, as a row reads its record.
+    RecordList list(Value::array({record, "x"}));
+    EXPECT_EQ(list.fields(0, {"borrowTitle"}), (Value{{"borrowTitle", "票据-1"}}));
+    EXPECT_TRUE(list.fields(1, {"borrowTitle"}).is_null());
+    EXPECT_TRUE(list.fields(2, {"borrowTitle"}).is_null());
+}
+
+// What a row decodes is what it reads: a record padded with a million values costs it two fields
+// of a few bytes, where the whole value decodes them all.
+TEST(ListAnswers, ARowDecodesOnlyTheFieldsItReads) {
+    Value record = {{"borrowTitle", "票据-1"}, {"aPad", Value(std::vector<int>(1000000, 1))},
+                    {"companyName", "公司"}, {"zPad", Value(std::vector<int>(1000000, 2))}};
+    const base::Record packed(record);
+    base::RecordReads::reset();
+    const Value row = packed.fields({"borrowTitle", "companyName"});
+    EXPECT_EQ(row, (Value{{"borrowTitle", "票据-1"}, {"companyName", "公司"}}));
+    EXPECT_EQ(base::RecordReads::now().fieldsDecoded, 2u);
+    EXPECT_LE(base::RecordReads::now().bytesDecoded, 32u);
+    base::RecordReads::reset();
+    EXPECT_EQ(packed.value(), record);
+    EXPECT_EQ(base::RecordReads::now().fieldsDecoded, 4u);
+    EXPECT_GT(base::RecordReads::now().bytesDecoded, 2000000u);
+}
+
 // The memory budget is judged on what the whole tree would cost; that bounds what reading into
 // records holds only while no list's records cost more than the tree of its elements would.
 TEST(ListAnswers, RecordsCostNoMoreThanTheirTree) {

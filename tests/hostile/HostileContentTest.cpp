@@ -1,10 +1,13 @@
 // Hostile-cost cases of pages and answers, as a hostile service sends them and a person meets
 // them: table cells spanning billions of columns, pages inside the 4 MB limit that ask for hundreds
 // of thousands of elements, tens of thousands of table rows or thousands of style rules over
-// thousands of elements, and list answers of millions of tiny items. Each asserts the bound or the
-// refusal by the work done (elements built, cells, selectors, the cost of an answer's tree counted
-// from its items), never by time, and that nothing else is lost: the page's beginning, the
-// message's title, the list's other pages, the other tabs. (The stand-in's own rows, for its
+// thousands of elements, and list answers of millions of tiny items; then the main thread's work
+// per item (below): titles of megabytes or of a million combining marks, records padded with a
+// million numbers, pages of tiny tiles, of nested @media rules or of comments. Each asserts the
+// bound or the refusal by the work done (elements built, cells, selectors, the cost of an answer's
+// tree counted from its items, graphemes laid out, fields decoded, tiles and pixels drawn, rules
+// kept), never by time, and that nothing else is lost: the page's beginning, the message's title,
+// the list's other pages, the other tabs, a title's own text. (The stand-in's own rows, for its
 // clients, are in tests/service/HostileClientTests.cpp.)
 #include <string>
 #include <vector>
@@ -13,15 +16,30 @@
 
 #include "BaseViewController.h"
 #include "CommonWebVC.h"
+#include "FilterInvestmentVC.h"
 #include "HomeVC.h"
 #include "HtmlView.h"
+#include "InvestCell.h"
+#include "InvestMoreInfoVC.h"
 #include "InvestVC.h"
+#include "InvestmentDetailVC.h"
+#include "LuckMoneyVC.h"
 #include "MessageDetailVC.h"
+#include "MessageListVC.h"
+#include "MyAddressVC.h"
+#include "MyInvestmentVC.h"
+#include "MyLuckyMoneyVC.h"
+#include "MyShareInviteListVC.h"
+#include "MyTradeRecordListVC.h"
+#include "SelectLuckyMoneyVC.h"
 #include "base/Html.h"
+#include "base/Record.h"
 #include "base/Value.h"
+#include "gfx/TextBounds.h"
 #include "net/HttpClient.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Renderer.h"
 #include "ui/TableView.h"
 
 namespace {
@@ -313,4 +331,371 @@ TEST_F(HostileAnswers, AListAnswerOfMillionsOfTinyItemsIsRefusedAndTheListKeepsI
     auto home = std::dynamic_pointer_cast<HomeVC>(selectedStack()->topViewController());
     ASSERT_TRUE(home);
     EXPECT_FALSE(home->arrDataSource.empty());
+}
+
+// ---- the main thread's work per item: labels, records, pages ------------------------------------
+//
+// A product title of 20 MB (or 1 MB in every title of a list) held the main thread for seconds and
+// took most of a gigabyte; titles of a million combining marks held it for minutes; records padded
+// with a million integers each were decoded whole for every row; a page of one pixel tiled over a
+// large box, or over thousands of boxes, drew every tile; a page of nested @media rules took 1.4 GB;
+// a title with a NUL showed only what came before it. Each row below loads its case as a person
+// meets it and asserts the work the main thread was given for it, counted in what was done
+// (graphemes laid out, fields decoded, tiles and pixels drawn, rules kept), never in time.
+
+namespace {
+
+// One pixel of the app's blue, as a PNG.
+std::string pixelPng() {
+    static const unsigned char bytes[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+        0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
+        0x9c, 0x63, 0x10, 0xde, 0xf1, 0xf5, 0x3f, 0x00, 0x05, 0x62, 0x02, 0xc0, 0xdc, 0xfc,
+        0x3e, 0x68, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+const std::string kMark = "\xcc\x81"; // U+0301 COMBINING ACUTE ACCENT
+constexpr const char* kPixel = "/hostile/pixel.png";
+
+class HostileCosts : public AppTest {
+protected:
+    // The invest tab, its first page's records as the service sends them.
+    std::shared_ptr<InvestVC> openInvestTab() {
+        launch();
+        EXPECT_TRUE(driver.tapText("投资"));
+        std::shared_ptr<InvestVC> invest;
+        EXPECT_TRUE(advanceUntil(0.5, [&] {
+            invest = std::dynamic_pointer_cast<InvestVC>(selectedStack()->topViewController());
+            return invest && invest->arrDataSource.size() > 0;
+        }));
+        return invest;
+    }
+    // The list shown again with `records` as its first page, drawn: what the drawing laid out and
+    // decoded is counted from the load on.
+    void showRecords(InvestVC& invest, const base::Value& records) {
+        service->setFault(
+            kProductList,
+            service::Fault::withBody(base::Value{
+                {"code", "0"}, {"message", ""}, {"result", {{"totalPage", "1"}, {"tenderBorrows", records}}}}
+                                         .dump()));
+        invest.setUpDataSource();
+        ASSERT_TRUE(advanceUntil(0.5, [&] { return invest.arrDataSource.size() == records.size(); }));
+        service->clearFaults();
+        gfx::TextWork::reset();
+        base::RecordReads::reset();
+        invest.tbvMain->reloadData();
+        driver.render();
+    }
+    // `body` as the page of the web screen (the one-pixel picture at kPixel), loaded and drawn.
+    std::shared_ptr<CommonWebVC> openPage(const std::string& body) {
+        service->setFault(kPage, service::Fault::withBody(body, "text/html"));
+        service->setFault(kPixel, service::Fault::withBody(pixelPng(), "image/png"));
+        auto web = std::make_shared<CommonWebVC>();
+        web->setStrTitle("关于我们");
+        web->setStrWebUrl(kPage);
+        auto root = std::dynamic_pointer_cast<BaseViewController>(selectedStack()->topViewController());
+        root->qxPushViewController(web, false);
+        driver.advance(0.5);
+        EXPECT_TRUE(waitFor([&] { return !web->wvMainWeb->isLoading(); }, 60));
+        driver.settle();
+        landAnswers();
+        driver.settle();
+        driver.render();
+        return web;
+    }
+    static constexpr const char* kPage = "/appIndex/toAboutUs.app";
+};
+
+} // namespace
+
+// Labels and records: each row changes the records of the invest tab's first page, draws the list
+// and counts what its layouts were given (graphemes, bytes, code points of a grapheme) and what its
+// rows decoded of their records. The titles keep their text: only what is laid out is cut.
+TEST_F(HostileCosts, ListRowsLayOutAndDecodeNoMoreThanTheirBounds) {
+    auto invest = openInvestTab();
+    ASSERT_TRUE(invest);
+    const base::Value page = invest->arrDataSource.toValue();
+    ASSERT_GE(page.size(), 4u);
+    const size_t fieldsShown = std::size(InvestCell::kFields);
+    struct Row {
+        const char* name;
+        std::function<void(base::Value&, size_t)> change;
+        size_t decodedBytesPerRow; // of its record, at most
+        bool titleCut;             // the first title's layout ends in "…"
+    };
+    base::Value padding = base::Value::array();
+    for (int k = 0; k < 1000000; ++k)
+        padding.push_back(k % 10);
+    const std::vector<Row> rows = {
+        {"a product title of 20 MB",
+         [](base::Value& r, size_t i) {
+             if (i == 0) r["borrowTitle"] = repeat("稳健理财", 20 * 1024 * 1024 / 12);
+         },
+         21u << 20, true},
+        {"1 MB in every title",
+         [](base::Value& r, size_t) { r["borrowTitle"] = repeat("稳健理财", 1024 * 1024 / 12); }, 2u << 20,
+         true},
+        {"titles of a million combining marks",
+         [](base::Value& r, size_t) { r["borrowTitle"] = "稳" + repeat(kMark, 1000000); }, 3u << 20, true},
+        {"records padded with a million integers each",
+         [&padding](base::Value& r, size_t) { r["padding"] = padding; }, 4096, false},
+        {"a title with a NUL",
+         [](base::Value& r, size_t i) {
+             if (i == 0) r["borrowTitle"] = std::string("优选\0计划", 13);
+         },
+         4096, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        base::Value records = page;
+        for (size_t i = 0; i < records.size(); ++i)
+            row.change(records[i], i);
+        showRecords(*invest, records);
+        const auto shown = invest->tbvMain->indexPathsForVisibleRows();
+        ASSERT_FALSE(shown.empty());
+        // Laid out: every text within the bounds.
+        const gfx::TextWork& laid = gfx::TextWork::now();
+        EXPECT_LE(laid.mostGraphemes, gfx::TextBounds::graphemes);
+        EXPECT_LE(laid.mostBytesRead, gfx::TextBounds::bytes);
+        EXPECT_LE(laid.longestGrapheme, gfx::TextBounds::marks + 1);
+        EXPECT_LE(laid.bytes, laid.texts * (gfx::TextBounds::bytes + 3));
+        EXPECT_EQ(laid.cut > 0, row.titleCut);
+        // Decoded: the fields each row shows, never the rest of its record.
+        const base::RecordReads& decoded = base::RecordReads::now();
+        EXPECT_LE(decoded.fieldsDecoded, shown.size() * fieldsShown);
+        EXPECT_LE(decoded.bytesDecoded, shown.size() * row.decodedBytesPerRow);
+        // The title keeps its text; what is drawn of it is what a bounded layout shows.
+        auto cell =
+            std::dynamic_pointer_cast<InvestCell>(invest->tbvMain->cellForRowAtIndexPath(shown.front()));
+        ASSERT_TRUE(cell);
+        auto title = cell->lblTitle.lock();
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text.get(), base::text(records[shown.front().row], "borrowTitle"));
+        shot(std::string("hostile-costs-list-") + std::to_string(&row - rows.data()));
+    }
+    // The NUL's title shows what comes after it: drawn as the title without it is.
+    auto cell =
+        std::dynamic_pointer_cast<InvestCell>(invest->tbvMain->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
+    ASSERT_TRUE(cell);
+    auto title = cell->lblTitle.lock();
+    ASSERT_TRUE(title);
+    ASSERT_EQ(title->text.get(), std::string("优选\0计划", 13));
+    const auto withNul = ui::Renderer::render(*title);
+    title->setText("优选计划");
+    EXPECT_EQ(withNul->pngData(), ui::Renderer::render(*title)->pngData());
+}
+
+// Pages: each row loads its page into the web screen and draws it, and counts the tiles and the
+// pixels its backgrounds drew against the pixels the view shows, the @media rules kept, the
+// comments left for the engine and the graphemes its words gave a layout. The page's text shows
+// whatever its styles asked for.
+TEST_F(HostileCosts, PagesDrawAndStyleNoMoreThanTheirBounds) {
+    launch();
+    ASSERT_TRUE(driver.tapText("更多"));
+    driver.advance(0.5);
+    const std::string tiled = std::string("background:url(") + kPixel + ")";
+    struct Row {
+        const char* name;
+        std::string page;
+        size_t tilesAtMost;   // background pictures drawn: tiles one by one, or a box's as a pattern
+        bool backgroundsLeft; // backgrounds left out past the budget of pixels
+        size_t rulesKept;     // @media rules inside each other, deepest kept
+        bool rulesDropped;
+    };
+    const size_t nesting = base::HtmlBounds{}.ruleNesting;
+    const size_t layers = size_t(HtmlDrawWork::kBackgroundPixelsPerShown);
+    const std::vector<Row> rows = {
+        {"a 230-byte page whose background is one pixel, tiled",
+         "<html><body style=\"margin:0\"><div style=\"width:4000px;height:4000px;" + tiled +
+             "\"><p>页面文字</p></div></body></html>",
+         1, false, 0, false},
+        {"the same background on every element",
+         "<html><head><style>div{height:400px;" + tiled + "}</style></head><body><p>页面文字</p>" +
+             repeat("<div></div>", 100000) + "</body></html>",
+         4, false, 0, false},
+        {"boxes of that background stacked over each other",
+         "<html><head><style>div{position:absolute;left:0;top:0;width:100%;height:2000px;" + tiled +
+             "}</style></head><body><p>页面文字</p>" + repeat("<div></div>", 3000) + "</body></html>",
+         layers, true, 0, false},
+        {"a box of large tiles far taller than the screen",
+         "<html><body style=\"margin:0\"><p>页面文字</p><div style=\"width:300px;height:20000px;" + tiled +
+             ";background-size:100px 100px\"></div></body></html>",
+         3 * 8, false, 0, false},
+        {"a 120 KB page of nested @media rules",
+         "<html><head><style>" + repeat("@media screen{", 8000) + "p{color:red}" + repeat("}", 8000) +
+             "</style></head><body><p>页面文字</p></body></html>",
+         0, false, nesting, true},
+        {"@media rules nested as style sheets nest them",
+         "<html><head><style>@media screen{@media (min-width:1px){p{color:red}}}"
+         "</style></head><body><p>页面文字</p></body></html>",
+         0, false, 2, false},
+        {"a word of a million letters",
+         "<html><body><p>页面文字</p><p>" + repeat("a", 1000000) + "</p></body></html>", 0, false, 0, false},
+        {"a style rule of 30,000 comments",
+         "<html><head><style>p{" + repeat("/**/", 30000) +
+             "color:red}</style></head><body><p>页面文字</p></body></html>",
+         0, false, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_LT(row.page.size(), net::kMaxPageBytes);
+        base::HtmlWork work;
+        const std::string bounded = base::boundHtmlNesting(row.page, {}, &work);
+        EXPECT_EQ(work.ruleNesting, row.rulesKept);
+        EXPECT_EQ(work.rulesDropped > 0, row.rulesDropped);
+        EXPECT_LE(work.ruleNesting, nesting);
+        // The engine is given no comment to take out.
+        EXPECT_EQ(bounded.find("/*"), std::string::npos);
+
+        gfx::TextWork::reset();
+        auto web = openPage(row.page);
+        EXPECT_NE(web->wvMainWeb->visibleText().find("页面文字"), std::string::npos);
+        // Its words laid out within the budget of a label's text ("…" of a cut one aside).
+        EXPECT_LE(gfx::TextWork::now().mostGraphemes, gfx::TextBounds::graphemes);
+        EXPECT_LE(gfx::TextWork::now().mostBytesRead, gfx::TextBounds::bytes);
+        EXPECT_LE(web->wvMainWeb->longestTextLaidOut(), gfx::TextBounds::graphemes + 1);
+        const HtmlDrawWork& drawn = web->wvMainWeb->lastDrawWork();
+        EXPECT_GT(drawn.shownPixels, 0);
+        EXPECT_EQ(drawn.backgroundBudget, drawn.shownPixels * HtmlDrawWork::kBackgroundPixelsPerShown);
+        EXPECT_LE(drawn.backgroundPixels, drawn.backgroundBudget);
+        EXPECT_LE(drawn.tiles, row.tilesAtMost);
+        EXPECT_EQ(drawn.tiles > 0, row.tilesAtMost > 0); // the picture came and was drawn
+        EXPECT_EQ(drawn.backgroundsSkipped > 0, row.backgroundsLeft);
+        shot(std::string("hostile-costs-page-") + std::to_string(&row - rows.data()));
+        selectedStack()->popViewController(false);
+        driver.advance(2.5);
+    }
+}
+
+// Every list screen's rows read their records as the invest tab's do: each record of each list
+// padded with thirty thousand numbers (under a key before any a row reads, so that a row steps over
+// it), the screen opened and drawn, and no row (nor the load that kept the records) decoded a record
+// whole — that is, fewer bytes were decoded in all than one record's padding holds (five a number)
+// — while rows stepped over paddings.
+TEST_F(HostileCosts, EveryListScreensRowsDecodeOnlyTheFieldsTheyShow) {
+    constexpr size_t kPadding = 30000;
+    launch();
+    loginSkippingGesturePrompt();
+    const auto push = [this](const std::shared_ptr<ui::ViewController>& screen) {
+        auto root = std::dynamic_pointer_cast<BaseViewController>(selectedStack()->topViewController());
+        ASSERT_TRUE(root);
+        root->qxPushViewController(screen, false);
+    };
+    struct Screen {
+        const char* name;
+        const char* path;
+        std::function<void()> open;
+    };
+    const std::vector<Screen> screens = {
+        {"home", "/appIndex/getBanner.app",
+         [this] {
+             ASSERT_TRUE(driver.tapText("首页"));
+             driver.advance(0.5);
+             auto home = std::dynamic_pointer_cast<HomeVC>(selectedStack()->topViewController());
+             ASSERT_TRUE(home);
+             home->refreshDataSource();
+         }},
+        {"products", kProductList,
+         [this] {
+             ASSERT_TRUE(driver.tapText("投资"));
+             driver.advance(0.5);
+             auto invest = std::dynamic_pointer_cast<InvestVC>(selectedStack()->topViewController());
+             ASSERT_TRUE(invest);
+             invest->setUpDataSource();
+         }},
+        {"transfers", "/appBorrowTender/appTransferList.app",
+         [this] {
+             ASSERT_TRUE(driver.tapText("投资"));
+             driver.advance(0.5);
+             ASSERT_TRUE(driver.tapText("转让"));
+         }},
+        {"a product's investments", "/appBorrowTender/getTenderBorrowRecord.app",
+         [&] {
+             ASSERT_TRUE(driver.tapText("投资"));
+             driver.advance(0.5);
+             auto more = std::make_shared<InvestMoreInfoVC>();
+             more->borrowEid = "BV2612011";
+             more->isProj = true;
+             push(more);
+             waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
+             driver.advance(1.0);
+             ASSERT_TRUE(driver.tapText("投资记录"));
+         }},
+        {"my investments", "/appUserAccount/inBidPage.app",
+         [&] { push(std::make_shared<MyInvestmentVC>()); }},
+        {"the repayment plan", "/appUserAccount/inRepayingDetail.app",
+         [&] {
+             auto plan = std::make_shared<InvestmentDetailVC>();
+             plan->setTenderId("T20001");
+             push(plan);
+         }},
+        {"trade records", "/appUserAccount/accountLog.app",
+         [&] { push(std::make_shared<MyTradeRecordListVC>()); }},
+        {"the product filter", "/appUserAccount/borrowConditions.app",
+         [&] { push(std::make_shared<FilterInvestmentVC>()); }},
+        {"my red envelopes", "/extension/redList.app", [&] { push(std::make_shared<MyLuckyMoneyVC>()); }},
+        {"the envelope chooser", "/appBorrowTender/getRedList.app",
+         [&] {
+             auto chooser = std::make_shared<SelectLuckyMoneyVC>();
+             chooser->borrowEid = "BV2612011";
+             chooser->minMoney = "10000";
+             push(chooser);
+         }},
+        {"the older envelope chooser", "/appBorrowTender/getRedList.app",
+         [&] {
+             auto chooser = std::make_shared<LuckMoneyVC>();
+             chooser->borrowEid = "BV2612011";
+             chooser->minMoney = "10000";
+             push(chooser);
+         }},
+        {"invited friends", "/appUserAccount/inviteFriend.app",
+         [&] { push(std::make_shared<MyShareInviteListVC>()); }},
+        {"messages", "/appUserAccount/myMessages.app", [&] { push(std::make_shared<MessageListVC>()); }},
+        {"addresses", "/appUserCenter/getUserPostaddresses.app",
+         [&] { push(std::make_shared<MyAddressVC>()); }},
+    };
+    // Every dictionary in a list of the answer's result gets the padding.
+    const auto padded = [](const service::Value& answer) {
+        const std::function<void(service::Value&)> pad = [&pad](service::Value& v) {
+            if (v.is_array()) {
+                for (auto& e : v) {
+                    if (e.is_object()) e["aPadding"] = service::Value(std::vector<int>(kPadding, 1234567));
+                    pad(e);
+                }
+            } else if (v.is_object()) {
+                for (auto& [key, e] : v.items())
+                    if (key != "aPadding") pad(e);
+            }
+        };
+        service::Value changed = answer;
+        if (changed.contains("result")) pad(changed["result"]);
+        return changed;
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        service->setFault(screen.path, service::Fault::rewritten(padded));
+        base::RecordReads::reset();
+        size_t requested = service->requests(screen.path).size();
+        screen.open();
+        ASSERT_TRUE(advanceUntil(0.5, [&] {
+            return service->requests(screen.path).size() > requested &&
+                   net::HttpClient::unansweredRequests() == 0;
+        }));
+        driver.advance(0.5);
+        driver.render();
+        // Rows were shown from the padded records, and none was decoded whole.
+        bool rows = false;
+        for (const auto& t : driver.findAll<ui::TableView>())
+            rows = rows || !t->visibleCells().empty();
+        EXPECT_TRUE(rows || std::string(screen.name) == "the product filter");
+        EXPECT_LT(base::RecordReads::now().bytesDecoded, kPadding * 5);
+        EXPECT_GE(base::RecordReads::now().bytesSkipped, kPadding * 5);
+        service->clearFaults();
+        shot(std::string("hostile-costs-padded-") + std::to_string(&screen - screens.data()));
+        // Back to the tab's root.
+        selectedStack()->popToRootViewController(false);
+        driver.advance(2.5);
+    }
 }

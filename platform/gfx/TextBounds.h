@@ -1,0 +1,77 @@
+#pragma once
+// The budget of the text one layout is given. Every text the canvas, a font's measure or the web
+// view lays out goes through boundText() first: a text from outside (a product title of 20 MB, a
+// title of a million combining marks) costs a layout no more than a text of its bounds. A layout's
+// work grows with its text — shaping, line breaking and ellipsising walk all of it even when one
+// line of it shows: a title of 20 MB held the main thread for seconds and took most of a gigabyte,
+// one of a million combining marks for minutes.
+//
+// The bounds are far above any text the app shows: a title is a few dozen characters, and a whole
+// phone screen of the smallest text (10 points, 375 wide) holds some 2,500; a grapheme of an honest
+// script carries at most a few marks, and the longest emoji sequences (a family with skin tones, a
+// flag of tags) ten code points after their first. Within them a text is laid out as it stands.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TextStyle.h"
+
+namespace gfx {
+
+struct TextBounds {
+    // Graphemes (user-perceived characters) laid out: past them the text is cut.
+    static constexpr size_t graphemes = 10000;
+    // Bytes of the text read, and of what is laid out: past them the text is cut (a CJK character
+    // takes three, so the bound on graphemes is met first by every honest text).
+    static constexpr size_t bytes = 64 * 1024;
+    // Code points of one grapheme after its first (its combining marks, joiners and modifiers):
+    // the rest of them are left out. Thirty is the Unicode stream-safe bound on marks in a row.
+    static constexpr size_t marks = 30;
+};
+
+// What the text given to layouts held, counted on this thread: each bounded text adds to it.
+struct TextWork {
+    size_t texts{0};           // texts bounded (one a layout)
+    size_t graphemes{0};       // graphemes laid out, all texts together
+    size_t bytes{0};           // bytes laid out, all texts together
+    size_t mostGraphemes{0};   // graphemes of the longest text laid out ("…" of a cut one aside)
+    size_t mostBytesRead{0};   // bytes of a text read to bound it, the most of one
+    size_t longestGrapheme{0}; // code points of the longest grapheme laid out
+    size_t cut{0};             // texts cut at a bound (shown with "…")
+
+    static const TextWork& now();
+    static void reset();
+};
+
+class BoundedText {
+public:
+    // The text laid out: the text itself when within the bounds (with no NUL), else its graphemes
+    // up to the bounds, each with at most TextBounds::marks code points after its first, followed
+    // by "…" when the text was cut. A NUL is laid out as U+2060 (word joiner: nothing shown, the
+    // text after it is), as a layout otherwise ends the text at it; a byte that is no UTF-8 as
+    // U+FFFD (one UTF-16 unit each way, so runs keep their places).
+    std::string_view text() const { return changed_ ? std::string_view(storage_) : original_; }
+    // The runs over text() (UTF-16 ranges): the given ones, moved with the text when it changed.
+    const std::vector<TextRun>& runs() const { return changed_ ? runs_ : *originalRuns_; }
+    // Whether text() differs from the text given.
+    bool changed() const { return changed_; }
+    // Whether the text was cut at a bound.
+    bool cut() const { return cut_; }
+
+private:
+    friend BoundedText boundText(std::string_view, const std::vector<TextRun>&);
+    std::string_view original_;
+    const std::vector<TextRun>* originalRuns_{nullptr};
+    bool changed_{false};
+    bool cut_{false};
+    std::string storage_;
+    std::vector<TextRun> runs_;
+};
+
+// `text` (and the runs over it) within TextBounds, as a layout is to be given it. The text is read
+// no further than TextBounds::bytes. The result refers to `text` and `runs`: it lives no longer.
+BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs);
+BoundedText boundText(std::string_view text);
+
+} // namespace gfx
