@@ -51,5 +51,5 @@ brevanto_unity_alone(service_tests
   tests/service/SessionTests.cpp)
 brevanto_unity_alone(ui_tests tests/ui/DrawingPathTest.cpp)
 
-brevanto_unity_alone(invest_bench bench/invest/InvestBench.cpp)
+brevanto_unity_alone(invest_bench bench/invest/HostileContentBench.cpp bench/invest/InvestBench.cpp)
 brevanto_unity_alone(net_bench bench/net/PictureBench.cpp)

@@ -14,7 +14,7 @@ namespace gfx {
 
 namespace {
 
-thread_local TextWork counted;
+thread_local TextWork textWork;
 
 // Whether `cp` may belong to the grapheme before it (a mark, a joiner, a modifier, a Hangul jamo,
 // a regional indicator, a prepended sign): a text without any has a grapheme per code point.
@@ -82,11 +82,11 @@ const std::vector<TextRun>& noRuns() {
 } // namespace
 
 const TextWork& TextWork::now() {
-    return counted;
+    return textWork;
 }
 
 void TextWork::reset() {
-    counted = {};
+    textWork = {};
 }
 
 BoundedText boundText(std::string_view text) {
@@ -97,7 +97,7 @@ BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs) {
     BoundedText out;
     out.original_ = text;
     out.originalRuns_ = &runs;
-    ++counted.texts;
+    ++textWork.texts;
     // Most texts are within the bounds with a grapheme a code point: one pass over them tells.
     if (text.size() <= TextBounds::bytes) {
         size_t codePoints = 0;
@@ -116,11 +116,11 @@ BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs) {
             if (++codePoints > TextBounds::graphemes) plain = false;
         }
         if (plain) {
-            counted.mostBytesRead = std::max(counted.mostBytesRead, text.size());
-            counted.mostGraphemes = std::max(counted.mostGraphemes, codePoints);
-            counted.graphemes += codePoints;
-            counted.bytes += text.size();
-            counted.longestGrapheme = std::max<size_t>(counted.longestGrapheme, codePoints > 0 ? 1 : 0);
+            textWork.mostBytesRead = std::max(textWork.mostBytesRead, text.size());
+            textWork.mostGraphemes = std::max(textWork.mostGraphemes, codePoints);
+            textWork.graphemes += codePoints;
+            textWork.bytes += text.size();
+            textWork.longestGrapheme = std::max<size_t>(textWork.longestGrapheme, codePoints > 0 ? 1 : 0);
             return out;
         }
     }
@@ -191,12 +191,12 @@ BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs) {
         return true;
     });
     if (cut) kept += "…";
-    counted.mostBytesRead = std::max(counted.mostBytesRead, read.size());
-    counted.mostGraphemes = std::max(counted.mostGraphemes, graphemes);
-    counted.graphemes += graphemes;
-    counted.bytes += kept.size();
-    counted.longestGrapheme = std::max(counted.longestGrapheme, longest);
-    if (cut) ++counted.cut;
+    textWork.mostBytesRead = std::max(textWork.mostBytesRead, read.size());
+    textWork.mostGraphemes = std::max(textWork.mostGraphemes, graphemes);
+    textWork.graphemes += graphemes;
+    textWork.bytes += kept.size();
+    textWork.longestGrapheme = std::max(textWork.longestGrapheme, longest);
+    if (cut) ++textWork.cut;
     // Within the bounds after all (a text of marks, joiners or jamo as scripts have them).
     if (!cut && kept == text) {
         out.storage_.clear();
