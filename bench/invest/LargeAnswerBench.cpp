@@ -10,8 +10,8 @@
 // the main thread did in one turn of its run loop during the load (its CPU time), against the same
 // at 1,000 records.
 //
-// BM_InvestListAnswerPeak, BM_HomeAnswerPeak: the memory of one load of N in a fresh process per
-// size (a child process of this bench, the app alone, against the stand-in of this process): the
+// BM_InvestListAnswerPeak, BM_HomeAnswerPeak: the memory of one load of N (up to answers of 40 MB)
+// in a fresh process per size (a child process of this bench, the app alone, against the stand-in of this process): the
 // peak resident size the load needed against the answer's size, and what stays resident after the
 // screen has let the answer go (a load of the service's own few records in its place) against
 // where it was before the load; also the load's time and the longest turn of the main thread in
@@ -405,6 +405,7 @@ void BM_InvestListAnswerPeak(benchmark::State& state) {
 BENCHMARK(BM_InvestListAnswerPeak)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(150000) // 40 MB
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
@@ -419,6 +420,7 @@ void BM_HomeAnswerPeak(benchmark::State& state) {
 BENCHMARK(BM_HomeAnswerPeak)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(114000) // 40 MB
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

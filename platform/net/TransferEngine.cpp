@@ -61,12 +61,6 @@ void reserveBody(Transfer& t, size_t bytes) {
         t.pagesAhead = base::PagesAhead::start(t.body.data() + t.body.size(), t.body.capacity() - t.body.size());
 }
 
-// The body bytes the engine takes in one turn of the run loop, over all its transfers. Over
-// loopback or a fast network the socket is never empty, and curl would read on until its own limit
-// (a hundred reads, megabytes at a time): one turn of the main thread then took 15 ms and more
-// for a large answer. Past this the transfer is paused and goes on in the next turn.
-constexpr size_t kBodyBytesPerTurn = size_t(256) << 10;
-
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;

@@ -21,6 +21,13 @@
 
 namespace net::detail {
 
+// The body bytes the engine takes in one turn of the run loop, over all its transfers, besides
+// the first piece of the turn. Over loopback or a fast network the socket is never empty, and curl
+// would read on until its own limit (a hundred reads, megabytes at a time): one turn of the main
+// thread then took 15 ms and more for a large answer. Past this a transfer is paused and goes on
+// at the start of the next turn.
+inline constexpr size_t kBodyBytesPerTurn = size_t(256) << 10;
+
 struct Transfer {
     Transfer();
     ~Transfer();

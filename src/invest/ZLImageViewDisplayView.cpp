@@ -13,7 +13,11 @@ CarouselImages::CarouselImages(std::shared_ptr<const base::RecordList> records, 
     : records_(records ? std::move(records) : std::make_shared<const base::RecordList>()), key_(std::move(key)) {}
 
 std::string CarouselImages::operator[](size_t i) const {
-    if (records_) return i < records_->size() ? base::text((*records_)[i], key_) : std::string();
+    if (records_) {
+        if (i >= records_->size()) return {};
+        ++reads_;
+        return base::text((*records_)[i], key_);
+    }
     return i < addresses_.size() ? addresses_[i] : std::string();
 }
 

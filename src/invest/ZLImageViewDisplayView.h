@@ -49,11 +49,14 @@ public:
     // The address at `i` ("" past the end).
     std::string operator[](size_t i) const;
     bool operator==(const std::vector<std::string>& other) const;
+    // How many records this has read so far (the work a strip of any length does).
+    size_t reads() const { return reads_; }
 
 private:
     std::vector<std::string> addresses_;
     std::shared_ptr<const base::RecordList> records_;
     std::string key_;
+    mutable size_t reads_{0};
 };
 
 class ZLImageViewDisplayView : public ui::View, public ui::ScrollViewDelegate {
