@@ -272,8 +272,10 @@ struct TransferEngine::State {
     // The turn of the run loop the budget counts for, and the body bytes taken in it.
     uint64_t budgetTurn{0};
     size_t bytesThisTurn{0};
-    // Transfers paused for the turn's budget, resumed at the start of the next turn.
+    // Transfers paused for the turn's budget, resumed at the start of the next turn, and those that
+    // ended as they were resumed (with what ended them).
     std::set<CURL*> paused;
+    std::vector<std::pair<CURL*, CURLcode>> endedOnResume;
 };
 
 TransferEngine& TransferEngine::shared() {
@@ -427,7 +429,12 @@ void TransferEngine::resumePaused() {
     for (CURL* easy : paused) {
         if (s.stopped) return;
         // Only a transfer still under way: one ended or abandoned meanwhile is gone.
-        if (s.running.count(easy)) curl_easy_pause(easy, CURLPAUSE_CONT);
+        if (!s.running.count(easy)) continue;
+        // Resuming hands curl's held pieces to the body at once; one that ends the transfer (past
+        // the body's bound) ends it here, for curl reports no end of it then and it would wait
+        // for its deadline.
+        if (const CURLcode rc = curl_easy_pause(easy, CURLPAUSE_CONT); rc != CURLE_OK)
+            s.endedOnResume.emplace_back(easy, rc);
     }
     finishDone();
 }
@@ -441,11 +448,14 @@ void TransferEngine::act(curl_socket_t socket, int events) {
 
 void TransferEngine::finishDone() {
     State& s = *state_;
+    // What curl reports ended, then what ended on being resumed (curl reports no end for those).
+    std::vector<std::pair<CURL*, CURLcode>> ends;
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        CURL* easy = msg->easy_handle;
-        CURLcode rc = msg->data.result;
+    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left))
+        if (msg->msg == CURLMSG_DONE) ends.emplace_back(msg->easy_handle, msg->data.result);
+    ends.insert(ends.end(), s.endedOnResume.begin(), s.endedOnResume.end());
+    s.endedOnResume.clear();
+    for (auto [easy, rc] : ends) {
         curl_multi_remove_handle(s.multi, easy);
         auto it = s.running.find(easy);
         if (it == s.running.end()) continue;
@@ -525,6 +535,7 @@ void TransferEngine::abandonAll() {
     std::map<CURL*, std::unique_ptr<Transfer>> running;
     running.swap(s.running);
     s.paused.clear();
+    s.endedOnResume.clear();
     for (auto& [easy, t] : running)
         curl_multi_remove_handle(s.multi, easy);
     running.clear();
@@ -542,6 +553,7 @@ void TransferEngine::stop() {
     if (s.stopped) return;
     s.stopped = true;
     s.paused.clear();
+    s.endedOnResume.clear();
     for (auto& [easy, t] : s.running)
         curl_multi_remove_handle(s.multi, easy);
     s.running.clear();

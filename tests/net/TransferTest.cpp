@@ -225,4 +225,39 @@ TEST_F(LargeBodyTest, TheLoopTakesABudgetOfBytesATurnAndTheBodyArrivesWhole) {
     }
 }
 
+// A body that passes its bound ends its transfer as too large wherever the bound falls: in a piece
+// read from the socket, or in one curl held back while the transfer was paused for the turn's
+// budget and hands over as it is resumed (which curl reports as no end of its own).
+TEST_F(LargeBodyTest, ABodyPastItsBoundEndsAsTooLargeWhereverTheBoundFalls) {
+    auto& engine = net::detail::TransferEngine::shared();
+    for (size_t bound : {net::detail::kBodyBytesPerTurn, net::detail::kBodyBytesPerTurn + 1,
+                         net::detail::kBodyBytesPerTurn * 2, net::detail::kBodyBytesPerTurn * 3 + 4096,
+                         size_t(1) << 20}) {
+        for (const char* path : {"/announced", "/chunked"}) {
+            SCOPED_TRACE(std::string(path) + " " + std::to_string(bound));
+            auto t = std::make_unique<net::detail::Transfer>();
+            t->easy = engine.makeEasy(url(path));
+            t->maxBytes = bound;
+            net::detail::Transfer* raw = t.get();
+            bool done = false, pastBoundYetRunning = false;
+            CURLcode result = CURLE_OK;
+            t->onDone = [&](net::detail::Transfer&, CURLcode rc) {
+                done = true;
+                result = rc;
+            };
+            ASSERT_TRUE(engine.start(std::move(t)));
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    if (done) return true;
+                    pastBoundYetRunning = pastBoundYetRunning || raw->tooLarge;
+                    return false;
+                },
+                30));
+            EXPECT_EQ(result, CURLE_FILESIZE_EXCEEDED);
+            // Ended in the turn that passed the bound, not left running past it.
+            EXPECT_FALSE(pastBoundYetRunning);
+        }
+    }
+}
+
 } // namespace
