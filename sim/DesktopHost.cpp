@@ -182,7 +182,10 @@ bool DesktopHost::pump(double maxWait) {
         handleEvent(event);
         pollEvents();
     }
+    // Turns of work one after another, until none is left or a frame is due: a long run of short
+    // turns (an answer of megabytes taken a budget at a time) never holds the window's frames back.
     for (int i = 0; i < 1000 && loop.runOnce(); ++i) {
+        if (steadyNow() >= lastFrame_ + kFrame) break;
     }
     if (steadyNow() >= lastFrame_ + kFrame) drawFrame(false);
     return !quit_;

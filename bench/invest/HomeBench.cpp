@@ -65,8 +65,9 @@ void BM_HomeFrameWithBanners(benchmark::State& state) {
     HomeFixture f;
     auto window = f.app.window();
     base::Value served = base::Value::array();
-    for (const auto& address : f.home->imageViewDisplay->imageViewArray)
-        served.push_back({{"bannerUrl", address}, {"linkUrl", ""}});
+    const auto& shown = f.home->imageViewDisplay->imageViewArray;
+    for (size_t i = 0; i < shown.size(); ++i)
+        served.push_back({{"bannerUrl", shown[i]}, {"linkUrl", ""}});
     base::Value many = base::Value::array();
     for (int64_t i = 0; i < state.range(0); ++i)
         many.push_back(served[size_t(i) % served.size()]);

@@ -10,11 +10,14 @@
 // the main thread did in one turn of its run loop during the load (its CPU time), against the same
 // at 1,000 records.
 //
-// BM_InvestListAnswerPeak, BM_HomeAnswerPeak: the memory of one load of N in a fresh process per
-// size (a child process of this bench, the app alone, against the stand-in of this process): the
+// BM_InvestListAnswerPeak, BM_HomeAnswerPeak: the memory of one load of N (up to answers of 40 MB)
+// in a fresh process per size (a child process of this bench, the app alone, against the stand-in of this process): the
 // peak resident size the load needed against the answer's size, and what stays resident after the
 // screen has let the answer go (a load of the service's own few records in its place) against
-// where it was before the load.
+// where it was before the load; also the load's time and the longest turn of the main thread in
+// that fresh process. With BREVANTO_BENCH_COMPARE_CHILD=PATH (another build's invest_bench), that
+// build's child is measured in the same rounds, first in every other one: compare_* counters give
+// its figures and x_compare_* ours over its (the median of the rounds' ratios).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -305,9 +308,10 @@ struct ChildFigures {
     double seconds{0}, peakKib{0}, beforeKib{0}, longestTurn{0}, releasedKib{0};
 };
 
-// Runs one child of `kind` against `app`'s service, with `body` as the large answer on `path`.
+// Runs one child of `kind` (this program, or `program`) against `app`'s service, with `body` as the
+// large answer on `path`.
 ChildFigures measureInChild(BenchApp& app, const std::string& kind, const std::string& path,
-                            const std::string& body) {
+                            const std::string& body, const std::string& program = "/proc/self/exe") {
     ChildFigures f;
     int toChild[2], fromChild[2];
     if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return f;
@@ -323,7 +327,7 @@ ChildFigures measureInChild(BenchApp& app, const std::string& kind, const std::s
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
-        ::execl("/proc/self/exe", "invest_bench", "--benchmark_filter=BM_Child", static_cast<char*>(nullptr));
+        ::execl(program.c_str(), "invest_bench", "--benchmark_filter=BM_Child", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(toChild[0]);
@@ -346,20 +350,48 @@ ChildFigures measureInChild(BenchApp& app, const std::string& kind, const std::s
     return f;
 }
 
-void reportPeaks(benchmark::State& state, size_t answerBytes, const std::function<ChildFigures()>& measure) {
+// Another build's invest_bench whose child is measured in the same rounds, or "".
+std::string compareChild() {
+    const char* path = std::getenv("BREVANTO_BENCH_COMPARE_CHILD");
+    return path && *path ? path : "";
+}
+
+void reportPeaks(benchmark::State& state, size_t answerBytes,
+                 const std::function<ChildFigures(const std::string& program)>& measure) {
+    const std::string other = compareChild();
     std::vector<double> peaks, released, seconds, turns;
+    std::vector<double> otherPeaks, otherSeconds, otherTurns, xSeconds, xTurns;
     for (auto _ : state) {
-        const ChildFigures f = measure();
+        const bool oursFirst = peaks.size() % 2 == 0;
+        ChildFigures theirs;
+        if (!other.empty() && !oursFirst) theirs = measure(other);
+        const ChildFigures f = measure("/proc/self/exe");
+        if (!other.empty() && oursFirst) theirs = measure(other);
         state.SetIterationTime(f.seconds);
         peaks.push_back((f.peakKib - f.beforeKib) * 1024 / double(answerBytes));
         released.push_back((f.releasedKib - f.beforeKib) / 1024);
         seconds.push_back(f.seconds);
         turns.push_back(f.longestTurn);
+        if (!other.empty()) {
+            otherPeaks.push_back((theirs.peakKib - theirs.beforeKib) * 1024 / double(answerBytes));
+            otherSeconds.push_back(theirs.seconds);
+            otherTurns.push_back(theirs.longestTurn);
+            xSeconds.push_back(f.seconds / theirs.seconds);
+            xTurns.push_back(f.longestTurn / theirs.longestTurn);
+        }
     }
     state.counters["answer_MiB"] = double(answerBytes) / (1 << 20);
     state.counters["peak_x_answer"] = median(peaks);
     state.counters["after_let_go_MiB"] = median(released);
+    state.counters["load_ms"] = median(seconds) * 1e3;
     state.counters["longest_turn_ms"] = median(turns) * 1e3;
+    if (!other.empty()) {
+        state.counters["compare_peak_x_answer"] = median(otherPeaks);
+        state.counters["compare_load_ms"] = median(otherSeconds) * 1e3;
+        state.counters["compare_longest_turn_ms"] = median(otherTurns) * 1e3;
+        state.counters["x_compare_load"] = median(xSeconds);
+        state.counters["x_compare_longest_turn"] = median(xTurns);
+    }
 }
 
 void BM_InvestListAnswerPeak(benchmark::State& state) {
@@ -367,11 +399,13 @@ void BM_InvestListAnswerPeak(benchmark::State& state) {
     app.selectTab(1);
     auto invest = std::dynamic_pointer_cast<InvestVC>(app.tabRoot(1));
     const std::string big = investAnswer(invest->arrDataSource, state.range(0));
-    reportPeaks(state, big.size(), [&] { return measureInChild(app, "invest", kTenderPath, big); });
+    reportPeaks(state, big.size(),
+                [&](const std::string& program) { return measureInChild(app, "invest", kTenderPath, big, program); });
 }
 BENCHMARK(BM_InvestListAnswerPeak)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(150000) // 40 MB
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
@@ -380,11 +414,13 @@ void BM_HomeAnswerPeak(benchmark::State& state) {
     BenchApp app;
     auto home = std::dynamic_pointer_cast<HomeVC>(app.tabRoot(0));
     const std::string big = homeAnswer(*home, state.range(0));
-    reportPeaks(state, big.size(), [&] { return measureInChild(app, "home", kHomePath, big); });
+    reportPeaks(state, big.size(),
+                [&](const std::string& program) { return measureInChild(app, "home", kHomePath, big, program); });
 }
 BENCHMARK(BM_HomeAnswerPeak)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(114000) // 40 MB
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -9,7 +9,13 @@
 //    with the real clock (`--until-shown`: the process ends once a frame showing the product, with
 //    the pictures asked for landed, has been shown). With `--skip-idle-waits` the app's clock jumps
 //    over its own waits while nothing is in flight, so the start animation is left out as in the
-//    headless run; the counter real_clock_ms is the same launch waiting them out.
+//    headless run; the counter real_clock_ms is the same launch waiting them out (and, with a
+//    second build, compare_real_clock_ms and x_compare_real_clock its figure and the ratio).
+//  - LaunchToDrawnLargeHome: the headless launch whose home answer is the service's own grown to
+//    100,000 products and 100,000 banners (35 MB), from the start of the process until a product
+//    of it is on screen, its frame drawn with the banner pictures asked for, and the process ended.
+//    The answer is made once, before the rounds, and served as it stands by a stand-in in this
+//    process (on the cores this bench was given, never the app's).
 //  - LaunchFirstTime: the headless launch with a fresh data folder each time (no cached pictures).
 //  - BareStart, paired with each launch: `brevanto --help`, which loads the executable and its
 //    libraries, reads the settings and exits: the floor every launch pays. Each round runs the
@@ -29,6 +35,8 @@
 // the XDG folders into the run's scratch folder. A process that has not ended after a minute is
 // killed and the figure fails.
 #include <benchmark/benchmark.h>
+
+#include "service/TestService.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -206,6 +214,24 @@ public:
     std::unique_ptr<Service> prompt;
     std::unique_ptr<Service> late;
 
+    // The stand-in whose home answer is the 35 MB one, and a product it shows; made once, on the
+    // cores the bench started with.
+    testsupport::TestService& large() {
+        if (!large_) {
+            cpu_set_t mine;
+            sched_getaffinity(0, sizeof mine, &mine);
+            sched_setaffinity(0, sizeof started_, &started_);
+            large_ = std::make_unique<testsupport::TestService>();
+            largeProduct_ = growHome(*large_);
+            sched_setaffinity(0, sizeof mine, &mine);
+        }
+        return *large_;
+    }
+    const std::string& largeProduct() {
+        large();
+        return largeProduct_;
+    }
+
     // Runs a scenario headless against `service` with data kept under `appRoot`.
     Finished scenario(const Service& service, const fs::path& script, const fs::path& appRoot,
                       const std::string& app = appPath) {
@@ -249,7 +275,31 @@ public:
         return run({app, "--help"}, childEnvironment(appRoot), appRoot / "console.log");
     }
 
+    // Runs a scenario headless against the in-process stand-in `service`.
+    Finished scenario(testsupport::TestService& service, const fs::path& script, const fs::path& appRoot,
+                      const std::string& app) {
+        fs::create_directories(appRoot);
+        std::vector<std::string> args{app,
+                                      "--headless",
+                                      "--script",
+                                      script.string(),
+                                      "--shots",
+                                      (appRoot / "shots").string(),
+                                      "--service-host",
+                                      service.baseUrl(),
+                                      "--ca-file",
+                                      testsupport::TestService::caFile(),
+                                      "--data-dir",
+                                      (appRoot / "app").string()};
+        return run(args, childEnvironment(appRoot), appRoot / "console.log");
+    }
+
 private:
+    static std::string growHome(testsupport::TestService& service);
+    cpu_set_t started_{};
+    std::unique_ptr<testsupport::TestService> large_;
+    std::string largeProduct_;
+
     Stage() {
         char pattern[] = "/tmp/brevanto-launch.XXXXXX";
         if (!mkdtemp(pattern)) throw std::runtime_error("no scratch folder");
@@ -260,6 +310,7 @@ private:
         if (std::system(make.c_str()) != 0) throw std::runtime_error("make-certificate failed");
         prompt = std::make_unique<Service>(root / "service", certs, 0);
         late = std::make_unique<Service>(root / "service-late", certs, 0.1);
+        sched_getaffinity(0, sizeof started_, &started_);
         // From here on every process started is the app: on the core asked for, the services not.
         if (appCpu >= 0) {
             cpu_set_t set;
@@ -272,10 +323,47 @@ private:
     ~Stage() {
         prompt.reset();
         late.reset();
+        large_.reset();
         std::error_code ec;
         fs::remove_all(root, ec);
     }
 };
+
+// The home answer of `service` with its sections' products grown to 100,000 in all and as many
+// banners (each product with its own number and title), set as the answer it gives; returns the
+// title of the first product shown.
+std::string Stage::growHome(testsupport::TestService& service) {
+    constexpr int64_t kRecords = 100000;
+    const std::string path = "/appIndex/getBanner.app";
+    base::Value answer;
+    service.service().withApi([&](service::Api& api) {
+        service::Call call;
+        call.path = path;
+        answer = api.endpoints.at(path).handle(call).body;
+    });
+    base::Value& result = answer["result"];
+    const char* keys[] = {"latestBorrow", "noviceBorrows", "noviceBorrow", "billBorrow", "factoringBorrow"};
+    std::string first;
+    for (const char* key : keys) {
+        const base::Value served = result[key];
+        base::Value grown = base::Value::array();
+        for (int64_t i = 0; i < kRecords / 5 && served.is_array() && !served.empty(); ++i) {
+            base::Value r = served[size_t(i) % served.size()];
+            r["borrowEid"] = std::to_string(100000 + i);
+            r["borrowTitle"] = base::text(r, "borrowTitle") + "-" + std::to_string(i);
+            if (first.empty()) first = base::text(r, "borrowTitle");
+            grown.push_back(std::move(r));
+        }
+        result[key] = std::move(grown);
+    }
+    const base::Value served = result["bannerList"];
+    base::Value banners = base::Value::array();
+    for (int64_t i = 0; i < kRecords && served.is_array() && !served.empty(); ++i)
+        banners.push_back(served[size_t(i) % served.size()]);
+    result["bannerList"] = std::move(banners);
+    service.setFault(path, service::Fault::withBody(answer.dump()));
+    return first;
+}
 
 void failUnless(benchmark::State& state, const Finished& f, const fs::path& log) {
     if (f.status == 0) return;
@@ -378,6 +466,30 @@ void LaunchToDrawnHome(benchmark::State& state) {
 }
 BENCHMARK(LaunchToDrawnHome)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+void LaunchToDrawnLargeHome(benchmark::State& state) {
+    auto& stage = Stage::shared();
+    auto& service = stage.large();
+    // The home-with-data road, waiting for a product of the large answer.
+    const fs::path script = stage.root / "large-home.txt";
+    {
+        std::ifstream in(kHomeScript);
+        std::ofstream out(script);
+        std::string line;
+        while (std::getline(in, line))
+            out << (line.rfind("expect ", 0) == 0 ? "expect " + stage.largeProduct() : line) << "\n";
+    }
+    PairedLaunch paired(state, "headless launch of the large home");
+    auto launch = [&](const std::string& app) {
+        fs::path appRoot = rootFor("large", app);
+        return paired.checked(stage.scenario(service, script, appRoot, app), appRoot);
+    };
+    launch(appPath);
+    if (!compareAppPath.empty()) launch(compareAppPath);
+    for (auto _ : state)
+        paired.round(launch);
+}
+BENCHMARK(LaunchToDrawnLargeHome)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
 void DesktopLaunchToDrawnHome(benchmark::State& state) {
     auto& stage = Stage::shared();
     PairedLaunch paired(state, "desktop launch");
@@ -387,15 +499,32 @@ void DesktopLaunchToDrawnHome(benchmark::State& state) {
     };
     launch(appPath);
     if (!compareAppPath.empty()) launch(compareAppPath);
-    std::vector<double> realClock;
+    std::vector<double> realClock, compareRealClock, realClockRatio;
     for (auto _ : state) {
         paired.round(launch);
-        // The same launch waiting out the app's own animations on the real clock.
-        fs::path appRoot = rootFor("desktop", appPath);
-        realClock.push_back(
-            paired.checked(stage.desktop(*stage.prompt, kHomeProduct, false, appRoot), appRoot).seconds);
+        // The same launch waiting out the app's own animations on the real clock (and the other
+        // build's, first in every other round).
+        auto real = [&](const std::string& app) {
+            fs::path appRoot = rootFor("desktop", app);
+            return paired.checked(stage.desktop(*stage.prompt, kHomeProduct, false, appRoot, app), appRoot)
+                .seconds;
+        };
+        if (compareAppPath.empty()) {
+            realClock.push_back(real(appPath));
+            continue;
+        }
+        const bool oursFirst = realClock.size() % 2 == 0;
+        const double a = real(oursFirst ? appPath : compareAppPath);
+        const double b = real(oursFirst ? compareAppPath : appPath);
+        realClock.push_back(oursFirst ? a : b);
+        compareRealClock.push_back(oursFirst ? b : a);
+        realClockRatio.push_back(realClock.back() / compareRealClock.back());
     }
     state.counters["real_clock_ms"] = medianOf(realClock) * 1000;
+    if (!compareRealClock.empty()) {
+        state.counters["compare_real_clock_ms"] = medianOf(compareRealClock) * 1000;
+        state.counters["x_compare_real_clock"] = medianOf(realClockRatio);
+    }
 }
 BENCHMARK(DesktopLaunchToDrawnHome)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

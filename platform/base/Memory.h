@@ -1,5 +1,7 @@
 #pragma once
 // How the process's allocator treats large blocks, threads' heaps, and freed memory.
+#include <cstddef>
+#include <memory>
 
 namespace base {
 
@@ -17,5 +19,29 @@ void giveLargeBlocksBack();
 // Walks the heaps' free lists (a few milliseconds after a large tree), so it is called after
 // such a tree went, not on every free.
 void giveFreedMemoryBack();
+
+// Makes the pages of a large block resident ahead of the one who writes it, on a thread of its
+// own: an answer's body is written on the main thread as it arrives, and each of its pages first
+// touched there is a fault (on a virtual machine some 20 us a 4 kB page, 200 ms for 40 MB). The
+// pages are populated front to back a quarter MiB at a time (what is already there is left as
+// it is: the writer and this never write the same bytes), so the writer mostly finds them ready.
+// The block must stay where it is until stop() has returned, which the destructor calls too.
+class PagesAhead {
+public:
+    // Starts populating `bytes` from `data`; null when there is nothing to do (a small block, or a
+    // system without the means, where the writer touches the pages itself as before).
+    static std::shared_ptr<PagesAhead> start(void* data, size_t bytes);
+    ~PagesAhead();
+    // Returns once nothing more of the block is touched for it.
+    void stop();
+    // Bytes populated so far.
+    size_t populated() const;
+
+    struct Job;
+    explicit PagesAhead(std::shared_ptr<Job> job);
+
+private:
+    std::shared_ptr<Job> job_;
+};
 
 } // namespace base

@@ -136,13 +136,26 @@ void RunLoop::unwatch(int fd) {
     watches_.erase(fd);
 }
 
+void RunLoop::onNextIoTurn(std::function<void()> fn) {
+    nextIoTurn_.push_back(std::move(fn));
+}
+
 bool RunLoop::watchesIo() const {
     std::lock_guard lock(mutex_);
-    return !watches_.empty() || !realDeadlines_.empty();
+    return !watches_.empty() || !realDeadlines_.empty() || !nextIoTurn_.empty();
 }
 
 bool RunLoop::runIo() {
+    ++ioTurns_;
     bool any = false;
+    // What waited for this turn; what it asks for in turn waits for the next one.
+    if (!nextIoTurn_.empty()) {
+        std::vector<std::function<void()>> due;
+        due.swap(nextIoTurn_);
+        for (auto& fn : due)
+            fn();
+        any = true;
+    }
     if (!watches_.empty()) {
         std::vector<pollfd> fds;
         fds.reserve(watches_.size());
@@ -212,7 +225,7 @@ void RunLoop::waitForWork(double realSeconds) {
     double wait = realSeconds > 0 ? realSeconds : 0;
     {
         std::lock_guard lock(mutex_);
-        if (!posted_.empty()) return;
+        if (!posted_.empty() || !nextIoTurn_.empty()) return;
         for (const auto& [id, deadline] : realDeadlines_)
             wait = std::min(wait, std::max(0.0, deadline.first - realNow()));
         if (wait <= 0) return;

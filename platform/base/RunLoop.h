@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Clock.h"
 
@@ -71,8 +72,16 @@ public:
     // time-outs run on real time, and a test's manual clock must neither hold them back nor fire
     // them early. Returns an id usable with cancel().
     uint64_t afterRealTime(double seconds, std::function<void()> fn);
-    // Whether a descriptor is watched or a real-time deadline is pending (loop thread only): a host
-    // that sleeps on its own event source must then turn the loop through waitForWork() instead.
+    // Runs `fn` first thing in the next dispatch of I/O, not in the one running now (loop thread
+    // only): an I/O library that stopped reading to give the loop back picks up there, after the
+    // rest of this turn. waitForWork() does not sleep while such a call waits.
+    void onNextIoTurn(std::function<void()> fn);
+    // Counts the dispatches of I/O so far (runOnce() and advance() each make at least one): work
+    // bounded per turn starts afresh when it changes.
+    uint64_t ioTurn() const { return ioTurns_; }
+    // Whether a descriptor is watched, a real-time deadline is pending or a call waits for the next
+    // turn (loop thread only): a host that sleeps on its own event source must then turn the loop
+    // through waitForWork() instead.
     bool watchesIo() const;
 
 private:
@@ -102,6 +111,8 @@ private:
     uint64_t nextId_{1};
     std::map<uint64_t, std::pair<double, std::function<void()>>> realDeadlines_; // id -> (steady s, fn)
     std::map<int, Watch> watches_;                                               // loop thread only
+    std::vector<std::function<void()>> nextIoTurn_;                              // loop thread only
+    uint64_t ioTurns_{0};                                                        // loop thread only
     std::shared_ptr<Clock> clock_;
     std::thread::id loopThread_{};
 };

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,55 @@ PangoFontMetrics* metricsFor(const Font& font) {
     PangoFontMetrics* m = pango_context_get_metrics(detail::measureContext(), desc, nullptr);
     pango_font_description_free(desc);
     return m;
+}
+
+// The folders of the fonts the app draws with, as Debian's fonts-noto-cjk and fonts-dejavu-core
+// install them: Noto Sans CJK (the app's text) and DejaVu (what the system's rules give for a
+// family that is not installed, such as the yield chart's "TrebuchetMS").
+constexpr const char* kAppFontDirs[] = {"/usr/share/fonts/opentype/noto", "/usr/share/fonts/truetype/dejavu"};
+
+// Fontconfig set up knowing only the app's fonts, under the system's rules (hinting,
+// anti-aliasing, aliases and substitutes read from its conf.d as before), and their caches where
+// the system keeps them: reading the system's whole configuration and the caches of all its
+// fonts took 11-22 ms of every launch, this takes about 2. The system's own configuration is used
+// instead when the process names another (FONTCONFIG_FILE, FONTCONFIG_PATH), when a folder is
+// missing, or when the system font is not found in them.
+void useAppFontConfiguration() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto systemConfiguration = [] { FcInit(); };
+        if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH")) return systemConfiguration();
+        std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
+                          "<fontconfig>";
+        for (const char* dir : kAppFontDirs) {
+            if (!std::filesystem::is_directory(dir)) return systemConfiguration();
+            xml += std::string("<dir>") + dir + "</dir>";
+        }
+        xml += "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+               "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include></fontconfig>";
+        FcConfig* config = FcConfigCreate();
+        bool ok = config && FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()),
+                                                           FcTrue) &&
+                  FcConfigBuildFonts(config);
+        if (ok) {
+            // The system font must be there, or the system's configuration knows better.
+            FcPattern* pattern = FcPatternCreate();
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Font{}.family.c_str()));
+            FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+            FcFontSet* found = FcFontList(config, pattern, objects);
+            ok = found && found->nfont > 0;
+            if (found) FcFontSetDestroy(found);
+            FcObjectSetDestroy(objects);
+            FcPatternDestroy(pattern);
+        }
+        // The configuration made current is the one Pango's font map and FcInit() find from here on.
+        if (ok && FcConfigSetCurrent(config)) {
+            FcConfigDestroy(config); // the library holds its own reference to the current one
+            return;
+        }
+        if (config) FcConfigDestroy(config);
+        systemConfiguration();
+    });
 }
 
 std::thread& preparation() {
@@ -68,7 +119,7 @@ void openSystemFace(int weight) {
 namespace detail {
 
 void waitForSystemFonts() {
-    if (!preparing.load(std::memory_order_acquire)) return;
+    if (!preparing.load(std::memory_order_acquire)) return useAppFontConfiguration();
     std::lock_guard lock(preparationMutex);
     if (preparation().joinable()) preparation().join();
     preparing.store(false, std::memory_order_release);
@@ -86,9 +137,10 @@ void Font::prepareSystemFonts() {
         std::thread& thread = preparation();
         std::atexit(detail::waitForSystemFonts);
         thread = std::thread([] {
-            FcInit();
+            useAppFontConfiguration();
+            // The regular face only: every screen's first text needs it. The bold one opens where
+            // bold text is first laid out, as any other face does.
             openSystemFace(FC_WEIGHT_REGULAR);
-            openSystemFace(FC_WEIGHT_BOLD);
         });
     });
 }

@@ -31,10 +31,11 @@ struct Font {
 
     bool operator==(const Font&) const = default;
 
-    // Sets the system font up on a worker thread: the font configuration read and the faces of the
-    // regular and the bold system font opened, while the host does what comes before the first text
-    // (its window, the settings, the app's first screens). The first text laid out waits for it.
-    // Call it once, first thing; without it the first text sets the fonts up itself.
+    // Sets the system font up on a worker thread: the font configuration read (one knowing only the
+    // app's fonts) and the face of the regular system font opened, while the host does what comes
+    // before the first text (its window, the settings, the app's first screens). The first text
+    // laid out waits for it; the bold face opens where bold text is first laid out. Call it once,
+    // first thing; without it the first text sets the fonts up itself.
     static void prepareSystemFonts();
 };
 

@@ -317,8 +317,11 @@ void ImageLoader::onWorker(std::function<std::shared_ptr<gfx::Image>(Refusal& re
         std::shared_ptr<gfx::Image> image = job(refused);
         // The job and what it holds (a transfer's slot) end here, on the worker.
         job = nullptr;
-        base::RunLoop::main().post(
-            [image = std::move(image), refused, done = std::move(done), counted] { done(image, refused); });
+        // The count goes with the answer: the main thread, woken by this post, must not find the
+        // picture still counted by a copy the worker has yet to drop (it would sleep on, with
+        // nothing left to wake it, until its wait ran out).
+        base::RunLoop::main().post([image = std::move(image), refused, done = std::move(done),
+                                    counted = std::move(counted)] { done(image, refused); });
     });
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CookieStore.h"
+#include "base/Memory.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 
@@ -44,9 +45,26 @@ bool isRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// From this size on the body's pages are made resident ahead of it off the main thread (see
+// base::PagesAhead): an answer of megabytes is written on the main thread as it arrives, and each
+// 4 kB page first touched there would be a fault of its own.
+constexpr size_t kBodyPagesAheadFrom = size_t(1) << 20;
+
+// Makes room for the body to hold `bytes` in all: at once when its length was announced, else
+// growing by doubling.
+void reserveBody(Transfer& t, size_t bytes) {
+    if (bytes <= t.body.capacity()) return;
+    // The room moves: nothing may populate the old one any more.
+    t.pagesAhead.reset();
+    t.body.reserve(bytes);
+    if (t.body.capacity() >= kBodyPagesAheadFrom)
+        t.pagesAhead = base::PagesAhead::start(t.body.data() + t.body.size(), t.body.capacity() - t.body.size());
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
+    if (t->turnBudget && !t->turnBudget(n)) return CURL_WRITEFUNC_PAUSE; // delivered again when resumed
     t->received += n;
     if (t->received > t->maxBytes) {
         t->tooLarge = true;
@@ -60,6 +78,9 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         }
         return n;
     }
+    // A body of unannounced length grows by doubling as a string would, within its bound.
+    if (const size_t needed = t->body.size() + n; needed > t->body.capacity() && needed >= kBodyPagesAheadFrom)
+        reserveBody(*t, std::max(needed, std::min(2 * t->body.capacity(), t->maxBytes)));
     t->body.append(data, n);
     return n;
 }
@@ -93,7 +114,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
             char* end = nullptr;
             const unsigned long long length = std::strtoull(digits.c_str(), &end, 10);
             if (!digits.empty() && std::isdigit(static_cast<unsigned char>(digits[0])) && end && *end == '\0')
-                t->body.reserve(size_t(std::min<unsigned long long>(length, t->maxBytes)));
+                reserveBody(*t, size_t(std::min<unsigned long long>(length, t->maxBytes)));
         }
     } else if (name == "set-cookie") {
         t->setsCookies = true;
@@ -248,6 +269,13 @@ struct TransferEngine::State {
     uint64_t timer{0};               // curl's timer on the run loop (0: none)
     std::mutex locks[CURL_LOCK_DATA_LAST];
     std::vector<std::function<void()>> abandoned; // told when the transfers in flight are dropped
+    // The turn of the run loop the budget counts for, and the body bytes taken in it.
+    uint64_t budgetTurn{0};
+    size_t bytesThisTurn{0};
+    // Transfers paused for the turn's budget, resumed at the start of the next turn, and those that
+    // ended as they were resumed (with what ended them).
+    std::set<CURL*> paused;
+    std::vector<std::pair<CURL*, CURLcode>> endedOnResume;
 };
 
 TransferEngine& TransferEngine::shared() {
@@ -349,6 +377,7 @@ bool TransferEngine::start(std::unique_ptr<Transfer> transfer) {
         curl_easy_setopt(t->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBytes));
     curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t);
+    t->turnBudget = [this, easy = t->easy](size_t bytes) { return takeFromTurn(easy, bytes); };
     curl_easy_setopt(t->easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(t->easy, CURLOPT_HEADERDATA, t);
     if (t->progressSide != Transfer::Side::None) {
@@ -376,6 +405,40 @@ void TransferEngine::add(std::unique_ptr<Transfer> transfer) {
     curl_multi_add_handle(state_->multi, easy);
 }
 
+bool TransferEngine::takeFromTurn(CURL* easy, size_t bytes) {
+    State& s = *state_;
+    auto& loop = base::RunLoop::main();
+    if (s.budgetTurn != loop.ioTurn()) {
+        s.budgetTurn = loop.ioTurn();
+        s.bytesThisTurn = 0;
+    }
+    // The first piece of a turn is always taken, however large: each turn gets on.
+    if (s.bytesThisTurn > 0 && s.bytesThisTurn + bytes > kBodyBytesPerTurn) {
+        if (s.paused.empty()) loop.onNextIoTurn([this] { resumePaused(); });
+        s.paused.insert(easy);
+        return false;
+    }
+    s.bytesThisTurn += bytes;
+    return true;
+}
+
+void TransferEngine::resumePaused() {
+    State& s = *state_;
+    std::set<CURL*> paused;
+    paused.swap(s.paused);
+    for (CURL* easy : paused) {
+        if (s.stopped) return;
+        // Only a transfer still under way: one ended or abandoned meanwhile is gone.
+        if (!s.running.count(easy)) continue;
+        // Resuming hands curl's held pieces to the body at once; one that ends the transfer (past
+        // the body's bound) ends it here, for curl reports no end of it then and it would wait
+        // for its deadline.
+        if (const CURLcode rc = curl_easy_pause(easy, CURLPAUSE_CONT); rc != CURLE_OK)
+            s.endedOnResume.emplace_back(easy, rc);
+    }
+    finishDone();
+}
+
 void TransferEngine::act(curl_socket_t socket, int events) {
     if (state_->stopped) return;
     int active = 0;
@@ -385,11 +448,14 @@ void TransferEngine::act(curl_socket_t socket, int events) {
 
 void TransferEngine::finishDone() {
     State& s = *state_;
+    // What curl reports ended, then what ended on being resumed (curl reports no end for those).
+    std::vector<std::pair<CURL*, CURLcode>> ends;
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        CURL* easy = msg->easy_handle;
-        CURLcode rc = msg->data.result;
+    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left))
+        if (msg->msg == CURLMSG_DONE) ends.emplace_back(msg->easy_handle, msg->data.result);
+    ends.insert(ends.end(), s.endedOnResume.begin(), s.endedOnResume.end());
+    s.endedOnResume.clear();
+    for (auto [easy, rc] : ends) {
         curl_multi_remove_handle(s.multi, easy);
         auto it = s.running.find(easy);
         if (it == s.running.end()) continue;
@@ -418,6 +484,8 @@ void TransferEngine::finishDone() {
             std::fclose(t->file);
             t->file = nullptr;
         }
+        // The body is whole: its room is the handler's from here on.
+        t->pagesAhead.reset();
         if (t->onDone) t->onDone(*t, rc);
     }
 }
@@ -466,6 +534,8 @@ void TransferEngine::abandonAll() {
     // Taken out first: a transfer's destruction may run code that starts another one.
     std::map<CURL*, std::unique_ptr<Transfer>> running;
     running.swap(s.running);
+    s.paused.clear();
+    s.endedOnResume.clear();
     for (auto& [easy, t] : running)
         curl_multi_remove_handle(s.multi, easy);
     running.clear();
@@ -482,6 +552,8 @@ void TransferEngine::stop() {
     ++epoch_;
     if (s.stopped) return;
     s.stopped = true;
+    s.paused.clear();
+    s.endedOnResume.clear();
     for (auto& [easy, t] : s.running)
         curl_multi_remove_handle(s.multi, easy);
     s.running.clear();

@@ -17,8 +17,16 @@
 #include <curl/curl.h>
 
 #include "HttpClient.h"
+#include "base/Memory.h"
 
 namespace net::detail {
+
+// The body bytes the engine takes in one turn of the run loop, over all its transfers, besides
+// the first piece of the turn. Over loopback or a fast network the socket is never empty, and curl
+// would read on until its own limit (a hundred reads, megabytes at a time): one turn of the main
+// thread then took 15 ms and more for a large answer. Past this a transfer is paused and goes on
+// at the start of the next turn.
+inline constexpr size_t kBodyBytesPerTurn = size_t(256) << 10;
 
 struct Transfer {
     Transfer();
@@ -54,6 +62,12 @@ struct Transfer {
     std::string contentType; // lower case, without parameters
     std::string disposition; // the raw Content-Disposition value
     std::string body;        // unless `file` is set
+    // Asked before a piece of the body is taken: false leaves it for a later turn of the run loop
+    // (the engine's budget of bytes per turn; unset: always taken).
+    std::function<bool(size_t bytes)> turnBudget;
+    // The pages of a large body's room made resident ahead of it (declared after `body`, so it
+    // stops before the room goes).
+    std::shared_ptr<base::PagesAhead> pagesAhead;
     FILE* file{nullptr};     // downloads write here
     bool fileFailed{false};
     size_t received{0}; // body bytes of the response being received (kept or not)
@@ -144,6 +158,10 @@ private:
     void add(std::unique_ptr<Transfer> transfer);
     // Lets curl act on `socket` (or on its timer) and ends the transfers that finished.
     void act(curl_socket_t socket, int events);
+    // Counts `bytes` of `easy`'s body against this turn's budget; false (and `easy` paused until the
+    // next turn) when they do not fit.
+    bool takeFromTurn(CURL* easy, size_t bytes);
+    void resumePaused();
     void finishDone();
     CURLSH* share_{nullptr};
     std::unique_ptr<State> state_;

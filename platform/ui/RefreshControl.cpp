@@ -56,7 +56,7 @@ void RefreshControl::beginRefreshing() {
     setState(RefreshState::Refreshing);
     if (auto sv = scrollView_.lock()) addRefreshInset(*sv);
     if (refreshingBegan) refreshingBegan();
-    scheduleAction(startDelay);
+    scheduleAction(actsAsItSlidesIn ? 0 : startDelay);
 }
 
 void RefreshControl::scheduleAction(double delay) {

@@ -1,9 +1,9 @@
 #pragma once
 // What the pull-to-refresh header and the load-more footer share: a strip attached to a scroll
 // view (a table) that watches its drags, a state, and the action it runs when refreshing starts.
-// Starting from code runs the action once, after the short start animation; starting while
-// already refreshing runs the action again (the newest ask wins: the reload asked for is never
-// swallowed by the one on its way).
+// Starting from code runs the action once, after the short start animation (or as it starts, for
+// a strip that acts as it slides in); starting while already refreshing runs the action again (the
+// newest ask wins: the reload asked for is never swallowed by the one on its way).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +42,9 @@ public:
 
     // How long the strip takes to slide into view before the action runs.
     static constexpr double startDelay = 0.25;
+    // The action runs as the strip starts to slide in (on the loop's next turn) instead of once it
+    // is in: for a screen whose load should not wait for the strip's animation.
+    bool actsAsItSlidesIn{false};
 
 protected:
     explicit RefreshControl(double height);

@@ -54,6 +54,9 @@ void HomeVC::setUpView() {
     refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
         if (auto self = weak.lock()) self->refreshDataSource();
     });
+    // The page's request leaves as the strip starts to slide in: the answer is on its way while
+    // the strip moves, not a quarter second later.
+    refreshHeader->actsAsItSlidesIn = true;
     // The carousel shows its placeholder until the banners' pictures come: decoded meanwhile on
     // a worker thread, not on the main thread once the page's answer is there.
     AppImages::prepare(ZLImageViewDisplayView::kPlaceholderImage);
@@ -72,7 +75,7 @@ void HomeVC::refreshDataSource() {
         [self](base::RecordList banners, std::vector<base::RecordList> sections) {
             self->loading_->accepted("");
             self->arrDataSource = std::move(sections);
-            self->createImg(banners);
+            self->createImg(std::move(banners));
             self->tbvMain->reloadData();
             self->refreshHeader->endRefreshing();
         },
@@ -91,39 +94,33 @@ void HomeVC::createImg(const base::Value& banners) {
 }
 
 void HomeVC::createImg(const base::RecordList& banners) {
-    std::vector<std::string> addresses, links;
-    addresses.reserve(banners.size());
-    links.reserve(banners.size());
-    for (size_t i = 0; i < banners.size(); ++i) {
-        const base::Value banner = banners.fields(i, {"bannerUrl", "linkUrl"});
-        addresses.push_back(base::text(banner, "bannerUrl"));
-        links.push_back(base::text(banner, "linkUrl"));
-    }
-    showBanners(std::move(addresses), std::move(links));
+    createImg(base::RecordList(banners));
 }
 
-void HomeVC::showBanners(std::vector<std::string> addresses, std::vector<std::string> linkList) {
+void HomeVC::createImg(base::RecordList&& banners) {
     if (imageViewDisplay) {
         // A replaced carousel stops for good.
         imageViewDisplay->stop();
         imageViewDisplay->removeFromSuperview();
     }
-    // The carousel keeps the addresses, the tap block the pages they open: not the records.
-    auto links = std::make_shared<std::vector<std::string>>(std::move(linkList));
+    // The carousel and its tap block share the records: a banner's address is read when its
+    // picture is shown, its page when it is tapped, so a list of any length costs the same here.
+    auto records = std::make_shared<const base::RecordList>(std::move(banners));
     // "1" loads nothing: the carousel shows its placeholder.
-    if (addresses.empty()) addresses.push_back("1");
+    CarouselImages addresses = records->empty() ? CarouselImages(std::vector<std::string>{"1"})
+                                                : CarouselImages(records, "bannerUrl");
 
     const gfx::Rect frame{0, 0, vHeader->width(), vHeader->height()};
     imageViewDisplay = ZLImageViewDisplayView::zlImageViewDisplayViewWithFrame(frame, std::move(addresses));
     imageViewDisplay->scrollInterval = 2.0;
     imageViewDisplay->animationInterVale = 0.6;
     std::weak_ptr<HomeVC> weak = weakSelf<HomeVC>();
-    imageViewDisplay->addTapEventForImageWithBlock([weak, links](int64_t index) {
+    imageViewDisplay->addTapEventForImageWithBlock([weak, records](int64_t index) {
         auto self = weak.lock();
-        if (!self || index < 1 || size_t(index) > links->size()) return;
+        if (!self || index < 1 || size_t(index) > records->size()) return;
         auto web = std::make_shared<CommonWebVC>();
         web->setStrTitle("首页");
-        web->setStrAbsoluteUrl((*links)[size_t(index - 1)]);
+        web->setStrAbsoluteUrl(base::text(records->fields(size_t(index - 1), {"linkUrl"}), "linkUrl"));
         self->qxPushViewController(web, true);
     });
     vHeader->addSubview(imageViewDisplay);

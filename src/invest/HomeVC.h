@@ -48,6 +48,7 @@ public:
     // Replaces the carousel with one of `banners` (the placeholder when there are none).
     void createImg(const base::Value& banners);
     void createImg(const base::RecordList& banners);
+    void createImg(base::RecordList&& banners);
     void btnSectionClick(const ui::Button& sender);
     bool isLoading() const { return loading_->isSending(); }
 
@@ -69,8 +70,6 @@ private:
     // the index is not in the list.
     std::optional<base::Value> recordAt(const ui::IndexPath& indexPath,
                                         std::span<const std::string_view> fields) const;
-    // Replaces the carousel with one of these addresses and the pages they open.
-    void showBanners(std::vector<std::string> addresses, std::vector<std::string> links);
     size_t rowsIn(int section) const;
     // The page's load: one at a time, the running one ends the refreshing.
     std::shared_ptr<Intent> loading_ = std::make_shared<Intent>(Intent::Kind::Again);

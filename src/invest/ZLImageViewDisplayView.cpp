@@ -9,9 +9,27 @@
 #include "ui/ImageView.h"
 #include "ui/PageControl.h"
 
+CarouselImages::CarouselImages(std::shared_ptr<const base::RecordList> records, std::string key)
+    : records_(records ? std::move(records) : std::make_shared<const base::RecordList>()), key_(std::move(key)) {}
+
+std::string CarouselImages::operator[](size_t i) const {
+    if (records_) {
+        if (i >= records_->size()) return {};
+        ++reads_;
+        return base::text(records_->fields(i, {key_}), key_);
+    }
+    return i < addresses_.size() ? addresses_[i] : std::string();
+}
+
+bool CarouselImages::operator==(const std::vector<std::string>& other) const {
+    if (size() != other.size()) return false;
+    for (size_t i = 0; i < other.size(); ++i)
+        if ((*this)[i] != other[i]) return false;
+    return true;
+}
+
 std::shared_ptr<ZLImageViewDisplayView>
-ZLImageViewDisplayView::zlImageViewDisplayViewWithFrame(const gfx::Rect& frame,
-                                                        std::vector<std::string> WithImages) {
+ZLImageViewDisplayView::zlImageViewDisplayViewWithFrame(const gfx::Rect& frame, CarouselImages WithImages) {
     auto view = std::make_shared<ZLImageViewDisplayView>(frame);
     view->initWithImages(std::move(WithImages));
     return view;
@@ -23,7 +41,7 @@ ZLImageViewDisplayView::~ZLImageViewDisplayView() {
     stop();
 }
 
-void ZLImageViewDisplayView::initWithImages(std::vector<std::string> images) {
+void ZLImageViewDisplayView::initWithImages(CarouselImages images) {
     widthOfView = frame().width();
     heightView = frame().height();
     scrollInterval = 3.0;

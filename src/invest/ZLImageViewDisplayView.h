@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Record.h"
 #include "ui/ScrollView.h"
 #include "ui/View.h"
 
@@ -33,6 +34,31 @@ class ImageView;
 class PageControl;
 } // namespace ui
 
+// The addresses a carousel shows, in order: a list of its own, or one field of each of a list of
+// records, read only when a position showing it is placed (a strip of a hundred thousand banners
+// reads the three it keeps views for, not all of them).
+class CarouselImages {
+public:
+    CarouselImages() = default;
+    CarouselImages(std::vector<std::string> addresses) : addresses_(std::move(addresses)) {}
+    // The text under `key` of each record (base::text: "" when it is missing or not a text).
+    CarouselImages(std::shared_ptr<const base::RecordList> records, std::string key);
+
+    size_t size() const { return records_ ? records_->size() : addresses_.size(); }
+    bool empty() const { return size() == 0; }
+    // The address at `i` ("" past the end).
+    std::string operator[](size_t i) const;
+    bool operator==(const std::vector<std::string>& other) const;
+    // How many records this has read so far (the work a strip of any length does).
+    size_t reads() const { return reads_; }
+
+private:
+    std::vector<std::string> addresses_;
+    std::shared_ptr<const base::RecordList> records_;
+    std::string key_;
+    mutable size_t reads_{0};
+};
+
 class ZLImageViewDisplayView : public ui::View, public ui::ScrollViewDelegate {
 public:
     static constexpr const char* kPlaceholderImage = "banner";
@@ -40,13 +66,13 @@ public:
 
     // A new carousel over `frame` showing `images` (addresses), built and running.
     static std::shared_ptr<ZLImageViewDisplayView>
-    zlImageViewDisplayViewWithFrame(const gfx::Rect& frame, std::vector<std::string> WithImages);
+    zlImageViewDisplayViewWithFrame(const gfx::Rect& frame, CarouselImages WithImages);
     explicit ZLImageViewDisplayView(const gfx::Rect& frame);
     ~ZLImageViewDisplayView() override;
 
     double widthOfView{0};
     double heightView{0};
-    std::vector<std::string> imageViewArray;
+    CarouselImages imageViewArray;
     std::shared_ptr<ui::ScrollView> mainScrollView;
     std::shared_ptr<ui::PageControl> imageViewPageControl;
     // The strip position shown, from 1 to n (position k shows image k − 1).
@@ -83,7 +109,7 @@ public:
 
 private:
     static constexpr int64_t kKeptPositions = 3;
-    void initWithImages(std::vector<std::string> images);
+    void initWithImages(CarouselImages images);
     void initImageViewButton();
     void tapImageButton(const ui::Button& sender);
     int64_t count() const { return int64_t(imageViewArray.size()); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -165,6 +166,44 @@ TEST_F(RunLoopTest, RealTimeDeadlinesIgnoreTheManualClock) {
     EXPECT_TRUE(fired);
     EXPECT_FALSE(cancelled);
     EXPECT_DOUBLE_EQ(clock->now(), 3600);
+}
+
+// A call for the next turn runs first thing in the next dispatch of I/O, never in the one that
+// asked for it (a handler that asks again each time runs once a turn), and the loop does not
+// sleep while one waits.
+TEST_F(RunLoopTest, ACallForTheNextTurnWaitsForItAndKeepsTheLoopAwake) {
+    auto& loop = RunLoop::main();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    std::vector<uint64_t> ranIn;
+    std::function<void()> again = [&] {
+        ranIn.push_back(loop.ioTurn());
+        if (ranIn.size() < 3) loop.onNextIoTurn(again);
+    };
+    bool handled = false;
+    loop.watch(fds[0], RunLoop::IoReadable, [&](int fd, unsigned) {
+        char c;
+        [[maybe_unused]] auto n = ::read(fd, &c, 1);
+        handled = true;
+        loop.onNextIoTurn(again);
+    });
+    const uint64_t first = loop.ioTurn();
+    loop.runOnce();
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(ranIn.empty());
+    EXPECT_TRUE(loop.watchesIo());
+    loop.unwatch(fds[0]);
+    EXPECT_TRUE(loop.watchesIo()); // the call still waits
+    const auto start = std::chrono::steady_clock::now();
+    loop.waitForWork(30);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)); // did not sleep
+    loop.runOnce();
+    loop.advance(1); // a manual clock's advance() turns the I/O too (twice)
+    EXPECT_EQ(ranIn, (std::vector<uint64_t>{first + 2, first + 3, first + 4}));
+    EXPECT_FALSE(loop.watchesIo());
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST(RunLoopThreads, PostFromOtherThreadsRunsOnTheLoop) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
 #include "gfx/Canvas.h"
 #include "gfx/Font.h"
 
@@ -80,6 +86,44 @@ TEST(Text, MeasuresWrappingAndLines) {
     Size limited = f.sizeOfText("投资金额投资金额投资金额", {60, one.height * 1.5});
     EXPECT_LE(limited.height, one.height * 1.5);
     EXPECT_EQ(f.sizeOfText(""), (Size{0, 0}));
+}
+
+// The font file fontconfig gives for `name` ("" when none).
+static std::string fontFileFor(const char* name) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::string file;
+    FcChar8* path = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
+    if (match) FcPatternDestroy(match);
+    return file;
+}
+
+// Once text is laid out, fontconfig knows the folders of the fonts the app draws with and no
+// others, and still gives what the system's rules give: the system font in both weights, and
+// DejaVu Sans for a family that is not installed (the yield chart's).
+TEST(Text, FontconfigKnowsOnlyTheAppsFonts) {
+    Font::systemFont(14).sizeOfText("首页");
+    const std::string regular = fontFileFor("Noto Sans CJK SC:lang=zh-cn");
+    const std::string bold = fontFileFor("Noto Sans CJK SC:weight=200:lang=zh-cn");
+    const std::string chart = fontFileFor("TrebuchetMS");
+    EXPECT_NE(regular.find("NotoSansCJK-Regular"), std::string::npos) << regular;
+    EXPECT_NE(bold.find("NotoSansCJK-Bold"), std::string::npos) << bold;
+    EXPECT_NE(chart.find("DejaVuSans.ttf"), std::string::npos) << chart;
+    const std::set<std::string> folders{std::filesystem::path(regular).parent_path().string(),
+                                        std::filesystem::path(chart).parent_path().string()};
+    FcStrList* dirs = FcConfigGetFontDirs(nullptr);
+    size_t count = 0;
+    while (FcChar8* dir = FcStrListNext(dirs)) {
+        ++count;
+        EXPECT_TRUE(folders.count(reinterpret_cast<char*>(dir))) << dir;
+    }
+    FcStrListDone(dirs);
+    EXPECT_EQ(count, folders.size());
 }
 
 TEST(Text, BoldIsWider) {

@@ -132,6 +132,35 @@ TEST_F(CarouselTest, ALongStripKeepsOnlyTheViewsItShows) {
     EXPECT_EQ(carousel->mainScrollView->subviews().size(), 6u);
 }
 
+// A carousel over records reads the address of a record only when a view stands on its position
+// (the picture in view at once, those beside it later, the three again as they move on a tick),
+// never the whole list; a record without an address shows the placeholder.
+TEST_F(CarouselTest, ACarouselOverRecordsReadsOnlyThePositionsItShows) {
+    auto records = std::make_shared<base::RecordList>();
+    for (int i = 1; i <= 100000; ++i)
+        records->push_back(base::Value{{"bannerUrl", "banner-" + std::to_string(i)}, {"linkUrl", "x"}});
+    records->push_back(base::Value{{"title", "no address"}});
+    carousel = ZLImageViewDisplayView::zlImageViewDisplayViewWithFrame({0, 0, kWidth, kHeight},
+                                                                       CarouselImages(records, "bannerUrl"));
+    root->addSubview(carousel);
+    const auto& shown = carousel->imageViewArray;
+    EXPECT_EQ(shown.size(), 100001u);
+    EXPECT_EQ(shown.reads(), 1u);
+    EXPECT_EQ(carousel->imageViewAt(1)->imageURL(), "banner-1");
+    at(ZLImageViewDisplayView::kNeighboursAfter);
+    EXPECT_EQ(shown.reads(), 3u);
+    EXPECT_EQ(carousel->imageViewAt(0)->imageURL(), ""); // the last record: no address
+    EXPECT_EQ(carousel->imageViewAt(2)->imageURL(), "banner-2");
+    at(3.8);
+    EXPECT_EQ(position(), 2);
+    EXPECT_EQ(shown.reads(), 6u); // the three views moved on by one position
+    EXPECT_EQ(carousel->imageViewAt(3)->imageURL(), "banner-3");
+    // Read directly: past the end is "" and reads nothing.
+    EXPECT_EQ(shown[1], "banner-2");
+    EXPECT_EQ(shown[100001], "");
+    EXPECT_EQ(shown.reads(), 7u);
+}
+
 // The picture in view is asked for at once; those beside it once the carousel has stood for
 // kNeighboursAfter, or as soon as the strip moves: a first frame waits for one picture only.
 TEST_F(CarouselTest, PicturesBesideTheOneInViewAreAskedForLater) {

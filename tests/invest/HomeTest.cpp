@@ -170,6 +170,23 @@ TEST_F(HomeTest, SectionsInTheOperatorsOrderWithTheirRows) {
     EXPECT_EQ(sectionTitles(), (std::vector<std::vector<std::string>>{{"只此一节"}}));
 }
 
+// The page asks for its data as its strip starts to slide in: the answer is on screen before the
+// app's clock has moved at all, while the strip would still be on its way in.
+TEST_F(HomeTest, ThePagesRequestLeavesAsItsStripStartsToSlideIn) {
+    const double start = base::RunLoop::main().now();
+    launch();
+    ASSERT_TRUE(home());
+    EXPECT_TRUE(home()->refreshHeader->actsAsItSlidesIn);
+    EXPECT_TRUE(waitFor([&] { return table()->numberOfSections() == 5 && !home()->isLoading(); }, 5));
+    EXPECT_EQ(base::RunLoop::main().now(), start);
+    EXPECT_EQ(service->requests(kHomePath).size(), 1u);
+    // The carousel reads its banners from the answer's records as it shows them: the one in view
+    // (placed again when the tap areas came), not the list.
+    EXPECT_EQ(carousel()->imageViewArray.size(), 3u);
+    EXPECT_GE(carousel()->imageViewArray.reads(), 1u);
+    EXPECT_LE(carousel()->imageViewArray.reads(), 2u);
+}
+
 TEST_F(HomeTest, TheCarouselRunsAndItsBannersOpenTheirPages) {
     launch();
     // The clock moves in small steps until the page's answer has filled the carousel: its period

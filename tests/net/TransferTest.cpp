@@ -1,4 +1,7 @@
-// The transfer client: multipart uploads with progress, downloads into the data folder.
+// The transfer client: multipart uploads with progress, downloads into the data folder, large
+// bodies taken a budget at a time.
+#include <algorithm>
+#include <memory>
 #include <random>
 
 #include "NetFixture.h"
@@ -149,6 +152,112 @@ TEST_F(TransferTest, DownloadStaysInsideTheDataFolder) {
         ++count;
     EXPECT_EQ(count, 3u);
     EXPECT_FALSE(std::filesystem::exists(dataDir_.parent_path() / "outside"));
+}
+
+} // namespace
+
+namespace {
+
+// A body of megabytes, its length announced or not, against one transfer driven by the main loop.
+class LargeBodyTest : public nettest::NetFixture {
+protected:
+    static constexpr size_t kLength = 6u << 20;
+    void SetUp() override {
+        NetFixture::SetUp();
+        // Bytes that differ from place to place, so that a piece lost, repeated or moved shows.
+        body_.resize(kLength);
+        for (size_t i = 0; i < kLength; ++i)
+            body_[i] = char('a' + (i * 7 + i / 4093) % 26);
+        server().Get("/announced", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body_, "application/octet-stream");
+        });
+        server().Get("/chunked", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+                if (offset >= body_.size()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(body_.data() + offset, std::min<size_t>(1u << 20, body_.size() - offset));
+            });
+        });
+        start();
+    }
+    std::string body_;
+};
+
+// However fast the bytes come, the main loop takes at most its budget of them a turn (and the
+// piece curl had in hand), and the body arrives whole; the room of a large body, announced or
+// grown, has its pages made resident ahead of it, off the main thread, until the body is whole.
+TEST_F(LargeBodyTest, TheLoopTakesABudgetOfBytesATurnAndTheBodyArrivesWhole) {
+    auto& engine = net::detail::TransferEngine::shared();
+    for (const char* path : {"/announced", "/chunked"}) {
+        SCOPED_TRACE(path);
+        auto t = std::make_unique<net::detail::Transfer>();
+        t->easy = engine.makeEasy(url(path));
+        net::detail::Transfer* raw = t.get();
+        bool done = false;
+        CURLcode result = CURLE_OK;
+        std::string received;
+        t->onDone = [&](net::detail::Transfer& finished, CURLcode rc) {
+            done = true;
+            result = rc;
+            received = std::move(finished.body);
+            EXPECT_FALSE(finished.pagesAhead);
+        };
+        ASSERT_TRUE(engine.start(std::move(t)));
+        size_t before = 0, most = 0, turns = 0;
+        bool pagesAhead = false;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                if (done) return true;
+                most = std::max(most, raw->body.size() - before);
+                before = raw->body.size();
+                pagesAhead = pagesAhead || raw->pagesAhead;
+                ++turns;
+                return false;
+            },
+            60));
+        EXPECT_EQ(result, CURLE_OK);
+        EXPECT_TRUE(received == body_) << received.size() << " bytes";
+        EXPECT_LE(most, net::detail::kBodyBytesPerTurn + CURL_MAX_WRITE_SIZE);
+        EXPECT_GE(turns, kLength / (net::detail::kBodyBytesPerTurn + CURL_MAX_WRITE_SIZE));
+        EXPECT_TRUE(pagesAhead);
+    }
+}
+
+// A body that passes its bound ends its transfer as too large wherever the bound falls: in a piece
+// read from the socket, or in one curl held back while the transfer was paused for the turn's
+// budget and hands over as it is resumed (which curl reports as no end of its own).
+TEST_F(LargeBodyTest, ABodyPastItsBoundEndsAsTooLargeWhereverTheBoundFalls) {
+    auto& engine = net::detail::TransferEngine::shared();
+    for (size_t bound : {net::detail::kBodyBytesPerTurn, net::detail::kBodyBytesPerTurn + 1,
+                         net::detail::kBodyBytesPerTurn * 2, net::detail::kBodyBytesPerTurn * 3 + 4096,
+                         size_t(1) << 20}) {
+        for (const char* path : {"/announced", "/chunked"}) {
+            SCOPED_TRACE(std::string(path) + " " + std::to_string(bound));
+            auto t = std::make_unique<net::detail::Transfer>();
+            t->easy = engine.makeEasy(url(path));
+            t->maxBytes = bound;
+            net::detail::Transfer* raw = t.get();
+            bool done = false, pastBoundYetRunning = false;
+            CURLcode result = CURLE_OK;
+            t->onDone = [&](net::detail::Transfer&, CURLcode rc) {
+                done = true;
+                result = rc;
+            };
+            ASSERT_TRUE(engine.start(std::move(t)));
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    if (done) return true;
+                    pastBoundYetRunning = pastBoundYetRunning || raw->tooLarge;
+                    return false;
+                },
+                30));
+            EXPECT_EQ(result, CURLE_FILESIZE_EXCEEDED);
+            // Ended in the turn that passed the bound, not left running past it.
+            EXPECT_FALSE(pastBoundYetRunning);
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -464,7 +465,14 @@ private:
     std::string url_;
 };
 
-enum UntilShownOutcome { kShown = 0, kWrongTime = 20, kWrongText = 21, kNoPicture = 22, kNotOnScreen = 23 };
+enum UntilShownOutcome {
+    kShown = 0,
+    kWrongTime = 20,
+    kWrongText = 21,
+    kNoPicture = 22,
+    kNotOnScreen = 23,
+    kFramesHeldBack = 24
+};
 
 // The launch figures' run of the desktop window, under SDL's dummy driver: it skips the app's own
 // waits while nothing is in flight, and ends once the text is on screen with its picture drawn.
@@ -533,6 +541,52 @@ TEST(DesktopHost, UntilShownSkipsIdleWaitsButNotPicturesInFlight) {
     };
     EXPECT_EXIT(std::exit(untilShownSession(server.url(), data)), endedShown, "");
     std::filesystem::remove_all(data);
+}
+
+
+// Work that keeps the loop busy turn after turn (each turn short) lets the window draw a frame
+// once one is due, instead of running every turn first.
+int framesBetweenTurnsSession() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    alarm(60);
+    base::RunLoop::main().reset();
+    base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
+    ui::Application::shared().reset();
+    ui::Screen::main().reload();
+    sim::DesktopHost host(2.0);
+    std::string error;
+    if (!host.open(error)) return kNoWindow;
+    auto delegate = std::make_shared<OneScreenDelegate>();
+    sim::startApplication([delegate] { return delegate; });
+    for (int i = 0; i < 20 && host.framesPresented() == 0; ++i)
+        host.pump(0.05);
+    if (host.framesPresented() == 0) return kNoFrame;
+    // Sixty turns of 2 ms each, every one changing what the window shows.
+    constexpr int kLinks = 60;
+    int done = 0;
+    std::function<void()> link = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        delegate->screen->button->setTitle("点我 " + std::to_string(++done));
+        if (done < kLinks) base::RunLoop::main().post(link);
+    };
+    base::RunLoop::main().post(link);
+    const int frames = host.framesPresented();
+    host.pump(0);
+    // A frame came before the work was all done.
+    if (host.framesPresented() <= frames || done >= kLinks) return kFramesHeldBack;
+    for (int i = 0; i < 200 && done < kLinks; ++i)
+        host.pump(0);
+    return done == kLinks ? kShown : kFramesHeldBack;
+}
+
+TEST(DesktopHost, AFrameDueIsDrawnBetweenTurnsOfWork) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto drawnBetween = [](int status) {
+        return WIFEXITED(status) && (WEXITSTATUS(status) == kShown || WEXITSTATUS(status) == kNoWindow);
+    };
+    EXPECT_EXIT(std::exit(framesBetweenTurnsSession()), drawnBetween, "");
 }
 
 } // namespace

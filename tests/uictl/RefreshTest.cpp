@@ -64,6 +64,30 @@ TEST_F(RefreshTest, BeginningWhileRefreshingRunsTheActionAgainNeverSwallowingThe
     EXPECT_EQ(ui::RefreshHeader::of(*list), header);
 }
 
+// A strip that acts as it slides in runs its action on the loop's next turn, the strip still
+// sliding in (begun from code or by a pull); asked again meanwhile, the newest ask runs too.
+TEST_F(RefreshTest, AStripThatActsAsItSlidesInRunsItsActionAtOnce) {
+    header->actsAsItSlidesIn = true;
+    header->beginRefreshing();
+    EXPECT_EQ(headerRuns, 0); // not inside beginRefreshing itself
+    advance(0);
+    EXPECT_EQ(headerRuns, 1);
+    EXPECT_TRUE(header->isRefreshing());
+    EXPECT_FALSE(header->isStarting());
+    header->beginRefreshing();
+    advance(0);
+    EXPECT_EQ(headerRuns, 2);
+    advance(ui::RefreshControl::startDelay);
+    EXPECT_EQ(headerRuns, 2); // nothing more once the strip is in
+    header->endRefreshing();
+    pull(200);
+    EXPECT_TRUE(header->isRefreshing());
+    advance(0);
+    EXPECT_EQ(headerRuns, 3);
+    // The footer keeps its own timing.
+    EXPECT_FALSE(footer->actsAsItSlidesIn);
+}
+
 TEST_F(RefreshTest, PullsPastTheStripTriggerHeaderAndFooter) {
     pull(60); // too short: the content follows at half the distance
     advance(1);
