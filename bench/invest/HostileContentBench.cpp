@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "AppBench.h"
+#include "ChildProcess.h"
 #include "BaseViewController.h"
 #include "CommonWebVC.h"
 #include "HtmlView.h"
@@ -50,24 +51,6 @@ constexpr const char* kTenderPath = "/appBorrowTender/getTenderBorrows.app";
 constexpr const char* kPagePath = "/appIndex/toAboutUs.app";
 constexpr const char* kPixelPath = "/hostile/pixel.png";
 
-double statusKib(const std::string& key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1));
-    return 0;
-}
-
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 std::string repeat(const std::string& s, size_t n) {
     std::string out;
     out.reserve(s.size() * n);
@@ -85,10 +68,6 @@ std::string pixelPng() {
         0x9c, 0x63, 0x10, 0xde, 0xf1, 0xf5, 0x3f, 0x00, 0x05, 0x62, 0x02, 0xc0, 0xdc, 0xfc,
         0x3e, 0x68, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-
-std::string envelope(base::Value result) {
-    return base::Value{{"code", "0"}, {"message", "成功"}, {"result", std::move(result)}}.dump();
 }
 
 // The invest tab's first page with each record changed by `change` (the record and its index).
@@ -149,20 +128,6 @@ Case honestCase(int index, const base::Value& page) {
 
 // ---- the child: the app alone ------------------------------------------------------------------
 //   child: "ready"; parent sets the answers, then: "load"; child: "loaded PEAK_KIB LONGEST_TURN_S"
-constexpr int kChildIn = 3;
-constexpr int kChildOut = 4;
-
-std::string readLine(int fd) {
-    std::string line;
-    char c;
-    while (::read(fd, &c, 1) == 1 && c != '\n')
-        line += c;
-    return line;
-}
-void writeLine(int fd, const std::string& line) {
-    const std::string text = line + "\n";
-    (void)!::write(fd, text.data(), text.size());
-}
 
 void runChild(bool web) {
     BenchApp app(std::getenv("BREVANTO_HOSTILE_SERVICE"), std::getenv("BREVANTO_HOSTILE_CA"));

@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include "AppBench.h"
+#include "ChildProcess.h"
 #include "HomeVC.h"
 #include "InvestVC.h"
 #include "ZLImageViewDisplayView.h"
@@ -50,27 +51,6 @@ constexpr int kBaselineRecords = 1000;
 constexpr const char* kTenderPath = "/appBorrowTender/getTenderBorrows.app";
 constexpr const char* kHomePath = "/appIndex/getBanner.app";
 
-// A line of /proc/self/status in kiB ("VmRSS", "VmHWM").
-double statusKib(const std::string& key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1));
-    return 0;
-}
-
-// Starts counting the peak resident size afresh (the kernel's high-water mark).
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// CPU time of the calling thread, in seconds.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // `records` grown to `n`, each copy with its own number and title so that nothing is shared.
 base::Value grown(const base::Value& records, int64_t n, const char* idKey) {
     base::Value out = base::Value::array();
@@ -82,11 +62,6 @@ base::Value grown(const base::Value& records, int64_t n, const char* idKey) {
         out.push_back(std::move(r));
     }
     return out;
-}
-
-// The answer's text: the envelope the service sends, around `result`.
-std::string envelope(base::Value result) {
-    return base::Value{{"code", "0"}, {"message", "成功"}, {"result", std::move(result)}}.dump();
 }
 
 // The invest tab's answer with its first page's records grown to `n`.
@@ -252,20 +227,6 @@ BENCHMARK(BM_HomeAnswer)
 //   child: "loaded SECONDS PEAK_KIB BEFORE_KIB LONGEST_TURN_S"
 //   parent clears it, then: "release"
 //   child: "released RESIDENT_KIB" (the screen reloaded with the service's own records)
-constexpr int kChildIn = 3;
-constexpr int kChildOut = 4;
-
-std::string readLine(int fd) {
-    std::string line;
-    char c;
-    while (::read(fd, &c, 1) == 1 && c != '\n')
-        line += c;
-    return line;
-}
-void writeLine(int fd, const std::string& line) {
-    const std::string text = line + "\n";
-    (void)!::write(fd, text.data(), text.size());
-}
 
 // The child's side: one screen, one large load, then the screen's own records again.
 void runChild(const std::string& kind) {
