@@ -37,6 +37,7 @@
 #include "InvestVC.h"
 #include "net/HttpClient.h"
 #include "net/ImageLoader.h"
+#include "service/HostileBodies.h"
 #include "service/TestService.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
@@ -45,30 +46,13 @@
 
 using namespace benchsupport;
 
+using testsupport::repeat;
+
 namespace {
 
 constexpr const char* kTenderPath = "/appBorrowTender/getTenderBorrows.app";
 constexpr const char* kPagePath = "/appIndex/toAboutUs.app";
 constexpr const char* kPixelPath = "/hostile/pixel.png";
-
-std::string repeat(const std::string& s, size_t n) {
-    std::string out;
-    out.reserve(s.size() * n);
-    for (size_t i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
-
-// One pixel of the app's blue, as a PNG.
-std::string pixelPng() {
-    static const unsigned char bytes[] = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
-        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-        0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
-        0x9c, 0x63, 0x10, 0xde, 0xf1, 0xf5, 0x3f, 0x00, 0x05, 0x62, 0x02, 0xc0, 0xdc, 0xfc,
-        0x3e, 0x68, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
 
 // The invest tab's first page with each record changed by `change` (the record and its index).
 std::string investAnswer(const base::Value& page, const std::function<void(base::Value&, size_t)>& change) {
@@ -235,7 +219,7 @@ Figures measureInChild(BenchApp& app, const Case& c) {
     if (readLine(fromChild[0]) == "ready") {
         if (c.web) {
             app.service().setFault(kPagePath, service::Fault::withBody(c.body, "text/html"));
-            app.service().setFault(kPixelPath, service::Fault::withBody(pixelPng(), "image/png"));
+            app.service().setFault(kPixelPath, service::Fault::withBody(testsupport::onePixelPng(), "image/png"));
         } else {
             app.service().setFault(kTenderPath, service::Fault::withBody(c.body));
         }

@@ -15,18 +15,13 @@
 #include "TableBench.h"
 #include "base/Html.h"
 #include "base/Log.h"
+#include "service/HostileBodies.h"
 
 using namespace benchsupport;
 
-namespace {
+using testsupport::repeat;
 
-std::string repeat(const std::string& s, size_t n) {
-    std::string out;
-    out.reserve(s.size() * n);
-    for (size_t i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
+namespace {
 
 std::string servicePage(const std::string& name) {
     std::ifstream in(service::defaultWebDir() + "/pages/" + name);

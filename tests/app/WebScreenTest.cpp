@@ -12,6 +12,7 @@
 #include "net/CookieStore.h"
 #include "net/HttpClient.h"
 #include "net/ImageLoader.h"
+#include "service/HostileBodies.h"
 #include "service/PlainListener.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -212,14 +213,8 @@ TEST_F(AppTest, WebViewDrawsHeadingsListsTablesAndImages) {
 // pattern past that (a picture of one pixel over a box): either way the box is covered as its style
 // asks (repeated both ways, along one side, or once), and nothing outside what it asks.
 TEST_F(AppTest, BackgroundTilesCoverWhatTheirBoxAsksWhetherDrawnOneByOneOrAsAPattern) {
-    static const unsigned char pixel[] = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
-        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-        0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
-        0x9c, 0x63, 0x10, 0xde, 0xf1, 0xf5, 0x3f, 0x00, 0x05, 0x62, 0x02, 0xc0, 0xdc, 0xfc,
-        0x3e, 0x68, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     service->setFault(
-        "/tile.png", service::Fault::withBody(std::string(reinterpret_cast<const char*>(pixel), sizeof pixel),
+        "/tile.png", service::Fault::withBody(testsupport::onePixelPng(),
                                               "image/png"));
     const gfx::Color blue = gfx::Color::rgb(19, 184, 245);
     struct Case {

@@ -41,16 +41,11 @@
 #include "ui/NavigationController.h"
 #include "ui/Renderer.h"
 #include "ui/TableView.h"
+#include "service/HostileBodies.h"
+
+using testsupport::repeat;
 
 namespace {
-
-std::string repeat(const std::string& s, size_t n) {
-    std::string out;
-    out.reserve(s.size() * n);
-    for (size_t i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
 
 // The text of the first element `tag` of bounded HTML (start tag included), "" when none.
 std::string firstTag(const std::string& html, const std::string& tag) {
@@ -345,17 +340,6 @@ TEST_F(HostileAnswers, AListAnswerOfMillionsOfTinyItemsIsRefusedAndTheListKeepsI
 
 namespace {
 
-// One pixel of the app's blue, as a PNG.
-std::string pixelPng() {
-    static const unsigned char bytes[] = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
-        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-        0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
-        0x9c, 0x63, 0x10, 0xde, 0xf1, 0xf5, 0x3f, 0x00, 0x05, 0x62, 0x02, 0xc0, 0xdc, 0xfc,
-        0x3e, 0x68, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-
 const std::string kMark = "\xcc\x81"; // U+0301 COMBINING ACUTE ACCENT
 constexpr const char* kPixel = "/hostile/pixel.png";
 
@@ -391,7 +375,7 @@ protected:
     // `body` as the page of the web screen (the one-pixel picture at kPixel), loaded and drawn.
     std::shared_ptr<CommonWebVC> openPage(const std::string& body) {
         service->setFault(kPage, service::Fault::withBody(body, "text/html"));
-        service->setFault(kPixel, service::Fault::withBody(pixelPng(), "image/png"));
+        service->setFault(kPixel, service::Fault::withBody(testsupport::onePixelPng(), "image/png"));
         auto web = std::make_shared<CommonWebVC>();
         web->setStrTitle("关于我们");
         web->setStrWebUrl(kPage);
