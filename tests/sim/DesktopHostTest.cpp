@@ -124,16 +124,18 @@ protected:
     }
 };
 
+// A window whose root is one screen of the test.
+template <class Screen>
 class OneScreenDelegate : public ui::ApplicationDelegate {
 public:
     bool didFinishLaunching(ui::Application&, const base::Value&) override {
-        screen = std::make_shared<ButtonScreen>();
+        screen = std::make_shared<Screen>();
         window = std::make_shared<ui::Window>();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
         return true;
     }
-    std::shared_ptr<ButtonScreen> screen;
+    std::shared_ptr<Screen> screen;
     std::shared_ptr<ui::Window> window;
 };
 
@@ -186,7 +188,7 @@ int desktopSession() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return kNoWindow;
     }
-    auto delegate = std::make_shared<OneScreenDelegate>();
+    auto delegate = std::make_shared<OneScreenDelegate<ButtonScreen>>();
     sim::startApplication([delegate] { return delegate; });
     for (int i = 0; i < 20 && host.framesPresented() == 0; ++i)
         host.pump(0.05);
@@ -297,19 +299,6 @@ protected:
     }
 };
 
-class ListDelegate : public ui::ApplicationDelegate {
-public:
-    bool didFinishLaunching(ui::Application&, const base::Value&) override {
-        screen = std::make_shared<ListScreen>();
-        window = std::make_shared<ui::Window>();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        return true;
-    }
-    std::shared_ptr<ListScreen> screen;
-    std::shared_ptr<ui::Window> window;
-};
-
 enum FitOutcome {
     kFits = 0,
     kWrongScale = 30,
@@ -335,7 +324,7 @@ int windowFitSession(int displayWidth, int displayHeight, double expectedScale) 
         std::fprintf(stderr, "%s\n", error.c_str());
         return kNoWindow;
     }
-    auto delegate = std::make_shared<ListDelegate>();
+    auto delegate = std::make_shared<OneScreenDelegate<ListScreen>>();
     sim::startApplication([delegate] { return delegate; });
     for (int i = 0; i < 20 && host.framesPresented() == 0; ++i)
         host.pump(0.05);
@@ -556,7 +545,7 @@ int framesBetweenTurnsSession() {
     sim::DesktopHost host(2.0);
     std::string error;
     if (!host.open(error)) return kNoWindow;
-    auto delegate = std::make_shared<OneScreenDelegate>();
+    auto delegate = std::make_shared<OneScreenDelegate<ButtonScreen>>();
     sim::startApplication([delegate] { return delegate; });
     for (int i = 0; i < 20 && host.framesPresented() == 0; ++i)
         host.pump(0.05);
