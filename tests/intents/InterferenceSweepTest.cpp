@@ -792,6 +792,14 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
     expectNothingThroughClosedScreens(step);
 }
 
+// The tab named `title` opened from the tab bar.
+std::function<void(Sweep&)> openTab(const char* title) {
+    return [title](Sweep& t) {
+        t.tapText(title);
+        t.settle();
+    };
+}
+
 // The pull-down of the list of the tab root T on top, then the wait for its header to come down and
 // ask.
 template <class T, class List> std::function<void(Sweep&)> pullDown(std::shared_ptr<List> T::*list) {
@@ -977,11 +985,7 @@ const std::vector<Row>& rows() {
         r.push_back({.name = "HomePullDown",
                      .path = "/appIndex/getBanner.app",
                      .user = User::None,
-                     .open =
-                         [](Sweep& t) {
-                             t.tapText("首页");
-                             t.settle();
-                         },
+                     .open = openTab("首页"),
                      .act = pullDown(&HomeVC::tbvMain),
                      .seen =
                          [](Sweep& t, bool inPlace) {
@@ -997,11 +1001,7 @@ const std::vector<Row>& rows() {
         r.push_back({.name = "MorePullDown",
                      .path = "/appUserCorrelation/showPhone.app",
                      .user = User::None,
-                     .open =
-                         [](Sweep& t) {
-                             t.tapText("更多");
-                             t.settle();
-                         },
+                     .open = openTab("更多"),
                      .act = pullDown(&MoreVC::tbvMore),
                      .seen =
                          [](Sweep& t, bool) {
