@@ -343,19 +343,9 @@ namespace {
 const std::string kMark = "\xcc\x81"; // U+0301 COMBINING ACUTE ACCENT
 constexpr const char* kPixel = "/hostile/pixel.png";
 
-class HostileCosts : public AppTest {
+// The costs of hostile content, each loaded as a person meets it.
+class HostileCosts : public HostileAnswers {
 protected:
-    // The invest tab, its first page's records as the service sends them.
-    std::shared_ptr<InvestVC> openInvestTab() {
-        launch();
-        EXPECT_TRUE(driver.tapText("投资"));
-        std::shared_ptr<InvestVC> invest;
-        EXPECT_TRUE(advanceUntil(0.5, [&] {
-            invest = std::dynamic_pointer_cast<InvestVC>(selectedStack()->topViewController());
-            return invest && invest->arrDataSource.size() > 0;
-        }));
-        return invest;
-    }
     // The list shown again with `records` as its first page, drawn: what the drawing laid out and
     // decoded is counted from the load on.
     void showRecords(InvestVC& invest, const base::Value& records) {
