@@ -6,7 +6,7 @@
 #include "QXStatus/QXNetWorkStatus.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "SharedConstants.h"
-#include "UserManager.h"
+#include "SessionKeys.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
@@ -81,7 +81,7 @@ struct BaseRequest::Sent {
     // further.
     bool dropped(const std::function<void()>& quietFailure) {
         arrived = true;
-        if (UserManager::sessionEpoch() == epoch) return false;
+        if (BaseRequest::sessionEpoch() == epoch) return false;
         if (intent && !toldDropped) intent->answerDropped();
         if (quietFailure) quietFailure();
         return true;
@@ -94,7 +94,7 @@ struct BaseRequest::Sent {
     }
     // A 401 to a request sent with the session (still the current one): the session's epoch ends.
     void refusedSession(int64_t status) const {
-        if (status == 401 && withSession) UserManager::sessionRefused();
+        if (status == 401 && withSession) BaseRequest::sessionEnded();
     }
 };
 
@@ -103,14 +103,24 @@ std::vector<std::weak_ptr<BaseRequest::Sent>>& BaseRequest::onTheirWay() {
     return *requests;
 }
 
+namespace {
+// The session's epoch (see sessionEpoch()); main thread only.
+uint64_t currentEpoch = 0;
+} // namespace
+
+uint64_t BaseRequest::sessionEpoch() {
+    return currentEpoch;
+}
+
 void BaseRequest::sessionEnded() {
+    ++currentEpoch;
     // Taken first: an intent told here may send nothing, but must not change the list under us.
     std::vector<std::shared_ptr<Sent>> ended;
     auto& requests = onTheirWay();
     std::erase_if(requests, [&](const std::weak_ptr<Sent>& weak) {
         auto sent = weak.lock();
         if (!sent || sent->arrived) return true;
-        if (sent->epoch != UserManager::sessionEpoch()) {
+        if (sent->epoch != BaseRequest::sessionEpoch()) {
             ended.push_back(sent);
             return true;
         }
@@ -124,7 +134,7 @@ void BaseRequest::sessionEnded() {
 
 std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending(bool withSession) const {
     auto sent = std::make_shared<Sent>();
-    sent->epoch = UserManager::sessionEpoch();
+    sent->epoch = BaseRequest::sessionEpoch();
     sent->withSession = withSession;
     sent->intent = intent_;
     if (intent_) {
@@ -318,7 +328,7 @@ void BaseRequest::upLoadFileWithUrl(const std::string& url, const std::vector<st
         body.files.push_back({name, fileName, mimeType, std::move(jpeg)});
     }
     // The service knows an upload's session by its cookie.
-    auto sent = noteSending(UserManager::sharedUserManager().isLogin());
+    auto sent = noteSending(!base::UserDefaults::standard().stringForKey(kDefaultsSessionId).empty());
     auto quietFailure = [withErrorHandler] {
         if (withErrorHandler) withErrorHandler({kAnswerDropped, "", ""});
     };

@@ -60,9 +60,13 @@ public:
     explicit BaseRequest(std::shared_ptr<RequestIntent> intent) : intent_{std::move(intent)} {}
     virtual ~BaseRequest() = default;
 
-    // The session's epoch has just ended (UserManager): the intents of requests still on their way
-    // under it end at once, quietly (their steps are let go now, not when the answer comes, which
-    // is dropped).
+    // The session's epoch: a number that changes whenever a session ends (see
+    // UserManager::sessionEpoch()). A request notes it as it is sent.
+    static uint64_t sessionEpoch();
+    // The session's epoch ends (a login or logout stores the session's keys, or the service refused
+    // the session with a 401 while the stored keys stay until a new login or a logout): the intents
+    // of requests still on their way under it end at once, quietly (their steps are let go now,
+    // not when the answer comes, which is dropped).
     static void sessionEnded();
 
     // The service host (setting "serviceHost": scheme, host and port, no trailing "/").

@@ -116,22 +116,11 @@ void UserManager::presentLoginPage(const std::shared_ptr<ui::ViewController>& co
     controller->presentViewController(navigation, true);
 }
 
-namespace {
-// The session's epoch (see sessionEpoch()); main thread only.
-uint64_t epoch = 0;
-} // namespace
-
 uint64_t UserManager::sessionEpoch() {
-    return epoch;
-}
-
-void UserManager::sessionRefused() {
-    ++epoch;
-    BaseRequest::sessionEnded();
+    return BaseRequest::sessionEpoch();
 }
 
 void UserManager::storeSession(const std::string& sessionId, const std::string& token) {
-    ++epoch;
     BaseRequest::sessionEnded();
     auto& defaults = base::UserDefaults::standard();
     defaults.setObject(kDefaultsSessionId, sessionId);

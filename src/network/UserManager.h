@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "SessionKeys.h"
 #include "base/Value.h"
 
 namespace ui {
@@ -22,9 +23,7 @@ class ViewController;
 class UserInfo;
 class UserAccount;
 
-// Defaults keys of the session.
-inline constexpr const char* kDefaultsSessionId = "JSESSIONID";
-inline constexpr const char* kDefaultsUserToken = "UserToken";
+// Defaults keys of the session (its own keys: SessionKeys.h).
 inline constexpr const char* kDefaultsUserManager = "user_manager";
 inline constexpr const char* kDefaultsUserAccount = "UserAccount";
 // The account record (the account index's result, kept whole).
@@ -73,14 +72,11 @@ public:
     // The session's epoch: a number that changes whenever a session ends — a logout, any login, the
     // lock screen emptying the session, a 401 answer to a request of the session. A request notes
     // it when it is sent; an answer of an earlier epoch belongs to a session that has ended, and
-    // the request layer drops it whole.
+    // the request layer drops it whole. The request layer keeps the number (BaseRequest).
     static uint64_t sessionEpoch();
     // Stores the keys of a session ("JSESSIONID" and "UserToken"; the login screen with the login's
     // answer, the lock screen with empty texts): either way the session of the epoch before ends.
     void storeSession(const std::string& sessionId, const std::string& token);
-    // The service refused the session (a 401 answer to a request sent with it): its epoch ends,
-    // while the stored keys stay as they are until a new login or a logout.
-    static void sessionRefused();
 
     // Rebuild the models from a dictionary and store it (no sender in the app).
     void updateUserInfo(const base::Value& dict);
