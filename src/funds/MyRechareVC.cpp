@@ -241,14 +241,14 @@ void MyRechareVC::sendRechargeCode() {
     // The code step leaves nothing behind when the user goes: no hold, the overlay on this view.
     if (!code_->send(*this, {.holdStep = false, .overlay = ""})) return;
     auto input = tfInput.lock();
-    base::Value dict = base::Value::object();
-    dict["rechargeMoney"] = input ? input->text() : "";
-    dict["rechargeFee"] = strMoneyFee.value_or("");
+    const RechargeOrder order{
+        .money = base::Amount::parse(input ? input->text() : "").value_or(base::Amount()),
+        .fee = strMoneyFee};
     const uint64_t edits = amountEdits_;
     auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
     AccountRequest request;
     request.getRechargeCodeWithDict(
-        dict,
+        order,
         [self, edits](const base::Value& result) {
             self->code_->accepted("");
             // A code went out either way: the button waits its 60 s before the next one.
@@ -374,16 +374,16 @@ std::optional<base::Amount> MyRechareVC::feeFor(const std::string& amountText) c
 void MyRechareVC::changeLblAfterBanlanceMoney() {
     auto input = tfInput.lock();
     std::string text = input ? input->text() : "";
-    if (auto fee = feeFor(text)) strMoneyFee = fee->toString();
+    if (auto fee = feeFor(text)) strMoneyFee = fee;
 
     base::Amount balance =
         base::Amount::fromServiceText(AccountRecord::userField("accountMoney")).value_or(base::Amount());
     base::Amount amount = base::Amount::parse(text).value_or(base::Amount());
-    base::Amount fee = base::Amount::parse(strMoneyFee.value_or("0")).value_or(base::Amount());
+    base::Amount fee = strMoneyFee.value_or(base::Amount());
     base::Amount after = balance + amount - fee;
     if (auto label = lblAfterBalance.lock())
         label->setText("充值到账金额" + Calculate::stringToFormatCurrencyString(after.toString()) + "元");
-    if (auto label = lblFee.lock()) label->setText(strMoneyFee.value_or("0.00") + "元");
+    if (auto label = lblFee.lock()) label->setText(fee.toString() + "元");
 }
 
 std::string MyRechareVC::maskedPhone(const std::string& phone) {

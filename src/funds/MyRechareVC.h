@@ -51,8 +51,8 @@ public:
 
     // The recharge-information reply ("account" with the minimum and the fee table, "userType").
     base::Value dicResult = base::Value::object();
-    // The last computed fee ("2.00"); none before the first computation.
-    std::optional<std::string> strMoneyFee;
+    // The last computed fee; none before the first computation.
+    std::optional<base::Amount> strMoneyFee;
     // The open order of the last code request ("orderId", "signpay"); empty when none.
     base::Value dicRechargeParama = base::Value::object();
 

@@ -213,8 +213,7 @@ void MyWithdrawVC::btnCash() {
         return;
     }
     auto step = std::make_shared<WithDrawPhoneIndentifyVC>();
-    step->strTfInputMoney = text;
-    step->strTfPwd = password;
+    step->withdrawal = Withdrawal{.money = amount, .tradePassword = password};
     step->strPhone = AccountRecord::phone();
     qxPushViewController(step, true);
 }

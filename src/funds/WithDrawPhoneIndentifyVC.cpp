@@ -5,7 +5,6 @@
 #include "BenRequest.h"
 #include "CommonTools.h"
 #include "QXTools/Category/Calculate.h"
-#include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXUI/UIKitFactory.h"
 #include "UnknownOutcome.h"
 #include "base/NotificationCenter.h"
@@ -150,13 +149,7 @@ void WithDrawPhoneIndentifyVC::btnClickCommit() {
     view()->endEditing(true);
     if (!checkGetCodeCondition()) return;
     auto code = tfInput.lock();
-    base::Value dict = base::Value::object();
-    dict["cashTotal"] = strTfInputMoney;
-    dict["payPassword"] = QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(strTfPwd),
-                                                        QXDesOperation::appKey(), false)
-                              .value_or("");
-    dict["verify"] = code ? code->text() : "";
-    dict["mobile"] = AccountRecord::phone();
+    const std::string verify = code ? code->text() : "";
     // Back to the stack's root 2.0 s after the outcome (a step the app took off the stack meanwhile:
     // its stack returns to the root still). An outcome not known ends there too: the My page, where
     // a new withdrawal starts, shows the service's figures.
@@ -176,7 +169,7 @@ void WithDrawPhoneIndentifyVC::btnClickCommit() {
     auto self = std::static_pointer_cast<WithDrawPhoneIndentifyVC>(sharedController());
     AccountRequest request{withdrawal_};
     request.getCashCommitWithDict(
-        dict,
+        withdrawal, verify, AccountRecord::phone(),
         [self, road](const base::Value& envelope) {
             self->withdrawal_->accepted(base::text(envelope, "message"), road);
             base::NotificationCenter::defaultCenter().post("cashSuccess");

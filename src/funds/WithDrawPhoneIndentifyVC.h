@@ -10,6 +10,7 @@
 
 #include "CodeCountdown.h"
 #include "Intent.h"
+#include "Payments.h"
 #include "SecondLevelViewController.h"
 #include "gfx/Color.h"
 #include "ui/TextField.h"
@@ -25,9 +26,9 @@ public:
     WithDrawPhoneIndentifyVC();
     ~WithDrawPhoneIndentifyVC() override;
 
-    // Set by the withdrawal screen before the push.
-    std::string strTfInputMoney;
-    std::string strTfPwd;
+    // Set by the withdrawal screen before the push: the withdrawal its checks passed, and the
+    // phone the code goes to.
+    Withdrawal withdrawal;
     std::string strPhone;
 
     std::weak_ptr<ui::Label> lblTips;

@@ -155,7 +155,7 @@ void InvestConfirmView::configViews() {
         },
         ui::EditingDidEndOnExit);
 
-    redMoney = "0";
+    redMoney = base::Amount();
     layoutFooter();
     configBtnStatus();
 }
@@ -181,16 +181,15 @@ void InvestConfirmView::configViewWithDict(const base::Value& d) {
     lblLucky->setText("");
 }
 
-void InvestConfirmView::configLuckyMoney(const base::Value& choice) {
-    std::string red = base::text(choice, "red_money");
-    lblLucky->setText(red.empty() ? "" : red + "元红包");
-    redMoney = red;
-    lblSummary->setText(base::text(choice, "string"));
+void InvestConfirmView::configLuckyMoney(const EnvelopeChoice& choice) {
+    // The total keeps its fen ("10.5"), written without trailing zeros ("65").
+    lblLucky->setText(choice.redMoney.toPlainString() + "元红包");
+    redMoney = choice.redMoney;
+    lblSummary->setText(choice.summary);
     lblSummary->setHidden(false);
     isSuccess = true;
     layoutFooter();
-    base::Amount pay = fieldAmount() - base::Amount::parse(redMoney).value_or(base::Amount());
-    calculMoneyWithMoney(std::max(pay, base::Amount()));
+    calculMoneyWithMoney(std::max(fieldAmount() - redMoney, base::Amount()));
 }
 
 void InvestConfirmView::calculMoneyWithMoney(base::Amount money) {
@@ -213,7 +212,7 @@ base::Amount InvestConfirmView::fieldAmount() const {
 
 void InvestConfirmView::clearLuckyMoney() {
     isSuccess = false;
-    redMoney = "0";
+    redMoney = base::Amount();
     lblLucky->setText("");
     lblSummary->setText("");
     lblSummary->setHidden(true);
@@ -276,7 +275,7 @@ void InvestConfirmView::tapLucky() {
         showMessage("投资金额小于起投金额");
         return;
     }
-    if (actionBlock) actionBlock(0, base::Value::object());
+    if (actionBlock) actionBlock(0, fieldAmount());
 }
 
 void InvestConfirmView::tapAvail() {
@@ -298,13 +297,11 @@ void InvestConfirmView::btnClick(int tag) {
         showMessage("投资金额小于起投金额");
         return;
     }
-    base::Value sent = base::Value::object();
-    sent["tenderAmount"] = tfMoney->text();
-    if (actionBlock) actionBlock(kTagSubmit, sent);
+    if (actionBlock) actionBlock(kTagSubmit, fieldAmount());
 }
 
 void InvestConfirmView::btnContentClick() {
-    if (actionBlock) actionBlock(kTagAgreement, base::Value());
+    if (actionBlock) actionBlock(kTagAgreement, base::Amount());
 }
 
 void InvestConfirmView::investAll() {
@@ -316,8 +313,7 @@ void InvestConfirmView::investAll() {
     // Whole yuan, rounded down; never below zero.
     base::Amount whole = base::Amount::fromYuan(std::max<int64_t>(0, x.yuan()));
     tfMoney->setText(std::to_string(whole.yuan()));
-    base::Amount pay = whole - base::Amount::parse(redMoney).value_or(base::Amount());
-    calculMoneyWithMoney(std::max(pay, base::Amount()));
+    calculMoneyWithMoney(std::max(whole - redMoney, base::Amount()));
     btnSubmit->userInteractionEnabled = true;
     btnSubmit->backgroundColor = investAllColor();
 }
