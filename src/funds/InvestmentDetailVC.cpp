@@ -65,28 +65,22 @@ void InvestmentDetailVC::setUpDataSource() {
 void InvestmentDetailVC::getDataSource() {
     if (tenderId.empty()) {
         // Nothing to ask for: the plan stays empty.
-        totalPage = 0;
+        pager_.forgetPageCount();
         endRefreshing();
         return;
     }
     base::Value dict = base::Value::object();
     dict["numPerPage"] = std::to_string(pageSize);
-    dict["pageNum"] = std::to_string(pageNum);
+    dict["pageNum"] = std::to_string(pageNum());
     dict["tenderId"] = tenderId;
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestmentDetailVC>(sharedController());
     request->getRepayingDetailWithDict(
         dict,
         // The result's "detailList" comes as the request's one list.
+        // A page replaces the rows shown, from the top (the pager's options).
         [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
-            if (!self->pager_.isCurrent(load)) return;
-            self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
-            // A page replaces the rows shown.
-            self->arrDataSource.clear();
-            ListPager::appendRecords(self->arrDataSource, std::move(lists.front()));
-            self->endRefreshing();
-            self->tbvMain->reloadData();
-            self->tbvMain->setContentOffset(self->tbvMain->minContentOffset());
+            self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
         },
         [self, load](int64_t, const std::string& message) {
             self->pager_.pageFailed(*self, *self->tbvMain, load, message);

@@ -90,7 +90,7 @@ void MyInvestmentVC::setUpDataSource() {
 void MyInvestmentVC::getDataSource() {
     base::Value dict = base::Value::object();
     dict["numPerPage"] = std::to_string(pageSize);
-    dict["pageNum"] = std::to_string(pageNum);
+    dict["pageNum"] = std::to_string(pageNum());
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<MyInvestmentVC>(sharedController());
     // The result's "borrowList" comes as the request's one list.
@@ -132,7 +132,6 @@ void MyInvestmentVC::endRefreshing() {
 }
 
 void MyInvestmentVC::customSegment(CustomSegment&, int64_t selectChanged) {
-    pageNum = 1;
     bidKind = "";
     selectIndex = selectChanged;
     // Another list starts at its top, not where the last one was scrolled to.

@@ -48,14 +48,12 @@ void MyTradeRecordListVC::setUpView() {
 }
 
 void MyTradeRecordListVC::setUpDataSource() {
-    conditoionCurrentPage = 1;
-    conditoionTotalPage = 0;
     arrDataList.clear();
 }
 
 void MyTradeRecordListVC::requestHeaderData() {
     pager_.restart();
-    conditoionTotalPage = 0;
+    pager_.forgetPageCount();
     arrDataList.clear();
     tbvRecord->reloadData();
     requestTradeData();
@@ -64,7 +62,7 @@ void MyTradeRecordListVC::requestHeaderData() {
 void MyTradeRecordListVC::requestTradeData() {
     base::Value dict = base::Value::object();
     dict["numPerPage"] = "15";
-    dict["pageNum"] = std::to_string(conditoionCurrentPage);
+    dict["pageNum"] = std::to_string(conditoionCurrentPage());
     dict["tradeCode"] = selectIndex;
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<MyTradeRecordListVC>(sharedController());

@@ -27,7 +27,6 @@ void MessageListVC::viewDidLoad() {
 void MessageListVC::setUpDataSource() {
     arrData.clear();
     strSelectIndex = "";
-    conditoionCurrentPage = 1;
 }
 
 void MessageListVC::setUpView() {
@@ -87,7 +86,7 @@ void MessageListVC::reloadFromFirstPage() {
 
 void MessageListVC::requestHeaderData() {
     pager_.restart();
-    conditoionTotalPage = 0;
+    pager_.forgetPageCount();
     arrData.clear();
     requestMessageData();
 }
@@ -107,11 +106,7 @@ void MessageListVC::requestMessageData() {
         params,
         // The result's "list" comes as the request's one list: every element a row.
         [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
-            if (!self->pager_.isCurrent(load)) return;
-            self->arrData.append(std::move(lists.front()));
-            self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
-            self->tbvMessage->reloadData();
-            ListPager::endRefreshing(*self->tbvMessage);
+            self->pager_.pageLoaded(load, result, lists.front(), self->arrData, *self->tbvMessage);
         },
         [self, load](int64_t, const std::string& message) {
             if (self->pager_.pageFailed(*self, *self->tbvMessage, load, message))

@@ -133,7 +133,7 @@ void InvestMoreInfoVC::customSegment(CustomSegment&, int64_t selectChanged) {
         webView->setHidden(true);
         tbvMain->setHidden(false);
         pager_.restart();
-        totalPage = 0;
+        pager_.forgetPageCount();
         getDataSource();
         // The records held stay until the answer replaces them.
         tbvMain->reloadData();
@@ -148,7 +148,7 @@ void InvestMoreInfoVC::customSegment(CustomSegment&, int64_t selectChanged) {
 
 void InvestMoreInfoVC::setUpDataSource() {
     pager_.restart();
-    totalPage = 0;
+    pager_.forgetPageCount();
     arrDataSource.clear();
     tbvMain->reloadData();
     getDataSource();
@@ -157,20 +157,15 @@ void InvestMoreInfoVC::setUpDataSource() {
 void InvestMoreInfoVC::getDataSource() {
     base::Value dict = base::Value::object();
     dict[isProj ? "borrowEid" : "transferId"] = borrowEid;
-    dict["pageNum"] = std::to_string(pageNum);
+    dict["pageNum"] = std::to_string(pageNum());
     const bool product = isProj;
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestMoreInfoVC>(sharedController());
     // The result's "page" (bids on a product) or "autoList" (on a transfer) comes as the request's
     // one list.
+    // One page at a time: a further page takes the place of the rows shown (the pager's options).
     auto onSuccess = [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
-        if (!self->pager_.isCurrent(load)) return;
-        self->totalPage = base::integerValue(result, "totalPage");
-        // One page at a time: a further page takes the place of the rows shown.
-        self->arrDataSource = std::move(lists.front());
-        self->endRefreshing();
-        self->tbvMain->reloadData();
-        if (load.page > 1) self->tbvMain->setContentOffset(self->tbvMain->minContentOffset());
+        self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);

@@ -140,21 +140,16 @@ void InvestVC::setUpDataSource() {
 void InvestVC::getDataSource() {
     base::Value dict = base::Value::object();
     dict["loanType"] = loanType;
-    dict["pageNum"] = std::to_string(pageNum);
+    dict["pageNum"] = std::to_string(pageNum());
     const bool products = showsProducts();
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestVC>(sharedController());
     auto onSuccess = [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
-        if (!self->pager_.isCurrent(load)) return;
-        self->totalPage = base::integerValue(result, "totalPage");
         // The list's records, read straight from the answer ("tenderBorrows" or "transferMap").
-        base::RecordList& items = lists.front();
-        if (!items.empty())
-            self->arrDataSource.append(std::move(items));
-        else
-            self->showMessage("暂无数据");
-        self->endRefreshing();
-        self->tbvMain->reloadData();
+        const bool empty = lists.front().empty();
+        self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain, [&] {
+            if (empty) self->showMessage("暂无数据");
+        });
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);

@@ -65,7 +65,7 @@ std::shared_ptr<ui::View> MyShareInviteListVC::creatHeadView() {
 
 void MyShareInviteListVC::requestHeaderData() {
     pager_.restart();
-    conditoionTotalPage = 0;
+    pager_.forgetPageCount();
     arrDataSource.clear();
     tbvMain->reloadData();
     requestInvestFriendListData();
@@ -76,7 +76,7 @@ void MyShareInviteListVC::requestMoreData() {
 }
 
 void MyShareInviteListVC::requestInvestFriendListData() {
-    base::Value params = {{"pageNum", std::to_string(conditoionCurrentPage)}, {"numPerPage", "1"}};
+    base::Value params = {{"pageNum", std::to_string(conditoionCurrentPage())}, {"numPerPage", "1"}};
     auto self = std::static_pointer_cast<MyShareInviteListVC>(sharedController());
     const ListPager::Load load = pager_.load();
     AccountRequest().getInviteFriendWithDict(
