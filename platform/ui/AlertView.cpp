@@ -184,9 +184,9 @@ void AlertView::place() {
 }
 
 void AlertView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
-    canvas.fillRoundedRect(box_, 13, gfx::Color::rgb(248, 248, 248));
+    canvas.fillRoundedRect(box_, 13, gfx::Color::sheetBackground());
     gfx::StrokeStyle line;
-    line.color = gfx::Color::grey(200);
+    line.color = gfx::Color::sheetLine();
     line.width = 0.5;
     for (auto& b : buttons_) {
         gfx::Rect f = b->frame();

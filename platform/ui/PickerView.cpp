@@ -178,7 +178,7 @@ void PickerView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
         }
     }
     if (showsSelectionIndicator && n > 0) {
-        gfx::Color line = gfx::Color::grey(200);
+        gfx::Color line = gfx::Color::sheetLine();
         canvas.fillRect({rect.x(), mid - rh0 / 2, bounds().width(), 0.5}, line);
         canvas.fillRect({rect.x(), mid + rh0 / 2, bounds().width(), 0.5}, line);
     }

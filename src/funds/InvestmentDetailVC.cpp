@@ -2,6 +2,7 @@
 
 #include "InvestmentDetailCell.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
@@ -20,7 +21,7 @@ void InvestmentDetailVC::setUpView() {
     const double h = ui::Screen::main().height;
 
     tbvMain = std::make_shared<ui::TableView>(gfx::Rect{0, 15, w, h - 64 - 15}, ui::TableViewStyle::Plain);
-    tbvMain->setBackgroundColor(gfx::Color::grey(245));
+    tbvMain->setBackgroundColor(theme::kBackground);
     tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
     tbvMain->dataSource = weakSelf<InvestmentDetailVC>();
     tbvMain->setDelegate(
@@ -46,11 +47,11 @@ std::shared_ptr<ui::View> InvestmentDetailVC::creatHeadView() {
     int i = 0;
     for (const char* title : {"第几期", "应收金额", "应收时间", "状态"}) {
         UIKitFactory::createLabelWithFrame({15 + i * column, 10, column, 21}, title,
-                                           gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                           gfx::Font::systemFont(15), theme::kTextDark,
                                            gfx::TextAlignment::Center, head);
         ++i;
     }
-    UIKitFactory::createViewWithFrame({15, 41, w - 30, 0.5}, gfx::Color::grey(225), head);
+    UIKitFactory::createViewWithFrame({15, 41, w - 30, 0.5}, theme::kLine, head);
     return head;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AccountRequest.h"
 #include "MyTradeRecordCell.h"
+#include "Theme.h"
 #include "XLPopMenuViewSingleton.h"
 #include "base/Log.h"
 #include "ui/Button.h"
@@ -33,7 +34,7 @@ void MyTradeRecordListVC::setUpView() {
 
     tbvRecord = std::make_shared<ui::TableView>(gfx::Rect{0, 0, w, h - 64}, ui::TableViewStyle::Plain);
     tbvRecord->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvRecord->setBackgroundColor(gfx::Color::rgb(245, 245, 249));
+    tbvRecord->setBackgroundColor(theme::kFormBackground);
     tbvRecord->dataSource = weakSelf<MyTradeRecordListVC>();
     tbvRecord->setDelegate(
         std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<MyTradeRecordListVC>().lock()));

@@ -6,6 +6,7 @@
 #include "CommonTools.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UnknownOutcome.h"
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
@@ -37,14 +38,14 @@ void WithDrawPhoneIndentifyVC::setUpView() {
 
     auto tips =
         UIKitFactory::createLabelWithFrame(gfx::Rect{15, 10, w - 30, 21}, kAskTips, gfx::Font::systemFont(11),
-                                           gfx::Color::grey(143), gfx::TextAlignment::Left, root);
+                                           theme::kTextHint, gfx::TextAlignment::Left, root);
     lblTips = tips;
     auto band = UIKitFactory::createViewWithFrame(gfx::Rect{0, tips->frame().maxY() + 5, w, 42},
                                                   gfx::Color::white(), root);
     vBgWhite = band;
     auto code = std::make_shared<ui::TextField>(gfx::Rect{15, 0, w - 95, 42});
     code->placeholder = "请输入验证码";
-    code->textColor = gfx::Color::grey(143);
+    code->textColor = theme::kTextHint;
     code->font = gfx::Font::systemFont(14);
     code->keyboardType = ui::KeyboardType::NumbersAndPunctuation;
     code->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());

@@ -12,6 +12,7 @@
 #include "Intent.h"
 #include "Payments.h"
 #include "SecondLevelViewController.h"
+#include "Theme.h"
 #include "gfx/Color.h"
 #include "ui/TextField.h"
 
@@ -44,8 +45,8 @@ public:
     bool checkGetCodeCondition();
     void btnClickCommit();
 
-    static gfx::Color brandColor() { return gfx::Color::rgb(19, 184, 245); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(181, 214, 236); }
+    static gfx::Color brandColor() { return theme::kBrandBlue; }
+    static gfx::Color disabledColor() { return theme::kDisabledBlue; }
 
     // ui::TextFieldDelegate: at most 16 characters, or a change holding a line feed.
     bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,

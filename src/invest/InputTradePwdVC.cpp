@@ -6,6 +6,7 @@
 #include "Intent.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UnknownOutcome.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -42,7 +43,7 @@ std::shared_ptr<ui::Label> makeCaption(double y, const std::string& text,
                                        const std::shared_ptr<ui::View>& superView) {
     const double w = ui::Screen::main().bounds().width();
     return UIKitFactory::createLabelWithFrame({kMargin, y, w, 40}, text, gfx::Font::systemFont(12),
-                                              gfx::Color::grey(51), gfx::TextAlignment::Left, superView);
+                                              theme::kTextDark, gfx::TextAlignment::Left, superView);
 }
 
 } // namespace

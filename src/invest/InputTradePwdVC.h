@@ -12,6 +12,7 @@
 
 #include "Payments.h"
 #include "SecondLevelViewController.h"
+#include "Theme.h"
 #include "gfx/Color.h"
 #include "ui/TextField.h"
 
@@ -59,8 +60,8 @@ public:
 
     // Whether the product was decided to be directed when the view was built.
     bool isDirected() const { return directed_; }
-    static gfx::Color enabledColor() { return gfx::Color::rgb(15, 144, 226); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
+    static gfx::Color enabledColor() { return theme::kCommitBlue; }
+    static gfx::Color disabledColor() { return theme::kDisabledGrey; }
 
     // ui::TextFieldDelegate: at most 16 characters, or a change holding a line end.
     bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,

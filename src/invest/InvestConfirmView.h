@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "Theme.h"
 #include "base/Amount.h"
 #include "base/Value.h"
 #include "ui/AlertView.h"
@@ -72,10 +73,10 @@ public:
     std::function<void()> jumpVCBlock;
     std::function<void()> luckyClearedBlock;
 
-    static gfx::Color enabledColor() { return gfx::Color::rgb(19, 184, 245); }
-    static gfx::Color investAllColor() { return gfx::Color::rgb(15, 144, 226); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
-    static gfx::Color figureColor() { return gfx::Color::rgb(255, 155, 0); }
+    static gfx::Color enabledColor() { return theme::kBrandBlue; }
+    static gfx::Color investAllColor() { return theme::kCommitBlue; }
+    static gfx::Color disabledColor() { return theme::kDisabledGrey; }
+    static gfx::Color figureColor() { return theme::kFigureOrange; }
 
     // ui::TextFieldDelegate: the typing rules.
     bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,

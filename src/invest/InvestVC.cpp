@@ -5,6 +5,7 @@
 #include "InvestDetailVC.h"
 #include "QXUI/UIKitFactory.h"
 #include "TabbedList.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/NavigationBar.h"
@@ -14,7 +15,7 @@
 #include "ui/Screen.h"
 
 namespace {
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
+const gfx::Color kBrandBlue = theme::kBrandBlue;
 } // namespace
 
 const std::vector<std::string>& InvestVC::loanTypes() {
@@ -63,7 +64,7 @@ void InvestVC::setUpView() {
 
     vHead = UIKitFactory::createViewWithFrame({0, 0, w, 34}, gfx::Color::white(), view());
     segmentItems = CustomSegment::initWithBtnTitles({"全部", "票据", "保理", "融租", "担保"}, kBrandBlue,
-                                                    gfx::Color::rgb(102, 102, 102), "progressSelectIndex",
+                                                    theme::kTextMid, "progressSelectIndex",
                                                     {10, 0, w - 20, 34});
     vHead->addSubview(segmentItems);
     // Index 0 is selected while the bar is built, before this screen listens: that loads nothing.
