@@ -29,14 +29,12 @@ struct Color {
     static constexpr Color clear() { return {0, 0, 0, 0}; }
     static constexpr Color black() { return {0, 0, 0, 1}; }
     static constexpr Color white() { return {1, 1, 1, 1}; }
-    static constexpr Color darkGray() { return {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}; }
     static constexpr Color gray() { return {0.5, 0.5, 0.5, 1}; }
     static constexpr Color lightGray() { return {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}; }
     static constexpr Color red() { return {1, 0, 0, 1}; }
     static constexpr Color green() { return {0, 1, 0, 1}; }
     static constexpr Color blue() { return {0, 0, 1, 1}; }
     static constexpr Color orange() { return {1, 0.5, 0, 1}; }
-    static constexpr Color yellow() { return {1, 1, 0, 1}; }
     // The light grey behind grouped tables.
     static constexpr Color groupTableViewBackground() { return rgb(239, 239, 244); }
     // The platform's default tint (buttons of system type, switches' "on" colour is separate).

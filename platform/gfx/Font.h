@@ -24,7 +24,6 @@ struct Font {
 
     // Height of one line of text in this font.
     double lineHeight() const;
-    double ascender() const;
     // Size of `text` on one line (no bound).
     Size sizeOfText(const std::string& text) const;
     // Size of `text` laid out within `bound` (width wraps, height limits the lines shown; the last

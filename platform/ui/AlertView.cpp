@@ -49,11 +49,6 @@ std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std
                                        otherButtonTitles);
 }
 
-int AlertView::addButtonWithTitle(const std::string& t) {
-    titles_.push_back(t);
-    return static_cast<int>(titles_.size()) - 1;
-}
-
 std::string AlertView::buttonTitleAtIndex(int index) const {
     if (index < 0 || index >= numberOfButtons()) return "";
     return titles_[static_cast<size_t>(index)];
