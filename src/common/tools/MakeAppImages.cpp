@@ -44,6 +44,16 @@ gfx::StrokeStyle stroke(gfx::Color c, double width) {
 // Tab icons are drawn in one colour; the tab bar tints them (grey, or brand blue when selected).
 const gfx::Color kInk = theme::kCaptionGrey;
 
+// The red envelopes: the body and its flap (and the amount on the big one); the gold of their seal
+// and of the praise star.
+constexpr gfx::Color kEnvelopeRed = gfx::Color::rgb(229, 57, 53);
+constexpr gfx::Color kEnvelopeFlap = gfx::Color::rgb(198, 40, 40);
+constexpr gfx::Color kGold = gfx::Color::rgb(255, 202, 40);
+// The soft white discs and the motto on the brand-blue banners.
+constexpr gfx::Color kBannerDiscLarge = gfx::Color::white(1, 0.12);
+constexpr gfx::Color kBannerDiscSmall = gfx::Color::white(1, 0.1);
+constexpr gfx::Color kBannerMotto = gfx::Color::white(1, 0.9);
+
 void home(gfx::Canvas& c) {
     gfx::Path roof;
     roof.moveTo({3, 12.5});
@@ -198,7 +208,7 @@ void version(gfx::Canvas& c) {
 }
 
 void praise(gfx::Canvas& c) {
-    gfx::Color k = gfx::Color::rgb(255, 202, 40);
+    gfx::Color k = kGold;
     gfx::Path star;
     for (int i = 0; i < 10; ++i) {
         double r = i % 2 == 0 ? 9.5 : 4;
@@ -275,8 +285,8 @@ void logo(gfx::Canvas& c) {
 void logoBanner(gfx::Canvas& c) {
     const gfx::Color blue = theme::kBrandBlue;
     c.fillRect({0, 0, 375, 115}, blue);
-    c.fillEllipse({250, -60, 190, 190}, gfx::Color::white(1, 0.12));
-    c.fillEllipse({-50, 55, 140, 140}, gfx::Color::white(1, 0.1));
+    c.fillEllipse({250, -60, 190, 190}, kBannerDiscLarge);
+    c.fillEllipse({-50, 55, 140, 140}, kBannerDiscSmall);
     // The emblem: a rising line of three bars in a white circle.
     c.fillEllipse({92, 30, 48, 48}, gfx::Color::white());
     for (int i = 0; i < 3; ++i)
@@ -287,7 +297,7 @@ void logoBanner(gfx::Canvas& c) {
     c.drawText("Tessavon", {152, 28, 200, 34}, name);
     gfx::TextStyle motto;
     motto.font = gfx::Font::systemFont(13);
-    motto.color = gfx::Color::white(1, 0.9);
+    motto.color = kBannerMotto;
     c.drawText("稳健 · 透明 · 专业", {153, 62, 200, 20}, motto);
 }
 
@@ -446,13 +456,13 @@ void jewel(gfx::Canvas& c) {
 }
 
 void redEnvelope(gfx::Canvas& c) {
-    c.fillRoundedRect({10, 4, 40, 52}, 4, gfx::Color::rgb(229, 57, 53));
+    c.fillRoundedRect({10, 4, 40, 52}, 4, kEnvelopeRed);
     gfx::Path flap;
     flap.moveTo({10, 8});
     flap.curveTo({18, 24}, {42, 24}, {50, 8});
     flap.lineTo({50, 8});
-    c.fillPath(flap, gfx::Color::rgb(198, 40, 40));
-    c.fillEllipse({23, 17, 14, 14}, gfx::Color::rgb(255, 202, 40));
+    c.fillPath(flap, kEnvelopeFlap);
+    c.fillEllipse({23, 17, 14, 14}, kGold);
 }
 
 gfx::TextStyle textStyle(double size, gfx::Color color, gfx::TextAlignment alignment, bool bold = false) {
@@ -637,25 +647,25 @@ void targetLetters(gfx::Canvas& c, gfx::Color color, const std::string& letters,
 // The picture that goes with a shared invitation or envelope: the envelope on the brand blue.
 void shareImage(gfx::Canvas& c) {
     c.fillRoundedRect({0, 0, 60, 60}, 12, theme::kBrandBlue);
-    c.fillRoundedRect({17, 10, 26, 38}, 3, gfx::Color::rgb(229, 57, 53));
+    c.fillRoundedRect({17, 10, 26, 38}, 3, kEnvelopeRed);
     gfx::Path flap;
     flap.moveTo({17, 13});
     flap.curveTo({23, 24}, {37, 24}, {43, 13});
-    c.fillPath(flap, gfx::Color::rgb(198, 40, 40));
-    c.fillEllipse({25, 19, 10, 10}, gfx::Color::rgb(255, 202, 40));
+    c.fillPath(flap, kEnvelopeFlap);
+    c.fillEllipse({25, 19, 10, 10}, kGold);
 }
 
 // The offer's envelope, 79 × 80 points.
 void offerEnvelope(gfx::Canvas& c) {
-    c.fillRoundedRect({14, 4, 51, 72}, 5, gfx::Color::rgb(229, 57, 53));
+    c.fillRoundedRect({14, 4, 51, 72}, 5, kEnvelopeRed);
     gfx::Path flap;
     flap.moveTo({14, 9});
     flap.curveTo({24, 32}, {55, 32}, {65, 9});
-    c.fillPath(flap, gfx::Color::rgb(198, 40, 40));
-    c.fillEllipse({30, 24, 19, 19}, gfx::Color::rgb(255, 202, 40));
+    c.fillPath(flap, kEnvelopeFlap);
+    c.fillEllipse({30, 24, 19, 19}, kGold);
     gfx::TextStyle style;
     style.font = gfx::Font::boldSystemFont(11);
-    style.color = gfx::Color::rgb(198, 40, 40);
+    style.color = kEnvelopeFlap;
     style.alignment = gfx::TextAlignment::Center;
     c.drawText("￥", {30, 25, 19, 17}, style);
 }
@@ -682,8 +692,8 @@ void sectionTip(gfx::Canvas& c, const std::string& text, gfx::Color color) {
 void bannerPlaceholder(gfx::Canvas& c) {
     const gfx::Color blue = theme::kBrandBlue;
     c.fillRect({0, 0, 375, 187.5}, blue);
-    c.fillEllipse({260, -70, 220, 220}, gfx::Color::white(1, 0.12));
-    c.fillEllipse({-60, 90, 170, 170}, gfx::Color::white(1, 0.1));
+    c.fillEllipse({260, -70, 220, 220}, kBannerDiscLarge);
+    c.fillEllipse({-60, 90, 170, 170}, kBannerDiscSmall);
     gfx::TextStyle name;
     name.font = gfx::Font::boldSystemFont(30);
     name.color = gfx::Color::white();
@@ -691,7 +701,7 @@ void bannerPlaceholder(gfx::Canvas& c) {
     c.drawText("Tessavon", {0, 58, 375, 40}, name);
     gfx::TextStyle motto;
     motto.font = gfx::Font::systemFont(14);
-    motto.color = gfx::Color::white(1, 0.9);
+    motto.color = kBannerMotto;
     motto.alignment = gfx::TextAlignment::Center;
     c.drawText("稳健 · 透明 · 专业", {0, 102, 375, 22}, motto);
 }
