@@ -44,7 +44,6 @@ public:
     // The whole yuan, cut towards zero.
     constexpr int64_t yuan() const { return fen_ / 100; }
     constexpr bool isZero() const { return fen_ == 0; }
-    constexpr bool isNegative() const { return fen_ < 0; }
 
     // "1234.50", "-0.05", "0.00": two decimals, no grouping.
     std::string toString() const;

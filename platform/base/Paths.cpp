@@ -23,10 +23,6 @@ fs::path& dataOverride() {
     static fs::path p;
     return p;
 }
-fs::path& resourcesOverride() {
-    static fs::path p;
-    return p;
-}
 } // namespace
 
 void Paths::ensureDir(const fs::path& dir) {
@@ -97,7 +93,6 @@ fs::path Paths::cachesDir() {
 }
 
 fs::path Paths::resourcesDir() {
-    if (!resourcesOverride().empty()) return resourcesOverride();
     std::string setting = Settings::shared().string("resourcesDir");
     if (!setting.empty()) return setting;
 #ifdef BREVANTO_RESOURCES_DIR
@@ -105,10 +100,6 @@ fs::path Paths::resourcesDir() {
 #else
     return "resources";
 #endif
-}
-
-void Paths::setResourcesDir(const fs::path& dir) {
-    resourcesOverride() = dir;
 }
 
 std::string Paths::safeFileName(const std::string& name) {

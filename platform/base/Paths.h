@@ -17,7 +17,6 @@ public:
     static std::filesystem::path cachesDir();
     // resources/ of the project (setting "resourcesDir" overrides the built-in location).
     static std::filesystem::path resourcesDir();
-    static void setResourcesDir(const std::filesystem::path& dir);
     // Makes `dir` and the parents it lacks, each with mode 0700, when missing.
     static void ensureDir(const std::filesystem::path& dir);
     // `name` reduced to its last component; "" when nothing usable is left ("..", "/", "").

@@ -152,13 +152,6 @@ double Font::lineHeight() const {
     return h;
 }
 
-double Font::ascender() const {
-    PangoFontMetrics* m = metricsFor(*this);
-    double a = double(pango_font_metrics_get_ascent(m)) / PANGO_SCALE;
-    pango_font_metrics_unref(m);
-    return a;
-}
-
 Size Font::sizeOfText(const std::string& text) const {
     TextStyle style;
     style.font = *this;

@@ -11,17 +11,19 @@ namespace gfx {
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
 struct Font {
-    std::string family{"Noto Sans CJK SC"};
+    // The system face.
+    static constexpr const char* kSystemFamily = "Noto Sans CJK SC";
+
+    std::string family{kSystemFamily};
     double pointSize{17};
     bool bold{false};
 
-    static Font systemFont(double size) { return Font{"Noto Sans CJK SC", size, false}; }
-    static Font boldSystemFont(double size) { return Font{"Noto Sans CJK SC", size, true}; }
+    static Font systemFont(double size) { return Font{kSystemFamily, size, false}; }
+    static Font boldSystemFont(double size) { return Font{kSystemFamily, size, true}; }
     static Font named(const std::string& family, double size) { return Font{family, size, false}; }
 
     // Height of one line of text in this font.
     double lineHeight() const;
-    double ascender() const;
     // Size of `text` on one line (no bound).
     Size sizeOfText(const std::string& text) const;
     // Size of `text` laid out within `bound` (width wraps, height limits the lines shown; the last

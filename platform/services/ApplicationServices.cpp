@@ -14,7 +14,6 @@ void connectApplication(ui::Application& application) {
         base::Log::line("openURL: no handler for this kind of address");
         return false;
     };
-    application.urlChecker = [](const std::string& url) { return !PhoneDialer::dialNumber(url).empty(); };
     application.remoteNotificationRegistrar = [](auto answer) {
         // A device token as the push network would hand one out: 32 random bytes, kept for the process.
         static const std::string token = [] {

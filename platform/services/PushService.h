@@ -17,7 +17,6 @@ public:
     // A message arrived: its payload bytes, task and message ids, whether it was held while offline.
     virtual void didReceivePayload(const std::string& payload, const std::string& taskId,
                                    const std::string& messageId, bool offLine, const std::string& appId) = 0;
-    virtual void didOccurError(const std::string& description) { (void)description; }
 };
 
 class PushService {

@@ -125,11 +125,11 @@ void ActionSheet::place() {
 }
 
 void ActionSheet::draw(gfx::Canvas& canvas, const gfx::Rect&) {
-    gfx::Color box = gfx::Color::rgb(248, 248, 248);
+    gfx::Color box = gfx::Color::sheetBackground();
     if (!group_.isEmpty()) canvas.fillRoundedRect(group_, 13, box);
     if (!cancelBox_.isEmpty()) canvas.fillRoundedRect(cancelBox_, 13, gfx::Color::white());
     gfx::StrokeStyle line;
-    line.color = gfx::Color::grey(200);
+    line.color = gfx::Color::sheetLine();
     line.width = 0.5;
     for (int i = 0; i < numberOfButtons(); ++i) {
         if (i == cancelIndex_) continue;

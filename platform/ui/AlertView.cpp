@@ -49,11 +49,6 @@ std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std
                                        otherButtonTitles);
 }
 
-int AlertView::addButtonWithTitle(const std::string& t) {
-    titles_.push_back(t);
-    return static_cast<int>(titles_.size()) - 1;
-}
-
 std::string AlertView::buttonTitleAtIndex(int index) const {
     if (index < 0 || index >= numberOfButtons()) return "";
     return titles_[static_cast<size_t>(index)];
@@ -184,9 +179,9 @@ void AlertView::place() {
 }
 
 void AlertView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
-    canvas.fillRoundedRect(box_, 13, gfx::Color::rgb(248, 248, 248));
+    canvas.fillRoundedRect(box_, 13, gfx::Color::sheetBackground());
     gfx::StrokeStyle line;
-    line.color = gfx::Color::grey(200);
+    line.color = gfx::Color::sheetLine();
     line.width = 0.5;
     for (auto& b : buttons_) {
         gfx::Rect f = b->frame();

@@ -37,7 +37,6 @@ public:
     // Runs after the delegate's clickedButtonAtIndex.
     std::function<void(AlertView&, int)> onClick;
 
-    int addButtonWithTitle(const std::string& title);
     int numberOfButtons() const { return static_cast<int>(titles_.size()); }
     std::string buttonTitleAtIndex(int index) const;
     int cancelButtonIndex() const { return cancelIndex_; }

@@ -126,10 +126,6 @@ bool Application::openURL(const std::string& url) {
     return false;
 }
 
-bool Application::canOpenURL(const std::string& url) const {
-    return urlChecker ? urlChecker(url) : false;
-}
-
 void Application::reset() {
     delegate_.reset();
     state_ = ApplicationState::Inactive;
@@ -143,7 +139,6 @@ void Application::reset() {
     registeredForRemote_ = false;
     remoteNotificationRegistrar = nullptr;
     urlOpener = nullptr;
-    urlChecker = nullptr;
 }
 
 } // namespace ui

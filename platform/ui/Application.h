@@ -69,9 +69,7 @@ public:
     // Hands the address to the installed opener (the services layer); false when there is none
     // or it refuses. Nothing is ever run through a shell.
     bool openURL(const std::string& url);
-    bool canOpenURL(const std::string& url) const;
     std::function<bool(const std::string& url)> urlOpener;
-    std::function<bool(const std::string& url)> urlChecker;
 
     // Forgets windows, delegate and state (tests start clean).
     void reset();

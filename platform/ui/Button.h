@@ -28,8 +28,6 @@ public:
     // when made with make_shared); the developer kit installs one at start-up.
     static std::function<void(Button&)>& onCreate();
 
-    ButtonType buttonType() const { return type_; }
-
     void setTitle(const std::string& title, unsigned state = StateNormal);
     void setTitleColor(gfx::Color color, unsigned state = StateNormal);
     void setImage(std::shared_ptr<gfx::Image> image, unsigned state = StateNormal);
@@ -41,7 +39,6 @@ public:
     std::string currentTitle() const { return titleForState(state()); }
     gfx::Color currentTitleColor() const { return titleColorForState(state()); }
     std::shared_ptr<gfx::Image> currentImage() const { return imageForState(state()); }
-    std::shared_ptr<gfx::Image> currentBackgroundImage() const { return backgroundImageForState(state()); }
 
     // The label and image view the button lays out; set font, lines and alignment on them.
     std::shared_ptr<Label> titleLabel() const { return titleLabel_; }

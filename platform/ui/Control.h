@@ -47,17 +47,6 @@ public:
 
     // Runs `action` for `events`. Returns an id for removeAction.
     uint64_t addAction(Action action, unsigned events);
-    // The target-action form: `action` runs only while `target` is alive.
-    template <class T>
-    uint64_t addTarget(const std::shared_ptr<T>& target, std::function<void(T&, Control&)> action,
-                       unsigned events) {
-        std::weak_ptr<T> weak = target;
-        return addAction(
-            [weak, action = std::move(action)](Control& sender) {
-                if (auto t = weak.lock()) action(*t, sender);
-            },
-            events);
-    }
     void removeAction(uint64_t id);
     void removeAllActions();
     // Number of actions registered for any of `events`.

@@ -46,10 +46,6 @@ void Display::endFrame() {
     marks.drawing = false;
 }
 
-bool Display::drawingFrame() {
-    return marks.drawing;
-}
-
 size_t Display::changesWhileDrawing() {
     return marks.changesWhileDrawing;
 }

@@ -28,7 +28,6 @@ public:
     // moves with time asks again while it is drawn.
     static void beginFrame();
     static void endFrame();
-    static bool drawingFrame();
     // Changes said while frames were drawn, since the thread started (a view that changes what is
     // drawn while it draws would keep the window from ever resting).
     static size_t changesWhileDrawing();

@@ -8,7 +8,6 @@ struct IndexPath {
     int section{0};
     int row{0};
 
-    static IndexPath forRow(int row, int section) { return {section, row}; }
     auto operator<=>(const IndexPath&) const = default;
 };
 

@@ -113,7 +113,7 @@ void NavigationBar::setTranslucent(bool translucent) {
 }
 
 void NavigationBar::applyBackground() {
-    gfx::Color c = barTint_.value_or(gfx::Color::rgb(247, 247, 247));
+    gfx::Color c = barTint_.value_or(gfx::Color::barBackground());
     if (translucent_) c = c.withAlpha(c.a * 0.94);
     background_->backgroundColor = c;
 }

@@ -40,17 +40,6 @@ std::shared_ptr<ViewController> NavigationController::topViewController() const 
     return stack_.empty() ? nullptr : stack_.back();
 }
 
-std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
-    auto top = topViewController();
-    if (!top) return nullptr;
-    auto shown = top;
-    while (auto p = shown->presentedViewController()) {
-        if (p == shown) break;
-        shown = p;
-    }
-    return shown;
-}
-
 void NavigationController::loadView() {
     auto v = std::make_shared<View>(Screen::main().bounds());
     setView(v);

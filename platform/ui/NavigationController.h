@@ -38,8 +38,6 @@ public:
     std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override {
         return topViewController();
     }
-    // The top screen, or what it presents.
-    std::shared_ptr<ViewController> visibleViewController() const;
 
     void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
     // The popped screen; nullptr (nothing happens) when only the root is left.

@@ -37,16 +37,6 @@ int PickerView::numberOfRowsInComponent(int c) const {
     return c >= 0 && c < int(rows_.size()) ? rows_[size_t(c)] : 0;
 }
 
-void PickerView::reloadAllComponents() {
-    loaded_ = false;
-    ensureLoaded();
-    for (auto& col : rowViews_)
-        for (auto& v : col)
-            if (v) v->removeFromSuperview();
-    rowViews_.clear();
-    setNeedsLayout();
-}
-
 void PickerView::reloadComponent(int component) {
     auto ds = dataSource.lock();
     ensureLoaded();
@@ -178,7 +168,7 @@ void PickerView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
         }
     }
     if (showsSelectionIndicator && n > 0) {
-        gfx::Color line = gfx::Color::grey(200);
+        gfx::Color line = gfx::Color::sheetLine();
         canvas.fillRect({rect.x(), mid - rh0 / 2, bounds().width(), 0.5}, line);
         canvas.fillRect({rect.x(), mid + rh0 / 2, bounds().width(), 0.5}, line);
     }

@@ -43,9 +43,7 @@ public:
     std::weak_ptr<PickerViewDelegate> delegate;
     Drawn<bool> showsSelectionIndicator{this, true};
 
-    int numberOfComponents() const { return int(rows_.size()); }
     int numberOfRowsInComponent(int component) const;
-    void reloadAllComponents();
     void reloadComponent(int component);
     // From code: the wheel turns; the delegate is not told.
     void selectRow(int row, int component, bool animated);

@@ -59,14 +59,6 @@ std::vector<std::shared_ptr<ProgressHUD>> ProgressHUD::allHUDsForView(View& view
     return result;
 }
 
-bool ProgressHUD::hideHUDForView(View& view, bool animated) {
-    auto all = allHUDsForView(view);
-    if (all.empty()) return false;
-    all.back()->removeFromSuperViewOnHide = true;
-    all.back()->hide(animated);
-    return true;
-}
-
 void ProgressHUD::setMode(ProgressHUDMode mode) {
     mode_ = mode;
     // A toast is read over whatever else is up: a popup or a sheet shown meanwhile over its screen.
@@ -83,16 +75,6 @@ void ProgressHUD::setLabelText(const std::string& text) {
 void ProgressHUD::setDetailsLabelText(const std::string& text) {
     detailsText_ = text;
     details_->setText(text);
-    place();
-}
-
-void ProgressHUD::setLabelFont(const gfx::Font& font) {
-    label_->font = font;
-    place();
-}
-
-void ProgressHUD::setDetailsLabelFont(const gfx::Font& font) {
-    details_->font = font;
     place();
 }
 

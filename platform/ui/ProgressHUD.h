@@ -29,8 +29,6 @@ public:
     static std::shared_ptr<ProgressHUD> create(const std::shared_ptr<View>& view);
     // A HUD added to `view` and shown.
     static std::shared_ptr<ProgressHUD> showHUDAddedTo(const std::shared_ptr<View>& view, bool animated);
-    // Hides the topmost HUD of `view`; false when it has none.
-    static bool hideHUDForView(View& view, bool animated);
     static std::vector<std::shared_ptr<ProgressHUD>> allHUDsForView(View& view);
 
     ProgressHUDMode mode() const { return mode_; }
@@ -40,8 +38,6 @@ public:
     void setLabelText(const std::string& text);
     const std::string& detailsLabelText() const { return detailsText_; }
     void setDetailsLabelText(const std::string& text);
-    void setLabelFont(const gfx::Font& font);
-    void setDetailsLabelFont(const gfx::Font& font);
     // Space between the box's edge and its content.
     double margin() const { return margin_; }
     void setMargin(double margin);

@@ -442,11 +442,6 @@ void Renderer::drawView(View& view, gfx::Canvas& canvas) {
     canvas.restore();
 }
 
-void Renderer::drawContents(View& view, gfx::Canvas& canvas) {
-    gfx::Rect f = view.presentationFrame();
-    drawBody(view, canvas, f, 1.0);
-}
-
 std::shared_ptr<gfx::Image> Renderer::render(View& root, double scale, const RenderOptions& options,
                                              RenderStats* stats) {
     std::shared_ptr<gfx::Image> picture;

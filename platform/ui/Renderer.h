@@ -55,8 +55,6 @@ public:
     static bool renderToPng(View& root, const std::string& path, double scale = 2.0);
     // Draws `view` (its frame in the canvas' current coordinates = its superview's bounds).
     static void drawView(View& view, gfx::Canvas& canvas);
-    // Draws the view's subtree as it would appear at the canvas origin (snapshots).
-    static void drawContents(View& view, gfx::Canvas& canvas);
 };
 
 } // namespace ui

@@ -19,12 +19,6 @@ gfx::Point Touch::locationInView(const View* v) const {
     return v->convertPointFromView(location, root.get());
 }
 
-gfx::Point Touch::previousLocationInView(const View* v) const {
-    auto root = window.lock();
-    if (!v) return previousLocation;
-    return v->convertPointFromView(previousLocation, root.get());
-}
-
 Responder::~Responder() = default;
 
 void Responder::touchesBegan(const TouchSet& t, const Event& e) {

@@ -26,7 +26,6 @@ struct Touch {
     std::weak_ptr<View> window; // the root the touch happened in
 
     gfx::Point locationInView(const View* v) const;
-    gfx::Point previousLocationInView(const View* v) const;
 };
 
 using TouchSet = std::vector<std::shared_ptr<Touch>>;

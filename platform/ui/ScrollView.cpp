@@ -138,18 +138,6 @@ void ScrollView::setContentOffset(gfx::Point target, bool animated, std::functio
     });
 }
 
-void ScrollView::scrollRectToVisible(const gfx::Rect& r, bool animated) {
-    gfx::Point o = contentOffset();
-    gfx::Rect b = bounds();
-    if (r.maxY() > o.y + b.height()) o.y = r.maxY() - b.height();
-    if (r.minY() < o.y) o.y = r.minY();
-    if (r.maxX() > o.x + b.width()) o.x = r.maxX() - b.width();
-    if (r.minX() < o.x) o.x = r.minX();
-    gfx::Point mn = minContentOffset(), mx = maxContentOffset();
-    o = {std::clamp(o.x, mn.x, mx.x), std::clamp(o.y, mn.y, mx.y)};
-    setContentOffset(o, animated);
-}
-
 uint64_t ScrollView::addScrollObserver(std::function<void(ScrollView&, ScrollEvent)> fn) {
     uint64_t id = nextObserver_++;
     observers_.emplace_back(id, std::move(fn));
@@ -477,7 +465,5 @@ void ScrollView::drag(gfx::Point translation, int steps) {
 }
 
 void ScrollView::draw(gfx::Canvas&, const gfx::Rect&) {}
-
-void ScrollView::drawScrollIndicators(gfx::Canvas&) {}
 
 } // namespace ui

@@ -55,8 +55,6 @@ public:
     void setContentOffset(gfx::Point p, bool animated, std::function<void()> completion = nullptr);
     gfx::EdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(const gfx::EdgeInsets& insets);
-    // Scrolls the least amount that shows `rect` (content coordinates).
-    void scrollRectToVisible(const gfx::Rect& rect, bool animated);
     // The offsets reachable without dragging past the edges.
     gfx::Point minContentOffset() const;
     gfx::Point maxContentOffset() const;
@@ -111,7 +109,6 @@ protected:
     // Called after the offset changed (subclasses load what became visible).
     virtual void didChangeContentOffset() {}
     void notify(ScrollEvent e);
-    void drawScrollIndicators(gfx::Canvas& canvas);
 
 private:
     // One axis of the motion after a release: a glide that slows down, a spring back onto an

@@ -68,7 +68,7 @@ TabBar::~TabBar() {
 }
 
 gfx::Color TabBar::effectiveBarTintColor() const {
-    gfx::Color c = barTintColor.value_or(appearance().barTintColor.value_or(gfx::Color::rgb(247, 247, 247)));
+    gfx::Color c = barTintColor.value_or(appearance().barTintColor.value_or(gfx::Color::barBackground()));
     return translucent_ ? c.withAlpha(c.a * 0.94) : c;
 }
 

@@ -62,14 +62,6 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
     updateTabBarVisibility();
 }
 
-void TabBarController::tabBarItemsChanged() {
-    std::vector<std::shared_ptr<TabBarItem>> items;
-    for (auto& vc : tabs_)
-        items.push_back(vc->tabBarItemShared());
-    tabBar_->setItems(std::move(items));
-    tabBar_->setSelectedIndex(selected_);
-}
-
 void TabBarController::setSelectedIndex(size_t index) {
     if (index >= tabs_.size() || index == selected_) return;
     auto from = selectedViewController();

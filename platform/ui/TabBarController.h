@@ -25,11 +25,8 @@ public:
     void setSelectedViewController(const std::shared_ptr<ViewController>& controller);
 
     TabBar& tabBar() const { return *tabBar_; }
-    std::shared_ptr<TabBar> tabBarShared() const { return tabBar_; }
     // Hides the bar while the selected navigation stack holds a screen that hides the bottom bar.
     void updateTabBarVisibility();
-    // A tab's item was replaced; the bar shows the new one.
-    void tabBarItemsChanged();
 
     void layoutChildViews() override;
 

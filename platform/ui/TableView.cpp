@@ -208,21 +208,6 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
     layoutVisible();
 }
 
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
-    reloadData();
-}
-void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
-    reloadData();
-}
-void TableView::endUpdates() {
-    if (!loaded_) return;
-    rebuildGeometry();
-    for (auto& [p, c] : visible_)
-        if (p.section < numberOfSections() && p.row < numberOfRowsInSection(p.section))
-            c->setFrame(rectForRowAtIndexPath(p));
-    layoutVisible();
-}
-
 gfx::Rect TableView::rectForRowAtIndexPath(const IndexPath& p) const {
     if (p.section < 0 || p.section >= numberOfSections() || p.row < 0 ||
         p.row >= numberOfRowsInSection(p.section))
@@ -242,12 +227,6 @@ gfx::Rect TableView::rectForHeaderInSection(int section) const {
     if (section < 0 || section >= numberOfSections()) return {};
     const Section& s = sections_[size_t(section)];
     return {0, s.top, bounds().width(), s.headerHeight};
-}
-
-gfx::Rect TableView::rectForFooterInSection(int section) const {
-    if (section < 0 || section >= numberOfSections()) return {};
-    const Section& s = sections_[size_t(section)];
-    return {0, s.top + s.height() - s.footerHeight, bounds().width(), s.footerHeight};
 }
 
 std::shared_ptr<View> TableView::headerViewForSection(int section) const {
@@ -431,19 +410,6 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
     for (auto& [p, c] : visible_)
         out.push_back(p);
     return out;
-}
-
-bool TableView::cellIndex(const TableViewCell* cell, IndexPath& out) const {
-    for (auto& [p, c] : visible_)
-        if (c.get() == cell) {
-            out = p;
-            return true;
-        }
-    return false;
-}
-
-bool TableView::indexPathForCell(const TableViewCell* cell, IndexPath& out) const {
-    return cellIndex(cell, out);
 }
 
 bool TableView::indexPathForRowAtPoint(gfx::Point p, IndexPath& out) const {

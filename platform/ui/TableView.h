@@ -90,13 +90,6 @@ public:
                         TableViewRowAnimation animation = TableViewRowAnimation::None);
     void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths,
                                 TableViewRowAnimation animation = TableViewRowAnimation::None);
-    // Row insertions and deletions take effect as a reload.
-    void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths,
-                                TableViewRowAnimation animation = TableViewRowAnimation::None);
-    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths,
-                                TableViewRowAnimation animation = TableViewRowAnimation::None);
-    void beginUpdates() {}
-    void endUpdates();
 
     int numberOfSections() const { return int(sections_.size()); }
     int numberOfRowsInSection(int section) const;
@@ -105,12 +98,10 @@ public:
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& path);
     std::vector<std::shared_ptr<TableViewCell>> visibleCells();
     std::vector<IndexPath> indexPathsForVisibleRows();
-    bool indexPathForCell(const TableViewCell* cell, IndexPath& out) const;
     bool indexPathForRowAtPoint(gfx::Point p, IndexPath& out) const;
     gfx::Rect rectForRowAtIndexPath(const IndexPath& path) const;
     gfx::Rect rectForSection(int section) const;
     gfx::Rect rectForHeaderInSection(int section) const;
-    gfx::Rect rectForFooterInSection(int section) const;
     std::shared_ptr<View> headerViewForSection(int section) const;
 
     void scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPosition position, bool animated);
@@ -154,7 +145,6 @@ private:
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
     void placeTableHeaderFooter();
     std::shared_ptr<View> makeTitleView(const std::string& title, bool header, int section) const;
-    bool cellIndex(const TableViewCell* cell, IndexPath& out) const;
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDelegate> delegate_;

@@ -29,7 +29,6 @@ public:
     void touchCancel(int id);
     // Cancels every active touch (a window going away, tests starting clean).
     void cancelAll();
-    size_t activeTouches() const { return active_.size(); }
 
 private:
     struct Active {

@@ -25,11 +25,6 @@ Transform Transform::inverted() const {
     return r;
 }
 
-Transform Transform::concat(const Transform& t) const {
-    return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
-            c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
-}
-
 // ---- construction ----------------------------------------------------------------------------
 
 void drawnChanged(View* owner) {
@@ -196,12 +191,6 @@ gfx::Rect View::convertRectToView(const gfx::Rect& r, const View* to) const {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
-gfx::Rect View::convertRectFromView(const gfx::Rect& r, const View* from) const {
-    gfx::Point a = convertPointFromView(r.origin, from);
-    gfx::Point b = convertPointFromView({r.maxX(), r.maxY()}, from);
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
-
 // ---- hierarchy -------------------------------------------------------------------------------
 
 void View::attach(const std::shared_ptr<View>& view, size_t index) {
@@ -250,11 +239,6 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sib
     attach(view, it == subviews_.end() ? subviews_.size() : size_t(it - subviews_.begin()));
 }
 
-void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling) {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == sibling; });
-    attach(view, it == subviews_.end() ? subviews_.size() : size_t(it - subviews_.begin()) + 1);
-}
-
 void View::removeFromSuperview() {
     View* parent = superviewRaw_;
     if (!parent) return;
@@ -290,13 +274,6 @@ void View::sendSubviewToBack(const View* view) {
     subviews_.erase(it);
     subviews_.insert(subviews_.begin(), keep);
     displayChanged();
-}
-
-void View::exchangeSubviews(size_t i, size_t j) {
-    if (i < subviews_.size() && j < subviews_.size() && i != j) {
-        std::swap(subviews_[i], subviews_[j]);
-        displayChanged();
-    }
 }
 
 bool View::isDescendantOfView(const View* view) const {

@@ -31,7 +31,6 @@ struct Transform {
     bool isIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
     gfx::Point apply(gfx::Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Transform inverted() const;
-    Transform concat(const Transform& then) const;
     bool operator==(const Transform&) const = default;
 };
 
@@ -94,7 +93,6 @@ public:
     gfx::Point convertPointToView(gfx::Point p, const View* to) const;
     gfx::Point convertPointFromView(gfx::Point p, const View* from) const;
     gfx::Rect convertRectToView(const gfx::Rect& r, const View* to) const;
-    gfx::Rect convertRectFromView(const gfx::Rect& r, const View* from) const;
 
     // ---- appearance -----------------------------------------------------------------------
     Drawn<gfx::Color> backgroundColor{this, gfx::Color::clear()};
@@ -126,11 +124,9 @@ public:
     void addSubview(const std::shared_ptr<View>& view);
     void insertSubview(const std::shared_ptr<View>& view, size_t index);
     void insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling);
-    void insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling);
     void removeFromSuperview();
     void bringSubviewToFront(const View* view);
     void sendSubviewToBack(const View* view);
-    void exchangeSubviews(size_t i, size_t j);
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
     std::shared_ptr<View> superview() const { return superview_.lock(); }
     View* superviewPtr() const { return superviewRaw_; }
@@ -168,18 +164,13 @@ public:
     virtual gfx::Rect opaqueDrawingRect() const { return {}; }
     // What draw() draws changed: the next frame draws it (ui::Display). The platform's own views
     // and properties say so themselves; a view drawing state of its own calls this when it changes.
-    // The requests are counted (tests of custom drawing).
-    void setNeedsDisplay() {
-        ++displayRequests_;
-        displayChanged();
-    }
+    void setNeedsDisplay() { displayChanged(); }
     // What is drawn of this view changed (a drawn property, its place, its subviews): while it is
     // in a window, the display needs a frame. A view elsewhere is drawn once it joins one.
     void displayChanged() const;
     // A view that `host` draws as part of itself (a button's title and image) and is no subview:
     // what changes it lays the host out again, and so draws it anew. Null: none.
     void setDrawnBy(View* host) { drawnBy_ = host; }
-    int displayRequests() const { return displayRequests_; }
 
     // ---- touches --------------------------------------------------------------------------
     // The deepest visible, interactive descendant under `point` (in this view's bounds
@@ -216,8 +207,6 @@ public:
     // The older "animation context" form: changes between begin and commit animate together.
     static void beginAnimations(const std::string& name);
     static void setAnimationDuration(double seconds);
-    static void setAnimationDelay(double seconds);
-    static void setAnimationCurve(unsigned curveOption);
     static void setAnimationDidStop(std::function<void(const std::string& name, bool finished)> fn);
     static void commitAnimations();
     // Whether any property animation of this view is still running (tests).
@@ -248,7 +237,6 @@ private:
     Transform transform_;
     double alpha_{1};
     bool needsLayout_{true};
-    int displayRequests_{0};
     View* drawnBy_{nullptr};
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<View> superview_;

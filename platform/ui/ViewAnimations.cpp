@@ -214,12 +214,6 @@ void View::beginAnimations(const std::string& name) {
 void View::setAnimationDuration(double s) {
     if (!contexts().empty()) contexts().back().group->duration = std::max(0.0, s);
 }
-void View::setAnimationDelay(double s) {
-    if (!contexts().empty()) contexts().back().group->delay = std::max(0.0, s);
-}
-void View::setAnimationCurve(unsigned c) {
-    if (!contexts().empty()) contexts().back().group->curve = c;
-}
 void View::setAnimationDidStop(std::function<void(const std::string&, bool)> fn) {
     if (!contexts().empty()) contexts().back().didStop = std::move(fn);
 }

@@ -48,7 +48,6 @@ public:
     // The view; the first call loads it (loadView, then viewDidLoad).
     const std::shared_ptr<View>& view();
     bool isViewLoaded() const { return view_ != nullptr; }
-    void loadViewIfNeeded() { view(); }
     // Sets the view (what loadView overrides do); outside loadView, no viewDidLoad follows.
     void setView(std::shared_ptr<View> view);
 
@@ -93,7 +92,6 @@ public:
     std::shared_ptr<ViewController> presentedViewController() const;
     // The controller that presented this one (or the presented ancestor).
     std::shared_ptr<ViewController> presentingViewController() const;
-    bool isBeingPresented() const { return beingPresented_; }
     bool isBeingDismissed() const { return beingDismissed_; }
 
     // ---- appearance -----------------------------------------------------------------------
@@ -108,7 +106,6 @@ public:
     void endAppearanceTransition();
 
     // ---- status bar -----------------------------------------------------------------------
-    virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
     // The child that decides the status-bar style instead of this controller, if any.
     virtual std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const { return nullptr; }
     // The application, not each screen, sets the status-bar style here, so this only records

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "Theme.h"
 #include "gfx/Canvas.h"
 #include "gfx/Color.h"
 
@@ -42,12 +43,11 @@ std::shared_ptr<gfx::Image> drawDefaultHead() {
 
 std::shared_ptr<gfx::Image> drawn(const std::string& name) {
     if (name == "myDefaultHead") return drawDefaultHead();
-    const gfx::Color blue = gfx::Color::rgb(27, 192, 239);
-    const gfx::Color orange = gfx::Color::rgb(223, 131, 49);
+    const gfx::Color blue = theme::kGestureBlue;
+    const gfx::Color orange = theme::kGestureOrange;
     if (name == "circle_selected") return drawCircle(blue, blue.withAlpha(0.12), blue, 2, 0.3);
     if (name == "circle_wrong") return drawCircle(orange, orange.withAlpha(0.12), orange, 2, 0.3);
-    if (name == "black_dot")
-        return drawCircle(gfx::Color::grey(51), gfx::Color::grey(51), gfx::Color::grey(51), 1, 0);
+    if (name == "black_dot") return drawCircle(theme::kTextDark, theme::kTextDark, theme::kTextDark, 1, 0);
     return drawCircle(gfx::Color::rgb(200, 205, 210), gfx::Color::clear(), gfx::Color::clear(), 1.5, 0);
 }
 

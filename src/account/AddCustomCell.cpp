@@ -2,6 +2,7 @@
 
 #include "AppImages.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "base/Utf16.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -16,11 +17,10 @@ AddCustomCell::AddCustomCell() : ui::TableViewCell(ui::TableViewCellStyle::Defau
     auto content = contentView();
     backgroundColor = gfx::Color::white();
     lblTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{kSide, 0, 120, kRowHeight}, "",
-                                                  gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                                  gfx::Font::systemFont(15), theme::kTextDark,
                                                   gfx::TextAlignment::Left, content);
-    lblContent =
-        UIKitFactory::createLabelWithFrame(gfx::Rect{}, "", gfx::Font::systemFont(14), gfx::Color::grey(143),
-                                           gfx::TextAlignment::Right, content);
+    lblContent = UIKitFactory::createLabelWithFrame(gfx::Rect{}, "", gfx::Font::systemFont(14),
+                                                    theme::kTextHint, gfx::TextAlignment::Right, content);
     imvJump = UIKitFactory::createImageViewWithFrame(gfx::Rect{}, "", content);
     imvJump->setImage(AppImages::named("arrowRight"));
 }
@@ -38,7 +38,7 @@ std::shared_ptr<AddCustomCell> AddCustomCell::addCustomCellWithTableView(ui::Tab
 void AddCustomCell::createView() {
     if (vLine) return;
     vLine = UIKitFactory::createViewWithFrame(gfx::Rect{10, kRowHeight - 1, ui::Screen::main().width - 20, 1},
-                                              gfx::Color::grey(225), contentView());
+                                              theme::kLine, contentView());
 }
 
 std::string AddCustomCell::shownContent(const std::string& title, const std::string& content) {
@@ -54,7 +54,7 @@ void AddCustomCell::setConfigAddCustomCellCellWith(const base::Value& row, const
             vLine->setFrame(gfx::Rect{0, kRowHeight - 1, width, 1});
         else
             vLine->setFrame(gfx::Rect{10, kRowHeight - 1, width - 20, 1});
-        vLine->setBackgroundColor(gfx::Color::grey(225));
+        vLine->setBackgroundColor(theme::kLine);
     }
     imvJump->setHidden(base::text(row, "typeJump") == "noJump");
     std::string title = base::text(row, "title");

@@ -1,6 +1,7 @@
 #include "CustomPlacePickerView.h"
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "base/Log.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -47,7 +48,7 @@ void CustomPlacePickerView::initInterfaceWithTitle(const std::string&) {
     vContent->layer.cornerRadius = 5;
     vContent->setClipsToBounds(true);
     lblTipShow = UIKitFactory::createLabelWithFrame(gfx::Rect{0, 15, kBoxWidth, 15}, "区域选择",
-                                                    gfx::Font::boldSystemFont(14), gfx::Color::grey(51),
+                                                    gfx::Font::boldSystemFont(14), theme::kTextDark,
                                                     gfx::TextAlignment::Center, vContent);
 
     std::weak_ptr<CustomPlacePickerView> weak = sharedAs<CustomPlacePickerView>();
@@ -61,7 +62,7 @@ void CustomPlacePickerView::initInterfaceWithTitle(const std::string&) {
     double buttonsTop = (picker_ ? picker_->frame().maxY() : lblTipShow->frame().maxY()) + 10;
     auto button = [&](double x, const std::string& title, int tag) {
         auto b = UIKitFactory::createButtonWithFrame(gfx::Rect{x, buttonsTop, 140, 35}, title, "", "",
-                                                     gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                                     gfx::Font::systemFont(15), theme::kTextDark,
                                                      gfx::Color::clear(), vContent);
         b->layer.cornerRadius = 5;
         b->setClipsToBounds(true);

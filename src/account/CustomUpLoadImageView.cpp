@@ -1,6 +1,7 @@
 #include "CustomUpLoadImageView.h"
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Application.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/LayerAnimation.h"
@@ -11,8 +12,6 @@ namespace {
 constexpr double kCardWidth = 280;
 constexpr double kCardHeight = 175;
 constexpr double kRowHeight = 50;
-const gfx::Color kTextGrey = gfx::Color::grey(51);
-const gfx::Color kLineGrey = gfx::Color::grey(225);
 } // namespace
 
 void CustomUpLoadImageView::showWithTitle(const std::string& title) {
@@ -37,14 +36,14 @@ void CustomUpLoadImageView::initInterfaceWithTitle(const std::string& title) {
     vContent->setClipsToBounds(true);
 
     lblTipShow = UIKitFactory::createLabelWithFrame({0, 0, kCardWidth, kRowHeight}, title,
-                                                    gfx::Font::boldSystemFont(14), kTextGrey,
+                                                    gfx::Font::boldSystemFont(14), theme::kTextDark,
                                                     gfx::TextAlignment::Center, vContent);
     lblTipShow->setBackgroundColor(gfx::Color::white());
 
     std::weak_ptr<CustomUpLoadImageView> weak = self;
     auto makeButton = [&](double y, const std::string& text, int tag) {
         auto button = UIKitFactory::createButtonWithFrame({0, y, kCardWidth, kRowHeight}, text, "", "",
-                                                          gfx::Font::systemFont(14), kTextGrey,
+                                                          gfx::Font::systemFont(14), theme::kTextDark,
                                                           gfx::Color::white(), vContent);
         button->tag = tag;
         button->addAction(
@@ -54,11 +53,11 @@ void CustomUpLoadImageView::initInterfaceWithTitle(const std::string& title) {
             ui::TouchUpInside);
         return button;
     };
-    vLineSepTop = UIKitFactory::createViewWithFrame({30, 50, 220, 1}, kLineGrey, vContent);
+    vLineSepTop = UIKitFactory::createViewWithFrame({30, 50, 220, 1}, theme::kLine, vContent);
     btnCamera = makeButton(51, "拍照", kCameraTag);
-    vLineSepMiddle = UIKitFactory::createViewWithFrame({30, 101, 220, 1}, kLineGrey, vContent);
+    vLineSepMiddle = UIKitFactory::createViewWithFrame({30, 101, 220, 1}, theme::kLine, vContent);
     btnLibrary = makeButton(102, "从手机相册中选择", kLibraryTag);
-    vLineSepBottom = UIKitFactory::createViewWithFrame({30, 152, 220, 1}, kLineGrey, vContent);
+    vLineSepBottom = UIKitFactory::createViewWithFrame({30, 152, 220, 1}, theme::kLine, vContent);
 
     // Only a tap on the backdrop closes the card; taps on the card between its buttons do nothing.
     vBg->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {

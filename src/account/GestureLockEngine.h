@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "LLLockView.h"
+#include "Theme.h"
 #include "gfx/Color.h"
 
 namespace ui {
@@ -104,7 +105,7 @@ public:
     static constexpr const char* kMismatchTip = "与上一次绘制不一致，请重新绘制";
 
     // What both screens show: the grey of their texts, and the round avatar of 60 points at `y`.
-    static gfx::Color textGrey() { return gfx::Color::rgb(143, 143, 143); }
+    static gfx::Color textGrey() { return theme::kTextHint; }
     static std::shared_ptr<ui::ImageView> addAvatar(ui::View& root, double y);
 
 private:

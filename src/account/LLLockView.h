@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Theme.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -57,8 +58,8 @@ public:
     gfx::Point nowPoint() const { return nowPoint_; }
 
     // Path colours: blue, and orange during the error look.
-    static gfx::Color pathColor() { return gfx::Color::rgb(27, 192, 239); }
-    static gfx::Color errorColor() { return gfx::Color::rgb(223, 131, 49); }
+    static gfx::Color pathColor() { return theme::kGestureBlue; }
+    static gfx::Color errorColor() { return theme::kGestureOrange; }
 
     void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
     void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;

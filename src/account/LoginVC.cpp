@@ -7,6 +7,7 @@
 #include "QXTools/QXUtils/QXUtils.h"
 #include "RegisterVC.h"
 #include "ResetPwdVC.h"
+#include "Theme.h"
 #include "TitledFieldRow.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
@@ -46,17 +47,17 @@ void LoginVC::setUpView() {
     const double w = screen.bounds().width();
     // The content scrolls, so a small screen with the keyboard up still reaches the buttons.
     auto scroll = std::make_shared<ui::ScrollView>(screen.bounds());
-    scroll->backgroundColor = gfx::Color::grey(245);
+    scroll->backgroundColor = theme::kBackground;
     setView(scroll);
 
     vBG = std::make_shared<ui::View>(gfx::Rect{0, 0, w, screen.bounds().height()});
-    vBG->backgroundColor = gfx::Color::grey(245);
+    vBG->backgroundColor = theme::kBackground;
     scroll->addSubview(vBG);
 
     auto top = std::make_shared<ui::View>(gfx::Rect{-1, 15, w + 2, kRowHeight * 2});
     top->backgroundColor = gfx::Color::white();
     top->layer.borderWidth = 0.5;
-    top->layer.borderColor = gfx::Color::grey(225);
+    top->layer.borderColor = theme::kLine;
     vBG->addSubview(top);
     vTop = top;
 
@@ -65,7 +66,7 @@ void LoginVC::setUpView() {
     tfUserName = user;
     auto sep =
         std::make_shared<ui::View>(gfx::Rect{kSideMargin, kRowHeight, top->width() - kSideMargin, 0.5});
-    sep->backgroundColor = gfx::Color::grey(225);
+    sep->backgroundColor = theme::kLine;
     top->addSubview(sep);
     lblSep = sep;
     auto pwd =
@@ -93,7 +94,7 @@ void LoginVC::setUpView() {
 
     auto forget = ui::Button::create({w - kSideMargin - 100, login->frame().maxY() + 12, 100, 30});
     forget->setTitle("忘记密码？", ui::StateNormal);
-    forget->setTitleColor(gfx::Color::grey(143), ui::StateNormal);
+    forget->setTitleColor(theme::kTextHint, ui::StateNormal);
     forget->titleLabel()->font = gfx::Font::systemFont(14);
     forget->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
     vBG->addSubview(forget);

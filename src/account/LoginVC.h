@@ -9,6 +9,7 @@
 
 #include "Intent.h"
 #include "SecondLevelViewController.h"
+#include "Theme.h"
 #include "UserManager.h"
 #include "ui/TextField.h"
 
@@ -48,8 +49,8 @@ public:
     void btnRegisterClick();
     void setUpDataSource() {}
 
-    static gfx::Color enabledColor() { return gfx::Color::rgb(15, 144, 226); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
+    static gfx::Color enabledColor() { return theme::kCommitBlue; }
+    static gfx::Color disabledColor() { return theme::kDisabledGrey; }
     // Longest text a field takes (a change to 17 characters or more is refused whole).
     static constexpr size_t kFieldLimit = 16;
 

@@ -4,6 +4,7 @@
 #include "MyFillAddressCell.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UnknownOutcome.h"
 #include "base/Log.h"
 #include "base/Utf16.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
-const gfx::Color kFormBackground = gfx::Color::rgb(245, 245, 249);
 constexpr const char* kRegionTitle = "区域选择";
 constexpr const char* kDefaultTitle = "设置默认地址";
 
@@ -72,7 +71,7 @@ void MyAddAddressVC::setUpView() {
     tbvAddress = std::make_shared<ui::TableView>(gfx::Rect{0, 0, screen.width, screen.height - 64},
                                                  ui::TableViewStyle::Plain);
     tbvAddress->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvAddress->backgroundColor = kFormBackground;
+    tbvAddress->backgroundColor = theme::kFormBackground;
     tbvAddress->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
     tbvAddress->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->addSubview(tbvAddress);
@@ -117,10 +116,10 @@ std::shared_ptr<ui::TableViewCell> MyAddAddressVC::cellForRowAtIndexPath(ui::Tab
         if (!cell) {
             cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "BtnCell");
             cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-            cell->setBackgroundColor(kFormBackground);
+            cell->setBackgroundColor(theme::kFormBackground);
             auto save = UIKitFactory::createButtonWithFrame(
                 gfx::Rect{15, 20, ui::Screen::main().width - 30, 35}, "保存", "", "",
-                gfx::Font::systemFont(14), gfx::Color::white(), kBrandBlue, cell->contentView());
+                gfx::Font::systemFont(14), gfx::Color::white(), theme::kBrandBlue, cell->contentView());
             save->layer.cornerRadius = 5;
             save->setClipsToBounds(true);
             save->addAction(

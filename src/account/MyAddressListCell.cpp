@@ -2,13 +2,13 @@
 
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 
 namespace {
 
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
 constexpr double kTagTop = 90;
 constexpr double kTagHeight = 22;
 
@@ -20,21 +20,20 @@ MyAddressListCell::MyAddressListCell(ui::TableViewCellStyle style, const std::st
     auto content = contentView();
     lblTitle =
         UIKitFactory::createLabelWithFrame(gfx::Rect{15, 12, width - 30, 20}, "", gfx::Font::systemFont(15),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, content);
+                                           theme::kTextDark, gfx::TextAlignment::Left, content);
     lblAddress =
         UIKitFactory::createLabelWithFrame(gfx::Rect{15, 38, width - 30, 38}, "", gfx::Font::systemFont(13),
-                                           gfx::Color::grey(102), gfx::TextAlignment::Left, content);
+                                           theme::kTextMid, gfx::TextAlignment::Left, content);
     lblAddress->numberOfLines = 2;
-    vLine_ =
-        UIKitFactory::createViewWithFrame(gfx::Rect{15, 82, width - 30, 0.5}, gfx::Color::grey(225), content);
+    vLine_ = UIKitFactory::createViewWithFrame(gfx::Rect{15, 82, width - 30, 0.5}, theme::kLine, content);
     lblMark = UIKitFactory::createLabelWithFrame(gfx::Rect{15, kTagTop, lblMarkWidth, kTagHeight}, "",
-                                                 gfx::Font::systemFont(14), gfx::Color::grey(102),
+                                                 gfx::Font::systemFont(14), theme::kTextMid,
                                                  gfx::TextAlignment::Center, content);
     btnDefault = UIKitFactory::createButtonWithFrame(gfx::Rect{0, kTagTop, 40, kTagHeight}, "默认", "", "",
-                                                     gfx::Font::systemFont(13), kBrandBlue,
+                                                     gfx::Font::systemFont(13), theme::kBrandBlue,
                                                      gfx::Color::white(), content);
     btnEdit = UIKitFactory::createButtonWithFrame(gfx::Rect{width - 70, kTagTop - 4, 55, 30}, "编辑", "", "",
-                                                  gfx::Font::systemFont(14), gfx::Color::grey(102),
+                                                  gfx::Font::systemFont(14), theme::kTextMid,
                                                   gfx::Color::clear(), content);
     btnEdit->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
     backgroundColor = gfx::Color::white();
@@ -43,11 +42,11 @@ MyAddressListCell::MyAddressListCell(ui::TableViewCellStyle style, const std::st
 }
 
 void MyAddressListCell::awakeFromNib() {
-    btnDefault->layer.borderColor = kBrandBlue;
+    btnDefault->layer.borderColor = theme::kBrandBlue;
     btnDefault->layer.borderWidth = 1;
     btnDefault->layer.cornerRadius = 5;
     btnDefault->setClipsToBounds(true);
-    btnDefault->setTitleColor(kBrandBlue, ui::StateNormal);
+    btnDefault->setTitleColor(theme::kBrandBlue, ui::StateNormal);
     lblMark->layer.cornerRadius = 5;
     lblMark->setClipsToBounds(true);
     lblMark->backgroundColor = gfx::Color::grey(238);
@@ -72,8 +71,8 @@ void MyAddressListCell::setConfigMyAddressListCellWith(const base::Value& record
     lblMark->setText(nickname);
     if (base::text(record, "mainaddress") == "1") {
         btnDefault->setHidden(false);
-        btnDefault->layer.borderColor = kBrandBlue;
-        btnDefault->setTitleColor(kBrandBlue, ui::StateNormal);
+        btnDefault->layer.borderColor = theme::kBrandBlue;
+        btnDefault->setTitleColor(theme::kBrandBlue, ui::StateNormal);
         btnDefault->backgroundColor = gfx::Color::white();
     } else {
         btnDefault->setHidden(true);

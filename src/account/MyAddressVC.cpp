@@ -4,6 +4,7 @@
 #include "ListPager.h"
 #include "MyAddAddressVC.h"
 #include "MyAddressListCell.h"
+#include "Theme.h"
 #include "base/Log.h"
 #include "ui/Button.h"
 #include "ui/RefreshHeader.h"
@@ -34,7 +35,7 @@ void MyAddressVC::setUpView() {
     tbvAddress = std::make_shared<ui::TableView>(gfx::Rect{0, 0, screen.width, screen.height - 64},
                                                  ui::TableViewStyle::Plain);
     tbvAddress->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvAddress->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    tbvAddress->backgroundColor = theme::kFormBackground;
     tbvAddress->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
     tbvAddress->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->addSubview(tbvAddress);

@@ -2,6 +2,7 @@
 
 #include "CommonTools.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
 constexpr double kRowHeight = 41;
 
 } // namespace
@@ -21,15 +21,15 @@ MyFillAddressCell::MyFillAddressCell(ui::TableViewCellStyle style, const std::st
     auto content = contentView();
     lblTitle =
         UIKitFactory::createLabelWithFrame(gfx::Rect{15, 0, 90, kRowHeight}, "", gfx::Font::systemFont(14),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, content);
+                                           theme::kTextDark, gfx::TextAlignment::Left, content);
     tfInput = std::make_shared<ui::TextField>(gfx::Rect{105, 0, width - 105 - 30, kRowHeight});
     tfInput->font = gfx::Font::systemFont(14);
-    tfInput->textColor = gfx::Color::grey(51);
+    tfInput->textColor = theme::kTextDark;
     content->addSubview(tfInput);
     imvArrow =
         UIKitFactory::createImageViewWithFrame(gfx::Rect{width - 24.5, 13.5, 7.5, 14}, "icon_more", content);
     switchBtn = std::make_shared<ui::Switch>(gfx::Rect{width - 66, 5, 51, 31});
-    switchBtn->onTintColor = kBrandBlue;
+    switchBtn->onTintColor = theme::kBrandBlue;
     content->addSubview(switchBtn);
     backgroundColor = gfx::Color::white();
     selectionStyle = ui::TableViewCellSelectionStyle::None;
@@ -44,8 +44,7 @@ std::shared_ptr<MyFillAddressCell> MyFillAddressCell::getMyFillAddressCellWithTa
 
 void MyFillAddressCell::createView() {
     double width = ui::Screen::main().width;
-    vLine = UIKitFactory::createViewWithFrame(gfx::Rect{10, 41, width - 20, 1}, gfx::Color::grey(225),
-                                              contentView());
+    vLine = UIKitFactory::createViewWithFrame(gfx::Rect{10, 41, width - 20, 1}, theme::kLine, contentView());
     tfInput->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(sharedAs<ui::View>());
 }
 

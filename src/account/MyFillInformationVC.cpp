@@ -1,6 +1,7 @@
 #include "MyFillInformationVC.h"
 
 #include "ProfileFormViews.h"
+#include "Theme.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 
@@ -29,7 +30,7 @@ void MyFillInformationVC::setUpView() {
         if (auto self = weak.lock()) self->btnClickCommit();
     });
 
-    tfInput = ProfileFormViews::rowField(vBgWhite, gfx::Color::grey(102));
+    tfInput = ProfileFormViews::rowField(vBgWhite, theme::kTextMid);
     const std::string content = base::text(dicData, "content");
     if (content.empty())
         tfInput->placeholder = "请输入用户名";

@@ -3,6 +3,7 @@
 #include "AddCustomCell.h"
 #include "LLLockViewController.h"
 #include "SetGesturePwdVC.h"
+#include "Theme.h"
 #include "ui/Screen.h"
 
 void MyGestureManageVC::viewDidLoad() {
@@ -25,7 +26,7 @@ void MyGestureManageVC::setUpView() {
     tbvGesture = std::make_shared<ui::TableView>(gfx::Rect{0, 0, screen.width, screen.height - 64},
                                                  ui::TableViewStyle::Plain);
     tbvGesture->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvGesture->setBackgroundColor(gfx::Color::rgb(245, 245, 249));
+    tbvGesture->setBackgroundColor(theme::kFormBackground);
     tbvGesture->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
     tbvGesture->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->addSubview(tbvGesture);

@@ -2,6 +2,7 @@
 
 #include "AppImages.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UserAvatar.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -19,7 +20,7 @@ MyInfoCell::MyInfoCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kR
     auto content = contentView();
     backgroundColor = gfx::Color::white();
     lblTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{kSide, 0, 100, kRowHeight}, "头像",
-                                                  gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                                  gfx::Font::systemFont(15), theme::kTextDark,
                                                   gfx::TextAlignment::Left, content);
     imvIcon = UIKitFactory::createImageViewWithFrame(gfx::Rect{0, 0, kIconSize, kIconSize}, "", content);
     imvIcon->layer.cornerRadius = kIconSize / 2;
@@ -41,7 +42,7 @@ std::shared_ptr<MyInfoCell> MyInfoCell::myInfoCellWithTableView(ui::TableView& t
 void MyInfoCell::createView() {
     if (vLine) return;
     vLine = UIKitFactory::createViewWithFrame(gfx::Rect{10, kRowHeight - 1, ui::Screen::main().width - 20, 1},
-                                              gfx::Color::grey(225), contentView());
+                                              theme::kLine, contentView());
 }
 
 void MyInfoCell::configCellWithImage(const std::shared_ptr<gfx::Image>& placeholder,

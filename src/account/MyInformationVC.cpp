@@ -11,6 +11,7 @@
 #include "MyModifyPhoneVC.h"
 #include "MyModifyUserNameVC.h"
 #include "MyRealNameCertificationVC.h"
+#include "Theme.h"
 #include "UserManager.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
@@ -45,7 +46,7 @@ void MyInformationVC::setUpView() {
     tbvInformation = std::make_shared<ui::TableView>(gfx::Rect{0, 0, screen.width, screen.height - 64},
                                                      ui::TableViewStyle::Plain);
     tbvInformation->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvInformation->setBackgroundColor(gfx::Color::rgb(245, 245, 249));
+    tbvInformation->setBackgroundColor(theme::kFormBackground);
     tbvInformation->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
     tbvInformation->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->addSubview(tbvInformation);

@@ -3,6 +3,7 @@
 #include "CommonTools.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "ProfileFormViews.h"
+#include "Theme.h"
 #include "ui/Button.h"
 
 void MyModifyEmailVC::viewDidLoad() {
@@ -21,7 +22,7 @@ void MyModifyEmailVC::setUpView() {
         if (auto self = weak.lock()) self->btnClickCommit();
     });
     btnCommit->setHidden(true);
-    tfInput = ProfileFormViews::rowField(vBgWhite, gfx::Color::grey(143));
+    tfInput = ProfileFormViews::rowField(vBgWhite, theme::kTextHint);
     tfInput->setText(base::text(*dicData, "content"));
     tfInput->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
     tfInput->userInteractionEnabled = false;

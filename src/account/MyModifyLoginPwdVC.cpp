@@ -6,6 +6,7 @@
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UnknownOutcome.h"
 #include "base/Utf16.h"
 #include "ui/Button.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr double kRowHeight = 45;
-const gfx::Color kEnabled = gfx::Color::rgb(19, 184, 245);
-const gfx::Color kDisabled = gfx::Color::rgb(181, 214, 236);
 
 std::string encipher(const std::string& password) {
     return QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(password),
@@ -42,18 +41,18 @@ void MyModifyLoginPwdVC::setUpView() {
     auto top = UIKitFactory::createViewWithFrame(gfx::Rect{-1, 15, w + 2, kRowHeight * 2},
                                                  gfx::Color::white(), root);
     top->layer.borderWidth = 1;
-    top->layer.borderColor = gfx::Color::grey(225);
+    top->layer.borderColor = theme::kLine;
     vTop = top;
 
     auto row = [&](double y, const std::string& caption, const std::string& placeholder,
                    std::weak_ptr<ui::Label>& label, std::weak_ptr<ui::TextField>& field) {
         label = UIKitFactory::createLabelWithFrame(gfx::Rect{15, y, 70, kRowHeight}, caption,
-                                                   gfx::Font::systemFont(14), gfx::Color::grey(51),
+                                                   gfx::Font::systemFont(14), theme::kTextDark,
                                                    gfx::TextAlignment::Left, top);
         auto tf = std::make_shared<ui::TextField>(gfx::Rect{90, y, w - 105, kRowHeight});
         tf->placeholder = placeholder;
         tf->font = gfx::Font::systemFont(14);
-        tf->textColor = gfx::Color::grey(51);
+        tf->textColor = theme::kTextDark;
         tf->keyboardType = ui::KeyboardType::ASCIICapable;
         tf->secureTextEntry = true;
         tf->clearButtonMode = ui::ViewMode::WhileEditing;
@@ -63,13 +62,13 @@ void MyModifyLoginPwdVC::setUpView() {
     };
     auto fresh =
         row(0, "新密码", isLoginPwd ? "请输入新登录密码" : "请输入新支付密码", lblNewPwdTitle, tfNewPwd);
-    UIKitFactory::createViewWithFrame(gfx::Rect{15, kRowHeight, w - 15, 0.5}, gfx::Color::grey(225), top);
+    UIKitFactory::createViewWithFrame(gfx::Rect{15, kRowHeight, w - 15, 0.5}, theme::kLine, top);
     auto confirm = row(kRowHeight, "确认密码", isLoginPwd ? "再次输入新登录密码" : "再次输入新支付密码",
                        lblConfirmPwdTitle, tfConfirmPwd);
 
     auto commit = UIKitFactory::createButtonWithFrame(gfx::Rect{15, top->frame().maxY() + 25, w - 30, 40},
                                                       "确定", "", "", gfx::Font::systemFont(15),
-                                                      gfx::Color::white(), kEnabled, root);
+                                                      gfx::Color::white(), theme::kBrandBlue, root);
     CommonTools::setBtnAppearanceWithBtn(commit);
     btnCommit = commit;
 
@@ -101,7 +100,7 @@ void MyModifyLoginPwdVC::checkTfValuesWithChangeBtnStatus() {
     auto confirm = tfConfirmPwd.lock();
     if (!commit || !fresh || !confirm) return;
     bool ready = !fresh->text().empty() && !confirm->text().empty();
-    commit->setBackgroundColor(ready ? kEnabled : kDisabled);
+    commit->setBackgroundColor(ready ? theme::kBrandBlue : theme::kDisabledBlue);
     commit->userInteractionEnabled = ready;
     commit->setTitleColor(gfx::Color::white(), ui::StateNormal);
 }

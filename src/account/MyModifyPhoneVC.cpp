@@ -4,6 +4,7 @@
 #include "CommonTools.h"
 #include "ProfileFormViews.h"
 #include "QXTools/Category/Calculate.h"
+#include "Theme.h"
 #include "base/UserDefaults.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -23,7 +24,7 @@ void MyModifyPhoneVC::setUpView() {
     auto root = view();
     vBgWhite = ProfileFormViews::whiteRow(root);
     lblTitle = ProfileFormViews::rowTitle(vBgWhite, "手机号");
-    tfInput = ProfileFormViews::rowField(vBgWhite, gfx::Color::grey(143));
+    tfInput = ProfileFormViews::rowField(vBgWhite, theme::kTextHint);
     tfInput->keyboardType = ui::KeyboardType::NumberPad;
     tfInput->setText(base::text(*dicData, "content"));
     tfInput->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());

@@ -6,6 +6,7 @@
 #include "MyModifyLoginPwdVC.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UnknownOutcome.h"
 #include "UserManager.h"
 #include "ui/Button.h"
@@ -35,7 +36,7 @@ void MyModifyVerificationEmailVC::setUpView() {
     const double w = ui::Screen::main().width;
     auto root = view();
     lblTips = UIKitFactory::createLabelWithFrame(gfx::Rect{15, 10, w - 30, 21}, sentTip(),
-                                                 gfx::Font::systemFont(11), gfx::Color::grey(143),
+                                                 gfx::Font::systemFont(11), theme::kTextHint,
                                                  gfx::TextAlignment::Left, root);
     vBgWhite = UIKitFactory::createViewWithFrame(gfx::Rect{0, lblTips->frame().maxY() + 5, w, 42},
                                                  gfx::Color::white(), root);
@@ -57,7 +58,7 @@ void MyModifyVerificationEmailVC::setUpView() {
     tfInput = std::make_shared<ui::TextField>(gfx::Rect{15, 0, w - 95, 42});
     tfInput->textAlignment = gfx::TextAlignment::Left;
     tfInput->placeholder = "请输入验证码";
-    tfInput->textColor = gfx::Color::grey(143);
+    tfInput->textColor = theme::kTextHint;
     tfInput->font = gfx::Font::systemFont(14);
     tfInput->keyboardType = ui::KeyboardType::ASCIICapable;
     tfInput->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());

@@ -12,6 +12,7 @@
 #include "CodeCountdown.h"
 #include "Intent.h"
 #include "SecondLevelViewController.h"
+#include "Theme.h"
 #include "ui/TextField.h"
 
 namespace ui {
@@ -59,8 +60,8 @@ public:
     bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
                                          const std::string& replacement) override;
 
-    static gfx::Color enabledColor() { return gfx::Color::rgb(19, 184, 245); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(181, 214, 236); }
+    static gfx::Color enabledColor() { return theme::kBrandBlue; }
+    static gfx::Color disabledColor() { return theme::kDisabledBlue; }
 
 protected:
     void viewDidLoad() override;

@@ -4,6 +4,7 @@
 #include "CommonTools.h"
 #include "Intent.h"
 #include "MyRealNameUpCardImageVC.h"
+#include "Theme.h"
 #include "TitledFieldRow.h"
 #include "UnknownOutcome.h"
 #include "UserManager.h"
@@ -39,7 +40,7 @@ void MyRealNameCertificationVC::setUpView() {
     tfRealName = name;
     auto sep =
         std::make_shared<ui::View>(gfx::Rect{kSideMargin, kRowHeight, top->width() - kSideMargin, 0.5});
-    sep->setBackgroundColor(gfx::Color::grey(225));
+    sep->setBackgroundColor(theme::kLine);
     top->addSubview(sep);
     auto card =
         TitledFieldRow::add(*top, kRowHeight, kRowHeight, kTitleWidth, "身份证号", "请输入您的身份证号");
@@ -70,7 +71,7 @@ void MyRealNameCertificationVC::setUpView() {
     card->addAction(changed, ui::EditingChanged);
     checkTfValuesWithChangeBtnStatus();
     top->layer.borderWidth = 1.0;
-    top->layer.borderColor = gfx::Color::grey(225);
+    top->layer.borderColor = theme::kLine;
 }
 
 void MyRealNameCertificationVC::checkTfValuesWithChangeBtnStatus() {

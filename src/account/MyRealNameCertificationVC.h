@@ -8,6 +8,7 @@
 #include <string>
 
 #include "SecondLevelViewController.h"
+#include "Theme.h"
 #include "ui/TextField.h"
 
 class Intent;
@@ -28,8 +29,8 @@ public:
     // Longest name and number a field takes.
     static constexpr int64_t kNameLimit = 20;
     static constexpr int64_t kCardIdLimit = 18;
-    static gfx::Color enabledColor() { return gfx::Color::rgb(19, 184, 245); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(181, 214, 236); }
+    static gfx::Color enabledColor() { return theme::kBrandBlue; }
+    static gfx::Color disabledColor() { return theme::kDisabledBlue; }
 
     void setUpView();
     // Active (brand blue) while both fields hold text, else disabled blue and untouchable.

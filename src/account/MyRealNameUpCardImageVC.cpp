@@ -4,6 +4,7 @@
 
 #include "AccountRequest.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UserManager.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
@@ -15,10 +16,6 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
-
-namespace {
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
-} // namespace
 
 MyRealNameUpCardImageVC::~MyRealNameUpCardImageVC() {
     deletePhotos();
@@ -70,12 +67,12 @@ void MyRealNameUpCardImageVC::setUpView() {
 
     lblTips = UIKitFactory::createLabelWithFrame(
         {15, btnLeft->frame().maxY() + 15, w - 30, 40}, "扫描身份证，完善身份信息\n请拿出您的证件准备拍摄",
-        gfx::Font::systemFont(11), gfx::Color::grey(143), gfx::TextAlignment::Center, view());
+        gfx::Font::systemFont(11), theme::kTextHint, gfx::TextAlignment::Center, view());
     lblTips->numberOfLines = 2;
 
     btnCommit = UIKitFactory::createButtonWithFrame({15, lblTips->frame().maxY() + 15, w - 30, 35}, "提交",
                                                     "", "", gfx::Font::systemFont(14), gfx::Color::white(),
-                                                    kBrandBlue, view());
+                                                    theme::kBrandBlue, view());
     btnCommit->layer.cornerRadius = 5;
     btnCommit->setClipsToBounds(true);
     btnCommit->tag = kCommitTag;

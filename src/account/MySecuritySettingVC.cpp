@@ -6,6 +6,7 @@
 #include "MyGestureManageVC.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "SetGesturePwdVC.h"
+#include "Theme.h"
 #include "UserManager.h"
 #include "base/UserDefaults.h"
 #include "ui/Screen.h"
@@ -31,7 +32,7 @@ void MySecuritySettingVC::setUpView() {
     tbvSecurity = std::make_shared<ui::TableView>(gfx::Rect{0, 0, screen.width, screen.height - 64},
                                                   ui::TableViewStyle::Plain);
     tbvSecurity->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvSecurity->setBackgroundColor(gfx::Color::rgb(245, 245, 249));
+    tbvSecurity->setBackgroundColor(theme::kFormBackground);
     tbvSecurity->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
     tbvSecurity->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->addSubview(tbvSecurity);

@@ -4,6 +4,7 @@
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UnknownOutcome.h"
 #include "base/Log.h"
 #include "base/Utf16.h"
@@ -27,7 +28,7 @@ std::shared_ptr<ui::TextField> addField(const std::shared_ptr<ui::View>& panel, 
     auto field = std::make_shared<ui::TextField>(gfx::Rect{16, y, width, kRowHeight});
     field->placeholder = placeholder;
     field->font = gfx::Font::systemFont(15);
-    field->textColor = gfx::Color::grey(51);
+    field->textColor = theme::kTextDark;
     panel->addSubview(field);
     return field;
 }
@@ -54,19 +55,19 @@ void NewPwdVC::setUpView() {
     const auto& screen = ui::Screen::main();
     const double w = screen.width;
     auto scroll = std::make_shared<ui::ScrollView>(screen.bounds());
-    scroll->setBackgroundColor(gfx::Color::grey(245));
+    scroll->setBackgroundColor(theme::kBackground);
     setView(scroll);
     vBG = std::make_shared<ui::View>(screen.bounds());
-    vBG->setBackgroundColor(gfx::Color::grey(245));
+    vBG->setBackgroundColor(theme::kBackground);
     scroll->addSubview(vBG);
 
     lblTelephone = UIKitFactory::createLabelWithFrame(gfx::Rect{15, 15, w - 30, 20},
                                                       "正在发送验证码至 " + mobile, gfx::Font::systemFont(13),
-                                                      gfx::Color::grey(102), gfx::TextAlignment::Left, vBG);
+                                                      theme::kTextMid, gfx::TextAlignment::Left, vBG);
     auto top = UIKitFactory::createViewWithFrame(gfx::Rect{-1, 45, w + 2, kRowHeight * 3 + 1},
                                                  gfx::Color::white(), vBG);
     top->layer.borderWidth = 0.5;
-    top->layer.borderColor = gfx::Color::grey(225);
+    top->layer.borderColor = theme::kLine;
     vTop = top;
 
     auto code = addField(top, 0, w - 140, "请输入短信验证码");
@@ -85,13 +86,12 @@ void NewPwdVC::setUpView() {
     codeText->setClipsToBounds(true);
     lblGetCode = codeText;
 
-    UIKitFactory::createViewWithFrame(gfx::Rect{16, kRowHeight, w - 15, 0.5}, gfx::Color::grey(225), top);
+    UIKitFactory::createViewWithFrame(gfx::Rect{16, kRowHeight, w - 15, 0.5}, theme::kLine, top);
     auto fresh = addField(top, kRowHeight + 0.5, w - 30, "请输入6～16位新密码");
     fresh->keyboardType = ui::KeyboardType::ASCIICapable;
     fresh->secureTextEntry = true;
     tfNewPwd = fresh;
-    UIKitFactory::createViewWithFrame(gfx::Rect{16, kRowHeight * 2 + 0.5, w - 15, 0.5}, gfx::Color::grey(225),
-                                      top);
+    UIKitFactory::createViewWithFrame(gfx::Rect{16, kRowHeight * 2 + 0.5, w - 15, 0.5}, theme::kLine, top);
     auto again = addField(top, kRowHeight * 2 + 1, w - 30, "请再次输入新密码");
     again->keyboardType = ui::KeyboardType::ASCIICapable;
     again->secureTextEntry = true;

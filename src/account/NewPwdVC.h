@@ -10,6 +10,7 @@
 #include "CodeCountdown.h"
 #include "Intent.h"
 #include "SecondLevelViewController.h"
+#include "Theme.h"
 #include "ui/TextField.h"
 
 namespace ui {
@@ -46,9 +47,9 @@ public:
     void resetPwd();
     static bool isValid(const std::string& text, const std::string& withRegex);
 
-    static gfx::Color enabledColor() { return gfx::Color::rgb(15, 144, 226); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
-    static gfx::Color codeColor() { return gfx::Color::rgb(127, 195, 105); }
+    static gfx::Color enabledColor() { return theme::kCommitBlue; }
+    static gfx::Color disabledColor() { return theme::kDisabledGrey; }
+    static gfx::Color codeColor() { return theme::kCodeGreen; }
 
 protected:
     void viewDidLoad() override;

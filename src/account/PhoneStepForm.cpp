@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -13,14 +14,14 @@ namespace PhoneStepForm {
 std::shared_ptr<ui::Label> intro(const std::shared_ptr<ui::View>& root, const std::string& text) {
     const double w = ui::Screen::main().width;
     return UIKitFactory::createLabelWithFrame(gfx::Rect{15, 15, w - 30, 20}, text, gfx::Font::systemFont(13),
-                                              gfx::Color::grey(102), gfx::TextAlignment::Left, root);
+                                              theme::kTextMid, gfx::TextAlignment::Left, root);
 }
 
 std::shared_ptr<ui::View> fieldRow(const std::shared_ptr<ui::View>& root) {
     const double w = ui::Screen::main().width;
     auto row = UIKitFactory::createViewWithFrame(gfx::Rect{-1, 45, w + 2, 50}, gfx::Color::white(), root);
     row->layer.borderWidth = 0.5;
-    row->layer.borderColor = gfx::Color::grey(225);
+    row->layer.borderColor = theme::kLine;
     return row;
 }
 
@@ -29,7 +30,7 @@ std::shared_ptr<ui::TextField> field(const std::shared_ptr<ui::View>& row, doubl
     auto tf = std::make_shared<ui::TextField>(gfx::Rect{16, 0, width, 50});
     tf->placeholder = placeholder;
     tf->font = gfx::Font::systemFont(15);
-    tf->textColor = gfx::Color::grey(51);
+    tf->textColor = theme::kTextDark;
     tf->keyboardType = ui::KeyboardType::NumberPad;
     tf->addAction([onChange = std::move(onChange)](ui::Control&) { onChange(); }, ui::EditingChanged);
     row->addSubview(tf);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Theme.h"
 #include "gfx/Color.h"
 
 namespace ui {
@@ -19,10 +20,10 @@ class View;
 namespace PhoneStepForm {
 
 inline gfx::Color enabledColor() {
-    return gfx::Color::rgb(15, 144, 226);
+    return theme::kCommitBlue;
 }
 inline gfx::Color disabledColor() {
-    return gfx::Color::rgb(217, 219, 220);
+    return theme::kDisabledGrey;
 }
 
 // The intro line at (15, 15, W − 30, 20): font 13, grey 102.

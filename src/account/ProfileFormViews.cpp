@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -17,7 +18,7 @@ std::shared_ptr<ui::View> whiteRow(const std::shared_ptr<ui::View>& root) {
 
 std::shared_ptr<ui::Label> rowTitle(const std::shared_ptr<ui::View>& row, const std::string& text) {
     return UIKitFactory::createLabelWithFrame(gfx::Rect{15, 0, 100, 42}, text, gfx::Font::systemFont(14),
-                                              gfx::Color::grey(51), gfx::TextAlignment::Left, row);
+                                              theme::kTextDark, gfx::TextAlignment::Left, row);
 }
 
 std::shared_ptr<ui::TextField> rowField(const std::shared_ptr<ui::View>& row, gfx::Color textColor) {
@@ -31,15 +32,15 @@ std::shared_ptr<ui::TextField> rowField(const std::shared_ptr<ui::View>& row, gf
 
 std::shared_ptr<ui::Label> tip(const std::shared_ptr<ui::View>& root, const gfx::Rect& frame,
                                const std::string& text) {
-    return UIKitFactory::createLabelWithFrame(frame, text, gfx::Font::systemFont(11), gfx::Color::grey(143),
+    return UIKitFactory::createLabelWithFrame(frame, text, gfx::Font::systemFont(11), theme::kTextHint,
                                               gfx::TextAlignment::Left, root);
 }
 
 std::shared_ptr<ui::Button> commitButton(const std::shared_ptr<ui::View>& root, double y,
                                          const std::string& title, std::function<void()> action) {
-    auto button = UIKitFactory::createButtonWithFrame(
-        gfx::Rect{15, y, ui::Screen::main().width - 30, 35}, title, "", "", gfx::Font::systemFont(14),
-        gfx::Color::white(), gfx::Color::rgb(19, 184, 245), root);
+    auto button = UIKitFactory::createButtonWithFrame(gfx::Rect{15, y, ui::Screen::main().width - 30, 35},
+                                                      title, "", "", gfx::Font::systemFont(14),
+                                                      gfx::Color::white(), theme::kBrandBlue, root);
     button->layer.cornerRadius = 5;
     button->setClipsToBounds(true);
     button->addAction([action = std::move(action)](ui::Control&) { action(); }, ui::TouchUpInside);
@@ -53,7 +54,7 @@ void buildTipForm(const std::shared_ptr<ui::View>& root, const TipForm& form, co
     form.title = rowTitle(form.row, title);
     form.tip = tip(root, gfx::Rect{15, form.row->frame().maxY() + 10, w - 30, 21}, tipText);
     form.commit = commitButton(root, form.tip->frame().maxY() + 5, commitTitle, std::move(action));
-    form.field = rowField(form.row, gfx::Color::grey(143));
+    form.field = rowField(form.row, theme::kTextHint);
 }
 
 } // namespace ProfileFormViews

@@ -27,7 +27,7 @@ std::shared_ptr<ui::TextField> rowField(const std::shared_ptr<ui::View>& row, gf
 // A tip in font 11, grey 143, at `frame`.
 std::shared_ptr<ui::Label> tip(const std::shared_ptr<ui::View>& root, const gfx::Rect& frame,
                                const std::string& text);
-// The commit button at (15, `y`, W − 30, 35): white `title` in font 14 on RGB(19,184,245), radius
+// The commit button at (15, `y`, W − 30, 35): white `title` in font 14 on the brand blue, radius
 // 5; `action` runs on touch-up inside.
 std::shared_ptr<ui::Button> commitButton(const std::shared_ptr<ui::View>& root, double y,
                                          const std::string& title, std::function<void()> action);

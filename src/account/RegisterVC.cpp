@@ -3,6 +3,7 @@
 #include "CommonWebVC.h"
 #include "RegisterView.h"
 #include "TelePhoneVerifyVC.h"
+#include "Theme.h"
 #include "base/Utf16.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
@@ -21,7 +22,7 @@ void RegisterVC::setUpView() {
     request = std::make_shared<BenRequest>();
     const auto& screen = ui::Screen::main();
     auto scroll = std::make_shared<ui::ScrollView>(screen.bounds());
-    scroll->setBackgroundColor(gfx::Color::grey(245));
+    scroll->setBackgroundColor(theme::kBackground);
     scroll->setContentSize(gfx::Size{screen.width, 500});
     setView(scroll);
     vRegister = RegisterView::create(screen.bounds());

@@ -5,6 +5,7 @@
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
+#include "Theme.h"
 #include "base/Utf16.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -38,7 +39,7 @@ std::shared_ptr<ui::TextField> RegisterView::creatTfWithPlaceHolder(const std::s
     field->borderStyle = ui::BorderStyle::None;
     field->font = gfx::Font::systemFont(14);
     field->placeholder = placeholder;
-    field->placeholderColor = gfx::Color::grey(143);
+    field->placeholderColor = theme::kTextHint;
     field->tag = withTag;
     field->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
     std::weak_ptr<RegisterView> weak = std::static_pointer_cast<RegisterView>(shared_from_this());
@@ -53,7 +54,7 @@ std::shared_ptr<ui::TextField> RegisterView::creatTfWithPlaceHolder(const std::s
 
 std::shared_ptr<ui::Label> RegisterView::creatlbl() {
     auto line = std::make_shared<ui::Label>();
-    line->setBackgroundColor(gfx::Color::grey(225));
+    line->setBackgroundColor(theme::kLine);
     vTop->addSubview(line);
     return line;
 }
@@ -62,7 +63,7 @@ std::shared_ptr<ui::Button> RegisterView::creatBtnWithAttributetitle(const std::
                                                                      size_t linkFrom, int withTag) {
     auto button = ui::Button::create(gfx::Rect{}, ui::ButtonType::Custom);
     button->setTitle(title, ui::StateNormal);
-    button->setTitleColor(gfx::Color::grey(102), ui::StateNormal);
+    button->setTitleColor(theme::kTextMid, ui::StateNormal);
     button->titleLabel()->font = gfx::Font::systemFont(13);
     size_t length = base::utf16::length(title);
     button->titleLabel()->addColor(kLinkColor, linkFrom, length - linkFrom);
@@ -85,7 +86,7 @@ void RegisterView::setupViews() {
     vTop = std::make_shared<ui::View>();
     vTop->setBackgroundColor(gfx::Color::white());
     vTop->layer.borderWidth = 0.5;
-    vTop->layer.borderColor = gfx::Color::grey(225);
+    vTop->layer.borderColor = theme::kLine;
     addSubview(vTop);
 
     tfTele = creatTfWithPlaceHolder("手机号", TagTele);
@@ -122,7 +123,7 @@ void RegisterView::setupViews() {
 
     lblContent = std::make_shared<ui::Label>();
     lblContent->setText("点击“注册账号”即表示你同意并遵守");
-    lblContent->textColor = gfx::Color::grey(102);
+    lblContent->textColor = theme::kTextMid;
     lblContent->font = gfx::Font::systemFont(13);
     lblContent->textAlignment = gfx::TextAlignment::Center;
     vBtm->addSubview(lblContent);

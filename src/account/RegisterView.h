@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Theme.h"
 #include "base/Value.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
@@ -70,8 +71,8 @@ public:
     // Made selected but never shown: the invitation row is always visible.
     std::shared_ptr<ui::Button> btnInviet;
 
-    static gfx::Color enabledColor() { return gfx::Color::rgb(15, 144, 226); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
+    static gfx::Color enabledColor() { return theme::kCommitBlue; }
+    static gfx::Color disabledColor() { return theme::kDisabledGrey; }
 
 protected:
     void layoutSubviews() override;

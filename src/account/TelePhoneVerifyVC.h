@@ -10,6 +10,7 @@
 #include "CodeCountdown.h"
 #include "Intent.h"
 #include "SecondLevelViewController.h"
+#include "Theme.h"
 #include "base/Value.h"
 #include "ui/TextField.h"
 
@@ -43,7 +44,7 @@ public:
     void btnDoneClick();
 
     // The code button's green (the main button's colours are the form's, PhoneStepForm).
-    static gfx::Color codeColor() { return gfx::Color::rgb(127, 195, 105); }
+    static gfx::Color codeColor() { return theme::kCodeGreen; }
 
 protected:
     void viewDidLoad() override;

@@ -179,7 +179,3 @@ void AppDelegate::didReceivePayload(const std::string& payload, const std::strin
     if (auto push = services::PushService::shared())
         push->sendFeedbackMessage(kPushFeedbackAction, taskId, messageId);
 }
-
-void AppDelegate::didOccurError(const std::string& description) {
-    base::Log::line("push client error: " + description);
-}

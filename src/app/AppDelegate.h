@@ -49,7 +49,6 @@ public:
     void didRegisterClient(const std::string& clientId) override;
     void didReceivePayload(const std::string& payload, const std::string& taskId,
                            const std::string& messageId, bool offLine, const std::string& appId) override;
-    void didOccurError(const std::string& description) override;
 
     // The device token as lowercase hex digits, from its text description ("<0a1b 2c3d>").
     static std::string tokenText(const std::string& description);

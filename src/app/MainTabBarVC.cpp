@@ -5,15 +5,12 @@
 #include "InvestVC.h"
 #include "MoreVC.h"
 #include "MyVC.h"
+#include "Theme.h"
 #include "ui/Control.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarItem.h"
 #include "ui/View.h"
-
-namespace {
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
-} // namespace
 
 void MainTabBarVC::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
@@ -21,14 +18,15 @@ void MainTabBarVC::viewDidLoad() {
 }
 
 void MainTabBarVC::setUpViewController() {
-    view()->setBackgroundColor(gfx::Color::grey(245));
+    view()->setBackgroundColor(theme::kBackground);
 
     auto& item = ui::TabBarItem::appearance();
-    item.setTitleTextAttributes(ui::TextAttributes{gfx::Font::systemFont(11), gfx::Color::grey(136)},
+    item.setTitleTextAttributes(ui::TextAttributes{theme::tabItemFont(), theme::kCaptionGrey},
                                 ui::StateNormal);
-    item.setTitleTextAttributes(ui::TextAttributes{gfx::Font::systemFont(11), kBrandBlue}, ui::StateSelected);
+    item.setTitleTextAttributes(ui::TextAttributes{theme::tabItemFont(), theme::kBrandBlue},
+                                ui::StateSelected);
     auto& bar = ui::TabBar::appearance();
-    bar.selectedImageTintColor = kBrandBlue;
+    bar.selectedImageTintColor = theme::kBrandBlue;
     bar.barTintColor = gfx::Color::white();
 
     vcHome = std::make_shared<HomeVC>();

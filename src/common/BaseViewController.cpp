@@ -4,6 +4,7 @@
 
 #include "AppImages.h"
 #include "SharedConstants.h"
+#include "Theme.h"
 #include "UserManager.h"
 #include "base/RunLoop.h"
 #include "base/Utf16.h"
@@ -23,8 +24,6 @@
 #include "ui/Window.h"
 
 namespace {
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
-const gfx::Color kBackgroundGrey = gfx::Color::grey(245);
 // A toast shows at most this many characters (UTF-16 units) of a message. A service's message of
 // megabytes took seconds to lay out, froze the app and was never seen; its beginning is.
 constexpr size_t kToastCharacters = 100;
@@ -82,8 +81,8 @@ void BaseViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     if (auto nav = navigationController()) {
         auto& bar = nav->navigationBar();
-        bar.setTitleTextAttributes(ui::TextAttributes{gfx::Font::systemFont(17), gfx::Color::white()});
-        bar.setBarTintColor(kBrandBlue);
+        bar.setTitleTextAttributes(ui::TextAttributes{theme::navigationTitleFont(), gfx::Color::white()});
+        bar.setBarTintColor(theme::kBrandBlue);
         bar.setTintColor(gfx::Color::white());
     }
     // While visible, a 401 answer anywhere brings up the login screen over this screen.
@@ -159,7 +158,7 @@ void BaseViewController::hideLoading() {
 }
 
 void BaseViewController::baseSetup(int type) {
-    view()->setBackgroundColor(kBackgroundGrey);
+    view()->setBackgroundColor(theme::kBackground);
     if (type == BackButtonNone) return;
     auto button = ui::Button::create(gfx::Rect{0, 0, 11, 17});
     button->setTitle("", ui::StateNormal);
@@ -270,13 +269,6 @@ void BaseViewController::changeStatusBarStyle(int64_t style) {
 
 void BaseViewController::showLogin() {
     UserManager::sharedUserManager().showLoginPage(sharedController());
-}
-
-void BaseViewController::afterDelay(double seconds, std::function<void()> fn) {
-    std::weak_ptr<BaseViewController> weak = weakSelf();
-    base::RunLoop::main().after(seconds, [weak, fn = std::move(fn)] {
-        if (weak.lock()) fn();
-    });
 }
 
 bool BaseViewController::isPending(const std::string& name) const {

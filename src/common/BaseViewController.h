@@ -78,9 +78,6 @@ public:
     // Asks the session object to present the login screen over this screen.
     void showLogin();
 
-    // Runs `fn` after `seconds` on the main run loop while this screen is alive; nothing happens
-    // once it is gone.
-    void afterDelay(double seconds, std::function<void()> fn);
     // The same for an action the user asks for once however often they tap (the step that sets a
     // missing pay password, the recharge screen): while one under `name` is waiting, a further
     // request is absorbed. Returns whether this one was scheduled.

@@ -1,6 +1,7 @@
 #include "BrevantoUITool.h"
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "base/Amount.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
@@ -30,8 +31,8 @@ BrevantoUITool::createBtnCommitStyleWithOriginY(double originY, const std::strin
 std::shared_ptr<ui::View>
 BrevantoUITool::createSeparatorLineWithPosition(gfx::Point position, double withWidth,
                                                 const std::shared_ptr<ui::View>& superView) {
-    return UIKitFactory::createViewWithFrame(gfx::Rect{position.x, position.y, withWidth, 0.5},
-                                             gfx::Color::grey(225), superView);
+    return UIKitFactory::createViewWithFrame(gfx::Rect{position.x, position.y, withWidth, 0.5}, theme::kLine,
+                                             superView);
 }
 
 std::string BrevantoUITool::stringToWanString(const std::string& amount) {
@@ -92,7 +93,7 @@ std::shared_ptr<ui::View> BrevantoUITool::leftViewWithLeftTitle(const std::strin
     auto view = std::make_shared<ui::View>(gfx::Rect{0, 0, width, 44});
     auto label =
         UIKitFactory::createLabelWithFrame(gfx::Rect{0, 0, width, 44}, leftTitle, gfx::Font::systemFont(14),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, view);
+                                           theme::kTextDark, gfx::TextAlignment::Left, view);
     label->setCenter(view->bounds().center());
     return view;
 }
@@ -149,7 +150,7 @@ void configLeftPaddingViewTitle(ui::TextField& field, const std::string& title) 
 void configRightView(ui::TextField& field, std::shared_ptr<ui::View> view, const std::string& withString) {
     if (!view) view = std::make_shared<ui::View>(gfx::Rect{0, 0, 25, 20});
     auto label = UIKitFactory::createLabelWithFrame(view->bounds(), withString, gfx::Font::systemFont(17),
-                                                    gfx::Color::grey(153), gfx::TextAlignment::Left, view);
+                                                    theme::kTextLight, gfx::TextAlignment::Left, view);
     label->setBackgroundColor(gfx::Color::white());
     field.rightView = std::move(view);
     field.rightViewMode = ui::ViewMode::Always;
@@ -163,7 +164,7 @@ void configAppearence(ui::Button& button) {
     button.setClipsToBounds(true);
     button.layer.cornerRadius = 5;
     button.titleLabel()->font = gfx::Font::systemFont(14);
-    button.setBackgroundColor(gfx::Color::rgb(15, 144, 226));
+    button.setBackgroundColor(theme::kCommitBlue);
     button.setTitleColor(gfx::Color::white(), ui::StateNormal);
 }
 } // namespace ConfigAppearence

@@ -6,6 +6,7 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include "Theme.h"
 #include "base/Formatters.h"
 #include "base/RunLoop.h"
 #include "gfx/Color.h"
@@ -42,7 +43,7 @@ bool CommonTools::checkIdentityCardNo(const std::string& number) {
 
 void CommonTools::setBtnAppearanceWithBtn(const std::shared_ptr<ui::Button>& button) {
     if (!button) return;
-    button->setBackgroundColor(gfx::Color::rgb(19, 184, 245));
+    button->setBackgroundColor(theme::kBrandBlue);
     button->setClipsToBounds(true);
     button->layer.cornerRadius = 5;
     button->setTitleColor(gfx::Color::white(), ui::StateNormal);

@@ -2,20 +2,13 @@
 
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "gfx/Font.h"
 #include "ui/Application.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/LayerAnimation.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
-
-namespace {
-const gfx::Color kCardGrey = gfx::Color::grey(245);
-const gfx::Color kTitleGrey = gfx::Color::grey(51);
-const gfx::Color kMessageGrey = gfx::Color::grey(102);
-const gfx::Color kLeftBlue = gfx::Color::rgb(15, 144, 226);
-const gfx::Color kRightGrey = gfx::Color::grey(153);
-} // namespace
 
 CustomEnsureAlertView::CustomEnsureAlertView() = default;
 
@@ -49,16 +42,16 @@ void CustomEnsureAlertView::initInterfaceWithTitle(const std::string& title, con
     vBg->setAlpha(0.5);
 
     const double cardHeight = h + 60 + rowHeight;
-    vContent = UIKitFactory::createViewWithFrame({0, 0, cardWidth, cardHeight}, kCardGrey, self);
+    vContent = UIKitFactory::createViewWithFrame({0, 0, cardWidth, cardHeight}, theme::kBackground, self);
     vContent->setCenter(vBg->center());
     vContent->layer.cornerRadius = 13;
     vContent->setClipsToBounds(true);
 
     lblTintShow = UIKitFactory::createLabelWithFrame({0, 15, cardWidth, 15}, title, gfx::Font::systemFont(16),
-                                                     kTitleGrey, gfx::TextAlignment::Center, vContent);
+                                                     theme::kTextDark, gfx::TextAlignment::Center, vContent);
     lblTipShow = UIKitFactory::createLabelWithFrame(
         {margin, lblTintShow->frame().maxY() + 15, messageWidth, h}, message, gfx::Font::systemFont(13),
-        kMessageGrey, gfx::TextAlignment::Center, vContent);
+        theme::kTextMid, gfx::TextAlignment::Center, vContent);
     // Wrapped by word over as many lines as it needs, within the height measured above.
     lblTipShow->lineBreakMode = gfx::LineBreakMode::WordWrap;
     lblTipShow->numberOfLines = 0;
@@ -81,9 +74,9 @@ void CustomEnsureAlertView::initInterfaceWithTitle(const std::string& title, con
             ui::TouchUpInside);
         return button;
     };
-    btnEnsure = makeButton(0, LeftTitle, kLeftBlue, kLeftTag);
+    btnEnsure = makeButton(0, LeftTitle, theme::kCommitBlue, kLeftTag);
     if (!rightTitle.empty()) {
-        btnCancel = makeButton(fBtnWidth_, rightTitle, kRightGrey, kRightTag);
+        btnCancel = makeButton(fBtnWidth_, rightTitle, theme::kTextLight, kRightTag);
         vLineHSep = UIKitFactory::createViewWithFrame({fBtnWidth_, cardHeight - rowHeight, 1, rowHeight},
                                                       gfx::Color::white(), vContent);
     }

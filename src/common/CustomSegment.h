@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Theme.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "ui/View.h"
@@ -57,7 +58,7 @@ public:
     void setTitleFont(const gfx::Font& font);
 
     // The indicator's colour.
-    static gfx::Color indicatorColor() { return gfx::Color::rgb(19, 184, 245); }
+    static gfx::Color indicatorColor() { return theme::kBrandBlue; }
 
 private:
     void generateSubViewsWithBtnTitles(const std::vector<std::string>& titles,

@@ -7,8 +7,10 @@
 #include "ui/RefreshHeader.h"
 #include "ui/TableView.h"
 
-ListPager::ListPager(int64_t& pageNum, int64_t& totalPage, std::string noMoreText)
-    : pageNum_(pageNum), totalPage_(totalPage), noMoreText_(std::move(noMoreText)) {}
+ListPager::ListPager(std::string noMoreText) : ListPager(std::move(noMoreText), Options{}) {}
+
+ListPager::ListPager(std::string noMoreText, Options options)
+    : noMoreText_(std::move(noMoreText)), options_(options) {}
 
 void ListPager::restart() {
     ++generation_;
@@ -32,21 +34,33 @@ bool ListPager::pageFailed(BaseViewController& screen, const ui::ScrollView& lis
 bool ListPager::pageLoaded(const Load& load, const base::Value& answer, base::RecordList& page,
                            base::RecordList& rows, ui::TableView& list, const std::function<void()>& then) {
     if (!isCurrent(load)) return false;
-    totalPage_ = base::integerValue(base::entry(answer, "pageInfo"), "totalPage");
-    appendRecords(rows, std::move(page));
+    const base::Value& counted =
+        options_.pageCount == PageCount::InPageInfo ? base::entry(answer, "pageInfo") : answer;
+    pagesCounted(base::integerValue(counted, "totalPage"));
+    if (options_.landing != Landing::Append) rows.clear();
+    if (options_.keepsEveryItem)
+        rows.append(std::move(page));
+    else
+        appendRecords(rows, std::move(page));
     if (then) then();
     endRefreshing(list);
     list.reloadData();
+    if (options_.landing == Landing::ReplaceAndScrollToTop ||
+        (options_.landing == Landing::ReplaceAndScrollToTopPastFirst && load.page > 1))
+        list.setContentOffset(list.minContentOffset());
+    return true;
+}
+
+bool ListPager::advance() {
+    if (pageNum_ >= totalPage_) return false;
+    ++pageNum_;
     return true;
 }
 
 bool ListPager::nextPage(BaseViewController& screen, const ui::ScrollView& list) {
-    if (pageNum_ >= totalPage_) {
-        showNoMore(screen, list);
-        return false;
-    }
-    ++pageNum_;
-    return true;
+    if (advance()) return true;
+    showNoMore(screen, list);
+    return false;
 }
 
 void ListPager::showNoMore(BaseViewController& screen, const ui::ScrollView& list) const {

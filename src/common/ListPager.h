@@ -11,12 +11,13 @@
 //               in, and reloads from page 1 itself.
 //   failed()    a failed next page steps the page number back, so that the next pull-up asks for
 //               the same page again.
+//   pageLoaded() lands a page: the page count from the answer, the page's records among the rows
+//               as the list's options say, the list reloaded.
 //   attachHeader()  the list's pull-down strip: beginning it starts a new generation at once.
 //   attachFooter()  the list's pull-up strip, which says the list is complete once the last page
 //               is in, rather than inviting a pull that cannot load.
 //
-// The page number and the page count stay the screen's own members (others read them); the pager
-// reads and writes them through the references it is made with, so it lives in the same screen.
+// The pager owns the page number and the page count; its screen reads them from it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,11 +42,33 @@ public:
         int64_t page;
     };
 
-    ListPager(int64_t& pageNum, int64_t& totalPage, std::string noMoreText);
+    // Where an answer gives the page count: in its "pageInfo", or beside the list.
+    enum class PageCount { InPageInfo, AtTop };
+    // What a page does to the rows shown: adds to them, or takes their place (and the list scrolls
+    // to its top, for every page or from the second page on).
+    enum class Landing { Append, Replace, ReplaceAndScrollToTop, ReplaceAndScrollToTopPastFirst };
+    struct Options {
+        PageCount pageCount = PageCount::InPageInfo;
+        Landing landing = Landing::Append;
+        // Every record of a page is a row; otherwise only its dictionaries are.
+        bool keepsEveryItem = false;
+    };
+
+    explicit ListPager(std::string noMoreText);
+    ListPager(std::string noMoreText, Options options);
     ListPager(const ListPager&) = delete;
     ListPager& operator=(const ListPager&) = delete;
 
+    int64_t pageNum() const { return pageNum_; }
+    int64_t totalPage() const { return totalPage_; }
+
     void restart();
+    // Moves to the next page while there is one; false on the last page.
+    bool advance();
+    // The page count an answer gave.
+    void pagesCounted(int64_t totalPage) { totalPage_ = totalPage; }
+    // No page counted any more (a list emptied, or one whose count is asked for again).
+    void forgetPageCount() { totalPage_ = 0; }
     // A new generation, the page kept: replies on their way are stale (the list was left).
     void supersede() { ++generation_; }
     Load load() const { return {generation_, pageNum_}; }
@@ -56,10 +79,11 @@ public:
     // and the refreshing of `list` ended; returns whether it was current.
     bool pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load,
                     const std::string& message);
-    // A page answered: when `load` is still current, the page count read from the answer's
-    // "pageInfo", the dictionaries of `page` (the records the request read from the answer's list,
-    // see BaseRequest::postFormLists) moved to the end of `rows`, `then` run (what the screen adds
-    // to a page), the refreshing of `list` ended and `list` reloaded; returns whether it was current.
+    // A page answered: when `load` is still current, the page count read from the answer, the
+    // records of `page` (those the request read from the answer's list, see
+    // BaseRequest::postFormLists) landed in `rows` as the options say, `then` run (what the screen
+    // adds to a page), the refreshing of `list` ended, `list` reloaded (and scrolled to its top when
+    // the options say so); returns whether it was current.
     bool pageLoaded(const Load& load, const base::Value& answer, base::RecordList& page,
                     base::RecordList& rows, ui::TableView& list, const std::function<void()>& then = {});
 
@@ -91,9 +115,10 @@ public:
     static void appendRecords(base::RecordList& rows, base::RecordList&& page);
 
 private:
-    int64_t& pageNum_;
-    int64_t& totalPage_;
+    int64_t pageNum_{1};
+    int64_t totalPage_{0};
     std::string noMoreText_;
+    Options options_;
     uint64_t generation_{0};
     // Lets a strip that outlives the pager (it hangs on the list) stop asking it.
     std::shared_ptr<ListPager*> self_{std::make_shared<ListPager*>(this)};

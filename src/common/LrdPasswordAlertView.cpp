@@ -1,16 +1,14 @@
 #include "LrdPasswordAlertView.h"
 
 #include "AppImages.h"
+#include "Theme.h"
 #include "gfx/Font.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace {
-const gfx::Color kTextGrey = gfx::Color::rgb(51, 51, 51);
 const gfx::Color kAmountRed = gfx::Color::rgb(239, 90, 44);
-const gfx::Color kLinkBlue = gfx::Color::rgb(15, 144, 226);
-const gfx::Color kCellGrey = gfx::Color::grey(204);
 } // namespace
 
 std::shared_ptr<LrdPasswordAlertView> LrdPasswordAlertView::create(const gfx::Rect& frame) {
@@ -48,7 +46,7 @@ LrdPasswordAlertView::LrdPasswordAlertView(const gfx::Rect& frame) : ui::View(fr
     titleLabel->setText("请输入交易密码");
     titleLabel->textAlignment = gfx::TextAlignment::Center;
     titleLabel->font = gfx::Font::systemFont(16);
-    titleLabel->textColor = kTextGrey;
+    titleLabel->textColor = theme::kTextDark;
     titleLabel->lineBreakMode = gfx::LineBreakMode::CharWrap;
     titleLabel->numberOfLines = 0;
 
@@ -57,7 +55,7 @@ LrdPasswordAlertView::LrdPasswordAlertView(const gfx::Rect& frame) : ui::View(fr
 
     lblDetail = std::make_shared<ui::Label>();
     lblDetail->setText(strDetailTitle_);
-    lblDetail->textColor = kTextGrey;
+    lblDetail->textColor = theme::kTextDark;
     lblDetail->textAlignment = gfx::TextAlignment::Center;
     lblDetail->font = gfx::Font::systemFont(14);
 
@@ -69,7 +67,7 @@ LrdPasswordAlertView::LrdPasswordAlertView(const gfx::Rect& frame) : ui::View(fr
 
     inputTextFiled = std::make_shared<LrdTextField>(kDigits);
     inputTextFiled->backgroundColor = gfx::Color::white();
-    inputTextFiled->layer.borderColor = kCellGrey;
+    inputTextFiled->layer.borderColor = theme::kBorderGrey;
     inputTextFiled->layer.borderWidth = 0.5;
     inputTextFiled->setClipsToBounds(true);
     inputTextFiled->secureTextEntry = true;
@@ -82,7 +80,7 @@ LrdPasswordAlertView::LrdPasswordAlertView(const gfx::Rect& frame) : ui::View(fr
 
     btnForgetPwd = ui::Button::create(ui::ButtonType::Custom);
     btnForgetPwd->setTitle("忘记密码?", ui::StateNormal);
-    btnForgetPwd->setTitleColor(kLinkBlue, ui::StateNormal);
+    btnForgetPwd->setTitleColor(theme::kCommitBlue, ui::StateNormal);
     btnForgetPwd->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
     btnForgetPwd->titleLabel()->font = gfx::Font::systemFont(12);
 
@@ -143,7 +141,7 @@ void LrdPasswordAlertView::textFieldAddSubview() {
                 inputTextFiled->addSubview(line);
             }
             line->setFrame({w * i, 0, 0.5, h});
-            line->backgroundColor = kCellGrey;
+            line->backgroundColor = theme::kBorderGrey;
         }
         auto dot = std::dynamic_pointer_cast<ui::Label>(inputTextFiled->viewWithTag(kDotTag + i));
         if (!dot) {

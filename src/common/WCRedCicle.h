@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Theme.h"
 #include "gfx/Path.h"
 #include "ui/Label.h"
 #include "ui/Layer.h"
@@ -32,7 +33,7 @@ public:
 
     static gfx::Color trackColor() { return gfx::Color::rgb(240, 159, 159); }
     static gfx::Color arcColor() { return gfx::Color::rgb(240, 81, 75); }
-    static gfx::Color digitsColor() { return gfx::Color::rgb(255, 68, 62); }
+    static gfx::Color digitsColor() { return theme::kFigureRed; }
 
 private:
     void drawBaseLayer();

@@ -2,6 +2,7 @@
 
 #include "BaseViewController.h"
 #include "CommonWebVC.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -22,7 +23,7 @@ std::shared_ptr<ui::TableView> setUp(BaseViewController& screen) {
     auto table = std::make_shared<ui::TableView>(gfx::Rect{0, 0, main.width, main.height - 64},
                                                  ui::TableViewStyle::Plain);
     table->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    table->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    table->backgroundColor = theme::kFormBackground;
     table->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(screen.shared_from_this());
     table->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(screen.shared_from_this()));
     screen.view()->addSubview(table);

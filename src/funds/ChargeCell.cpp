@@ -1,17 +1,18 @@
 #include "ChargeCell.h"
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Screen.h"
 
 ChargeCell::ChargeCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
     const double w = ui::Screen::main().width;
     lblTitle =
         UIKitFactory::createLabelWithFrame({15, 8.5, 70, 25}, "充值金额(元)", gfx::Font::systemFont(14),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Center, contentView());
+                                           theme::kTextDark, gfx::TextAlignment::Center, contentView());
     tfValue = std::make_shared<ui::TextField>(gfx::Rect{w - 140, 8.5, 120, 25});
     tfValue->placeholder = "请输入充值金额";
     tfValue->font = gfx::Font::systemFont(13);
-    tfValue->textColor = gfx::Color::grey(143);
+    tfValue->textColor = theme::kTextHint;
     tfValue->textAlignment = gfx::TextAlignment::Right;
     contentView()->addSubview(tfValue);
 }

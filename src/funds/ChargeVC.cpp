@@ -2,6 +2,7 @@
 
 #include "BrevantoUITool.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -31,12 +32,12 @@ void ChargeVC::createView() {
     vFooter = std::make_shared<ui::View>(gfx::Rect{0, 0, w, 142.5});
     vFooter->setBackgroundColor(tbvCharge->backgroundColor);
     btnCharge = BrevantoUITool::createBtnCommitStyleWithOriginY(
-        20, "保存", gfx::Color::rgb(217, 219, 220),
+        20, "保存", theme::kDisabledGrey,
         [weak] {
             if (auto self = weak.lock()) self->btnChargeClick();
         },
         vFooter);
     lblAgreement = UIKitFactory::createLabelWithFrame(
         {0, btnCharge->frame().maxY() + 8, w, 50}, "点击“确定支付”即表示你同意并遵守",
-        gfx::Font::systemFont(14), gfx::Color::grey(102), gfx::TextAlignment::Center, view());
+        gfx::Font::systemFont(14), theme::kTextMid, gfx::TextAlignment::Center, view());
 }

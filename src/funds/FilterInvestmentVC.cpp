@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
 
@@ -53,7 +54,7 @@ void FilterInvestmentVC::configViewWithConditions(const base::RecordList& condit
         auto button = UIKitFactory::createButtonWithFrame(
             {width * column, kButtonHeight * row, width, kButtonHeight},
             base::text(arrtitle.fields(i, {"name"}), "name"), "", "", gfx::Font::systemFont(15),
-            gfx::Color::grey(51), gfx::Color::clear(), panel);
+            theme::kTextDark, gfx::Color::clear(), panel);
         button->tag = int(i);
         button->addAction(
             [weak](ui::Control& sender) {
@@ -63,7 +64,7 @@ void FilterInvestmentVC::configViewWithConditions(const base::RecordList& condit
             ui::TouchUpInside);
         if (i % 4 != 3)
             UIKitFactory::createViewWithFrame({width * (column + 1), kButtonHeight * row + 10, 1, 16},
-                                              gfx::Color::grey(225), panel);
+                                              theme::kLine, panel);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "CommonTools.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "base/Utf16.h"
 #include "ui/Screen.h"
 
@@ -27,7 +28,7 @@ void InvestmentDetailCell::awakeFromNib() {
     std::shared_ptr<ui::Label> labels[4];
     for (int i = 0; i < 4; ++i)
         labels[i] = UIKitFactory::createLabelWithFrame({15 + i * column, 0, column, 44}, "",
-                                                       gfx::Font::systemFont(13), gfx::Color::grey(102),
+                                                       gfx::Font::systemFont(13), theme::kTextMid,
                                                        gfx::TextAlignment::Center, contentView());
     lblNo = labels[0];
     lblMoney = labels[1];

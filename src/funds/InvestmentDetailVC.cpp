@@ -2,6 +2,7 @@
 
 #include "InvestmentDetailCell.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
@@ -20,7 +21,7 @@ void InvestmentDetailVC::setUpView() {
     const double h = ui::Screen::main().height;
 
     tbvMain = std::make_shared<ui::TableView>(gfx::Rect{0, 15, w, h - 64 - 15}, ui::TableViewStyle::Plain);
-    tbvMain->setBackgroundColor(gfx::Color::grey(245));
+    tbvMain->setBackgroundColor(theme::kBackground);
     tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
     tbvMain->dataSource = weakSelf<InvestmentDetailVC>();
     tbvMain->setDelegate(
@@ -46,11 +47,11 @@ std::shared_ptr<ui::View> InvestmentDetailVC::creatHeadView() {
     int i = 0;
     for (const char* title : {"第几期", "应收金额", "应收时间", "状态"}) {
         UIKitFactory::createLabelWithFrame({15 + i * column, 10, column, 21}, title,
-                                           gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                           gfx::Font::systemFont(15), theme::kTextDark,
                                            gfx::TextAlignment::Center, head);
         ++i;
     }
-    UIKitFactory::createViewWithFrame({15, 41, w - 30, 0.5}, gfx::Color::grey(225), head);
+    UIKitFactory::createViewWithFrame({15, 41, w - 30, 0.5}, theme::kLine, head);
     return head;
 }
 
@@ -65,28 +66,22 @@ void InvestmentDetailVC::setUpDataSource() {
 void InvestmentDetailVC::getDataSource() {
     if (tenderId.empty()) {
         // Nothing to ask for: the plan stays empty.
-        totalPage = 0;
+        pager_.forgetPageCount();
         endRefreshing();
         return;
     }
     base::Value dict = base::Value::object();
     dict["numPerPage"] = std::to_string(pageSize);
-    dict["pageNum"] = std::to_string(pageNum);
+    dict["pageNum"] = std::to_string(pageNum());
     dict["tenderId"] = tenderId;
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestmentDetailVC>(sharedController());
     request->getRepayingDetailWithDict(
         dict,
         // The result's "detailList" comes as the request's one list.
+        // A page replaces the rows shown, from the top (the pager's options).
         [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
-            if (!self->pager_.isCurrent(load)) return;
-            self->totalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
-            // A page replaces the rows shown.
-            self->arrDataSource.clear();
-            ListPager::appendRecords(self->arrDataSource, std::move(lists.front()));
-            self->endRefreshing();
-            self->tbvMain->reloadData();
-            self->tbvMain->setContentOffset(self->tbvMain->minContentOffset());
+            self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
         },
         [self, load](int64_t, const std::string& message) {
             self->pager_.pageFailed(*self, *self->tbvMain, load, message);

@@ -28,9 +28,10 @@ public:
     std::string tenderId;
     void setTenderId(const std::string& id) { tenderId = id; }
 
-    int64_t pageNum{1};
+    // The page last asked for (from 1) and the page count of the last answer, as the pager keeps them.
+    int64_t pageNum() const { return pager_.pageNum(); }
     int64_t pageSize{10};
-    int64_t totalPage{0};
+    int64_t totalPage() const { return pager_.totalPage(); }
     // The rows' records, read straight from the answer (see base::RecordList).
     base::RecordList arrDataSource;
     std::shared_ptr<BenRequest> request;
@@ -53,5 +54,5 @@ protected:
 
 private:
     void endRefreshing();
-    ListPager pager_{pageNum, totalPage, "没有更多投资"};
+    ListPager pager_{"没有更多投资", ListPager::Options{.landing = ListPager::Landing::ReplaceAndScrollToTop}};
 };

@@ -1,16 +1,16 @@
 #include "LeftCell.h"
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Screen.h"
 
 LeftCell::LeftCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
     const double w = ui::Screen::main().width;
     lblTitle =
         UIKitFactory::createLabelWithFrame({15, 8.5, 70, 25}, "账户余额(元)", gfx::Font::systemFont(14),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Center, contentView());
-    lblValue =
-        UIKitFactory::createLabelWithFrame({w - 140, 8.5, 120, 25}, "", gfx::Font::systemFont(13),
-                                           gfx::Color::grey(143), gfx::TextAlignment::Right, contentView());
+                                           theme::kTextDark, gfx::TextAlignment::Center, contentView());
+    lblValue = UIKitFactory::createLabelWithFrame({w - 140, 8.5, 120, 25}, "", gfx::Font::systemFont(13),
+                                                  theme::kTextHint, gfx::TextAlignment::Right, contentView());
 }
 
 std::shared_ptr<LeftCell> LeftCell::createCellUseTableView(ui::TableView& tableView) {

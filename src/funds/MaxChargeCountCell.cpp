@@ -1,12 +1,13 @@
 #include "MaxChargeCountCell.h"
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Screen.h"
 
 MaxChargeCountCell::MaxChargeCountCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
     lblTitle = UIKitFactory::createLabelWithFrame({15, 4, 200, 20}, "本次最大充值金额20,000元",
-                                                  gfx::Font::systemFont(12), gfx::Color::grey(51),
+                                                  gfx::Font::systemFont(12), theme::kTextDark,
                                                   gfx::TextAlignment::Left, contentView());
 }
 

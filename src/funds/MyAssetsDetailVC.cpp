@@ -5,6 +5,7 @@
 #include "MyAssetsSecondCell.h"
 #include "MyAssetsThirdCell.h"
 #include "MyAssetsTopCell.h"
+#include "Theme.h"
 #include "base/Log.h"
 #include "ui/Screen.h"
 
@@ -51,7 +52,7 @@ void MyAssetsDetailVC::setUpView() {
     tbvAssets = std::make_shared<ui::TableView>(gfx::Rect{0, 0, screen.width, screen.height - 64},
                                                 ui::TableViewStyle::Plain);
     tbvAssets->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvAssets->setBackgroundColor(gfx::Color::rgb(245, 245, 249));
+    tbvAssets->setBackgroundColor(theme::kFormBackground);
     tbvAssets->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
     tbvAssets->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->addSubview(tbvAssets);

@@ -2,6 +2,7 @@
 
 #include "AssetsMoney.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -11,7 +12,7 @@ MyAssetsFourCell::MyAssetsFourCell() : ui::TableViewCell(ui::TableViewCellStyle:
     auto content = contentView();
     backgroundColor = gfx::Color::white();
     auto caption = [&](const gfx::Rect& frame, gfx::TextAlignment alignment) {
-        return UIKitFactory::createLabelWithFrame(frame, "", gfx::Font::systemFont(12), gfx::Color::grey(153),
+        return UIKitFactory::createLabelWithFrame(frame, "", gfx::Font::systemFont(12), theme::kTextLight,
                                                   alignment, content);
     };
     auto value = [&](const gfx::Rect& frame, double size, gfx::Color color, gfx::TextAlignment alignment,
@@ -22,14 +23,14 @@ MyAssetsFourCell::MyAssetsFourCell() : ui::TableViewCell(ui::TableViewCellStyle:
     const auto left = gfx::TextAlignment::Left;
     const auto center = gfx::TextAlignment::Center;
     const auto right = gfx::TextAlignment::Right;
-    const gfx::Color blue = gfx::Color::rgb(19, 184, 245);
-    const gfx::Color ink = gfx::Color::grey(51);
+    const gfx::Color blue = theme::kBrandBlue;
+    const gfx::Color ink = theme::kTextDark;
     const double half = (w - 30) / 2;
     lblDueInTotalTitle = caption({15, 12, half, 16}, left);
     lblDueInTotal = value({15, 30, half, 22}, 18, blue, left, "0.00");
     lblDueInProfitTitle = caption({15 + half, 12, half, 16}, right);
     lblDueInProfit = value({15 + half, 30, half, 22}, 18, blue, right, "0.00");
-    UIKitFactory::createViewWithFrame(gfx::Rect{15, 62, w - 30, 0.5}, gfx::Color::grey(225), content);
+    UIKitFactory::createViewWithFrame(gfx::Rect{15, 62, w - 30, 0.5}, theme::kLine, content);
     const double column = (w - 30) / 3;
     lblRecebtlyDueInMoneyTitle = caption({15, 72, column, 16}, left);
     lblRecebtlyDueInMoney = value({15, 90, column, 20}, 15, ink, left, "0.00");
@@ -37,7 +38,7 @@ MyAssetsFourCell::MyAssetsFourCell() : ui::TableViewCell(ui::TableViewCellStyle:
     lblRecentlyDueInDate = value({15 + column, 90, column, 20}, 15, ink, center, "");
     lblPayeeProjectTitle = caption({15 + 2 * column, 72, column, 16}, right);
     lblPayeeProject = value({15 + 2 * column, 90, column, 20}, 15, ink, right, "");
-    UIKitFactory::createViewWithFrame(gfx::Rect{0, 119.5, w, 0.5}, gfx::Color::grey(225), content);
+    UIKitFactory::createViewWithFrame(gfx::Rect{0, 119.5, w, 0.5}, theme::kLine, content);
 }
 
 std::shared_ptr<MyAssetsFourCell> MyAssetsFourCell::getMyAssetsFourCellWithTable(ui::TableView& tableView) {

@@ -2,6 +2,7 @@
 
 #include "AssetsMoney.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "base/Log.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -15,20 +16,20 @@ MyAssetsSecondCell::MyAssetsSecondCell()
     backgroundColor = gfx::Color::white();
     auto caption = [&](double x) {
         return UIKitFactory::createLabelWithFrame(gfx::Rect{x + 15, 8, half - 30, 16}, "",
-                                                  gfx::Font::systemFont(12), gfx::Color::grey(153),
+                                                  gfx::Font::systemFont(12), theme::kTextLight,
                                                   gfx::TextAlignment::Left, content);
     };
     auto value = [&](double x) {
         return UIKitFactory::createLabelWithFrame(gfx::Rect{x + 15, 26, half - 30, 20}, "0.00",
-                                                  gfx::Font::systemFont(16), gfx::Color::grey(51),
+                                                  gfx::Font::systemFont(16), theme::kTextDark,
                                                   gfx::TextAlignment::Left, content);
     };
     lblExperienceMoneyTitle = caption(0);
     lblExperienceMoney = value(0);
     lblExperienceProfitTitle = caption(half);
     lbllblExperienceProfit = value(half);
-    UIKitFactory::createViewWithFrame(gfx::Rect{half, 10, 0.5, 34}, gfx::Color::grey(225), content);
-    UIKitFactory::createViewWithFrame(gfx::Rect{15, 53.5, w - 15, 0.5}, gfx::Color::grey(225), content);
+    UIKitFactory::createViewWithFrame(gfx::Rect{half, 10, 0.5, 34}, theme::kLine, content);
+    UIKitFactory::createViewWithFrame(gfx::Rect{15, 53.5, w - 15, 0.5}, theme::kLine, content);
 }
 
 std::shared_ptr<MyAssetsSecondCell>

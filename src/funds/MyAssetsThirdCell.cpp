@@ -2,6 +2,7 @@
 
 #include "AssetsMoney.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -19,10 +20,10 @@ MyAssetsThirdCell::MyAssetsThirdCell()
     for (int i = 0; i < 3; ++i) {
         const double x = 15 + i * column;
         UIKitFactory::createLabelWithFrame(gfx::Rect{x, 17, column, 16}, captions[i],
-                                           gfx::Font::systemFont(12), gfx::Color::grey(153), alignments[i],
+                                           gfx::Font::systemFont(12), theme::kTextLight, alignments[i],
                                            content);
         values[i] = UIKitFactory::createLabelWithFrame(gfx::Rect{x, 39, column, 22}, "0.00",
-                                                       gfx::Font::systemFont(16), gfx::Color::grey(51),
+                                                       gfx::Font::systemFont(16), theme::kTextDark,
                                                        alignments[i], content);
     }
     lblAllowBalance = values[0];
@@ -30,8 +31,8 @@ MyAssetsThirdCell::MyAssetsThirdCell()
     lblAccumulateProfit = values[2];
     lblInterestMark =
         UIKitFactory::createLabelWithFrame(gfx::Rect{15, 60, w - 30, 14}, "", gfx::Font::systemFont(10),
-                                           gfx::Color::grey(153), gfx::TextAlignment::Left, content);
-    UIKitFactory::createViewWithFrame(gfx::Rect{0, 77.5, w, 0.5}, gfx::Color::grey(225), content);
+                                           theme::kTextLight, gfx::TextAlignment::Left, content);
+    UIKitFactory::createViewWithFrame(gfx::Rect{0, 77.5, w, 0.5}, theme::kLine, content);
 }
 
 std::shared_ptr<MyAssetsThirdCell>

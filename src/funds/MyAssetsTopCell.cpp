@@ -2,6 +2,7 @@
 
 #include "AssetsMoney.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -11,11 +12,11 @@ MyAssetsTopCell::MyAssetsTopCell() : ui::TableViewCell(ui::TableViewCellStyle::D
     auto content = contentView();
     backgroundColor = gfx::Color::white();
     UIKitFactory::createLabelWithFrame(gfx::Rect{15, 0, 120, 50}, "总资产(元)", gfx::Font::systemFont(15),
-                                       gfx::Color::grey(51), gfx::TextAlignment::Left, content);
+                                       theme::kTextDark, gfx::TextAlignment::Left, content);
     lblTotalAssets =
         UIKitFactory::createLabelWithFrame(gfx::Rect{135, 0, w - 150, 50}, "0.00", gfx::Font::systemFont(20),
-                                           gfx::Color::rgb(19, 184, 245), gfx::TextAlignment::Right, content);
-    UIKitFactory::createViewWithFrame(gfx::Rect{0, 49.5, w, 0.5}, gfx::Color::grey(225), content);
+                                           theme::kBrandBlue, gfx::TextAlignment::Right, content);
+    UIKitFactory::createViewWithFrame(gfx::Rect{0, 49.5, w, 0.5}, theme::kLine, content);
 }
 
 std::shared_ptr<MyAssetsTopCell> MyAssetsTopCell::getMyListCellWithTable(ui::TableView& tableView) {

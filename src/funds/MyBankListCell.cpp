@@ -2,6 +2,7 @@
 
 #include "AppImages.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UserAvatar.h"
 #include "base/Utf16.h"
 #include "ui/ImageView.h"
@@ -21,18 +22,18 @@ void MyBankListCell::createView() {
     vCard_ = UIKitFactory::createViewWithFrame(gfx::Rect{0, 7.5, w, kRowHeight - 15}, gfx::Color::white(),
                                                contentView());
     vCard_->layer.borderWidth = 0.5;
-    vCard_->layer.borderColor = gfx::Color::grey(225);
+    vCard_->layer.borderColor = theme::kLine;
     imvBank = UIKitFactory::createImageViewWithFrame(gfx::Rect{15, 20, 50, 50}, "bank", vCard_);
     imvBank->contentMode = ui::ContentMode::ScaleAspectFit;
     lblBankName =
         UIKitFactory::createLabelWithFrame(gfx::Rect{80, 14, w - 95, 20}, "", gfx::Font::systemFont(16),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, vCard_);
+                                           theme::kTextDark, gfx::TextAlignment::Left, vCard_);
     lblType =
         UIKitFactory::createLabelWithFrame(gfx::Rect{80, 36, w - 95, 16}, "储蓄卡", gfx::Font::systemFont(12),
-                                           gfx::Color::grey(153), gfx::TextAlignment::Left, vCard_);
+                                           theme::kTextLight, gfx::TextAlignment::Left, vCard_);
     lblBankNum =
         UIKitFactory::createLabelWithFrame(gfx::Rect{80, 56, w - 95, 22}, "", gfx::Font::systemFont(17),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, vCard_);
+                                           theme::kTextDark, gfx::TextAlignment::Left, vCard_);
 }
 
 std::shared_ptr<MyBankListCell> MyBankListCell::getMyBankListCellWithTable(ui::TableView& table) {

@@ -5,6 +5,7 @@
 #include "MyBankListCell.h"
 #include "MyBindBankVC.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -41,11 +42,11 @@ void MyBankListVC::setUpView() {
                                                         "myBank", vBg);
     lblTips = UIKitFactory::createLabelWithFrame(
         gfx::Rect{0, imvBigBank->frame().maxY(), w, 52}, "添加银行卡\n即可享受安全便捷的移动支付体验",
-        gfx::Font::systemFont(10), gfx::Color::grey(143), gfx::TextAlignment::Center, vBg);
+        gfx::Font::systemFont(10), theme::kTextHint, gfx::TextAlignment::Center, vBg);
     lblTips->numberOfLines = 2;
     btnAdd = UIKitFactory::createButtonWithFrame(gfx::Rect{15, lblTips->frame().maxY() + 15, w - 30, 35},
                                                  "新增银行卡", "", "", gfx::Font::systemFont(14),
-                                                 gfx::Color::white(), gfx::Color::rgb(19, 184, 245), vBg);
+                                                 gfx::Color::white(), theme::kBrandBlue, vBg);
     btnAdd->layer.cornerRadius = 5;
     btnAdd->setClipsToBounds(true);
     btnAdd->addAction(

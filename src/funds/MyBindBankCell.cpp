@@ -2,6 +2,7 @@
 
 #include "CommonTools.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -11,11 +12,11 @@ MyBindBankCell::MyBindBankCell() : ui::TableViewCell(ui::TableViewCellStyle::Def
     backgroundColor = gfx::Color::white();
     selectionStyle = ui::TableViewCellSelectionStyle::None;
     lblTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{15, 0, 80, kRowHeight - 1}, "",
-                                                  gfx::Font::systemFont(14), gfx::Color::grey(51),
+                                                  gfx::Font::systemFont(14), theme::kTextDark,
                                                   gfx::TextAlignment::Left, contentView());
     tfInput = std::make_shared<ui::TextField>(gfx::Rect{95, 0, w - 110, kRowHeight - 1});
     tfInput->font = gfx::Font::systemFont(14);
-    tfInput->textColor = gfx::Color::grey(51);
+    tfInput->textColor = theme::kTextDark;
     contentView()->addSubview(tfInput);
 }
 
@@ -28,8 +29,7 @@ std::shared_ptr<MyBindBankCell> MyBindBankCell::getMyBindBankCellWithTable(ui::T
 
 void MyBindBankCell::createView() {
     const double w = ui::Screen::main().width;
-    vLine =
-        UIKitFactory::createViewWithFrame(gfx::Rect{10, 41, w - 20, 1}, gfx::Color::grey(225), contentView());
+    vLine = UIKitFactory::createViewWithFrame(gfx::Rect{10, 41, w - 20, 1}, theme::kLine, contentView());
     tfInput->delegate = std::static_pointer_cast<ui::TextFieldDelegate>(sharedAs<MyBindBankCell>());
 }
 

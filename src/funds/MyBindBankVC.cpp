@@ -6,6 +6,7 @@
 #include "Intent.h"
 #include "MyBindBankCell.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UnknownOutcome.h"
 #include "UserManager.h"
 #include "base/NotificationCenter.h"
@@ -96,16 +97,16 @@ std::shared_ptr<ui::TableViewCell> MyBindBankVC::buttonCell(ui::TableView& table
     if (auto cell = tableView.dequeueReusableCellWithIdentifier(kButtonCell)) return cell;
     const double w = ui::Screen::main().width;
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kButtonCell);
-    cell->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    cell->backgroundColor = theme::kFormBackground;
     cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
     lblTips = UIKitFactory::createLabelWithFrame(
         gfx::Rect{15, 5, w - 30, 25},
         "为了您的资金安全，每个账户限绑定1张本人名下银行卡作为提现使用，绑定后不可修改",
-        gfx::Font::systemFont(10), gfx::Color::grey(143), gfx::TextAlignment::Center, cell->contentView());
+        gfx::Font::systemFont(10), theme::kTextHint, gfx::TextAlignment::Center, cell->contentView());
     lblTips->numberOfLines = 2;
     btnSave = UIKitFactory::createButtonWithFrame(
         gfx::Rect{15, lblTips->frame().maxY() + 10, w - 30, 35}, "保存", "", "", gfx::Font::systemFont(14),
-        gfx::Color::white(), gfx::Color::rgb(19, 184, 245), cell->contentView());
+        gfx::Color::white(), theme::kBrandBlue, cell->contentView());
     btnSave->layer.cornerRadius = 5;
     btnSave->setClipsToBounds(true);
     std::weak_ptr<MyBindBankVC> weak = weakSelf<MyBindBankVC>();

@@ -4,6 +4,7 @@
 #include "AccountRecord.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UserAvatar.h"
 #include "base/Utf16.h"
 #include "ui/Button.h"
@@ -13,7 +14,6 @@
 #include "ui/TableView.h"
 
 namespace {
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
 constexpr double kUpperHeight = 49;
 constexpr double kSide = 20;
 } // namespace
@@ -28,22 +28,21 @@ MyHeadCell::MyHeadCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kR
     imvHead->setImage(AccountImages::named("myDefaultHead"));
     lblAccount =
         UIKitFactory::createLabelWithFrame(gfx::Rect{65, 7, w - 110, 19}, "", gfx::Font::systemFont(15),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, content);
+                                           theme::kTextDark, gfx::TextAlignment::Left, content);
     lblPhone =
         UIKitFactory::createLabelWithFrame(gfx::Rect{65, 27, w - 110, 16}, "", gfx::Font::systemFont(12),
-                                           gfx::Color::grey(102), gfx::TextAlignment::Left, content);
+                                           theme::kTextMid, gfx::TextAlignment::Left, content);
     UIKitFactory::createImageViewWithFrame(gfx::Rect{w - kSide - 7.5, (kUpperHeight - 14) / 2, 7.5, 14},
                                            "icon_more", content);
-    UIKitFactory::createViewWithFrame(gfx::Rect{0, kUpperHeight - 0.5, w, 0.5}, gfx::Color::grey(225),
-                                      content);
+    UIKitFactory::createViewWithFrame(gfx::Rect{0, kUpperHeight - 0.5, w, 0.5}, theme::kLine, content);
 
     auto title = [&](const gfx::Rect& frame, const char* text, gfx::TextAlignment alignment) {
-        return UIKitFactory::createLabelWithFrame(frame, text, gfx::Font::systemFont(12),
-                                                  gfx::Color::grey(153), alignment, content);
+        return UIKitFactory::createLabelWithFrame(frame, text, gfx::Font::systemFont(12), theme::kTextLight,
+                                                  alignment, content);
     };
     auto value = [&](const gfx::Rect& frame, double size, gfx::TextAlignment alignment) {
-        return UIKitFactory::createLabelWithFrame(frame, "0.00", gfx::Font::systemFont(size), kBrandBlue,
-                                                  alignment, content);
+        return UIKitFactory::createLabelWithFrame(frame, "0.00", gfx::Font::systemFont(size),
+                                                  theme::kBrandBlue, alignment, content);
     };
     lblTotalTitle = title(gfx::Rect{kSide, 55, w - 60, 15}, "账户总额(元)", gfx::TextAlignment::Left);
     lblTotalValues = value(gfx::Rect{kSide, 70, w - 60, 22}, 18, gfx::TextAlignment::Left);
@@ -58,7 +57,7 @@ MyHeadCell::MyHeadCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kR
         title(gfx::Rect{kSide + 2 * column, 94, column, 15}, "红包总额(元)", gfx::TextAlignment::Right);
     lblExistingAssetsValues =
         value(gfx::Rect{kSide + 2 * column, 108, column, 19}, 16, gfx::TextAlignment::Right);
-    UIKitFactory::createViewWithFrame(gfx::Rect{0, kHeight - 0.5, w, 0.5}, gfx::Color::grey(225), content);
+    UIKitFactory::createViewWithFrame(gfx::Rect{0, kHeight - 0.5, w, 0.5}, theme::kLine, content);
 
     auto clear = gfx::Color::clear();
     btnInformation = UIKitFactory::createButtonWithFrame(gfx::Rect{0, 0, w, kUpperHeight}, "", "", "",

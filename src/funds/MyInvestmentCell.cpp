@@ -7,16 +7,12 @@
 #include "BrevantoUITool.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "WCRedCicle.h"
 #include "base/Utf16.h"
 #include "ui/Screen.h"
 
 namespace {
-
-const gfx::Color kFigureRed = gfx::Color::rgb(255, 68, 62);
-const gfx::Color kTextDark = gfx::Color::grey(51);
-const gfx::Color kTextGrey = gfx::Color::grey(153);
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
 
 // Every character of the label's text but the last `tail` ones in `font` (and `color` when given).
 void styleHead(ui::Label& label, size_t tail, const gfx::Font& font, const gfx::Color* color = nullptr) {
@@ -29,7 +25,7 @@ void styleHead(ui::Label& label, size_t tail, const gfx::Font& font, const gfx::
 // "%@%%" of a rate, its number red and in 18 points.
 void showRate(ui::Label& label, const std::string& rate) {
     label.setText(rate + "%");
-    styleHead(label, 1, gfx::Font::systemFont(18), &kFigureRed);
+    styleHead(label, 1, gfx::Font::systemFont(18), &theme::kFigureRed);
 }
 
 std::string wan(const base::Value& dict, const char* key) {
@@ -94,8 +90,8 @@ void MyInvestmentCell::awakeFromNib() {
         return UIKitFactory::createLabelWithFrame(frame, "", gfx::Font::systemFont(size), color, alignment,
                                                   content);
     };
-    lblTitle = label({15, 8, w - 30, 20}, 13, kTextDark);
-    lblCompany = label({15, 28, w - 30, 16}, 11, kTextGrey);
+    lblTitle = label({15, 8, w - 30, 20}, 13, theme::kTextDark);
+    lblCompany = label({15, 28, w - 30, 16}, 11, theme::kTextLight);
     BrevantoUITool::createSeparatorLineWithPosition({15, 48}, w - 30, content);
 
     const double side = 45 * w / 375;
@@ -112,22 +108,22 @@ void MyInvestmentCell::awakeFromNib() {
         l->minimumScaleFactor = 0.6;
         return l;
     };
-    lblPercent = fitting(label(values[0], 12, kFigureRed));
-    lblMoney = fitting(label(values[1], 12, kTextDark));
-    lblLimitTime = fitting(label(values[2], 12, kTextDark));
-    lblInvestMoney = fitting(label(values[3], 12, kTextDark));
+    lblPercent = fitting(label(values[0], 12, theme::kFigureRed));
+    lblMoney = fitting(label(values[1], 12, theme::kTextDark));
+    lblLimitTime = fitting(label(values[2], 12, theme::kTextDark));
+    lblInvestMoney = fitting(label(values[3], 12, theme::kTextDark));
     // A caption may take its whole column but a small gap: six characters of 11 points (66) fit
     // the 72.5-point column of a 375-point screen, where the figures' wider gap would set them
     // smaller than their neighbours. Where even that is too narrow, the four are set alike.
     const double captionGap = 4;
     auto caption = [&](const gfx::Rect& r) {
-        return label({r.x(), 78, column - captionGap, 14}, kCaptionSize, kTextGrey);
+        return label({r.x(), 78, column - captionGap, 14}, kCaptionSize, theme::kTextLight);
     };
     lblPercentContent = caption(values[0]);
     lblMoneyContent = caption(values[1]);
     lblLimitMoneyContent = caption(values[2]);
     lblInvestMoneyContent = caption(values[3]);
-    lblTime = label({15, 94, w - 30, 14}, 11, kTextGrey);
+    lblTime = label({15, 94, w - 30, 14}, 11, theme::kTextLight);
 
     auto ringHost =
         UIKitFactory::createViewWithFrame({w - 15 - side, 52, side, side}, gfx::Color::clear(), content);
@@ -136,10 +132,10 @@ void MyInvestmentCell::awakeFromNib() {
     ringHost->addSubview(circle);
 
     lblSep = BrevantoUITool::createSeparatorLineWithPosition({15, 111}, w - 30, content);
-    lblDetail = label({15, 112, w - 60, 25}, 13, kBrandBlue);
+    lblDetail = label({15, 112, w - 60, 25}, 13, theme::kBrandBlue);
     imvJump = UIKitFactory::createImageViewWithFrame({w - 15 - 8, 119, 8, 12}, "arrowRight", content);
     auto button = UIKitFactory::createButtonWithFrame({0, 111, w, 26}, "", "", "", gfx::Font::systemFont(13),
-                                                      kTextDark, gfx::Color::clear(), content);
+                                                      theme::kTextDark, gfx::Color::clear(), content);
     button->tag = kDetailButtonTag;
     btnDetail = button;
 }
@@ -182,7 +178,7 @@ void MyInvestmentCell::configCellWithDict(const base::Value& dict, int64_t withI
     time->setText("投标时间:" + base::text(dict, "tenderAddtime"));
 
     v1->setText("");
-    v1->textColor = kTextDark;
+    v1->textColor = theme::kTextDark;
     const bool repaying = withIsInvest == 1 || withIsInvest == 2;
     if (withIsInvest == 0) {
         c1->setText(kRateCaption);

@@ -7,6 +7,7 @@
 #include "MyInvestmentCell.h"
 #include "QXUI/UIKitFactory.h"
 #include "TabbedList.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/RefreshFooter.h"
@@ -14,7 +15,6 @@
 #include "ui/Screen.h"
 
 namespace {
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
 constexpr double kBarHeight = 34;
 // "投资中", "回款中", "已结束", "已转让".
 constexpr int64_t kTabs = 4;
@@ -47,9 +47,9 @@ void MyInvestmentVC::setUpView() {
     arrDataSource.clear();
 
     vHead = UIKitFactory::createViewWithFrame({0, 0, w, kBarHeight}, gfx::Color::white(), view());
-    segmentItems = CustomSegment::initWithBtnTitles({"投资中", "回款中", "已结束", "已转让"}, kBrandBlue,
-                                                    gfx::Color::rgb(102, 102, 102), "progressSelectIndex",
-                                                    {0, 0, w, kBarHeight});
+    segmentItems =
+        CustomSegment::initWithBtnTitles({"投资中", "回款中", "已结束", "已转让"}, theme::kBrandBlue,
+                                         theme::kTextMid, "progressSelectIndex", {0, 0, w, kBarHeight});
     vHead->addSubview(segmentItems);
     // Index 0 is selected while the bar is built, before this screen listens: that loads nothing.
     segmentItems->setDelegate(weakSelf<MyInvestmentVC>());
@@ -90,7 +90,7 @@ void MyInvestmentVC::setUpDataSource() {
 void MyInvestmentVC::getDataSource() {
     base::Value dict = base::Value::object();
     dict["numPerPage"] = std::to_string(pageSize);
-    dict["pageNum"] = std::to_string(pageNum);
+    dict["pageNum"] = std::to_string(pageNum());
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<MyInvestmentVC>(sharedController());
     // The result's "borrowList" comes as the request's one list.
@@ -132,7 +132,6 @@ void MyInvestmentVC::endRefreshing() {
 }
 
 void MyInvestmentVC::customSegment(CustomSegment&, int64_t selectChanged) {
-    pageNum = 1;
     bidKind = "";
     selectIndex = selectChanged;
     // Another list starts at its top, not where the last one was scrolled to.

@@ -36,9 +36,10 @@ public:
 
     int64_t selectIndex{0};
     std::string bidKind;
-    int64_t pageNum{1};
+    // The page last asked for (from 1) and the page count of the last answer, as the pager keeps them.
+    int64_t pageNum() const { return pager_.pageNum(); }
     int64_t pageSize{10};
-    int64_t totalPage{0};
+    int64_t totalPage() const { return pager_.totalPage(); }
     // The rows' records, read straight from the answers (see base::RecordList).
     base::RecordList arrDataSource;
     std::shared_ptr<BenRequest> request;
@@ -74,5 +75,5 @@ protected:
 private:
     void endRefreshing();
     void pushPlan(const std::string& tenderId);
-    ListPager pager_{pageNum, totalPage, "没有更多投资"};
+    ListPager pager_{"没有更多投资"};
 };

@@ -1,6 +1,7 @@
 #include "MyListCell.h"
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "gfx/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -14,12 +15,11 @@ MyListCell::MyListCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kR
     imvList =
         UIKitFactory::createImageViewWithFrame(gfx::Rect{20, (kHeight - 23) / 2, 22.5, 23}, "", content);
     lblTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{62.5, 0, w - 110, kHeight}, "",
-                                                  gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                                  gfx::Font::systemFont(15), theme::kTextDark,
                                                   gfx::TextAlignment::Left, content);
     imvArrow = UIKitFactory::createImageViewWithFrame(gfx::Rect{w - 20 - 7.5, (kHeight - 14) / 2, 7.5, 14},
                                                       "icon_more", content);
-    vLine =
-        UIKitFactory::createViewWithFrame(gfx::Rect{0, kHeight - 1, w, 1}, gfx::Color::grey(225), content);
+    vLine = UIKitFactory::createViewWithFrame(gfx::Rect{0, kHeight - 1, w, 1}, theme::kLine, content);
 }
 
 std::shared_ptr<MyListCell> MyListCell::getMyListCellWithTable(ui::TableView& tableView) {

@@ -10,6 +10,7 @@
 #include "CommonWebVC.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UnknownOutcome.h"
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
@@ -47,7 +48,7 @@ std::optional<std::string> percentFactor(const std::string& rate) {
 
 std::shared_ptr<ui::Label> rowTitle(const std::string& text, double y, const std::shared_ptr<ui::View>& row) {
     return UIKitFactory::createLabelWithFrame(gfx::Rect{16, y, 100, kRowHeight}, text,
-                                              gfx::Font::systemFont(14), gfx::Color::grey(51),
+                                              gfx::Font::systemFont(14), theme::kTextDark,
                                               gfx::TextAlignment::Left, row);
 }
 
@@ -81,18 +82,18 @@ void MyRechareVC::setUpView() {
     auto top = UIKitFactory::createViewWithFrame(gfx::Rect{-1, 15, w + 2, kRowHeight * 3},
                                                  gfx::Color::white(), root);
     top->layer.borderWidth = 1;
-    top->layer.borderColor = gfx::Color::grey(225);
+    top->layer.borderColor = theme::kLine;
     vTop = top;
     rowTitle("账户余额(元)", 0, top);
     lblMoneyRest = UIKitFactory::createLabelWithFrame(
         gfx::Rect{116, 0, w - 131, kRowHeight}, AccountRecord::userField("accountMoney"),
-        gfx::Font::systemFont(14), gfx::Color::rgb(19, 184, 245), gfx::TextAlignment::Right, top);
+        gfx::Font::systemFont(14), theme::kBrandBlue, gfx::TextAlignment::Right, top);
     BrevantoUITool::createSeparatorLineWithPosition(gfx::Point{16, kRowHeight}, w - 15, top);
     rowTitle("充值金额(元)", kRowHeight, top);
     auto input = std::make_shared<ui::TextField>(gfx::Rect{116, kRowHeight, w - 131, kRowHeight});
     input->placeholder = "请输入充值金额";
     input->font = gfx::Font::systemFont(14);
-    input->textColor = gfx::Color::grey(51);
+    input->textColor = theme::kTextDark;
     input->textAlignment = gfx::TextAlignment::Right;
     input->keyboardType = ui::KeyboardType::DecimalPad;
     input->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
@@ -102,15 +103,15 @@ void MyRechareVC::setUpView() {
     BrevantoUITool::createSeparatorLineWithPosition(gfx::Point{16, kRowHeight * 2}, w - 15, top);
     rowTitle("手续费", kRowHeight * 2, top);
     lblFee = UIKitFactory::createLabelWithFrame(gfx::Rect{116, kRowHeight * 2, w - 131, kRowHeight}, "0.00元",
-                                                gfx::Font::systemFont(14), gfx::Color::grey(51),
+                                                gfx::Font::systemFont(14), theme::kTextDark,
                                                 gfx::TextAlignment::Right, top);
 
     auto minimum = UIKitFactory::createLabelWithFrame(gfx::Rect{15, top->frame().maxY() + 8, w - 30, 16},
                                                       "本次最小充值金额--元", gfx::Font::systemFont(12),
-                                                      gfx::Color::grey(153), gfx::TextAlignment::Left, root);
+                                                      theme::kTextLight, gfx::TextAlignment::Left, root);
     lblMinRechargeMoney = minimum;
     auto after = UIKitFactory::createLabelWithFrame(gfx::Rect{15, minimum->frame().maxY() + 4, w - 30, 16},
-                                                    "", gfx::Font::systemFont(12), gfx::Color::grey(102),
+                                                    "", gfx::Font::systemFont(12), theme::kTextMid,
                                                     gfx::TextAlignment::Left, root);
     lblAfterBalance = after;
 
@@ -118,12 +119,12 @@ void MyRechareVC::setUpView() {
     auto bottom = UIKitFactory::createViewWithFrame(
         gfx::Rect{-1, after->frame().maxY() + 12, w + 2, kRowHeight}, gfx::Color::white(), root);
     bottom->layer.borderWidth = 1;
-    bottom->layer.borderColor = gfx::Color::grey(225);
+    bottom->layer.borderColor = theme::kLine;
     vBottom = bottom;
     auto code = std::make_shared<ui::TextField>(gfx::Rect{16, 0, w - 131, kRowHeight});
     code->placeholder = "请输入短信验证码";
     code->font = gfx::Font::systemFont(14);
-    code->textColor = gfx::Color::grey(51);
+    code->textColor = theme::kTextDark;
     code->keyboardType = ui::KeyboardType::NumberPad;
     code->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
     bottom->addSubview(code);
@@ -139,7 +140,7 @@ void MyRechareVC::setUpView() {
         UIKitFactory::createLabelWithFrame(gfx::Rect{0, 0, 90, 30}, "获取验证码", gfx::Font::systemFont(14),
                                            gfx::Color::white(), gfx::TextAlignment::Center, codeButton);
     auto mark = UIKitFactory::createLabelWithFrame(gfx::Rect{15, bottom->frame().maxY() + 8, w - 30, 16}, "",
-                                                   gfx::Font::systemFont(12), gfx::Color::grey(153),
+                                                   gfx::Font::systemFont(12), theme::kTextLight,
                                                    gfx::TextAlignment::Left, root);
     lblSendCodeMark = mark;
 
@@ -152,9 +153,9 @@ void MyRechareVC::setUpView() {
 
     auto agreement = UIKitFactory::createButtonWithFrame(
         gfx::Rect{15, commit->frame().maxY() + 10, w - 30, 20}, "Tessavon快捷支付协议", "", "",
-        gfx::Font::systemFont(12), gfx::Color::grey(102), gfx::Color::clear(), root);
+        gfx::Font::systemFont(12), theme::kTextMid, gfx::Color::clear(), root);
     // "Tessavon" in grey, the agreement's name in link blue.
-    agreement->titleLabel()->addColor(gfx::Color::rgb(57, 90, 150), 8, 6);
+    agreement->titleLabel()->addColor(theme::kAgreementBlue, 8, 6);
     agreement->addAction(on(&MyRechareVC::btnClickAgreement), ui::TouchUpInside);
     btnAgreement = agreement;
 
@@ -241,14 +242,14 @@ void MyRechareVC::sendRechargeCode() {
     // The code step leaves nothing behind when the user goes: no hold, the overlay on this view.
     if (!code_->send(*this, {.holdStep = false, .overlay = ""})) return;
     auto input = tfInput.lock();
-    base::Value dict = base::Value::object();
-    dict["rechargeMoney"] = input ? input->text() : "";
-    dict["rechargeFee"] = strMoneyFee.value_or("");
+    const RechargeOrder order{
+        .money = base::Amount::parse(input ? input->text() : "").value_or(base::Amount()),
+        .fee = strMoneyFee};
     const uint64_t edits = amountEdits_;
     auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
     AccountRequest request;
     request.getRechargeCodeWithDict(
-        dict,
+        order,
         [self, edits](const base::Value& result) {
             self->code_->accepted("");
             // A code went out either way: the button waits its 60 s before the next one.
@@ -374,16 +375,16 @@ std::optional<base::Amount> MyRechareVC::feeFor(const std::string& amountText) c
 void MyRechareVC::changeLblAfterBanlanceMoney() {
     auto input = tfInput.lock();
     std::string text = input ? input->text() : "";
-    if (auto fee = feeFor(text)) strMoneyFee = fee->toString();
+    if (auto fee = feeFor(text)) strMoneyFee = fee;
 
     base::Amount balance =
         base::Amount::fromServiceText(AccountRecord::userField("accountMoney")).value_or(base::Amount());
     base::Amount amount = base::Amount::parse(text).value_or(base::Amount());
-    base::Amount fee = base::Amount::parse(strMoneyFee.value_or("0")).value_or(base::Amount());
+    base::Amount fee = strMoneyFee.value_or(base::Amount());
     base::Amount after = balance + amount - fee;
     if (auto label = lblAfterBalance.lock())
         label->setText("充值到账金额" + Calculate::stringToFormatCurrencyString(after.toString()) + "元");
-    if (auto label = lblFee.lock()) label->setText(strMoneyFee.value_or("0.00") + "元");
+    if (auto label = lblFee.lock()) label->setText(fee.toString() + "元");
 }
 
 std::string MyRechareVC::maskedPhone(const std::string& phone) {

@@ -15,6 +15,7 @@
 #include "CodeCountdown.h"
 #include "Intent.h"
 #include "SecondLevelViewController.h"
+#include "Theme.h"
 #include "base/Amount.h"
 #include "base/Value.h"
 #include "gfx/Color.h"
@@ -51,8 +52,8 @@ public:
 
     // The recharge-information reply ("account" with the minimum and the fee table, "userType").
     base::Value dicResult = base::Value::object();
-    // The last computed fee ("2.00"); none before the first computation.
-    std::optional<std::string> strMoneyFee;
+    // The last computed fee; none before the first computation.
+    std::optional<base::Amount> strMoneyFee;
     // The open order of the last code request ("orderId", "signpay"); empty when none.
     base::Value dicRechargeParama = base::Value::object();
 
@@ -75,8 +76,8 @@ public:
     // "13800138000" → "****8000": from 8 characters on, the first seven become "****".
     static std::string maskedPhone(const std::string& phone);
 
-    static gfx::Color codeColor() { return gfx::Color::rgb(127, 195, 105); }
-    static gfx::Color countingColor() { return gfx::Color::rgb(217, 219, 220); }
+    static gfx::Color codeColor() { return theme::kCodeGreen; }
+    static gfx::Color countingColor() { return theme::kDisabledGrey; }
 
     // ui::TextFieldDelegate: the amount rule on the amount field, at most 10 characters elsewhere.
     bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,

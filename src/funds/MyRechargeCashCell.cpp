@@ -2,6 +2,7 @@
 
 #include "MyListCell.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -14,7 +15,7 @@ MyRechargeCashCell::MyRechargeCashCell()
     backgroundColor = gfx::Color::white();
     auto make = [&](double x, const char* title, const char* image, int tag) {
         auto button = UIKitFactory::createButtonWithFrame(gfx::Rect{x, 0, w / 2, h}, title, image, "",
-                                                          gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                                          gfx::Font::systemFont(15), theme::kTextDark,
                                                           gfx::Color::white(), content);
         button->titleEdgeInsets = gfx::EdgeInsets{0, 10, 0, 0};
         button->tag = tag;
@@ -23,8 +24,8 @@ MyRechargeCashCell::MyRechargeCashCell()
     };
     btnLeft = make(0, "充值", "myListRecharge", kRechargeTag);
     btnRight = make(w / 2, "提现", "myListCash", kCashTag);
-    vLine = UIKitFactory::createViewWithFrame(gfx::Rect{w / 2 - 0.25, 10, 0.5, h - 20}, gfx::Color::grey(225),
-                                              content);
+    vLine =
+        UIKitFactory::createViewWithFrame(gfx::Rect{w / 2 - 0.25, 10, 0.5, h - 20}, theme::kLine, content);
 }
 
 std::shared_ptr<MyRechargeCashCell>

@@ -4,6 +4,7 @@
 
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Screen.h"
 
 MyTradeRecordCell::MyTradeRecordCell()
@@ -29,14 +30,13 @@ void MyTradeRecordCell::awakeFromNib() {
                                                   content);
     };
     const double half = (w - 30) / 2;
-    lblTitle = label({15, 10, half, 20}, 15, gfx::Color::grey(51), gfx::TextAlignment::Left);
+    lblTitle = label({15, 10, half, 20}, 15, theme::kTextDark, gfx::TextAlignment::Left);
     lblMoney = label({15 + half, 10, half, 20}, 15, moneyInColor(), gfx::TextAlignment::Right);
-    lblTime = label({15, 34, half + 20, 16}, 12, gfx::Color::grey(153), gfx::TextAlignment::Left);
-    lblTotalMoney =
-        label({35 + half, 34, half - 20, 16}, 12, gfx::Color::grey(102), gfx::TextAlignment::Right);
-    lblTotalCaption = label({35 + half, 34, 0, 16}, 12, gfx::Color::grey(153), gfx::TextAlignment::Right);
+    lblTime = label({15, 34, half + 20, 16}, 12, theme::kTextLight, gfx::TextAlignment::Left);
+    lblTotalMoney = label({35 + half, 34, half - 20, 16}, 12, theme::kTextMid, gfx::TextAlignment::Right);
+    lblTotalCaption = label({35 + half, 34, 0, 16}, 12, theme::kTextLight, gfx::TextAlignment::Right);
     if (auto caption = lblTotalCaption.lock()) caption->setText("余额");
-    vSep = UIKitFactory::createViewWithFrame({15, 59.5, w - 15, 0.5}, gfx::Color::grey(225), content);
+    vSep = UIKitFactory::createViewWithFrame({15, 59.5, w - 15, 0.5}, theme::kLine, content);
 }
 
 void MyTradeRecordCell::setConfigMyTradeRecordCellWith(const base::Value& record, const ui::IndexPath&,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "Theme.h"
 #include "base/Value.h"
 #include "ui/IndexPath.h"
 #include "ui/Label.h"
@@ -31,7 +32,7 @@ public:
     std::weak_ptr<ui::Label> lblTotalCaption;
     std::weak_ptr<ui::View> vSep;
 
-    static gfx::Color moneyInColor() { return gfx::Color::rgb(255, 68, 62); }
+    static gfx::Color moneyInColor() { return theme::kFigureRed; }
     static gfx::Color moneyOutColor() { return gfx::Color::rgb(26, 166, 84); }
 
     // The record's texts as the server wrote them; the type's name from `withLogDict` ("" when it

@@ -2,6 +2,7 @@
 
 #include "AccountRequest.h"
 #include "MyTradeRecordCell.h"
+#include "Theme.h"
 #include "XLPopMenuViewSingleton.h"
 #include "base/Log.h"
 #include "ui/Button.h"
@@ -33,7 +34,7 @@ void MyTradeRecordListVC::setUpView() {
 
     tbvRecord = std::make_shared<ui::TableView>(gfx::Rect{0, 0, w, h - 64}, ui::TableViewStyle::Plain);
     tbvRecord->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvRecord->setBackgroundColor(gfx::Color::rgb(245, 245, 249));
+    tbvRecord->setBackgroundColor(theme::kFormBackground);
     tbvRecord->dataSource = weakSelf<MyTradeRecordListVC>();
     tbvRecord->setDelegate(
         std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<MyTradeRecordListVC>().lock()));
@@ -48,14 +49,12 @@ void MyTradeRecordListVC::setUpView() {
 }
 
 void MyTradeRecordListVC::setUpDataSource() {
-    conditoionCurrentPage = 1;
-    conditoionTotalPage = 0;
     arrDataList.clear();
 }
 
 void MyTradeRecordListVC::requestHeaderData() {
     pager_.restart();
-    conditoionTotalPage = 0;
+    pager_.forgetPageCount();
     arrDataList.clear();
     tbvRecord->reloadData();
     requestTradeData();
@@ -64,7 +63,7 @@ void MyTradeRecordListVC::requestHeaderData() {
 void MyTradeRecordListVC::requestTradeData() {
     base::Value dict = base::Value::object();
     dict["numPerPage"] = "15";
-    dict["pageNum"] = std::to_string(conditoionCurrentPage);
+    dict["pageNum"] = std::to_string(conditoionCurrentPage());
     dict["tradeCode"] = selectIndex;
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<MyTradeRecordListVC>(sharedController());

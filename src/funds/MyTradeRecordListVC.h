@@ -37,8 +37,9 @@ public:
 
     // The trade code in force, sent as "tradeCode"; "" for every type.
     std::string selectIndex;
-    int64_t conditoionCurrentPage{1};
-    int64_t conditoionTotalPage{0};
+    // The page last asked for (from 1) and the page count of the last answer, as the pager keeps them.
+    int64_t conditoionCurrentPage() const { return pager_.pageNum(); }
+    int64_t conditoionTotalPage() const { return pager_.totalPage(); }
     // The rows' records, read straight from the answers (see base::RecordList).
     base::RecordList arrDataList;
     base::Value dictLog = base::Value::object();
@@ -68,5 +69,5 @@ protected:
 
 private:
     void endRefreshing();
-    ListPager pager_{conditoionCurrentPage, conditoionTotalPage, "没有更多了"};
+    ListPager pager_{"没有更多了"};
 };

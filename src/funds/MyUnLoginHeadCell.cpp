@@ -3,6 +3,7 @@
 #include "AccountImages.h"
 #include "MyHeadCell.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Screen.h"
@@ -12,7 +13,7 @@ MyUnLoginHeadCell::MyUnLoginHeadCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
     const double w = ui::Screen::main().width;
     auto content = contentView();
-    const gfx::Color blue = gfx::Color::rgb(19, 184, 245);
+    const gfx::Color blue = theme::kBrandBlue;
     backgroundColor = blue;
     UIKitFactory::createViewWithFrame(gfx::Rect{0, 0, w, MyHeadCell::kHeight}, blue, content);
     // The avatar and the button side by side, centred together.
@@ -22,7 +23,7 @@ MyUnLoginHeadCell::MyUnLoginHeadCell()
     imvHead->layer.cornerRadius = 17.5;
     imvHead->setClipsToBounds(true);
     btnLogin = UIKitFactory::createButtonWithFrame(gfx::Rect{left + 45, 54, 66, 22}, "点击登录", "", "",
-                                                   gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                                   gfx::Font::systemFont(15), theme::kTextDark,
                                                    gfx::Color::white(), content);
     btnLogin->layer.cornerRadius = 5;
     btnLogin->setClipsToBounds(true);

@@ -23,6 +23,7 @@
 #include "MyUnLoginHeadCell.h"
 #include "MyWithdrawVC.h"
 #include "SetVC.h"
+#include "Theme.h"
 #include "UserManager.h"
 #include "base/Log.h"
 #include "base/UserDefaults.h"
@@ -73,7 +74,7 @@ void MyVC::setUpView() {
     tbvMy = std::make_shared<ui::TableView>(gfx::Rect{0, 0, screen.width, screen.height - 64 - 49},
                                             ui::TableViewStyle::Plain);
     tbvMy->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvMy->setBackgroundColor(gfx::Color::rgb(245, 245, 249));
+    tbvMy->setBackgroundColor(theme::kFormBackground);
     tbvMy->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
     tbvMy->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->addSubview(tbvMy);

@@ -9,6 +9,7 @@
 #include "CommonWebVC.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UserAvatar.h"
 #include "WithDrawPhoneIndentifyVC.h"
 #include "base/Amount.h"
@@ -27,13 +28,13 @@ constexpr int64_t kPasswordLimit = 16;
 std::shared_ptr<ui::View> framedBox(const gfx::Rect& frame, const std::shared_ptr<ui::View>& superView) {
     auto box = UIKitFactory::createViewWithFrame(frame, gfx::Color::white(), superView);
     box->layer.borderWidth = 1;
-    box->layer.borderColor = gfx::Color::grey(225);
+    box->layer.borderColor = theme::kLine;
     return box;
 }
 
 void rowTitle(const std::string& text, double y, const std::shared_ptr<ui::View>& row) {
     UIKitFactory::createLabelWithFrame(gfx::Rect{16, y, 100, kRowHeight}, text, gfx::Font::systemFont(14),
-                                       gfx::Color::grey(51), gfx::TextAlignment::Left, row);
+                                       theme::kTextDark, gfx::TextAlignment::Left, row);
 }
 
 std::shared_ptr<ui::TextField> rowField(const gfx::Rect& frame, const std::string& placeholder,
@@ -41,7 +42,7 @@ std::shared_ptr<ui::TextField> rowField(const gfx::Rect& frame, const std::strin
     auto field = std::make_shared<ui::TextField>(frame);
     field->placeholder = placeholder;
     field->font = gfx::Font::systemFont(14);
-    field->textColor = gfx::Color::grey(51);
+    field->textColor = theme::kTextDark;
     row->addSubview(field);
     return field;
 }
@@ -79,32 +80,32 @@ void MyWithdrawVC::setUpView() {
     imvBank = logo;
     lblBankTitle =
         UIKitFactory::createLabelWithFrame(gfx::Rect{68, 14, w - 160, 20}, "", gfx::Font::systemFont(15),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, top);
+                                           theme::kTextDark, gfx::TextAlignment::Left, top);
     lblBankNum =
         UIKitFactory::createLabelWithFrame(gfx::Rect{68, 38, w - 160, 18}, "", gfx::Font::systemFont(13),
-                                           gfx::Color::grey(102), gfx::TextAlignment::Left, top);
+                                           theme::kTextMid, gfx::TextAlignment::Left, top);
     lblBankType =
         UIKitFactory::createLabelWithFrame(gfx::Rect{w - 95, 25, 80, 20}, "储蓄卡", gfx::Font::systemFont(13),
-                                           gfx::Color::grey(153), gfx::TextAlignment::Right, top);
+                                           theme::kTextLight, gfx::TextAlignment::Right, top);
 
     // Balance and amount.
     auto middle = framedBox(gfx::Rect{-1, top->frame().maxY() + 10, w + 2, kRowHeight * 2}, root);
     vMiddle = middle;
     rowTitle("可用余额(元)", 0, middle);
-    lblAccountBalance = UIKitFactory::createLabelWithFrame(
-        gfx::Rect{116, 0, w - 131, kRowHeight}, "", gfx::Font::systemFont(14), gfx::Color::rgb(19, 184, 245),
-        gfx::TextAlignment::Right, middle);
+    lblAccountBalance = UIKitFactory::createLabelWithFrame(gfx::Rect{116, 0, w - 131, kRowHeight}, "",
+                                                           gfx::Font::systemFont(14), theme::kBrandBlue,
+                                                           gfx::TextAlignment::Right, middle);
     BrevantoUITool::createSeparatorLineWithPosition(gfx::Point{16, kRowHeight}, w - 15, middle);
     rowTitle("提现金额(元)", kRowHeight, middle);
     auto money = rowField(gfx::Rect{116, kRowHeight, w - 201, kRowHeight}, "请输入提现金额", middle);
     money->keyboardType = ui::KeyboardType::DecimalPad;
     money->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
     tfInputMoney = money;
-    auto total = UIKitFactory::createButtonWithFrame(
-        gfx::Rect{w - 80, kRowHeight + 7, 65, 30}, "全部提现", "", "", gfx::Font::systemFont(13),
-        gfx::Color::rgb(19, 184, 245), gfx::Color::white(), middle);
+    auto total = UIKitFactory::createButtonWithFrame(gfx::Rect{w - 80, kRowHeight + 7, 65, 30}, "全部提现",
+                                                     "", "", gfx::Font::systemFont(13), theme::kBrandBlue,
+                                                     gfx::Color::white(), middle);
     total->layer.borderWidth = 1;
-    total->layer.borderColor = gfx::Color::rgb(19, 184, 245);
+    total->layer.borderColor = theme::kBrandBlue;
     total->layer.cornerRadius = 5;
     total->setClipsToBounds(true);
     total->addAction(on(&MyWithdrawVC::btnRechargeTotal), ui::TouchUpInside);
@@ -121,7 +122,7 @@ void MyWithdrawVC::setUpView() {
 
     auto find = UIKitFactory::createButtonWithFrame(gfx::Rect{w - 115, bottom->frame().maxY() + 6, 100, 24},
                                                     "忘记交易密码?", "", "", gfx::Font::systemFont(12),
-                                                    gfx::Color::rgb(57, 90, 150), gfx::Color::clear(), root);
+                                                    theme::kAgreementBlue, gfx::Color::clear(), root);
     find->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
     find->addAction(on(&MyWithdrawVC::btnClickFindTradePwd), ui::TouchUpInside);
     btnFindTradePwd = find;
@@ -213,8 +214,7 @@ void MyWithdrawVC::btnCash() {
         return;
     }
     auto step = std::make_shared<WithDrawPhoneIndentifyVC>();
-    step->strTfInputMoney = text;
-    step->strTfPwd = password;
+    step->withdrawal = Withdrawal{.money = amount, .tradePassword = password};
     step->strPhone = AccountRecord::phone();
     qxPushViewController(step, true);
 }

@@ -5,8 +5,8 @@
 #include "BenRequest.h"
 #include "CommonTools.h"
 #include "QXTools/Category/Calculate.h"
-#include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UnknownOutcome.h"
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
@@ -38,14 +38,14 @@ void WithDrawPhoneIndentifyVC::setUpView() {
 
     auto tips =
         UIKitFactory::createLabelWithFrame(gfx::Rect{15, 10, w - 30, 21}, kAskTips, gfx::Font::systemFont(11),
-                                           gfx::Color::grey(143), gfx::TextAlignment::Left, root);
+                                           theme::kTextHint, gfx::TextAlignment::Left, root);
     lblTips = tips;
     auto band = UIKitFactory::createViewWithFrame(gfx::Rect{0, tips->frame().maxY() + 5, w, 42},
                                                   gfx::Color::white(), root);
     vBgWhite = band;
     auto code = std::make_shared<ui::TextField>(gfx::Rect{15, 0, w - 95, 42});
     code->placeholder = "请输入验证码";
-    code->textColor = gfx::Color::grey(143);
+    code->textColor = theme::kTextHint;
     code->font = gfx::Font::systemFont(14);
     code->keyboardType = ui::KeyboardType::NumbersAndPunctuation;
     code->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
@@ -150,13 +150,7 @@ void WithDrawPhoneIndentifyVC::btnClickCommit() {
     view()->endEditing(true);
     if (!checkGetCodeCondition()) return;
     auto code = tfInput.lock();
-    base::Value dict = base::Value::object();
-    dict["cashTotal"] = strTfInputMoney;
-    dict["payPassword"] = QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(strTfPwd),
-                                                        QXDesOperation::appKey(), false)
-                              .value_or("");
-    dict["verify"] = code ? code->text() : "";
-    dict["mobile"] = AccountRecord::phone();
+    const std::string verify = code ? code->text() : "";
     // Back to the stack's root 2.0 s after the outcome (a step the app took off the stack meanwhile:
     // its stack returns to the root still). An outcome not known ends there too: the My page, where
     // a new withdrawal starts, shows the service's figures.
@@ -176,7 +170,7 @@ void WithDrawPhoneIndentifyVC::btnClickCommit() {
     auto self = std::static_pointer_cast<WithDrawPhoneIndentifyVC>(sharedController());
     AccountRequest request{withdrawal_};
     request.getCashCommitWithDict(
-        dict,
+        withdrawal, verify, AccountRecord::phone(),
         [self, road](const base::Value& envelope) {
             self->withdrawal_->accepted(base::text(envelope, "message"), road);
             base::NotificationCenter::defaultCenter().post("cashSuccess");

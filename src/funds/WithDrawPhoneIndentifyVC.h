@@ -10,7 +10,9 @@
 
 #include "CodeCountdown.h"
 #include "Intent.h"
+#include "Payments.h"
 #include "SecondLevelViewController.h"
+#include "Theme.h"
 #include "gfx/Color.h"
 #include "ui/TextField.h"
 
@@ -25,9 +27,9 @@ public:
     WithDrawPhoneIndentifyVC();
     ~WithDrawPhoneIndentifyVC() override;
 
-    // Set by the withdrawal screen before the push.
-    std::string strTfInputMoney;
-    std::string strTfPwd;
+    // Set by the withdrawal screen before the push: the withdrawal its checks passed, and the
+    // phone the code goes to.
+    Withdrawal withdrawal;
     std::string strPhone;
 
     std::weak_ptr<ui::Label> lblTips;
@@ -43,8 +45,8 @@ public:
     bool checkGetCodeCondition();
     void btnClickCommit();
 
-    static gfx::Color brandColor() { return gfx::Color::rgb(19, 184, 245); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(181, 214, 236); }
+    static gfx::Color brandColor() { return theme::kBrandBlue; }
+    static gfx::Color disabledColor() { return theme::kDisabledBlue; }
 
     // ui::TextFieldDelegate: at most 16 characters, or a change holding a line feed.
     bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,

@@ -1,6 +1,7 @@
 #include "XLPopMenuView.h"
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "XLPopMenuViewSingleton.h"
 #include "ui/Label.h"
 
@@ -42,13 +43,13 @@ std::shared_ptr<ui::TableViewCell> XLPopMenuView::cellForRowAtIndexPath(ui::Tabl
     auto cell = tableView.dequeueReusableCellWithIdentifier("cell");
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "cell");
-        vLine = UIKitFactory::createViewWithFrame({10, kRowHeight - 0.5, menuWidth - 10, 0.5},
-                                                  gfx::Color::grey(225), cell->contentView());
+        vLine = UIKitFactory::createViewWithFrame({10, kRowHeight - 0.5, menuWidth - 10, 0.5}, theme::kLine,
+                                                  cell->contentView());
     }
     cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
     auto label = cell->textLabel();
     label->font = gfx::Font::systemFont(14);
-    label->textColor = gfx::Color::grey(51);
+    label->textColor = theme::kTextDark;
     const size_t row = size_t(indexPath.row);
     label->setText(row < menuItems.size() ? base::text(menuItems[row], "title") : "");
     return cell;
@@ -58,9 +59,9 @@ std::shared_ptr<ui::View> XLPopMenuView::viewForHeaderInSection(ui::TableView&, 
     auto header = std::make_shared<ui::View>(gfx::Rect{0, 0, menuWidth, kHeaderHeight});
     header->setBackgroundColor(gfx::Color::white());
     UIKitFactory::createLabelWithFrame({15, 0, menuWidth - 15, kHeaderHeight}, "交易记录",
-                                       gfx::Font::systemFont(15), gfx::Color::rgb(19, 184, 245),
-                                       gfx::TextAlignment::Left, header);
-    vLine = UIKitFactory::createViewWithFrame({0, kHeaderHeight - 0.5, menuWidth, 0.5}, gfx::Color::grey(136),
+                                       gfx::Font::systemFont(15), theme::kBrandBlue, gfx::TextAlignment::Left,
+                                       header);
+    vLine = UIKitFactory::createViewWithFrame({0, kHeaderHeight - 0.5, menuWidth, 0.5}, theme::kCaptionGrey,
                                               header);
     return header;
 }

@@ -2,15 +2,15 @@
 
 #include "BrevantoUITool.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 
 CommonQuestionCell::CommonQuestionCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
     const double w = ui::Screen::main().width;
-    lblTitle =
-        UIKitFactory::createLabelWithFrame({15, 8, w - 30, 25}, "", gfx::Font::systemFont(16),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, contentView());
+    lblTitle = UIKitFactory::createLabelWithFrame({15, 8, w - 30, 25}, "", gfx::Font::systemFont(16),
+                                                  theme::kTextDark, gfx::TextAlignment::Left, contentView());
     selectionStyle = ui::TableViewCellSelectionStyle::None;
     setSelected(false);
     accessoryType = ui::TableViewCellAccessory::DisclosureIndicator;

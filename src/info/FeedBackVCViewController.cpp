@@ -2,6 +2,7 @@
 
 #include "PlaceholderTextView.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "base/Paths.h"
 #include "base/Utf16.h"
 #include "services/ImagePicker.h"
@@ -10,14 +11,9 @@
 
 namespace {
 
-const gfx::Color kCommitBlue = gfx::Color::rgb(15, 144, 226);
-const gfx::Color kBorderGrey = gfx::Color::rgb(225, 225, 225);
-const gfx::Color kTextGrey = gfx::Color::rgb(102, 102, 102);
-const gfx::Color kBackgroundGrey = gfx::Color::rgb(245, 245, 245);
-
 void border(ui::View& view) {
     view.layer.borderWidth = 1;
-    view.layer.borderColor = kBorderGrey;
+    view.layer.borderColor = theme::kLine;
 }
 
 // The first `limit` UTF-16 units of `text`, one fewer when the cut would split a surrogate pair.
@@ -45,7 +41,7 @@ void FeedBackVCViewController::setUpView() {
     setTitle("意见反馈");
     baseSetup(BackButtonPop);
     selectNum = 1;
-    view()->setBackgroundColor(kBackgroundGrey);
+    view()->setBackgroundColor(theme::kBackground);
     const double w = ui::Screen::main().width;
     const double side = (w - 60) / 3;
     auto self = std::dynamic_pointer_cast<FeedBackVCViewController>(sharedController());
@@ -56,11 +52,11 @@ void FeedBackVCViewController::setUpView() {
     tfContent = std::make_shared<PlaceholderTextView>(gfx::Rect{0, 0, w, 100});
     tfContent->textContainerInset = {10, 15, 0, 0};
     tfContent->setPlaceholder("请输入反馈,我们将不断为您改进(60个字内)");
-    tfContent->placeholderColor = kTextGrey;
+    tfContent->placeholderColor = theme::kTextMid;
     border(*tfContent);
     tfContent->layer.cornerRadius = 5;
     tfContent->setClipsToBounds(true);
-    tfContent->textColor = kTextGrey;
+    tfContent->textColor = theme::kTextMid;
     tfContent->font = gfx::Font::systemFont(14);
     tfContent->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self));
     vTop->addSubview(tfContent);
@@ -96,13 +92,13 @@ void FeedBackVCViewController::setUpView() {
     tfMobile = std::make_shared<ui::TextField>(gfx::Rect{15, 0, w, 42});
     tfMobile->placeholder = "请输入邮箱或手机号";
     tfMobile->backgroundColor = gfx::Color::white();
-    tfMobile->textColor = kTextGrey;
+    tfMobile->textColor = theme::kTextMid;
     tfMobile->font = gfx::Font::systemFont(14);
     contactRow->addSubview(tfMobile);
 
     btnSubmit = UIKitFactory::createButtonWithFrame({15, contactRow->frame().maxY() + 25, w - 30, 35}, "保存",
                                                     "", "", gfx::Font::systemFont(14), gfx::Color::white(),
-                                                    kCommitBlue, view());
+                                                    theme::kCommitBlue, view());
     btnSubmit->layer.cornerRadius = 5;
     btnSubmit->setClipsToBounds(true);
     btnSubmit->addAction(

@@ -3,14 +3,13 @@
 #include "AppImages.h"
 #include "BrevantoUITool.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "gfx/Font.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 
-namespace {
-const gfx::Color kCellText = gfx::Color::rgb(143, 143, 143);
-}
+namespace {}
 
 IdeaInfoCell::IdeaInfoCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
@@ -22,7 +21,7 @@ IdeaInfoCell::IdeaInfoCell(ui::TableViewCellStyle style, const std::string& reus
     content->addSubview(tvIdea);
     lblPlaceHolder =
         UIKitFactory::createLabelWithFrame({0, 7, w - 30, 20}, kPlaceholder, gfx::Font::systemFont(14),
-                                           kCellText, gfx::TextAlignment::Left, tvIdea);
+                                           theme::kTextHint, gfx::TextAlignment::Left, tvIdea);
     BrevantoUITool::createSeparatorLineWithPosition({0, 0}, w, content);
     BrevantoUITool::createSeparatorLineWithPosition({0, 98}, w, content);
     selectionStyle = ui::TableViewCellSelectionStyle::None;
@@ -76,7 +75,7 @@ PhoneEmailCell::PhoneEmailCell(ui::TableViewCellStyle style, const std::string& 
     auto content = contentView();
     tfPhoneEmail = std::make_shared<ui::TextField>(gfx::Rect{15, 8.5, w - 30, 25});
     tfPhoneEmail->textAlignment = gfx::TextAlignment::Left;
-    tfPhoneEmail->textColor = kCellText;
+    tfPhoneEmail->textColor = theme::kTextHint;
     tfPhoneEmail->font = gfx::Font::systemFont(14);
     tfPhoneEmail->placeholder = "请输入邮箱或手机号";
     content->addSubview(tfPhoneEmail);

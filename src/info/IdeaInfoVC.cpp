@@ -2,14 +2,12 @@
 
 #include "BrevantoUITool.h"
 #include "IdeaInfoCell.h"
+#include "Theme.h"
 #include "base/Log.h"
 #include "base/Utf16.h"
 #include "ui/Screen.h"
 
 namespace {
-
-const gfx::Color kCommitBlue = gfx::Color::rgb(15, 144, 226);
-const gfx::Color kDisabledGrey = gfx::Color::rgb(217, 219, 220);
 
 // The contact as the console shows it: an e-mail address keeps the first character of its name
 // and its domain, a number its first three and last four characters; shorter texts are starred.
@@ -50,7 +48,7 @@ void IdeaInfoVC::createView() {
     vFooter->backgroundColor = table->backgroundColor;
     std::weak_ptr<IdeaInfoVC> weak = self;
     btnSave = BrevantoUITool::createBtnCommitStyleWithOriginY(
-        20, "保存", kDisabledGrey,
+        20, "保存", theme::kDisabledGrey,
         [weak] {
             if (auto s = weak.lock()) s->btnSaveClick();
         },
@@ -124,7 +122,7 @@ void IdeaInfoVC::lengthChanged() {
 void IdeaInfoVC::btnSaveEnabled() {
     bool ready = reported(dictPhoneEmail, "phoneEmail") && reported(dictIdea, "idea");
     btnSave->setEnabled(ready);
-    btnSave->setBackgroundColor(ready ? kCommitBlue : kDisabledGrey);
+    btnSave->setBackgroundColor(ready ? theme::kCommitBlue : theme::kDisabledGrey);
 }
 
 void IdeaInfoVC::btnSaveClick() {

@@ -3,6 +3,7 @@
 #include "AccountRequest.h"
 #include "HtmlView.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "base/NotificationCenter.h"
 #include "ui/Screen.h"
 
@@ -24,13 +25,13 @@ void MessageDetailVC::setUpView() {
     auto& screen = ui::Screen::main();
     auto root = view();
     lblTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{15, 15, screen.width - 30, 21}, "",
-                                                  gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                                  gfx::Font::systemFont(15), theme::kTextDark,
                                                   gfx::TextAlignment::Left, root);
     lblDate = UIKitFactory::createLabelWithFrame(
         gfx::Rect{15, lblTitle->frame().maxY(), screen.width - 30, 21}, "", gfx::Font::systemFont(12),
-        gfx::Color::grey(51), gfx::TextAlignment::Left, root);
+        theme::kTextDark, gfx::TextAlignment::Left, root);
     vLine = UIKitFactory::createViewWithFrame(gfx::Rect{10, lblDate->frame().maxY(), screen.width - 20, 1},
-                                              gfx::Color::grey(225), root);
+                                              theme::kLine, root);
     double top = vLine->frame().maxY() + 10;
     wvMessage = std::make_shared<HtmlView>(gfx::Rect{0, top, screen.width, screen.height - 64 - top});
     root->addSubview(wvMessage);

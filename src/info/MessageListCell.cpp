@@ -5,6 +5,7 @@
 
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 
@@ -62,20 +63,19 @@ void MessageListCell::createView() {
     auto content = contentView();
     lblTitle =
         UIKitFactory::createLabelWithFrame(gfx::Rect{15, 10, width - 30, 18}, "", gfx::Font::systemFont(15),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, content);
+                                           theme::kTextDark, gfx::TextAlignment::Left, content);
     lblDate =
         UIKitFactory::createLabelWithFrame(gfx::Rect{15, 28, width - 30, 15}, "", gfx::Font::systemFont(12),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, content);
+                                           theme::kTextDark, gfx::TextAlignment::Left, content);
     lblContent = std::make_shared<ContentLabel>(gfx::Rect{15, 48, width - 30, 5});
     lblContent->font = gfx::Font::systemFont(14);
     lblContent->textColor = gfx::Color::grey(85);
     lblContent->textAlignment = gfx::TextAlignment::Left;
     lblContent->numberOfLines = 0;
     content->addSubview(lblContent);
-    vLine =
-        UIKitFactory::createViewWithFrame(gfx::Rect{10, 63, width - 20, 1}, gfx::Color::grey(225), content);
+    vLine = UIKitFactory::createViewWithFrame(gfx::Rect{10, 63, width - 20, 1}, theme::kLine, content);
     lblJumpTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{15, 74, width - 30, 15}, "立即查看",
-                                                      gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                                      gfx::Font::systemFont(15), theme::kTextDark,
                                                       gfx::TextAlignment::Left, content);
     imvArrow =
         UIKitFactory::createImageViewWithFrame(gfx::Rect{width - 29, 74.5, 7.5, 14}, "icon_more", content);

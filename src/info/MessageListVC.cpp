@@ -3,6 +3,7 @@
 #include "AccountRequest.h"
 #include "MessageDetailVC.h"
 #include "MessageListCell.h"
+#include "Theme.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
 constexpr double kSegmentHeight = 33;
 constexpr const char* kPageSize = "8";
 
@@ -27,7 +27,6 @@ void MessageListVC::viewDidLoad() {
 void MessageListVC::setUpDataSource() {
     arrData.clear();
     strSelectIndex = "";
-    conditoionCurrentPage = 1;
 }
 
 void MessageListVC::setUpView() {
@@ -36,8 +35,8 @@ void MessageListVC::setUpView() {
     auto& screen = ui::Screen::main();
     segmentTop = HYSegmentedControl::initWithOriginY(
         0, {"全部", "未读", "已读"},
-        std::dynamic_pointer_cast<HYSegmentedControlDelegate>(shared_from_this()), kSegmentHeight, kBrandBlue,
-        gfx::Color::grey(102));
+        std::dynamic_pointer_cast<HYSegmentedControlDelegate>(shared_from_this()), kSegmentHeight,
+        theme::kBrandBlue, theme::kTextMid);
     view()->addSubview(segmentTop);
 
     std::weak_ptr<MessageListVC> weak = weakSelf<MessageListVC>();
@@ -52,7 +51,7 @@ void MessageListVC::setUpView() {
     tbvMessage = std::make_shared<ui::TableView>(
         gfx::Rect{0, top, screen.width, screen.height - kSegmentHeight - 10 - 64}, ui::TableViewStyle::Plain);
     tbvMessage->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvMessage->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    tbvMessage->backgroundColor = theme::kFormBackground;
     tbvMessage->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
     tbvMessage->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->addSubview(tbvMessage);
@@ -87,7 +86,7 @@ void MessageListVC::reloadFromFirstPage() {
 
 void MessageListVC::requestHeaderData() {
     pager_.restart();
-    conditoionTotalPage = 0;
+    pager_.forgetPageCount();
     arrData.clear();
     requestMessageData();
 }
@@ -107,11 +106,7 @@ void MessageListVC::requestMessageData() {
         params,
         // The result's "list" comes as the request's one list: every element a row.
         [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
-            if (!self->pager_.isCurrent(load)) return;
-            self->arrData.append(std::move(lists.front()));
-            self->conditoionTotalPage = base::integerValue(base::entry(result, "pageInfo"), "totalPage");
-            self->tbvMessage->reloadData();
-            ListPager::endRefreshing(*self->tbvMessage);
+            self->pager_.pageLoaded(load, result, lists.front(), self->arrData, *self->tbvMessage);
         },
         [self, load](int64_t, const std::string& message) {
             if (self->pager_.pageFailed(*self, *self->tbvMessage, load, message))

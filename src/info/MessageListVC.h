@@ -34,8 +34,9 @@ public:
     base::RecordList arrData;
     // The "messageStatus" sent: "" all, "0" unread, "1" read.
     std::string strSelectIndex;
-    int64_t conditoionCurrentPage{1};
-    int64_t conditoionTotalPage{0};
+    // The page last asked for (from 1) and the page count of the last answer, as the pager keeps them.
+    int64_t conditoionCurrentPage() const { return pager_.pageNum(); }
+    int64_t conditoionTotalPage() const { return pager_.totalPage(); }
 
     void hySegmentedControlSelectAtIndex(int64_t index) override;
     void requestHeaderData();
@@ -61,7 +62,7 @@ private:
     // the pull-down header.
     void reloadFromFirstPage();
     // Each page request starts a new generation: an answer counts only while it is of the last one.
-    ListPager pager_{conditoionCurrentPage, conditoionTotalPage, "没有更多了"};
+    ListPager pager_{"没有更多了", ListPager::Options{.keepsEveryItem = true}};
     // Leaving loses nothing (the My page hears "readMsg"): the user may go meanwhile.
     std::shared_ptr<Intent> marking_ = Intent::named("mark messages read", Intent::Kind::Again);
 };

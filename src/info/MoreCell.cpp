@@ -3,6 +3,7 @@
 #include "AppImages.h"
 #include "BrevantoUITool.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "base/UserDefaults.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -13,9 +14,9 @@ MoreCell::MoreCell(ui::TableViewCellStyle style, const std::string& reuseIdentif
     auto content = contentView();
     imvIcon = UIKitFactory::createImageViewWithFrame(gfx::Rect{18, 12.5, 22, 20}, "", content);
     lblTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{60, 11.5, 60, 20}, "", gfx::Font::systemFont(15),
-                                                  gfx::Color::grey(51), gfx::TextAlignment::Left, content);
+                                                  theme::kTextDark, gfx::TextAlignment::Left, content);
     lblDetail = UIKitFactory::createLabelWithFrame(gfx::Rect{width - 140, 11.5, 110, 20}, "",
-                                                   gfx::Font::systemFont(15), gfx::Color::grey(102),
+                                                   gfx::Font::systemFont(15), theme::kTextMid,
                                                    gfx::TextAlignment::Center, content);
     lblDetail->setHidden(true);
     selectionStyle = ui::TableViewCellSelectionStyle::None;

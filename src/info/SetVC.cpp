@@ -5,6 +5,7 @@
 #include "AccountRequest.h"
 #include "CommonTools.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UserManager.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
@@ -37,8 +38,8 @@ void SetVC::buildLayout() {
     auto row = [&](double y, const std::string& title) {
         auto line = UIKitFactory::createViewWithFrame(gfx::Rect{0, y, width, 44}, gfx::Color::white(), root);
         UIKitFactory::createLabelWithFrame(gfx::Rect{15, 0, 160, 44}, title, gfx::Font::systemFont(15),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, line);
-        UIKitFactory::createViewWithFrame(gfx::Rect{0, 43.5, width, 0.5}, gfx::Color::grey(225), line);
+                                           theme::kTextDark, gfx::TextAlignment::Left, line);
+        UIKitFactory::createViewWithFrame(gfx::Rect{0, 43.5, width, 0.5}, theme::kLine, line);
         return line;
     };
     auto tipRow = row(15, "新消息通知");
@@ -55,7 +56,7 @@ void SetVC::buildLayout() {
 
     auto cacheRow = row(113, "清除缓存");
     auto clear = UIKitFactory::createButtonWithFrame(gfx::Rect{width - 135, 0, 120, 44}, "", "", "",
-                                                     gfx::Font::systemFont(15), gfx::Color::grey(153),
+                                                     gfx::Font::systemFont(15), theme::kTextLight,
                                                      gfx::Color::clear(), cacheRow);
     clear->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
     std::weak_ptr<SetVC> weak = weakSelf<SetVC>();

@@ -2,6 +2,7 @@
 
 #include "BrevantoUITool.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -12,7 +13,7 @@ WebAnnouncementCell::WebAnnouncementCell(ui::TableViewCellStyle style, const std
     auto content = contentView();
     auto label = [&](double y, double height) {
         return UIKitFactory::createLabelWithFrame(gfx::Rect{15, y, width - 30, height}, "",
-                                                  gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                                  gfx::Font::systemFont(15), theme::kTextDark,
                                                   gfx::TextAlignment::Left, content);
     };
     lblTitle = label(10, 20);
@@ -22,7 +23,7 @@ WebAnnouncementCell::WebAnnouncementCell(ui::TableViewCellStyle style, const std
     lblReward = label(102, 45);
     BrevantoUITool::createSeparatorLineWithPosition({15, 125}, width - 30, content);
     btnCheck = UIKitFactory::createButtonWithFrame(gfx::Rect{15, 160, 70, 45}, "立即查看", "", "",
-                                                   gfx::Font::systemFont(15), gfx::Color::grey(51),
+                                                   gfx::Font::systemFont(15), theme::kTextDark,
                                                    gfx::Color::clear(), content);
     btnCheck->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Left;
     // The button reaches its cell through its superviews, so it holds no pointer to the cell.

@@ -1,5 +1,6 @@
 #include "CurrentCell.h"
 
+#include "Theme.h"
 #include "YieldChartView.h"
 #include "base/Log.h"
 #include "ui/Button.h"
@@ -24,9 +25,8 @@ std::shared_ptr<CurrentCell> CurrentCell::getCurrentCellWithTable(ui::TableView&
 void CurrentCell::creatSubviews() {
     const double w = ui::Screen::main().width;
     auto content = contentView();
-    segment =
-        CustomSegment::initWithBtnTitles({"近7日年化收益率\n3.010%", "万份收益(元)\n0.7579"}, kChosenBlue,
-                                         gfx::Color::rgb(102, 102, 102), "", {0, 0, w, 42});
+    segment = CustomSegment::initWithBtnTitles({"近7日年化收益率\n3.010%", "万份收益(元)\n0.7579"},
+                                               kChosenBlue, theme::kTextMid, "", {0, 0, w, 42});
     for (const auto& button : segment->arrBtn) {
         button->titleLabel()->numberOfLines = 2;
         button->titleLabel()->font = gfx::Font::systemFont(12);
@@ -69,10 +69,10 @@ void CurrentCell::setTimeIntervalSelect(int64_t index) {
     for (size_t i = 0; i < arrDateInterval.size(); ++i) {
         const auto& button = arrDateInterval[i];
         const bool chosen = int64_t(i) == index;
-        button->setTitleColor(chosen ? gfx::Color::white() : gfx::Color::grey(51), ui::StateNormal);
+        button->setTitleColor(chosen ? gfx::Color::white() : theme::kTextDark, ui::StateNormal);
         button->setBackgroundColor(chosen ? kChosenBlue : gfx::Color::white());
         button->layer.borderWidth = chosen ? 0 : 0.5;
-        button->layer.borderColor = gfx::Color::grey(204);
+        button->layer.borderColor = theme::kBorderGrey;
     }
 }
 

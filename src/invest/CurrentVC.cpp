@@ -5,6 +5,7 @@
 #include "HomeTransferVC.h"
 #include "NormalCell.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/RefreshHeader.h"
@@ -54,7 +55,7 @@ void CurrentVC::setUpView() {
 std::shared_ptr<ui::View> CurrentVC::createHeaderView() {
     const double w = ui::Screen::main().width;
     auto head = std::make_shared<ui::View>(gfx::Rect{0, 0, w, 139});
-    head->setBackgroundColor(gfx::Color::rgb(19, 184, 245));
+    head->setBackgroundColor(theme::kBrandBlue);
     auto white = [&](const gfx::Rect& frame, const std::string& text, double size,
                      const std::shared_ptr<ui::View>& in) {
         return UIKitFactory::createLabelWithFrame(frame, text, gfx::Font::systemFont(size),
@@ -62,7 +63,7 @@ std::shared_ptr<ui::View> CurrentVC::createHeaderView() {
     };
     white({0, 20, w, 15}, "昨日活期收益(元)", 11, head);
     lblProfit = white({0, 40, w, 36}, "3.30", 30, head);
-    auto band = UIKitFactory::createViewWithFrame({0, 95, w, 44}, gfx::Color::rgb(89, 211, 255), head);
+    auto band = UIKitFactory::createViewWithFrame({0, 95, w, 44}, theme::kBandBlue, head);
     white({0, 6, w / 2, 14}, "持有份额(元)", 9, band);
     lblHold = white({0, 22, w / 2, 16}, "10000.00", 12, band);
     white({w / 2, 6, w / 2, 14}, "累计收益(元)", 9, band);
@@ -73,7 +74,7 @@ std::shared_ptr<ui::View> CurrentVC::createHeaderView() {
 void CurrentVC::createBottomView() {
     const double w = ui::Screen::main().width;
     auto bar = UIKitFactory::createViewWithFrame({0, tbvMain->frame().maxY(), w, kBottomHeight},
-                                                 gfx::Color::grey(245), view());
+                                                 theme::kBackground, view());
     std::weak_ptr<CurrentVC> weak = weakSelf<CurrentVC>();
     auto out = UIKitFactory::createButtonWithFrame(
         {0, 7.5, w / 2, 42}, "转出", "", "", gfx::Font::systemFont(15), kBarRed, gfx::Color::white(), bar);

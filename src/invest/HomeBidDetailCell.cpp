@@ -4,17 +4,11 @@
 
 #include "BrevantoUITool.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "WCRedCicle.h"
 #include "base/Amount.h"
 #include "base/Utf16.h"
 #include "ui/Screen.h"
-
-namespace {
-
-const gfx::Color kFigureRed = gfx::Color::rgb(255, 68, 62);
-const gfx::Color kCaptionGrey = gfx::Color::grey(136);
-
-} // namespace
 
 HomeBidDetailCell::HomeBidDetailCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
@@ -40,16 +34,17 @@ void HomeBidDetailCell::createView() {
         return UIKitFactory::createLabelWithFrame(frame, text, gfx::Font::systemFont(size), color, alignment,
                                                   card);
     };
-    lblBidTitle = label({15, 0, w / 2 - 15, 40}, "", 15, gfx::Color::grey(51), gfx::TextAlignment::Left);
-    lblBidSubTitle =
-        label({w / 2, 0, w / 2 - 15, 40}, "", 9, gfx::Color::grey(51), gfx::TextAlignment::Right);
+    lblBidTitle = label({15, 0, w / 2 - 15, 40}, "", 15, theme::kTextDark, gfx::TextAlignment::Left);
+    lblBidSubTitle = label({w / 2, 0, w / 2 - 15, 40}, "", 9, theme::kTextDark, gfx::TextAlignment::Right);
     BrevantoUITool::createSeparatorLineWithPosition({15, 40}, w - 30, card);
-    lblRateValues = label({15, 55, c, 25}, "", 30, kFigureRed, gfx::TextAlignment::Center);
-    lblRateTitle = label({15, 80, c, 30}, "约定年化收益率", 9, kCaptionGrey, gfx::TextAlignment::Center);
-    lblTermValue = label({15 + c, 55, c, 25}, "", 15, gfx::Color::grey(102), gfx::TextAlignment::Center);
-    lblTermTitle = label({15 + c, 80, c, 30}, "项目期限", 9, kCaptionGrey, gfx::TextAlignment::Center);
-    lblScaleValue = label({15 + 2 * c, 55, c, 25}, "", 15, gfx::Color::grey(51), gfx::TextAlignment::Center);
-    lblScaleTitle = label({15 + 2 * c, 80, c, 30}, "项目规模", 9, kCaptionGrey, gfx::TextAlignment::Center);
+    lblRateValues = label({15, 55, c, 25}, "", 30, theme::kFigureRed, gfx::TextAlignment::Center);
+    lblRateTitle =
+        label({15, 80, c, 30}, "约定年化收益率", 9, theme::kCaptionGrey, gfx::TextAlignment::Center);
+    lblTermValue = label({15 + c, 55, c, 25}, "", 15, theme::kTextMid, gfx::TextAlignment::Center);
+    lblTermTitle = label({15 + c, 80, c, 30}, "项目期限", 9, theme::kCaptionGrey, gfx::TextAlignment::Center);
+    lblScaleValue = label({15 + 2 * c, 55, c, 25}, "", 15, theme::kTextDark, gfx::TextAlignment::Center);
+    lblScaleTitle =
+        label({15 + 2 * c, 80, c, 30}, "项目规模", 9, theme::kCaptionGrey, gfx::TextAlignment::Center);
     vCircle = std::make_shared<WCRedCicle>(gfx::Rect{w - 60, 57.5, 45, 45});
     card->addSubview(vCircle);
 }
@@ -64,7 +59,7 @@ std::string HomeBidDetailCell::rateText(const base::Value& record) {
 void HomeBidDetailCell::changeLblColor(ui::Label& label) {
     const size_t length = base::utf16::length(label.text);
     if (length == 0) return;
-    label.addColor(gfx::Color::grey(102), length - 1, 1);
+    label.addColor(theme::kTextMid, length - 1, 1);
     label.addFont(gfx::Font::systemFont(12), length - 1, 1);
 }
 

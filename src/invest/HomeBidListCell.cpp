@@ -2,6 +2,7 @@
 
 #include "HomeBidDetailCell.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "WCRedCicle.h"
 #include "ui/Screen.h"
 
@@ -24,16 +25,15 @@ void HomeBidListCell::createView() {
     auto content = contentView();
     content->setBackgroundColor(gfx::Color::white());
     lblRateValues =
-        UIKitFactory::createLabelWithFrame({15, 20, c, 30}, "", gfx::Font::systemFont(30),
-                                           gfx::Color::rgb(255, 68, 62), gfx::TextAlignment::Center, content);
+        UIKitFactory::createLabelWithFrame({15, 20, c, 30}, "", gfx::Font::systemFont(30), theme::kFigureRed,
+                                           gfx::TextAlignment::Center, content);
     lblRateTitle =
         UIKitFactory::createLabelWithFrame({15, 52, c, 20}, "七日年化收益率", gfx::Font::systemFont(9),
-                                           gfx::Color::grey(136), gfx::TextAlignment::Center, content);
-    lblBidTitle =
-        UIKitFactory::createLabelWithFrame({15 + c, 20, c, 30}, "", gfx::Font::systemFont(15),
-                                           gfx::Color::grey(102), gfx::TextAlignment::Center, content);
+                                           theme::kCaptionGrey, gfx::TextAlignment::Center, content);
+    lblBidTitle = UIKitFactory::createLabelWithFrame({15 + c, 20, c, 30}, "", gfx::Font::systemFont(15),
+                                                     theme::kTextMid, gfx::TextAlignment::Center, content);
     lblStyle = UIKitFactory::createLabelWithFrame({15 + c, 52, c, 20}, "到期转出", gfx::Font::systemFont(9),
-                                                  gfx::Color::grey(136), gfx::TextAlignment::Center, content);
+                                                  theme::kCaptionGrey, gfx::TextAlignment::Center, content);
     vCircle = std::make_shared<WCRedCicle>(gfx::Rect{w - 60, 25, 45, 45});
     content->addSubview(vCircle);
 }

@@ -2,6 +2,7 @@
 
 #include "HomeTransferView.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "base/Amount.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -23,10 +24,10 @@ void HomeTranferToAvailableMoney::setupViews() {
     std::weak_ptr<HomeTranferToAvailableMoney> weak = self;
     vTop = UIKitFactory::createViewWithFrame({-1, 15, W + 2, 44}, gfx::Color::white(), self);
     vTop->layer.borderWidth = 0.5;
-    vTop->layer.borderColor = gfx::Color::grey(225);
+    vTop->layer.borderColor = theme::kLine;
     lblMoneyContent =
         UIKitFactory::createLabelWithFrame({16, 0, 100, 44}, "转出金额(元)", gfx::Font::systemFont(14),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, vTop);
+                                           theme::kTextDark, gfx::TextAlignment::Left, vTop);
     tfMoney = std::make_shared<ui::TextField>(gfx::Rect{116, 0, W - 131, 44});
     tfMoney->placeholder = "本次最多可转出9000.00元";
     tfMoney->font = gfx::Font::systemFont(14);

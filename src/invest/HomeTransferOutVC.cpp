@@ -6,6 +6,7 @@
 #include "HomeTransferToBankCard.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "base/Log.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -27,14 +28,14 @@ void HomeTransferOutVC::setUpView() {
     const double h = ui::Screen::main().height;
     setTitle("转出");
     baseSetup(BackButtonPop);
-    view()->setBackgroundColor(gfx::Color::grey(245));
+    view()->setBackgroundColor(theme::kBackground);
     configNavigationRightItemAsInfo();
 
     vHead = UIKitFactory::createViewWithFrame({0, 0, w, 34}, gfx::Color::clear(), view());
     UIKitFactory::createViewWithFrame({0, 0, w, 34}, gfx::Color::white(), vHead);
-    segmentItems = CustomSegment::initWithBtnTitles(
-        {"转出到余额", "转出到银行卡"}, gfx::Color::rgb(19, 184, 245), gfx::Color::rgb(102, 102, 102),
-        "progressSelectIndex", {10, 0, w - 20, 34});
+    segmentItems =
+        CustomSegment::initWithBtnTitles({"转出到余额", "转出到银行卡"}, theme::kBrandBlue, theme::kTextMid,
+                                         "progressSelectIndex", {10, 0, w - 20, 34});
     segmentItems->setDelegate(weakSelf<HomeTransferOutVC>());
     vHead->addSubview(segmentItems);
     BrevantoUITool::createSeparatorLineWithPosition({0, 33.5}, w, vHead);

@@ -3,6 +3,7 @@
 
 #include "HomeTransferView.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -19,7 +20,7 @@ std::shared_ptr<HomeTransferToBankCard> HomeTransferToBankCard::initWithFrame(co
 std::shared_ptr<ui::View> HomeTransferToBankCard::creatView(const gfx::Rect& frame) {
     auto v = UIKitFactory::createViewWithFrame(frame, gfx::Color::white(), sharedAs<ui::View>());
     v->layer.borderWidth = 0.5;
-    v->layer.borderColor = gfx::Color::grey(225);
+    v->layer.borderColor = theme::kLine;
     return v;
 }
 
@@ -59,23 +60,23 @@ void HomeTransferToBankCard::setupViews() {
     vTop = creatView({-1, 15, W + 2, 60});
     imvLogo = UIKitFactory::createViewWithFrame({16, 15, 30, 30}, gfx::Color::rgb(230, 60, 60), vTop);
     imvLogo->layer.cornerRadius = 4;
-    lblBank = creatlblWithTitle("银行", gfx::Color::grey(51), 14);
+    lblBank = creatlblWithTitle("银行", theme::kTextDark, 14);
     place(lblBank, {56, 12, 120, 20}, vTop);
-    lblBankContent = creatlblWithTitle("储蓄卡", gfx::Color::grey(153), 9);
+    lblBankContent = creatlblWithTitle("储蓄卡", theme::kTextLight, 9);
     place(lblBankContent, {56, 33, 120, 14}, vTop);
-    lblBankNum = creatlblWithTitle("**** **** **** ****", gfx::Color::grey(102), 12);
+    lblBankNum = creatlblWithTitle("**** **** **** ****", theme::kTextMid, 12);
     lblBankNum->textAlignment = gfx::TextAlignment::Right;
     place(lblBankNum, {W - 175, 0, 160, 60}, vTop);
 
     vCenter = creatView({-1, vTop->frame().maxY() + 10, W + 2, 44});
-    lblMoney = creatlblWithTitle("转出金额(元)", gfx::Color::grey(51), 14);
+    lblMoney = creatlblWithTitle("转出金额(元)", theme::kTextDark, 14);
     place(lblMoney, {16, 0, 100, 44}, vCenter);
     tfMoney = creatTfWithPlaceholder("本次最多可转出9000.00元");
     tfMoney->keyboardType = ui::KeyboardType::DecimalPad;
     place(tfMoney, {116, 0, W - 131, 44}, vCenter);
 
     vBtm = creatView({-1, vCenter->frame().maxY() + 10, W + 2, 44});
-    lblPwd = creatlblWithTitle("支付密码", gfx::Color::grey(51), 14);
+    lblPwd = creatlblWithTitle("支付密码", theme::kTextDark, 14);
     place(lblPwd, {16, 0, 100, 44}, vBtm);
     tfPwd = creatTfWithPlaceholder("请输入支付密码");
     // A password field: what is typed is drawn as dots.
@@ -86,7 +87,7 @@ void HomeTransferToBankCard::setupViews() {
         {W - 15 - 90, vBtm->frame().maxY() + 8, 90, 20}, "找回支付密码", "", "", gfx::Font::systemFont(13),
         gfx::Color::rgb(58, 91, 191), gfx::Color::clear(), sharedAs<ui::View>());
     btnForgetPwd->tag = kTagForgetPwd;
-    lblContent = creatlblWithTitle("当天24点前到账", gfx::Color::grey(102), 10);
+    lblContent = creatlblWithTitle("当天24点前到账", theme::kTextMid, 10);
     lblContent->textAlignment = gfx::TextAlignment::Center;
     place(lblContent, {15, btnForgetPwd->frame().maxY() + 20, W - 30, 14}, sharedAs<ui::View>());
     btnSubmit = UIKitFactory::createButtonWithFrame(

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "Theme.h"
 #include "base/Value.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
@@ -68,6 +69,6 @@ public:
     bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
                                          const std::string& replacement) override;
 
-    static gfx::Color enabledColor() { return gfx::Color::rgb(15, 144, 226); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
+    static gfx::Color enabledColor() { return theme::kCommitBlue; }
+    static gfx::Color disabledColor() { return theme::kDisabledGrey; }
 };

@@ -9,6 +9,7 @@
 #include "HomeRequest.h"
 #include "InvestDetailVC.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UserManager.h"
 #include "ZLImageViewDisplayView.h"
 #include "base/NotificationCenter.h"
@@ -162,7 +163,7 @@ std::shared_ptr<ui::View> HomeVC::viewForHeaderInSection(ui::TableView&, int sec
     UIKitFactory::createImageViewWithFrame({15, 1, 52, 18}, "tip" + std::to_string(section), header);
     if (section == kBillSection || section == kFactoringSection) {
         auto more = UIKitFactory::createButtonWithFrame({w - 65, 0, 50, 20}, "更多 >>", "", "",
-                                                        gfx::Font::systemFont(12), gfx::Color::grey(102),
+                                                        gfx::Font::systemFont(12), theme::kTextMid,
                                                         gfx::Color::clear(), header);
         more->tag = kMoreTagBase + section;
         std::weak_ptr<HomeVC> weak = weakSelf<HomeVC>();

@@ -5,9 +5,8 @@
 #include "CommonTools.h"
 #include "Intent.h"
 #include "MyModifyVerificationEmailVC.h"
-#include "QXTools/Category/Calculate.h"
-#include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "UnknownOutcome.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -44,7 +43,7 @@ std::shared_ptr<ui::Label> makeCaption(double y, const std::string& text,
                                        const std::shared_ptr<ui::View>& superView) {
     const double w = ui::Screen::main().bounds().width();
     return UIKitFactory::createLabelWithFrame({kMargin, y, w, 40}, text, gfx::Font::systemFont(12),
-                                              gfx::Color::grey(51), gfx::TextAlignment::Left, superView);
+                                              theme::kTextDark, gfx::TextAlignment::Left, superView);
 }
 
 } // namespace
@@ -94,7 +93,7 @@ void InputTradePwdVC::setUpView() {
     double last = forget->frame().maxY();
 
     // A transfer purchase has no tender dictionary and is never directed.
-    directed_ = !isTransfer && base::text(dict, "tenderPassword") == "1";
+    directed_ = !isTransfer && dict.isDirected();
     if (directed_) {
         auto label = makeCaption(last + 15, "输入定向标密码", content);
         lblFixBidPwd = label;
@@ -148,10 +147,9 @@ bool InputTradePwdVC::textFieldShouldChangeCharacters(ui::TextField& field, base
     return CommonTools::textField(field, kFieldLimit, range, replacement);
 }
 
-std::string InputTradePwdVC::encipheredPayPassword() const {
+std::string InputTradePwdVC::typedPayPassword() const {
     auto pwd = inputPwd.lock();
-    std::string plain = Calculate::trimmingWhitespaceAndNewlines(pwd ? pwd->text() : "");
-    return QXDesOperation::encryptUseDES(plain, QXDesOperation::appKey(), false).value_or("");
+    return pwd ? pwd->text() : "";
 }
 
 void InputTradePwdVC::purchaseRefused(const std::string& message, bool setPayPassword) {
@@ -177,12 +175,10 @@ void InputTradePwdVC::doNextWithTradePwd() {
         return;
     configbtnStatus();
 
-    if (!base::isDictionary(dict)) dict = base::Value::object();
-    dict["tenderFrom"] = "3";
-    dict["payPassword"] = encipheredPayPassword();
+    TenderPasswords passwords{.payPassword = typedPayPassword(), .bidPassword = std::nullopt};
     if (directed_) {
         auto bidPwd = tfFixBidPwd.lock();
-        dict["tenderPassword"] = Calculate::trimmingWhitespaceAndNewlines(bidPwd ? bidPwd->text() : "");
+        passwords.bidPassword = bidPwd ? bidPwd->text() : "";
     }
 
     // The blocks keep the screen until they ran; the purchase itself lives on in the intent, so its
@@ -190,7 +186,7 @@ void InputTradePwdVC::doNextWithTradePwd() {
     auto self = std::static_pointer_cast<InputTradePwdVC>(sharedController());
     BenRequest request{purchase};
     request.getTenderWithDict(
-        dict,
+        dict, passwords,
         [self](const base::Value& envelope) {
             self->purchase->accepted(base::text(envelope, "message"),
                                      {.after = 1.0,
@@ -228,7 +224,7 @@ void InputTradePwdVC::transferInputPwd() {
     base::Value params = base::Value::object();
     params["transferId"] = borrowEid;
     params["auctionMoney"] = actionMoney;
-    params["payPassword"] = encipheredPayPassword();
+    params["payPassword"] = BaseRequest::payPasswordField(typedPayPassword());
 
     auto self = std::static_pointer_cast<InputTradePwdVC>(sharedController());
     BenRequest request{purchase};

@@ -1,7 +1,7 @@
 #pragma once
 // The last step of the purchase road ("输入支付密码"): the pay password and, for a directed
-// product, its bid password; then a tender of a loan product (with the tender dictionary of the
-// purchase confirmation) or a transfer purchase of a debt-transfer item (`isTransfer`, `borrowEid`,
+// product, its bid password; then a tender of a loan product (with the tender the purchase
+// confirmation built) or a transfer purchase of a debt-transfer item (`isTransfer`, `borrowEid`,
 // `actionMoney`). An accepted purchase returns to the root; a missing pay password leads to the
 // verification step that sets one. The purchase is an Intent shared with the confirmation that
 // opened the step: none is sent while one is under way or after one was accepted, and while one is
@@ -10,8 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "Payments.h"
 #include "SecondLevelViewController.h"
-#include "base/Value.h"
+#include "Theme.h"
 #include "gfx/Color.h"
 #include "ui/TextField.h"
 
@@ -27,10 +28,10 @@ public:
     InputTradePwdVC();
     ~InputTradePwdVC() override;
 
-    // Set by the caller before the push. A tender: `dict`, the tender dictionary (this screen adds
-    // "tenderFrom", "payPassword" and a directed product's "tenderPassword"). A transfer purchase:
-    // `isTransfer`, `borrowEid` (the item's id) and `actionMoney` (its transfer price).
-    base::Value dict = base::Value::object();
+    // Set by the caller before the push. A tender: `dict`, the tender (sent as it is, with the
+    // passwords typed here). A transfer purchase: `isTransfer`, `borrowEid` (the item's id) and
+    // `actionMoney` (its transfer price as the detail shows it).
+    Tender dict;
     bool isTransfer{false};
     std::string borrowEid;
     std::string actionMoney;
@@ -59,8 +60,8 @@ public:
 
     // Whether the product was decided to be directed when the view was built.
     bool isDirected() const { return directed_; }
-    static gfx::Color enabledColor() { return gfx::Color::rgb(15, 144, 226); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
+    static gfx::Color enabledColor() { return theme::kCommitBlue; }
+    static gfx::Color disabledColor() { return theme::kDisabledGrey; }
 
     // ui::TextFieldDelegate: at most 16 characters, or a change holding a line end.
     bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
@@ -72,7 +73,7 @@ protected:
 
 private:
     void setUpView();
-    std::string encipheredPayPassword() const;
+    std::string typedPayPassword() const;
     void purchaseRefused(const std::string& message, bool setPayPassword);
 
     bool directed_{false};

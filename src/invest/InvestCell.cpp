@@ -6,6 +6,7 @@
 
 #include "BrevantoUITool.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "WCRedCicle.h"
 #include "base/Amount.h"
 #include "base/Formatters.h"
@@ -13,10 +14,6 @@
 #include "ui/Screen.h"
 
 namespace {
-
-const gfx::Color kFigureRed = gfx::Color::rgb(255, 68, 62);
-const gfx::Color kTextDark = gfx::Color::grey(51);
-const gfx::Color kTextGrey = gfx::Color::grey(153);
 
 std::string format2(const char* pattern, double value) {
     char buffer[64];
@@ -72,16 +69,16 @@ void InvestCell::awakeFromNib() {
         return UIKitFactory::createLabelWithFrame(frame, "", gfx::Font::systemFont(size), color,
                                                   gfx::TextAlignment::Left, content);
     };
-    lblTitle = label({15, 10, w - 30, 20}, 15, kTextDark);
-    lblCompany = label({15, 32, w - 30, 16}, 12, kTextGrey);
+    lblTitle = label({15, 10, w - 30, 20}, 15, theme::kTextDark);
+    lblCompany = label({15, 32, w - 30, 16}, 12, theme::kTextLight);
     BrevantoUITool::createSeparatorLineWithPosition({15, 55}, w - 30, content);
     const double column = (w - 95) / 3;
-    lblProfile = label({15, 60, column + 10, 30}, 13, kFigureRed);
-    lblTime = label({25 + column, 60, column - 5, 30}, 12, kTextDark);
-    lblLarge = label({20 + 2 * column, 60, column, 30}, 12, kTextDark);
-    lblProfileContent = label({15, 90, column + 10, 14}, 11, kTextGrey);
-    lblTimeContent = label({25 + column, 90, column - 5, 14}, 11, kTextGrey);
-    lblLargeContent = label({20 + 2 * column, 90, column, 14}, 11, kTextGrey);
+    lblProfile = label({15, 60, column + 10, 30}, 13, theme::kFigureRed);
+    lblTime = label({25 + column, 60, column - 5, 30}, 12, theme::kTextDark);
+    lblLarge = label({20 + 2 * column, 60, column, 30}, 12, theme::kTextDark);
+    lblProfileContent = label({15, 90, column + 10, 14}, 11, theme::kTextLight);
+    lblTimeContent = label({25 + column, 90, column - 5, 14}, 11, theme::kTextLight);
+    lblLargeContent = label({20 + 2 * column, 90, column, 14}, 11, theme::kTextLight);
     // The ring stands in the figures' band under the line, centred between the line and the card's
     // foot (the row is 120 high, 8 of them the gap above the card).
     const double side = 50 * w / 375;
@@ -121,7 +118,7 @@ void InvestCell::configCellWithDict(const base::Value& dict, bool withIsProj) {
 
     if (withIsProj) {
         profile->setText(format2("%.2f%%", double(base::floatValue(dict, "rate"))));
-        styleHead(*profile, 1, big, &kFigureRed);
+        styleHead(*profile, 1, big, &theme::kFigureRed);
         std::string term = base::text(dict, "borrowTimeLimit");
         time->setText(term.empty() ? "" : term + unit);
         styleHead(*time, units(unit), gfx::Font::systemFont(14));
@@ -136,7 +133,7 @@ void InvestCell::configCellWithDict(const base::Value& dict, bool withIsProj) {
         // The price in ten thousands whatever its size, exact to the fen, half up.
         base::Amount price = base::Amount::valueOr0(dict, "transferMoney");
         profile->setText(price.dividedBy(10000).toString() + "万");
-        styleHead(*profile, 1, big, &kFigureRed);
+        styleHead(*profile, 1, big, &theme::kFigureRed);
         std::string term = base::text(dict, "daysBetween");
         time->setText(term.empty() ? "" : term + unit);
         styleHead(*time, units(unit), gfx::Font::systemFont(14));

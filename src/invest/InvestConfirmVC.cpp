@@ -14,15 +14,6 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 
-namespace {
-
-base::Value emptyChoice() {
-    return base::Value{
-        {"red_money", "0"}, {"shareRedIds", ""}, {"eCouponId", ""}, {"eRedId", ""}, {"string", ""}};
-}
-
-} // namespace
-
 InvestConfirmVC::InvestConfirmVC() = default;
 InvestConfirmVC::~InvestConfirmVC() = default;
 
@@ -36,17 +27,17 @@ void InvestConfirmVC::setUpView() {
     baseSetup(BackButtonPop);
     purchase = std::make_shared<Intent>();
     configNavigationRightItemAsShare();
-    dictInvest = emptyChoice();
+    dictInvest = EnvelopeChoice{};
 
     vInvest = std::make_shared<InvestConfirmView>(view()->bounds());
     vInvest->configViews();
     vInvest->configViewWithDict(dictParm);
     auto weak = weakSelf<InvestConfirmVC>();
-    vInvest->actionBlock = [weak](int tag, const base::Value& dict) {
+    vInvest->actionBlock = [weak](int tag, base::Amount amount) {
         auto self = weak.lock();
         if (!self) return;
         if (tag == InvestConfirmView::kTagSubmit)
-            self->submitWithDict(dict);
+            self->submitWithDict(amount);
         else if (tag == 0)
             self->luckyBag();
         else {
@@ -99,58 +90,49 @@ void InvestConfirmVC::envelopeSelectionApplied(const base::Value& arrSelect) {
         static const base::Value none;
         return base::isArray(arrSelect) && i < arrSelect.size() ? arrSelect[i] : none;
     };
-    base::Amount total;
-    std::string summary = "可用红包详情:";
-    std::string shareIds, redId, couponId;
+    EnvelopeChoice choice;
+    choice.summary = "可用红包详情:";
     if (base::isDictionary(slot(0))) {
         const base::Value& lucky = base::entry(slot(0), "lucky");
-        total = base::Amount::valueOr0(lucky, "red_money");
-        summary += " 满减红包:" + base::text(lucky, "red_money");
-        redId = base::text(lucky, "redEnvelopID");
+        choice.redMoney = base::Amount::valueOr0(lucky, "red_money");
+        choice.summary += " 满减红包:" + base::text(lucky, "red_money");
+        choice.eRedId = base::text(lucky, "redEnvelopID");
     }
     if (base::isArray(slot(1)) && !slot(1).empty()) {
-        summary += " 分享红包:";
+        choice.summary += " 分享红包:";
         for (const auto& record : slot(1)) {
-            total += base::Amount::valueOr0(record, "red_money");
-            summary += base::text(record, "red_money") + "元 ";
-            shareIds += base::text(record, "redEnvelopID") + ",";
+            choice.redMoney += base::Amount::valueOr0(record, "red_money");
+            choice.summary += base::text(record, "red_money") + "元 ";
+            choice.shareRedIds += base::text(record, "redEnvelopID") + ",";
         }
     }
     if (base::isDictionary(slot(2))) {
-        summary += "加息券:" + base::text(slot(2), "rise_rate") + "%";
-        couponId = base::text(slot(2), "redEnvelopID");
+        choice.summary += "加息券:" + base::text(slot(2), "rise_rate") + "%";
+        choice.eCouponId = base::text(slot(2), "redEnvelopID");
     }
-    // The total keeps its fen ("10.5"), written without trailing zeros ("65").
-    dictInvest = base::Value{{"red_money", total.toPlainString()},
-                             {"shareRedIds", shareIds},
-                             {"eCouponId", couponId},
-                             {"eRedId", redId},
-                             {"string", summary}};
+    dictInvest = std::move(choice);
     if (vInvest) vInvest->configLuckyMoney(dictInvest);
 }
 
 void InvestConfirmVC::clearEnvelopeChoice() {
-    dictInvest = emptyChoice();
+    dictInvest = EnvelopeChoice{};
 }
 
-void InvestConfirmVC::submitWithDict(const base::Value& dict) {
+void InvestConfirmVC::submitWithDict(base::Amount amount) {
     // A second tap while the trade-password step is already on its way pushes nothing, and a
     // purchase on its way or accepted is not made again.
     if (!isTopOfStack() || !purchase || !purchase->isOpen()) return;
     if (!checkJumpSetPayPwd()) return;
 
-    base::Amount amount = base::Amount::parse(base::text(dict, "tenderAmount")).value_or(base::Amount());
-    base::Amount red = base::Amount::valueOr0(dictInvest, "red_money");
-    base::Amount tender = amount > red ? amount - red : base::Amount();
     const base::Value& info = base::entry(dictParm, "borrowInfo");
-    dictTender = base::Value{{"borrowId", base::text(dictParm, "borrowEid")},
-                             {"tenderAmount", tender.toString()},
-                             {"tenderAmountShow", base::text(dict, "tenderAmount")},
-                             {"eRedId", base::text(dictInvest, "eRedId")},
-                             {"shareRedIds", base::text(dictInvest, "shareRedIds")},
-                             {"eCouponId", base::text(dictInvest, "eCouponId")},
-                             {"bidKind", base::text(info, "bidKind")},
-                             {"tenderPassword", base::text(info, "tenderPassword")}};
+    dictTender = Tender{.borrowId = base::text(dictParm, "borrowEid"),
+                        .amount = amount,
+                        .redMoney = dictInvest.redMoney,
+                        .eRedId = dictInvest.eRedId,
+                        .shareRedIds = dictInvest.shareRedIds,
+                        .eCouponId = dictInvest.eCouponId,
+                        .bidKind = base::text(info, "bidKind"),
+                        .tenderPassword = base::text(info, "tenderPassword")};
 
     auto trade = std::make_shared<InputTradePwdVC>();
     trade->dict = dictTender;

@@ -2,15 +2,17 @@
 // The purchase confirmation ("确认投资") of a loan product. The product detail pushes it with its
 // detail reply (`dictParm`). The user types a whole amount or takes "全投了 ", may attach red
 // envelopes or a rate coupon through the chooser, and confirms: with a pay password set, the
-// tender dictionary goes to the trade-password screen; without one, the user is sent to set it.
+// tender goes to the trade-password screen; without one, the user is sent to set it.
 // The form (`InvestConfirmView`) owns the input rules and the display; this screen owns the
-// envelope choice (`dictInvest`), the navigation and the tender dictionary (`dictTender`).
+// envelope choice (`dictInvest`), the navigation and the tender (`dictTender`), a typed record
+// that the trade-password step sends as it is.
 #include <memory>
 
+#include "InvestConfirmView.h"
+#include "Payments.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 
-class InvestConfirmView;
 class Intent;
 
 class InvestConfirmVC : public SecondLevelViewController {
@@ -22,11 +24,10 @@ public:
     base::Value dictParm = base::Value::object();
 
     std::shared_ptr<InvestConfirmView> vInvest;
-    // The envelope choice: "red_money" (total, yuan), "shareRedIds" ("id," each), "eCouponId",
-    // "eRedId" and the summary "string".
-    base::Value dictInvest;
-    // The last tender dictionary built.
-    base::Value dictTender;
+    // The envelope choice; none at first.
+    EnvelopeChoice dictInvest;
+    // The last tender built.
+    Tender dictTender;
     // The purchase this screen stands for, shared with every trade-password step it opens: once it
     // is on its way or accepted, confirming opens no further step.
     std::shared_ptr<Intent> purchase;
@@ -41,8 +42,8 @@ public:
     void envelopeSelectionApplied(const base::Value& arrSelect);
     // Forgets the envelope choice (the amount changed under it).
     void clearEnvelopeChoice();
-    // Builds the tender dictionary and opens the trade-password step.
-    void submitWithDict(const base::Value& dict);
+    // Builds the tender for the amount typed and opens the trade-password step.
+    void submitWithDict(base::Amount amount);
     // Whether a pay password is set; otherwise says so and opens the way to set one 2.0 s later
     // (once: while that way is waiting, further confirms are absorbed).
     bool checkJumpSetPayPwd();

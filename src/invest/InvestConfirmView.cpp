@@ -51,9 +51,9 @@ void InvestConfirmView::configViews() {
     // The top card: the amount row and the envelope row.
     vTop_ = UIKitFactory::createViewWithFrame({-1, 15 * s, W + 2, 84 * s}, gfx::Color::white(), self);
     vTop_->layer.borderWidth = 0.5;
-    vTop_->layer.borderColor = gfx::Color::grey(225);
+    vTop_->layer.borderColor = theme::kLine;
     UIKitFactory::createLabelWithFrame({16, 0, 100 * s, rowH}, "投资金额(元)", gfx::Font::systemFont(14),
-                                       gfx::Color::grey(51), gfx::TextAlignment::Left, vTop_);
+                                       theme::kTextDark, gfx::TextAlignment::Left, vTop_);
     tfMoney = std::make_shared<ui::TextField>(gfx::Rect{16 + 100 * s, 0, W - 31 - 100 * s, rowH});
     tfMoney->placeholder = "100元起投";
     tfMoney->keyboardType = ui::KeyboardType::NumberPad;
@@ -61,15 +61,15 @@ void InvestConfirmView::configViews() {
     tfMoney->font = gfx::Font::systemFont(12);
     tfMoney->borderStyle = ui::BorderStyle::None;
     vTop_->addSubview(tfMoney);
-    UIKitFactory::createViewWithFrame({16, rowH - 0.5, W - 15, 0.5}, gfx::Color::grey(225), vTop_);
+    UIKitFactory::createViewWithFrame({16, rowH - 0.5, W - 15, 0.5}, theme::kLine, vTop_);
 
     auto luckyRow = UIKitFactory::createViewWithFrame({0, rowH, W + 2, vTop_->height() - rowH},
                                                       gfx::Color::clear(), vTop_);
     UIKitFactory::createLabelWithFrame({16, 0, 100 * s, luckyRow->height()}, "选择可用红包",
-                                       gfx::Font::systemFont(14), gfx::Color::grey(51),
+                                       gfx::Font::systemFont(14), theme::kTextDark,
                                        gfx::TextAlignment::Left, luckyRow);
     lblLucky = UIKitFactory::createLabelWithFrame({16 + 100 * s, 0, W - 40 - 100 * s, luckyRow->height()}, "",
-                                                  gfx::Font::systemFont(12), gfx::Color::grey(153),
+                                                  gfx::Font::systemFont(12), theme::kTextLight,
                                                   gfx::TextAlignment::Right, luckyRow);
     UIKitFactory::createImageViewWithFrame({W - 15 - 7, (luckyRow->height() - 12) / 2, 7, 12}, "icon_more",
                                            luckyRow);
@@ -79,32 +79,32 @@ void InvestConfirmView::configViews() {
 
     // The summary of the chosen envelopes, under the card while a choice is shown.
     lblSummary = UIKitFactory::createLabelWithFrame({15, vTop_->frame().maxY() + 5 * s, W - 30, 20 * s}, "",
-                                                    gfx::Font::systemFont(12), gfx::Color::grey(153),
+                                                    gfx::Font::systemFont(12), theme::kTextLight,
                                                     gfx::TextAlignment::Left, self);
     lblSummary->setHidden(true);
 
     // The footer: pay method, submit button, agreement.
     vFooter_ = UIKitFactory::createViewWithFrame({0, 0, W, 260 * s}, gfx::Color::clear(), self);
     UIKitFactory::createLabelWithFrame({15, 0, W - 30, 30 * s}, "选择支付方式", gfx::Font::systemFont(12),
-                                       gfx::Color::grey(153), gfx::TextAlignment::Left, vFooter_);
+                                       theme::kTextLight, gfx::TextAlignment::Left, vFooter_);
     auto balanceRow =
         UIKitFactory::createViewWithFrame({-1, 30 * s, W + 2, 55 * s}, gfx::Color::white(), vFooter_);
     balanceRow->layer.borderWidth = 0.5;
-    balanceRow->layer.borderColor = gfx::Color::grey(225);
+    balanceRow->layer.borderColor = theme::kLine;
     const double rowMid = balanceRow->height() / 2;
     UIKitFactory::createImageViewWithFrame({16, rowMid - 12, 24, 24}, "balance", balanceRow);
     lblBalance = UIKitFactory::createLabelWithFrame({50, rowMid - 19, W - 100, 20}, "账户余额(剩余￥)",
-                                                    gfx::Font::systemFont(14), gfx::Color::grey(51),
+                                                    gfx::Font::systemFont(14), theme::kTextDark,
                                                     gfx::TextAlignment::Left, balanceRow);
     UIKitFactory::createLabelWithFrame({50, rowMid + 3, W - 100, 14}, "快捷支付", gfx::Font::systemFont(9),
-                                       gfx::Color::grey(102), gfx::TextAlignment::Left, balanceRow);
+                                       theme::kTextMid, gfx::TextAlignment::Left, balanceRow);
     btnBalance = UIKitFactory::createButtonWithFrame({W - 15 - 20, rowMid - 10, 20, 20}, "", "", "",
-                                                     gfx::Font::systemFont(12), gfx::Color::grey(102),
+                                                     gfx::Font::systemFont(12), theme::kTextMid,
                                                      gfx::Color::white(), balanceRow);
     btnBalance->tag = kTagBalance;
     btnBalance->layer.cornerRadius = 10;
     btnBalance->layer.borderWidth = 0.5;
-    btnBalance->layer.borderColor = gfx::Color::grey(102);
+    btnBalance->layer.borderColor = theme::kTextMid;
     btnBalance->setClipsToBounds(true);
     btnBalance->setImage(AppImages::named("select_h"), ui::StateSelected);
     btnBalance->setSelected(true);
@@ -125,14 +125,14 @@ void InvestConfirmView::configViews() {
 
     auto notice = UIKitFactory::createLabelWithFrame(
         {15, btnSubmit->frame().maxY() + 12 * s, W - 30, 18}, "点击“确定支付”即表示同意并遵守",
-        gfx::Font::systemFont(12), gfx::Color::grey(102), gfx::TextAlignment::Center, vFooter_);
+        gfx::Font::systemFont(12), theme::kTextMid, gfx::TextAlignment::Center, vFooter_);
     notice->numberOfLines = 0;
     auto agreement = UIKitFactory::createButtonWithFrame(
         {15, notice->frame().maxY() + 2, W - 30, 20}, "Tessavon快捷支付协议", "", "",
-        gfx::Font::systemFont(12), gfx::Color::grey(102), gfx::Color::clear(), vFooter_);
+        gfx::Font::systemFont(12), theme::kTextMid, gfx::Color::clear(), vFooter_);
     agreement->tag = kTagAgreement;
     // "Tessavon" in grey, the agreement's name in link blue.
-    agreement->titleLabel()->addColor(gfx::Color::rgb(57, 90, 150), 8, 6);
+    agreement->titleLabel()->addColor(theme::kAgreementBlue, 8, 6);
 
     BrevantoUITool::routeTapsByTag({btnBalance, btnSubmit}, [weak](int tag) {
         if (auto form = weak.lock()) form->btnClick(tag);
@@ -155,7 +155,7 @@ void InvestConfirmView::configViews() {
         },
         ui::EditingDidEndOnExit);
 
-    redMoney = "0";
+    redMoney = base::Amount();
     layoutFooter();
     configBtnStatus();
 }
@@ -181,16 +181,15 @@ void InvestConfirmView::configViewWithDict(const base::Value& d) {
     lblLucky->setText("");
 }
 
-void InvestConfirmView::configLuckyMoney(const base::Value& choice) {
-    std::string red = base::text(choice, "red_money");
-    lblLucky->setText(red.empty() ? "" : red + "元红包");
-    redMoney = red;
-    lblSummary->setText(base::text(choice, "string"));
+void InvestConfirmView::configLuckyMoney(const EnvelopeChoice& choice) {
+    // The total keeps its fen ("10.5"), written without trailing zeros ("65").
+    lblLucky->setText(choice.redMoney.toPlainString() + "元红包");
+    redMoney = choice.redMoney;
+    lblSummary->setText(choice.summary);
     lblSummary->setHidden(false);
     isSuccess = true;
     layoutFooter();
-    base::Amount pay = fieldAmount() - base::Amount::parse(redMoney).value_or(base::Amount());
-    calculMoneyWithMoney(std::max(pay, base::Amount()));
+    calculMoneyWithMoney(std::max(fieldAmount() - redMoney, base::Amount()));
 }
 
 void InvestConfirmView::calculMoneyWithMoney(base::Amount money) {
@@ -213,7 +212,7 @@ base::Amount InvestConfirmView::fieldAmount() const {
 
 void InvestConfirmView::clearLuckyMoney() {
     isSuccess = false;
-    redMoney = "0";
+    redMoney = base::Amount();
     lblLucky->setText("");
     lblSummary->setText("");
     lblSummary->setHidden(true);
@@ -276,7 +275,7 @@ void InvestConfirmView::tapLucky() {
         showMessage("投资金额小于起投金额");
         return;
     }
-    if (actionBlock) actionBlock(0, base::Value::object());
+    if (actionBlock) actionBlock(0, fieldAmount());
 }
 
 void InvestConfirmView::tapAvail() {
@@ -298,13 +297,11 @@ void InvestConfirmView::btnClick(int tag) {
         showMessage("投资金额小于起投金额");
         return;
     }
-    base::Value sent = base::Value::object();
-    sent["tenderAmount"] = tfMoney->text();
-    if (actionBlock) actionBlock(kTagSubmit, sent);
+    if (actionBlock) actionBlock(kTagSubmit, fieldAmount());
 }
 
 void InvestConfirmView::btnContentClick() {
-    if (actionBlock) actionBlock(kTagAgreement, base::Value());
+    if (actionBlock) actionBlock(kTagAgreement, base::Amount());
 }
 
 void InvestConfirmView::investAll() {
@@ -316,8 +313,7 @@ void InvestConfirmView::investAll() {
     // Whole yuan, rounded down; never below zero.
     base::Amount whole = base::Amount::fromYuan(std::max<int64_t>(0, x.yuan()));
     tfMoney->setText(std::to_string(whole.yuan()));
-    base::Amount pay = whole - base::Amount::parse(redMoney).value_or(base::Amount());
-    calculMoneyWithMoney(std::max(pay, base::Amount()));
+    calculMoneyWithMoney(std::max(whole - redMoney, base::Amount()));
     btnSubmit->userInteractionEnabled = true;
     btnSubmit->backgroundColor = investAllColor();
 }

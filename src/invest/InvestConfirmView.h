@@ -2,13 +2,14 @@
 // The form of the purchase confirmation: the amount (whole yuan), the envelope row and the summary
 // of a chosen envelope set, the pay method (the balance, the only one), the submit button with the
 // amount to pay, and the quick-pay agreement link. It owns the typing rules and reports the user's
-// actions to its screen: `actionBlock` with tag 0 (the envelope row), 203 (confirm, with
-// "tenderAmount") or 204 (the agreement), `jumpVCBlock` for the recharge screen, and
-// `luckyClearedBlock` when a change of the amount voids the envelope choice.
+// actions to its screen: `actionBlock` with tag 0 (the envelope row), 203 (confirm, with the amount
+// typed) or 204 (the agreement), `jumpVCBlock` for the recharge screen, and `luckyClearedBlock`
+// when a change of the amount voids the envelope choice.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "Theme.h"
 #include "base/Amount.h"
 #include "base/Value.h"
 #include "ui/AlertView.h"
@@ -19,6 +20,16 @@ class Button;
 class ImageView;
 class Label;
 } // namespace ui
+
+// The red envelopes chosen for a purchase: their total, the ids the tender carries (the full-cut
+// envelope's, the share envelopes' each followed by ",", the rate coupon's) and the summary line.
+struct EnvelopeChoice {
+    base::Amount redMoney;
+    std::string shareRedIds;
+    std::string eCouponId;
+    std::string eRedId;
+    std::string summary;
+};
 
 class InvestConfirmView : public ui::View, public ui::TextFieldDelegate, public ui::AlertViewDelegate {
 public:
@@ -37,8 +48,8 @@ public:
 
     // Shows the reply's balance and limits.
     void configViewWithDict(const base::Value& dict);
-    // Shows an envelope choice ("red_money", "string").
-    void configLuckyMoney(const base::Value& choice);
+    // Shows an envelope choice: its total and its summary.
+    void configLuckyMoney(const EnvelopeChoice& choice);
     // "确认支付￥%.2f" with the figure in orange.
     void calculMoneyWithMoney(base::Amount money);
     void showMessage(const std::string& message);
@@ -54,17 +65,18 @@ public:
     std::shared_ptr<ui::Label> lblSummary;
     std::shared_ptr<ui::Label> lblBalance;
     std::shared_ptr<ui::Button> btnBalance;
-    std::string redMoney{"0"};
+    // The total of the envelope choice shown; 0 when none.
+    base::Amount redMoney;
     bool isSuccess{false};
 
-    std::function<void(int tag, const base::Value& dict)> actionBlock;
+    std::function<void(int tag, base::Amount amount)> actionBlock;
     std::function<void()> jumpVCBlock;
     std::function<void()> luckyClearedBlock;
 
-    static gfx::Color enabledColor() { return gfx::Color::rgb(19, 184, 245); }
-    static gfx::Color investAllColor() { return gfx::Color::rgb(15, 144, 226); }
-    static gfx::Color disabledColor() { return gfx::Color::rgb(217, 219, 220); }
-    static gfx::Color figureColor() { return gfx::Color::rgb(255, 155, 0); }
+    static gfx::Color enabledColor() { return theme::kBrandBlue; }
+    static gfx::Color investAllColor() { return theme::kCommitBlue; }
+    static gfx::Color disabledColor() { return theme::kDisabledGrey; }
+    static gfx::Color figureColor() { return theme::kFigureOrange; }
 
     // ui::TextFieldDelegate: the typing rules.
     bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,

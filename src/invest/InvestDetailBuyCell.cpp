@@ -1,6 +1,7 @@
 #include "InvestDetailBuyCell.h"
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Screen.h"
 
@@ -8,18 +9,18 @@ InvestDetailBuyCell::InvestDetailBuyCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
     const double w = ui::Screen::main().width;
     selectionStyle = ui::TableViewCellSelectionStyle::None;
-    setBackgroundColor(gfx::Color::grey(245));
+    setBackgroundColor(theme::kBackground);
     auto content = contentView();
-    content->setBackgroundColor(gfx::Color::grey(245));
+    content->setBackgroundColor(theme::kBackground);
     vMore = UIKitFactory::createViewWithFrame({0, 10, w, 44}, gfx::Color::white(), content);
     vMore->userInteractionEnabled = true;
     UIKitFactory::createLabelWithFrame({15, 0, w - 60, 44}, "更多详情", gfx::Font::systemFont(14),
-                                       gfx::Color::grey(51), gfx::TextAlignment::Left, vMore);
-    UIKitFactory::createLabelWithFrame({w - 40, 0, 25, 44}, ">", gfx::Font::systemFont(16),
-                                       gfx::Color::grey(170), gfx::TextAlignment::Right, vMore);
+                                       theme::kTextDark, gfx::TextAlignment::Left, vMore);
+    UIKitFactory::createLabelWithFrame({w - 40, 0, 25, 44}, ">", gfx::Font::systemFont(16), theme::kMutedGrey,
+                                       gfx::TextAlignment::Right, vMore);
     lblSep = UIKitFactory::createViewWithFrame({0, 0, w, lblHeight}, gfx::Color::clear(), vMore);
     lblSep->layer.borderWidth = 0.5;
-    lblSep->layer.borderColor = gfx::Color::grey(225);
+    lblSep->layer.borderColor = theme::kLine;
 }
 
 std::shared_ptr<InvestDetailBuyCell>

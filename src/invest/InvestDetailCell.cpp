@@ -5,6 +5,7 @@
 
 #include "BrevantoUITool.h"
 #include "QXTools/QXDateFormatter/QXDateFormatter.h"
+#include "Theme.h"
 #include "ui/Screen.h"
 
 InvestDetailCell::InvestDetailCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
@@ -14,11 +15,11 @@ InvestDetailCell::InvestDetailCell() : ui::TableViewCell(ui::TableViewCellStyle:
     auto content = contentView();
     lbltitle = std::make_shared<ui::Label>(gfx::Rect{15, 0, 100, 42});
     lbltitle->font = gfx::Font::systemFont(14);
-    lbltitle->textColor = gfx::Color::grey(102);
+    lbltitle->textColor = theme::kTextMid;
     content->addSubview(lbltitle);
     lblContent = std::make_shared<ui::Label>(gfx::Rect{115, 0, w - 130, 42});
     lblContent->font = gfx::Font::systemFont(14);
-    lblContent->textColor = gfx::Color::grey(51);
+    lblContent->textColor = theme::kTextDark;
     lblContent->textAlignment = gfx::TextAlignment::Right;
     content->addSubview(lblContent);
     lblSep = BrevantoUITool::createSeparatorLineWithPosition({15, 41.5}, w - 15, content);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Theme.h"
 #include "base/Amount.h"
 #include "base/Utf16.h"
 #include "gfx/Image.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
-const gfx::Color kBand = gfx::Color::rgb(89, 211, 255);
 const gfx::Color kCaption = gfx::Color::rgb(254, 254, 254);
 
 std::string percent(float value) {
@@ -23,7 +22,7 @@ std::string percent(float value) {
 } // namespace
 
 InvestDetailHeadView::InvestDetailHeadView(const gfx::Rect& frame) : ui::View(frame) {
-    setBackgroundColor(kBrandBlue);
+    setBackgroundColor(theme::kBrandBlue);
 }
 
 std::shared_ptr<InvestDetailHeadView> InvestDetailHeadView::create(const gfx::Rect& frame) {
@@ -65,7 +64,7 @@ void InvestDetailHeadView::build() {
     addSubview(btnCalculator);
 
     auto band = std::make_shared<ui::View>(gfx::Rect{0, lblRate->frame().maxY() + 30, w, 44});
-    band->setBackgroundColor(kBand);
+    band->setBackgroundColor(theme::kBandBlue);
     addSubview(band);
     const double column = w / 3;
     auto makeLabel = [&](double x, double y, double size, gfx::Color color) {

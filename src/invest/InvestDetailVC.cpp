@@ -16,6 +16,7 @@
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
 #include "ShareLuckyMoneyToWeChat.h"
+#include "Theme.h"
 #include "UserManager.h"
 #include "base/Log.h"
 #include "gfx/Image.h"
@@ -27,9 +28,6 @@
 #include "ui/Screen.h"
 
 namespace {
-
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
-const gfx::Color kDisabledGrey = gfx::Color::rgb(217, 219, 220);
 
 base::Value row(const std::string& title, const std::string& content) {
     return base::Value{{"title", title}, {"content", content}};
@@ -79,7 +77,7 @@ void InvestDetailVC::setUpView() {
     auto bar = UIKitFactory::createViewWithFrame({0, h - 56 - 64, w, 56}, gfx::Color::white(), view());
     btnBuy =
         UIKitFactory::createButtonWithFrame({15, 10, w - 30, 36}, "购买", "", "", gfx::Font::systemFont(15),
-                                            gfx::Color::white(), kBrandBlue, bar);
+                                            gfx::Color::white(), theme::kBrandBlue, bar);
     btnBuy->addAction(
         [weak](ui::Control&) {
             if (auto screen = weak.lock()) screen->Buy();
@@ -168,7 +166,7 @@ void InvestDetailVC::disableBuy(const std::string& title) {
     // No later reply enables it again.
     btnBuy->userInteractionEnabled = false;
     btnBuy->setTitle(title, ui::StateNormal);
-    btnBuy->setBackgroundColor(kDisabledGrey);
+    btnBuy->setBackgroundColor(theme::kDisabledGrey);
 }
 
 void InvestDetailVC::requestMyInformationData() {
@@ -285,7 +283,7 @@ double InvestDetailVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPa
 
 std::shared_ptr<ui::View> InvestDetailVC::viewForHeaderInSection(ui::TableView& tableView, int) {
     auto strip = std::make_shared<ui::View>(gfx::Rect{0, 0, tableView.width(), 15});
-    strip->setBackgroundColor(gfx::Color::grey(245));
-    UIKitFactory::createViewWithFrame({0, 14, tableView.width(), 0.5}, gfx::Color::grey(225), strip);
+    strip->setBackgroundColor(theme::kBackground);
+    UIKitFactory::createViewWithFrame({0, 14, tableView.width(), 0.5}, theme::kLine, strip);
     return strip;
 }

@@ -1,6 +1,7 @@
 #include "InvestMoreInfoCell.h"
 
 #include "CommonTools.h"
+#include "Theme.h"
 #include "ui/Screen.h"
 
 InvestMoreInfoCell::InvestMoreInfoCell()
@@ -9,7 +10,7 @@ InvestMoreInfoCell::InvestMoreInfoCell()
     auto label = [this] {
         auto l = std::make_shared<ui::Label>();
         l->font = gfx::Font::systemFont(11);
-        l->textColor = gfx::Color::rgb(102, 102, 102);
+        l->textColor = theme::kTextMid;
         contentView()->addSubview(l);
         return l;
     };
@@ -17,7 +18,7 @@ InvestMoreInfoCell::InvestMoreInfoCell()
     lblCenter = label();
     lblRight = label();
     vsep = std::make_shared<ui::View>();
-    vsep->setBackgroundColor(gfx::Color::grey(225));
+    vsep->setBackgroundColor(theme::kLine);
     contentView()->addSubview(vsep);
 }
 

@@ -1,4 +1,5 @@
 #include "InvestMoreInfoRecordCell.h"
+#include "Theme.h"
 
 InvestMoreInfoRecordCell::InvestMoreInfoRecordCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {}
@@ -8,6 +9,6 @@ InvestMoreInfoRecordCell::investMoreInfoRecordCellWithTableView(ui::TableView& t
     auto cell = tableView.dequeueReusableCellAs<InvestMoreInfoRecordCell>(kReuseIdentifier);
     if (!cell) cell = std::make_shared<InvestMoreInfoRecordCell>();
     cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-    cell->setBackgroundColor(gfx::Color::grey(245));
+    cell->setBackgroundColor(theme::kBackground);
     return cell;
 }

@@ -13,15 +13,11 @@
 #include "MyRealNameCertificationVC.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
-
-namespace {
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
-const gfx::Color kDisabledGrey = gfx::Color::rgb(217, 219, 220);
-} // namespace
 
 InvestMoreInfoVC::~InvestMoreInfoVC() {
     // The page goes with the screen: its answer, if one is still coming, is ignored.
@@ -47,15 +43,14 @@ void InvestMoreInfoVC::setUpView() {
     const double w = ui::Screen::main().width;
     const double h = ui::Screen::main().height;
     setTitle("更多详情");
-    view()->setBackgroundColor(gfx::Color::grey(245));
+    view()->setBackgroundColor(theme::kBackground);
     baseSetup(BackButtonPop);
     request = std::make_shared<BenRequest>();
     std::weak_ptr<InvestMoreInfoVC> weak = weakSelf<InvestMoreInfoVC>();
 
     auto bar = UIKitFactory::createViewWithFrame({0, 0, w, 34}, gfx::Color::white(), view());
-    segment =
-        CustomSegment::initWithBtnTitles({"项目介绍", "投资记录"}, kBrandBlue, gfx::Color::rgb(102, 102, 102),
-                                         "progressSelectIndex", {0, 0, w, 34});
+    segment = CustomSegment::initWithBtnTitles({"项目介绍", "投资记录"}, theme::kBrandBlue, theme::kTextMid,
+                                               "progressSelectIndex", {0, 0, w, 34});
     bar->addSubview(segment);
     // "项目介绍" is selected while the bar is built, before this page listens: that loads nothing.
     segment->setDelegate(weakSelf<InvestMoreInfoVC>());
@@ -64,7 +59,7 @@ void InvestMoreInfoVC::setUpView() {
     const gfx::Rect content{0, 34, w, h - 34 - 64 - 56};
     webView = std::make_shared<HtmlView>(content);
     webView->scalesPageToFit = true;
-    webView->setBackgroundColor(gfx::Color::grey(245));
+    webView->setBackgroundColor(theme::kBackground);
     webView->onStartLoad = [weak] {
         if (auto self = weak.lock()) self->showLoading("正在加载数据");
     };
@@ -100,7 +95,7 @@ void InvestMoreInfoVC::setUpView() {
     auto bottom = UIKitFactory::createViewWithFrame({0, h - 64 - 56, w, 56}, gfx::Color::white(), view());
     btnBuy =
         UIKitFactory::createButtonWithFrame({15, 10, w - 30, 36}, "购买", "", "", gfx::Font::systemFont(15),
-                                            gfx::Color::white(), kBrandBlue, bottom);
+                                            gfx::Color::white(), theme::kBrandBlue, bottom);
     btnBuy->addAction(
         [weak](ui::Control&) {
             if (auto self = weak.lock()) self->Buy();
@@ -124,7 +119,7 @@ void InvestMoreInfoVC::configBuyButton() {
     }
     if (!closed) return;
     btnBuy->setTitle(title, ui::StateNormal);
-    btnBuy->setBackgroundColor(kDisabledGrey);
+    btnBuy->setBackgroundColor(theme::kDisabledGrey);
     btnBuy->userInteractionEnabled = false;
 }
 
@@ -133,7 +128,7 @@ void InvestMoreInfoVC::customSegment(CustomSegment&, int64_t selectChanged) {
         webView->setHidden(true);
         tbvMain->setHidden(false);
         pager_.restart();
-        totalPage = 0;
+        pager_.forgetPageCount();
         getDataSource();
         // The records held stay until the answer replaces them.
         tbvMain->reloadData();
@@ -148,7 +143,7 @@ void InvestMoreInfoVC::customSegment(CustomSegment&, int64_t selectChanged) {
 
 void InvestMoreInfoVC::setUpDataSource() {
     pager_.restart();
-    totalPage = 0;
+    pager_.forgetPageCount();
     arrDataSource.clear();
     tbvMain->reloadData();
     getDataSource();
@@ -157,20 +152,15 @@ void InvestMoreInfoVC::setUpDataSource() {
 void InvestMoreInfoVC::getDataSource() {
     base::Value dict = base::Value::object();
     dict[isProj ? "borrowEid" : "transferId"] = borrowEid;
-    dict["pageNum"] = std::to_string(pageNum);
+    dict["pageNum"] = std::to_string(pageNum());
     const bool product = isProj;
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestMoreInfoVC>(sharedController());
     // The result's "page" (bids on a product) or "autoList" (on a transfer) comes as the request's
     // one list.
+    // One page at a time: a further page takes the place of the rows shown (the pager's options).
     auto onSuccess = [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
-        if (!self->pager_.isCurrent(load)) return;
-        self->totalPage = base::integerValue(result, "totalPage");
-        // One page at a time: a further page takes the place of the rows shown.
-        self->arrDataSource = std::move(lists.front());
-        self->endRefreshing();
-        self->tbvMain->reloadData();
-        if (load.page > 1) self->tbvMain->setContentOffset(self->tbvMain->minContentOffset());
+        self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);
@@ -244,9 +234,9 @@ std::shared_ptr<ui::View> InvestMoreInfoVC::creatTableViewHeadView(double width)
     for (int i = 0; i < 3; ++i)
         UIKitFactory::createLabelWithFrame(
             {16 + i * (w * 90 / 320), 0, w * 90 / 320, 30}, titles[i], gfx::Font::systemFont(12),
-            i == 0 ? kBrandBlue : gfx::Color::grey(51), gfx::TextAlignment::Left, strip);
+            i == 0 ? theme::kBrandBlue : theme::kTextDark, gfx::TextAlignment::Left, strip);
     auto band = UIKitFactory::createViewWithFrame({0, 33, width, 7}, gfx::Color::rgb(241, 240, 246), head);
     band->layer.borderWidth = 0.5;
-    band->layer.borderColor = gfx::Color::grey(225);
+    band->layer.borderColor = theme::kLine;
     return head;
 }

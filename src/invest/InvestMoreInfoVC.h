@@ -51,9 +51,9 @@ public:
     std::shared_ptr<ui::Button> btnBuy;
     std::shared_ptr<BenRequest> request;
     base::RecordList arrDataSource;
-    // The page last asked for (from 1) and the page count of the last answer.
-    int64_t pageNum{1};
-    int64_t totalPage{0};
+    // The page last asked for (from 1) and the page count of the last answer, as the pager keeps them.
+    int64_t pageNum() const { return pager_.pageNum(); }
+    int64_t totalPage() const { return pager_.totalPage(); }
 
     // The address of the page about the product.
     std::string introductionURL() const;
@@ -82,5 +82,7 @@ private:
     std::shared_ptr<ui::View> creatTableViewHeadView(double width) const;
     void configBuyButton();
     void endRefreshing();
-    ListPager pager_{pageNum, totalPage, "没有更多投资"};
+    ListPager pager_{"没有更多投资", ListPager::Options{.pageCount = ListPager::PageCount::AtTop,
+                                            .landing = ListPager::Landing::ReplaceAndScrollToTopPastFirst,
+                                            .keepsEveryItem = true}};
 };

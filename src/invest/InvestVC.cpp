@@ -5,6 +5,7 @@
 #include "InvestDetailVC.h"
 #include "QXUI/UIKitFactory.h"
 #include "TabbedList.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/NavigationBar.h"
@@ -14,7 +15,7 @@
 #include "ui/Screen.h"
 
 namespace {
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
+const gfx::Color kBrandBlue = theme::kBrandBlue;
 } // namespace
 
 const std::vector<std::string>& InvestVC::loanTypes() {
@@ -63,7 +64,7 @@ void InvestVC::setUpView() {
 
     vHead = UIKitFactory::createViewWithFrame({0, 0, w, 34}, gfx::Color::white(), view());
     segmentItems = CustomSegment::initWithBtnTitles({"全部", "票据", "保理", "融租", "担保"}, kBrandBlue,
-                                                    gfx::Color::rgb(102, 102, 102), "progressSelectIndex",
+                                                    theme::kTextMid, "progressSelectIndex",
                                                     {10, 0, w - 20, 34});
     vHead->addSubview(segmentItems);
     // Index 0 is selected while the bar is built, before this screen listens: that loads nothing.
@@ -140,21 +141,16 @@ void InvestVC::setUpDataSource() {
 void InvestVC::getDataSource() {
     base::Value dict = base::Value::object();
     dict["loanType"] = loanType;
-    dict["pageNum"] = std::to_string(pageNum);
+    dict["pageNum"] = std::to_string(pageNum());
     const bool products = showsProducts();
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestVC>(sharedController());
     auto onSuccess = [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
-        if (!self->pager_.isCurrent(load)) return;
-        self->totalPage = base::integerValue(result, "totalPage");
         // The list's records, read straight from the answer ("tenderBorrows" or "transferMap").
-        base::RecordList& items = lists.front();
-        if (!items.empty())
-            self->arrDataSource.append(std::move(items));
-        else
-            self->showMessage("暂无数据");
-        self->endRefreshing();
-        self->tbvMain->reloadData();
+        const bool empty = lists.front().empty();
+        self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain, [&] {
+            if (empty) self->showMessage("暂无数据");
+        });
     };
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);

@@ -42,8 +42,9 @@ public:
     std::shared_ptr<CustomSegment> segmentItems;
     int64_t selectIndex{0};
     std::string loanType;
-    int64_t pageNum{1};
-    int64_t totalPage{0};
+    // The page last asked for (from 1) and the page count of the last answer, as the pager keeps them.
+    int64_t pageNum() const { return pager_.pageNum(); }
+    int64_t totalPage() const { return pager_.totalPage(); }
     // The rows' records, read straight from the answers (see base::RecordList).
     base::RecordList arrDataSource;
     std::shared_ptr<BenRequest> request;
@@ -82,6 +83,6 @@ protected:
 private:
     void endRefreshing();
     bool showsProducts() const;
-    ListPager pager_{pageNum, totalPage, "没有更多投资"};
+    ListPager pager_{"没有更多投资", ListPager::Options{.pageCount = ListPager::PageCount::AtTop, .keepsEveryItem = true}};
     std::vector<base::NotificationCenter::Token> observations_;
 };

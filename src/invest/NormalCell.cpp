@@ -1,6 +1,7 @@
 #include "NormalCell.h"
 
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Screen.h"
 
 NormalCell::NormalCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
@@ -15,9 +16,8 @@ std::shared_ptr<NormalCell> NormalCell::generateCellWithTableView(ui::TableView&
 
 void NormalCell::creatSubviews() {
     const double w = ui::Screen::main().width;
-    lblTitle =
-        UIKitFactory::createLabelWithFrame({15, 0, w - 60, 42}, "", gfx::Font::systemFont(11),
-                                           gfx::Color::grey(51), gfx::TextAlignment::Left, contentView());
+    lblTitle = UIKitFactory::createLabelWithFrame({15, 0, w - 60, 42}, "", gfx::Font::systemFont(11),
+                                                  theme::kTextDark, gfx::TextAlignment::Left, contentView());
     UIKitFactory::createImageViewWithFrame({w - 15 - 7.5, (42 - 14) / 2.0, 7.5, 14}, "icon_more",
                                            contentView());
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Theme.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "ui/View.h"
@@ -15,7 +16,7 @@ public:
     explicit YieldChartView(const gfx::Rect& frame);
 
     // Axis labels and background lines.
-    gfx::Font axisFont{gfx::Font::named("TrebuchetMS", 10)};
+    gfx::Font axisFont{gfx::Font::named(theme::kChartFace, 10)};
     gfx::Color axisColor{0.48, 0.48, 0.49, 0.4};
     // The labels' margin at the side of the y axis.
     double yAxisLabelMargin{20};
@@ -33,7 +34,7 @@ public:
     double dotSize{10};
     // One label per point ("1", "2", …), drawn above its dot in this font.
     std::vector<std::string> pointLabels;
-    gfx::Font pointValueFont{gfx::Font::named("TrebuchetMS", 18)};
+    gfx::Font pointValueFont{gfx::Font::named(theme::kChartFace, 18)};
 
     // Where the point of x position `index` (from 0) stands, in the view's coordinates.
     gfx::Point pointAt(size_t index) const;

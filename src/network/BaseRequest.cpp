@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "QXStatus/QXNetWorkStatus.h"
+#include "QXTools/Category/Calculate.h"
+#include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "SharedConstants.h"
 #include "SessionKeys.h"
@@ -63,6 +65,12 @@ std::string BaseRequest::serviceHost() {
 
 std::string BaseRequest::escapedUrl(const std::string& url) {
     return base::percentEncode(url, kMayStandInUrl);
+}
+
+std::string BaseRequest::payPasswordField(const std::string& typed) {
+    return QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(typed),
+                                         QXDesOperation::appKey(), false)
+        .value_or("");
 }
 
 // What a request noted as it was sent: the session's epoch, whether it carried a session, and the

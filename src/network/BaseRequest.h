@@ -74,6 +74,9 @@ public:
     // Percent-escapes, as UTF-8, the characters that may not stand in a URL at all (blank,
     // non-ASCII, quotes, angle brackets, ...); every character a URL may contain stays.
     static std::string escapedUrl(const std::string& url);
+    // A pay or trade password as the service's form field: trimmed of white space and line ends,
+    // enciphered under the app's DES key (no random number); "" when it cannot be enciphered.
+    static std::string payPasswordField(const std::string& typed);
 
     // Sends one request. `andMetohd` is "post" or "get" (compared lower-cased); `andParameters` a
     // dictionary of texts, or null; `andHeaders` extra header fields, or null. With the network

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "QXTools/Category/Calculate.h"
+
 void BenRequest::getSMSCodeWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
     postForm("/appUserCorrelation /getSMSVerifyCodeOfMobile.app", dict, Payload::WholeEnvelope,
              std::move(onSuccess), std::move(andFailed));
@@ -104,6 +106,27 @@ void BenRequest::getBorrowTransferDetailWithDict(const base::Value& dict, Succes
 void BenRequest::getTenderWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed) {
     postForm("/appBorrowTender/ saveTender.app", dict, Payload::WholeEnvelope, std::move(onSuccess),
              std::move(andFailed));
+}
+
+void BenRequest::getTenderWithDict(const Tender& tender, const TenderPasswords& passwords,
+                                   SuccessBlock onSuccess, FailureBlock andFailed) {
+    base::Value form = tenderForm(tender);
+    form["tenderFrom"] = "3";
+    form["payPassword"] = payPasswordField(passwords.payPassword);
+    if (passwords.bidPassword)
+        form["tenderPassword"] = Calculate::trimmingWhitespaceAndNewlines(*passwords.bidPassword);
+    getTenderWithDict(form, std::move(onSuccess), std::move(andFailed));
+}
+
+base::Value BenRequest::tenderForm(const Tender& tender) {
+    return base::Value{{"borrowId", tender.borrowId},
+                       {"tenderAmount", tender.toPay().toString()},
+                       {"tenderAmountShow", tender.amount.toPlainString()},
+                       {"eRedId", tender.eRedId},
+                       {"shareRedIds", tender.shareRedIds},
+                       {"eCouponId", tender.eCouponId},
+                       {"bidKind", tender.bidKind},
+                       {"tenderPassword", tender.tenderPassword}};
 }
 
 void BenRequest::getRedListDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed) {

@@ -1,5 +1,6 @@
 #include "LookUnuseLuckyBagCell.h"
 
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
 
@@ -8,7 +9,7 @@ LookUnuseLuckyBagCell::LookUnuseLuckyBagCell()
     selectionStyle = ui::TableViewCellSelectionStyle::None;
     setBackgroundColor(gfx::Color::clear());
     btn = ui::Button::create();
-    btn->setTitleColor(gfx::Color::grey(136), ui::StateNormal);
+    btn->setTitleColor(theme::kCaptionGrey, ui::StateNormal);
     btn->titleLabel()->font = gfx::Font::systemFont(13);
     contentView()->addSubview(btn);
     // The cell owns the button, so the button's action never outlives the cell.

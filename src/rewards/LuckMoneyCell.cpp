@@ -6,6 +6,7 @@
 
 #include "AppImages.h"
 #include "RedEnvelopeRecord.h"
+#include "Theme.h"
 #include "base/Amount.h"
 #include "base/Utf16.h"
 #include "ui/TableView.h"
@@ -47,18 +48,18 @@ LuckMoneyCell::LuckMoneyCell(const std::string& reuseIdentifier)
 
     lblTitle = std::make_shared<ui::Label>();
     lblTitle->font = gfx::Font::boldSystemFont(15);
-    lblTitle->textColor = gfx::Color::grey(51);
+    lblTitle->textColor = theme::kTextDark;
     content->addSubview(lblTitle);
 
     lblContent = std::make_shared<ui::Label>();
     lblContent->font = gfx::Font::systemFont(11);
-    lblContent->textColor = gfx::Color::grey(102);
+    lblContent->textColor = theme::kTextMid;
     lblContent->numberOfLines = 0;
     content->addSubview(lblContent);
 
     lblTime = std::make_shared<ui::Label>();
     lblTime->font = gfx::Font::systemFont(11);
-    lblTime->textColor = gfx::Color::grey(153);
+    lblTime->textColor = theme::kTextLight;
     content->addSubview(lblTime);
 
     imvRed = std::make_shared<ui::ImageView>();

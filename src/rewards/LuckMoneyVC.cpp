@@ -4,6 +4,7 @@
 #include "LookUnuseLuckyBagCell.h"
 #include "LuckMoneyCell.h"
 #include "QXUI/UIKitFactory.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
@@ -24,7 +25,7 @@ void LuckMoneyVC::setUpView() {
     std::weak_ptr<LuckMoneyVC> weak = weakSelf<LuckMoneyVC>();
 
     btnRules = UIKitFactory::createButtonWithFrame({15, 8, w - 30, 36}, "红包使用说明", "", "",
-                                                   gfx::Font::systemFont(16), gfx::Color::rgb(19, 184, 245),
+                                                   gfx::Font::systemFont(16), theme::kBrandBlue,
                                                    gfx::Color::white(), view());
     btnRules->addAction(
         [weak](ui::Control&) {
@@ -34,7 +35,7 @@ void LuckMoneyVC::setUpView() {
 
     const double top = btnRules->frame().maxY() + 5;
     tbvMain = std::make_shared<ui::TableView>(gfx::Rect{0, top, w, h - 64 - top}, ui::TableViewStyle::Plain);
-    tbvMain->setBackgroundColor(gfx::Color::grey(245));
+    tbvMain->setBackgroundColor(theme::kBackground);
     tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
     tbvMain->dataSource = weakSelf<LuckMoneyVC>();
     tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<LuckMoneyVC>().lock()));

@@ -7,16 +7,13 @@
 #include "ListPager.h"
 #include "LookUnuseLuckyBagCell.h"
 #include "TabbedList.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
 
 namespace LuckyMoneyTabs {
-
-namespace {
-const gfx::Color kBrandBlue = gfx::Color::rgb(19, 184, 245);
-} // namespace
 
 Layout build(BaseViewController& screen, const std::shared_ptr<LuckyMoneyTabsOwner>& owner,
              const std::vector<std::string>& titles, ListPager& pager) {
@@ -27,7 +24,7 @@ Layout build(BaseViewController& screen, const std::shared_ptr<LuckyMoneyTabsOwn
     layout.vHead = std::make_shared<ui::View>(gfx::Rect{0, 0, W, kHeadHeight});
     layout.vHead->backgroundColor = gfx::Color::white();
     screen.view()->addSubview(layout.vHead);
-    layout.segment = CustomSegment::initWithBtnTitles(titles, kBrandBlue, gfx::Color::grey(102),
+    layout.segment = CustomSegment::initWithBtnTitles(titles, theme::kBrandBlue, theme::kTextMid,
                                                       "progressSelectIndex", gfx::Rect{0, 0, W, kHeadHeight});
     layout.segment->setDelegate(std::static_pointer_cast<CustomSegmentDelegate>(owner));
     layout.vHead->addSubview(layout.segment);
@@ -37,7 +34,7 @@ Layout build(BaseViewController& screen, const std::shared_ptr<LuckyMoneyTabsOwn
         gfx::Rect{0, kHeadHeight, W, screen.view()->bounds().height() - kHeadHeight},
         ui::TableViewStyle::Grouped);
     list->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    list->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    list->backgroundColor = theme::kFormBackground;
     list->dataSource = std::static_pointer_cast<ui::TableViewDataSource>(owner);
     list->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(owner));
     screen.view()->addSubview(list);
@@ -79,7 +76,7 @@ std::shared_ptr<ui::View> rulesHeader(const std::string& title, int64_t tab, boo
     auto header = std::make_shared<ui::View>(gfx::Rect{0, 0, W, headerHeight(usable)});
     auto button = ui::Button::create(gfx::Rect{15, 8, W - 30, 36});
     button->setTitle(title, ui::StateNormal);
-    button->setTitleColor(kBrandBlue, ui::StateNormal);
+    button->setTitleColor(theme::kBrandBlue, ui::StateNormal);
     button->titleLabel()->font = gfx::Font::systemFont(14);
     button->backgroundColor = gfx::Color::white();
     button->layer.cornerRadius = 4;

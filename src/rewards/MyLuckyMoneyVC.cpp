@@ -84,7 +84,7 @@ void MyLuckyMoneyVC::getMoreData() {
 
 void MyLuckyMoneyVC::getDataSource() {
     if (selectIndex < 0 || selectIndex > 3) return;
-    base::Value params = {{"numPerPage", std::to_string(pageSize)}, {"pageNum", std::to_string(pageNum)}};
+    base::Value params = {{"numPerPage", std::to_string(pageSize)}, {"pageNum", std::to_string(pageNum())}};
     switch (selectIndex) {
     case 0:
         params["rel"] = isUseable ? "useRed" : "usedRed";

@@ -36,9 +36,10 @@ public:
     bool isUseable{true};
     // "rel" of the coupon tab: "useCoupon", "inCoupon" or "usedCoupon".
     std::string couponStatus{"useCoupon"};
-    int64_t pageNum{1};
+    // The page last asked for (from 1) and the page count of the last answer, as the pager keeps them.
+    int64_t pageNum() const { return pager_.pageNum(); }
     int64_t pageSize{10};
-    int64_t totalPage{0};
+    int64_t totalPage() const { return pager_.totalPage(); }
     // The rows' records, read straight from the answers (see base::RecordList).
     base::RecordList arrDataSource;
     std::vector<std::string> arrTitle;
@@ -96,7 +97,7 @@ private:
     int linkRows() const;
     void showExperiencePopup(const base::Value& record);
 
-    ListPager pager_{pageNum, totalPage, "没有更多红包信息"};
+    ListPager pager_{"没有更多红包信息"};
     std::shared_ptr<Intent> giveOut_ = std::make_shared<Intent>(Intent::Kind::Again);
     // A use of experience money on its way: the user stays on this screen (its stack holds the way
     // back) until the answer, and no second screen can spend another voucher meanwhile.

@@ -3,6 +3,7 @@
 #include "AccountRequest.h"
 #include "BrevantoUITool.h"
 #include "InvestmentDetailCell.h"
+#include "Theme.h"
 #include "ui/Label.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
@@ -31,7 +32,7 @@ void MyShareInviteListVC::setUpView() {
     tbvMain = std::make_shared<ui::TableView>(gfx::Rect{0, 15, W, view()->bounds().height() - 15},
                                               ui::TableViewStyle::Plain);
     tbvMain->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tbvMain->backgroundColor = gfx::Color::rgb(245, 245, 249);
+    tbvMain->backgroundColor = theme::kFormBackground;
     tbvMain->dataSource = std::static_pointer_cast<ui::TableViewDataSource>(self);
     tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     tbvMain->setTableHeaderView(creatHeadView());
@@ -54,7 +55,7 @@ std::shared_ptr<ui::View> MyShareInviteListVC::creatHeadView() {
     for (const char* title : {"邀请用户", "注册时间", "用户状态", "奖励金额"}) {
         auto label = std::make_shared<ui::Label>(gfx::Rect{15 + i++ * column, 10, column, 21});
         label->setText(title);
-        label->textColor = gfx::Color::grey(51);
+        label->textColor = theme::kTextDark;
         label->textAlignment = gfx::TextAlignment::Center;
         label->font = gfx::Font::systemFont(15);
         head->addSubview(label);
@@ -65,7 +66,7 @@ std::shared_ptr<ui::View> MyShareInviteListVC::creatHeadView() {
 
 void MyShareInviteListVC::requestHeaderData() {
     pager_.restart();
-    conditoionTotalPage = 0;
+    pager_.forgetPageCount();
     arrDataSource.clear();
     tbvMain->reloadData();
     requestInvestFriendListData();
@@ -76,7 +77,7 @@ void MyShareInviteListVC::requestMoreData() {
 }
 
 void MyShareInviteListVC::requestInvestFriendListData() {
-    base::Value params = {{"pageNum", std::to_string(conditoionCurrentPage)}, {"numPerPage", "1"}};
+    base::Value params = {{"pageNum", std::to_string(conditoionCurrentPage())}, {"numPerPage", "1"}};
     auto self = std::static_pointer_cast<MyShareInviteListVC>(sharedController());
     const ListPager::Load load = pager_.load();
     AccountRequest().getInviteFriendWithDict(

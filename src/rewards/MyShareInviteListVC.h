@@ -21,8 +21,9 @@ public:
 
     // The rows' records, read straight from the answers (see base::RecordList).
     base::RecordList arrDataSource;
-    int64_t conditoionCurrentPage{1};
-    int64_t conditoionTotalPage{0};
+    // The page last asked for (from 1) and the page count of the last answer, as the pager keeps them.
+    int64_t conditoionCurrentPage() const { return pager_.pageNum(); }
+    int64_t conditoionTotalPage() const { return pager_.totalPage(); }
     std::shared_ptr<ui::TableView> tbvMain;
 
     void setUpDataSource();
@@ -43,5 +44,5 @@ protected:
 
 private:
     void endRefreshing();
-    ListPager pager_{conditoionCurrentPage, conditoionTotalPage, "没有更多了"};
+    ListPager pager_{"没有更多了"};
 };

@@ -6,6 +6,7 @@
 #include "MyShareInviteListVC.h"
 #include "QXTools/Category/Calculate.h"
 #include "ShareLink.h"
+#include "Theme.h"
 #include "base/Utf16.h"
 #include "services/ShareService.h"
 #include "ui/Button.h"
@@ -60,7 +61,7 @@ void MyShareVC::setUpView() {
     rewardPanel->addSubview(envelope);
     lblGetReward = std::make_shared<ui::Label>(gfx::Rect{15, 100, W - 30, 40});
     lblGetReward->textAlignment = gfx::TextAlignment::Center;
-    lblGetReward->textColor = gfx::Color::grey(51);
+    lblGetReward->textColor = theme::kTextDark;
     lblGetReward->font = gfx::Font::systemFont(15);
     rewardPanel->addSubview(lblGetReward);
     showReward("0.00");
@@ -84,7 +85,7 @@ void MyShareVC::setUpView() {
         auto name = std::make_shared<ui::Label>(gfx::Rect{column * i, 76, column, 18});
         name->setText(target.name);
         name->textAlignment = gfx::TextAlignment::Center;
-        name->textColor = gfx::Color::grey(51);
+        name->textColor = theme::kTextDark;
         name->font = gfx::Font::systemFont(13);
         sharePanel->addSubview(name);
     }
@@ -92,7 +93,7 @@ void MyShareVC::setUpView() {
     btnLookAtDetail = ui::Button::create(gfx::Rect{15, sharePanel->frame().maxY() + 20, W - 30, 40});
     btnLookAtDetail->backgroundColor = gfx::Color::white();
     btnLookAtDetail->setTitle("查看邀请规则 >", ui::StateNormal);
-    btnLookAtDetail->setTitleColor(gfx::Color::rgb(19, 184, 245), ui::StateNormal);
+    btnLookAtDetail->setTitleColor(theme::kBrandBlue, ui::StateNormal);
     btnLookAtDetail->titleLabel()->font = gfx::Font::systemFont(15);
     btnLookAtDetail->layer.cornerRadius = 5;
     btnLookAtDetail->addAction(

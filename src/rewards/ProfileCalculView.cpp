@@ -1,6 +1,7 @@
 #include "ProfileCalculView.h"
 
 #include "AppImages.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -21,14 +22,14 @@ void ProfileCalculView::initViews() {
     const double W = ui::Screen::main().bounds().width();
     const double H = ui::Screen::main().bounds().height();
     const double C = W - 60;
-    const gfx::Color grey51 = gfx::Color::grey(51);
+    const gfx::Color grey51 = theme::kTextDark;
     std::weak_ptr<ProfileCalculView> weak = sharedAs<ProfileCalculView>();
     auto dismissAction = [weak](ui::Control&) {
         if (auto self = weak.lock()) self->dismiss();
     };
 
     whiteView = std::make_shared<ui::View>(gfx::Rect{30, H / 2 - 120, C, 150});
-    whiteView->backgroundColor = gfx::Color::grey(245);
+    whiteView->backgroundColor = theme::kBackground;
     whiteView->layer.cornerRadius = 5;
     whiteView->setClipsToBounds(true);
     addSubview(whiteView);
@@ -61,7 +62,7 @@ void ProfileCalculView::initViews() {
     whiteView->addSubview(btnCancel);
 
     auto line = std::make_shared<ui::View>(gfx::Rect{btnCancel->frame().maxX() + 1, 112, 0.5, 25});
-    line->backgroundColor = gfx::Color::rgb(15, 144, 226);
+    line->backgroundColor = theme::kCommitBlue;
     whiteView->addSubview(line);
 
     btnSure = ui::Button::create(gfx::Rect{btnCancel->frame().maxX() + 2, 105, buttonWidth, 35});

@@ -119,7 +119,7 @@ void SelectLuckyMoneyVC::getDataSource() {
     params["rel"] = isUseable ? tab.usable : tab.unusable;
     if (selectIndex != 0) {
         params["numPerPage"] = std::to_string(pageSize);
-        params["pageNum"] = std::to_string(pageNum);
+        params["pageNum"] = std::to_string(pageNum());
     }
     if (selectIndex != 2) {
         params["borrowEid"] = borrowEid;

@@ -35,9 +35,10 @@ public:
     bool isUseable{true};
     // The rows' records, read straight from the answers (see base::RecordList).
     base::RecordList arrDataSource;
-    int64_t pageNum{1};
+    // The page last asked for (from 1) and the page count of the last answer, as the pager keeps them.
+    int64_t pageNum() const { return pager_.pageNum(); }
     int64_t pageSize{10};
-    int64_t totalPage{0};
+    int64_t totalPage() const { return pager_.totalPage(); }
     // The selection handed over: slot 0 {"type": "0", "lucky": full-cut record} or "", slot 1 the
     // chosen share records (an array at "确定") or "", slot 2 the coupon record or "".
     base::Value arrSelect = base::Value::array({"", "", ""});
@@ -90,5 +91,5 @@ private:
 
     // The chosen share envelopes, in the order they were chosen.
     std::vector<base::Value> shareChoices_;
-    ListPager pager_{pageNum, totalPage, "没有更多红包信息"};
+    ListPager pager_{"没有更多红包信息"};
 };

@@ -1,6 +1,7 @@
 #include "ShareLuckyMoney.h"
 
 #include "AppImages.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -18,7 +19,7 @@ void ShareLuckyMoney::initViews() {
     const double C = W - 100;
 
     whiteView = std::make_shared<ui::View>(gfx::Rect{40, H / 2 - 100, C, 225});
-    whiteView->backgroundColor = gfx::Color::grey(245);
+    whiteView->backgroundColor = theme::kBackground;
     addSubview(whiteView);
 
     cancelBtn = btnWithFrame({C - 10 - 13, 10, 13, 13});
@@ -37,12 +38,12 @@ void ShareLuckyMoney::initViews() {
     lblContent = std::make_shared<ui::Label>(gfx::Rect{15, lblTitle->frame().maxY() + 20, C - 30, 15});
     lblContent->setText("请在下次投资的时候使用");
     lblContent->textAlignment = gfx::TextAlignment::Center;
-    lblContent->textColor = gfx::Color::grey(102);
+    lblContent->textColor = theme::kTextMid;
     lblContent->font = gfx::Font::systemFont(10);
     whiteView->addSubview(lblContent);
 
     btnLuckyMoney = ui::Button::create(gfx::Rect{15, lblContent->frame().maxY() + 5, C - 30, 36});
-    btnLuckyMoney->backgroundColor = gfx::Color::rgb(19, 184, 245);
+    btnLuckyMoney->backgroundColor = theme::kBrandBlue;
     btnLuckyMoney->setTitle("发红包", ui::StateNormal);
     btnLuckyMoney->setTitleColor(gfx::Color::white(), ui::StateNormal);
     btnLuckyMoney->titleLabel()->font = gfx::Font::systemFont(15);

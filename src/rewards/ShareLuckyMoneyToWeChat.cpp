@@ -1,6 +1,7 @@
 #include "ShareLuckyMoneyToWeChat.h"
 
 #include "AppImages.h"
+#include "Theme.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -17,7 +18,7 @@ void ShareLuckyMoneyToWeChat::initViews() {
     const double gap = (W - 104) / 3;
 
     whiteView = std::make_shared<ui::View>(gfx::Rect{0, H - 145, W, 145});
-    whiteView->backgroundColor = gfx::Color::grey(245);
+    whiteView->backgroundColor = theme::kBackground;
     addSubview(whiteView);
 
     btnWechat = btnWithFrame({gap, 10, 52, 52}, "shareIcon2", kTagWechat);
@@ -27,7 +28,7 @@ void ShareLuckyMoneyToWeChat::initViews() {
     lblMoment = lblWithFrame({2 * gap + 52, labelY, 52, 15}, "朋友圈");
 
     cancelBtn = ui::Button::create(gfx::Rect{15, lblWechat->frame().maxY() + 10, W - 30, 36});
-    cancelBtn->backgroundColor = gfx::Color::rgb(19, 184, 245);
+    cancelBtn->backgroundColor = theme::kBrandBlue;
     cancelBtn->setTitle("取消", ui::StateNormal);
     cancelBtn->setTitleColor(gfx::Color::white(), ui::StateNormal);
     cancelBtn->titleLabel()->font = gfx::Font::systemFont(15);
@@ -62,7 +63,7 @@ std::shared_ptr<ui::Label> ShareLuckyMoneyToWeChat::lblWithFrame(const gfx::Rect
                                                                  const std::string& WithTitle) {
     auto label = std::make_shared<ui::Label>(frame);
     label->setText(WithTitle);
-    label->textColor = gfx::Color::grey(51);
+    label->textColor = theme::kTextDark;
     label->font = gfx::Font::systemFont(13);
     label->textAlignment = gfx::TextAlignment::Center;
     whiteView->addSubview(label);

@@ -19,6 +19,7 @@
 #include "ui/Application.h"
 #include "ui/RefreshHeader.h"
 #include "ui/ScrollView.h"
+#include "ui/TableView.h"
 #include "ui/UiDriver.h"
 
 TEST(CommonTools, LengthGuardCountsUtf16AndLetsLineEndsThrough) {
@@ -232,9 +233,8 @@ TEST(CodeCountdown, ARestartKeepsOneTimerAStopEndsAtOnceAndADestroyedCountdownLe
 // page is asked for again, unless a later pull-up already moved the page on.
 TEST(ListPager, StaleRepliesAndFailedPages) {
     testsupport::ManualClockScope clock;
-    int64_t page = 7;
-    int64_t total = 5;
-    ListPager pager(page, total, "没有更多了");
+    ListPager pager("没有更多了");
+    pager.pagesCounted(5);
     auto list = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, 320, 480});
     int pulls = 0;
     auto header = pager.attachHeader(list, [&] {
@@ -242,17 +242,17 @@ TEST(ListPager, StaleRepliesAndFailedPages) {
         pager.restart();
     });
     pager.restart();
-    EXPECT_EQ(page, 1);
+    EXPECT_EQ(pager.pageNum(), 1);
     const ListPager::Load first = pager.load();
     EXPECT_TRUE(pager.isCurrent(first));
-    page = 2;
+    ASSERT_TRUE(pager.advance());
     const ListPager::Load second = pager.load();
     EXPECT_EQ(second.page, 2);
     EXPECT_TRUE(pager.isCurrent(second));
     pager.failed(second);
-    EXPECT_EQ(page, 1);
+    EXPECT_EQ(pager.pageNum(), 1);
     pager.failed(first); // page 1 failing leaves page 1
-    EXPECT_EQ(page, 1);
+    EXPECT_EQ(pager.pageNum(), 1);
 
     // A pull-down starting: every load on its way is stale, and ending the refreshing of the list
     // (a stale reply doing so) leaves the pull to run.
@@ -268,19 +268,21 @@ TEST(ListPager, StaleRepliesAndFailedPages) {
     ListPager::endRefreshing(*list);
     EXPECT_FALSE(header->isRefreshing());
 
-    page = 3;
+    ASSERT_TRUE(pager.advance());
+    ASSERT_TRUE(pager.advance());
     const ListPager::Load third = pager.load();
-    page = 4; // a later pull-up went on meanwhile
+    EXPECT_EQ(third.page, 3);
+    ASSERT_TRUE(pager.advance()); // a later pull-up went on meanwhile
     pager.failed(third);
-    EXPECT_EQ(page, 4);
+    EXPECT_EQ(pager.pageNum(), 4);
 
     pager.supersede();
     EXPECT_FALSE(pager.isCurrent(third));
-    EXPECT_EQ(page, 4);
+    EXPECT_EQ(pager.pageNum(), 4);
     const ListPager::Load kept = pager.load();
     pager.restart();
     EXPECT_FALSE(pager.isCurrent(kept));
-    EXPECT_EQ(total, 5); // the page count is the reply's to set
+    EXPECT_EQ(pager.totalPage(), 5); // the page count is the reply's to set
 }
 
 // The generation alone decides, however far the pull-down's strip has slid in: a reply to the load
@@ -289,9 +291,8 @@ TEST(ListPager, StaleRepliesAndFailedPages) {
 // counts. A pull begun by code supersedes as one made by hand does.
 TEST(ListPager, APullDownSupersedesAtOnceNotOnceItsStripIsIn) {
     testsupport::ManualClockScope clock;
-    int64_t page = 1;
-    int64_t total = 3;
-    ListPager pager(page, total, "没有更多了");
+    ListPager pager("没有更多了");
+    pager.pagesCounted(3);
     auto list = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, 320, 480});
     int pulls = 0;
     auto header = pager.attachHeader(list, [&] {
@@ -302,7 +303,7 @@ TEST(ListPager, APullDownSupersedesAtOnceNotOnceItsStripIsIn) {
     EXPECT_EQ(ui::RefreshHeader::of(*list), header);
 
     pager.restart();
-    page = 2;
+    ASSERT_TRUE(pager.advance());
     const ListPager::Load before = pager.load();
     header->beginRefreshing();
     ASSERT_TRUE(header->isStarting());
@@ -316,14 +317,13 @@ TEST(ListPager, APullDownSupersedesAtOnceNotOnceItsStripIsIn) {
     EXPECT_EQ(pulls, 0);
     base::RunLoop::main().advance(ui::RefreshHeader::startDelay);
     EXPECT_EQ(pulls, 1);
-    EXPECT_EQ(page, 1);
+    EXPECT_EQ(pager.pageNum(), 1);
     EXPECT_FALSE(pager.isCurrent(during)); // the pull's reload from page 1 replaced it
 
     // A strip that outlives its pager stops asking it.
     ListPager::cancelRefreshing(*list);
     {
-        int64_t otherPage = 1, otherTotal = 1;
-        ListPager gone(otherPage, otherTotal, "");
+        ListPager gone("");
         gone.attachHeader(list, [] {});
     }
     ui::RefreshHeader::of(*list)->beginRefreshing();
@@ -339,32 +339,31 @@ TEST(ListPager, TheFailureOfASupersededPageIsDropped) {
     auto list = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, 320, 480});
     screen->view()->addSubview(list);
     testsupport::UiDriver driver(screen->view());
-    int64_t page = 1;
-    int64_t total = 5;
-    ListPager pager(page, total, "没有更多了");
+    ListPager pager("没有更多了");
+    pager.pagesCounted(5);
     auto header = pager.attachHeader(list, [&] { pager.restart(); });
     ASSERT_TRUE(header);
     const std::string failure = "网络不给力";
 
     pager.restart();
-    page = 2; // a pull-up asked for page 2
+    ASSERT_TRUE(pager.advance()); // a pull-up asked for page 2
     const ListPager::Load stale = pager.load();
     header->beginRefreshing();
     base::RunLoop::main().advance(ui::RefreshHeader::startDelay);
     ASSERT_TRUE(header->isRefreshing());
     ASSERT_FALSE(header->isStarting());
-    page = 2; // and after the pull's page 1, a pull-up asks for page 2 again
+    ASSERT_TRUE(pager.advance()); // and after the pull's page 1, a pull-up asks for page 2 again
     const ListPager::Load current = pager.load();
 
     EXPECT_FALSE(pager.pageFailed(*screen, *list, stale, failure));
     EXPECT_TRUE(header->isRefreshing());
     EXPECT_FALSE(driver.hasText(failure));
-    EXPECT_EQ(page, 2);
+    EXPECT_EQ(pager.pageNum(), 2);
 
     EXPECT_TRUE(pager.pageFailed(*screen, *list, current, failure));
     EXPECT_FALSE(header->isRefreshing());
     EXPECT_TRUE(driver.hasText(failure));
-    EXPECT_EQ(page, 1);
+    EXPECT_EQ(pager.pageNum(), 1);
 }
 
 TEST(ListPager, AppendsOnlyTheDictionariesOfAList) {
@@ -393,4 +392,61 @@ TEST(UserAvatar, OnlyAPathOnTheServiceHostIsLoaded) {
         EXPECT_EQ(UserAvatar::address(c.avatarImg), c.address) << c.avatarImg;
     }
     settings.clearOverrides();
+}
+
+// How a page lands is the list's option: added to the rows or in their place (scrolled to the top
+// for every page, or from the second on), dictionaries only or every item, and the page count read
+// from the answer's "pageInfo" or beside the list. A page that came too late lands nowhere.
+TEST(ListPager, APageLandsAsTheListsOptionsSay) {
+    testsupport::ManualClockScope clock;
+    using L = ListPager::Landing;
+    using C = ListPager::PageCount;
+    const base::Value inPageInfo = {{"pageInfo", {{"totalPage", 3}}}};
+    const base::Value atTop = {{"totalPage", 3}};
+    const struct {
+        const char* name;
+        ListPager::Options options;
+        size_t rowsAfterTwoPages;
+        bool topAfterFirst, topAfterSecond;
+    } cases[] = {
+        {"appends dictionaries", {}, 2, false, false},
+        {"appends every item", {.keepsEveryItem = true}, 4, false, false},
+        {"replaces, scrolled up", {.pageCount = C::AtTop, .landing = L::ReplaceAndScrollToTop}, 1, true, true},
+        {"replaces, scrolled up past the first",
+         {.pageCount = C::AtTop, .landing = L::ReplaceAndScrollToTopPastFirst, .keepsEveryItem = true},
+         2,
+         false,
+         true},
+        {"replaces in place", {.landing = L::Replace}, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListPager pager("没有更多了", c.options);
+        auto table = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, 480}, ui::TableViewStyle::Plain);
+        ui::TableView& list = *table;
+        base::RecordList rows;
+        const base::Value& answer = c.options.pageCount == C::AtTop ? atTop : inPageInfo;
+        auto page = [] { return base::RecordList(base::Value::array({base::Value{{"id", "1"}}, "text"})); };
+        const gfx::Point down{0, 40};
+
+        pager.restart();
+        list.setContentOffset(down);
+        base::RecordList first = page();
+        ASSERT_TRUE(pager.pageLoaded(pager.load(), answer, first, rows, list));
+        EXPECT_EQ(pager.totalPage(), 3);
+        EXPECT_EQ(list.contentOffset() == list.minContentOffset(), c.topAfterFirst);
+
+        const ListPager::Load late = pager.load();
+        ASSERT_TRUE(pager.advance());
+        list.setContentOffset(down);
+        base::RecordList second = page();
+        ASSERT_TRUE(pager.pageLoaded(pager.load(), answer, second, rows, list));
+        EXPECT_EQ(rows.size(), c.rowsAfterTwoPages);
+        EXPECT_EQ(list.contentOffset() == list.minContentOffset(), c.topAfterSecond);
+
+        pager.restart();
+        base::RecordList stale = page();
+        EXPECT_FALSE(pager.pageLoaded(late, answer, stale, rows, list));
+        EXPECT_EQ(rows.size(), c.rowsAfterTwoPages);
+    }
 }

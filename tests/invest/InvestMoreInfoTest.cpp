@@ -193,7 +193,7 @@ TEST_F(InvestMoreInfoTest, PagesReplaceEachOtherUntilNoMore) {
     auto more = openProduct("票链通-PL2612012期");
     ASSERT_TRUE(more);
     chooseRecords();
-    ASSERT_TRUE(advanceUntil(0.5, [&] { return more->totalPage == 3 && shownNames().size() == 10; }));
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return more->totalPage() == 3 && shownNames().size() == 10; }));
     const auto page1 = more->arrDataSource;
 
     pullUpRecords(more);
@@ -220,7 +220,7 @@ TEST_F(InvestMoreInfoTest, PagesReplaceEachOtherUntilNoMore) {
     pullDownRecords(more);
     ASSERT_TRUE(advanceUntil(0.5, [&] { return more->arrDataSource == page1; }));
     EXPECT_EQ(askedPages(kTenderRecords).back(), "1");
-    EXPECT_EQ(more->pageNum, 1);
+    EXPECT_EQ(more->pageNum(), 1);
 }
 
 // The records' next page comes as soon as a finger brings the end of the table into view: no pull
@@ -229,7 +229,7 @@ TEST_F(InvestMoreInfoTest, TheNextPageComesWhenTheEndOfTheRecordsIsReached) {
     auto more = openProduct("票链通-PL2612012期");
     ASSERT_TRUE(more);
     chooseRecords();
-    ASSERT_TRUE(advanceUntil(0.5, [&] { return more->totalPage == 3 && shownNames().size() == 10; }));
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return more->totalPage() == 3 && shownNames().size() == 10; }));
     auto& table = *more->tbvMain;
     table.setContentOffset(table.minContentOffset());
     driver.settle();
@@ -239,7 +239,7 @@ TEST_F(InvestMoreInfoTest, TheNextPageComesWhenTheEndOfTheRecordsIsReached) {
     ASSERT_TRUE(advanceUntil(0.5, [&] { return askedPages(kTenderRecords).size() == 2; }));
     EXPECT_EQ(askedPages(kTenderRecords).back(), "2");
     ASSERT_TRUE(
-        advanceUntil(0.5, [&] { return more->pageNum == 2 && !more->refreshFooter->isRefreshing(); }));
+        advanceUntil(0.5, [&] { return more->pageNum() == 2 && !more->refreshFooter->isRefreshing(); }));
     // Moving back up asks for nothing.
     driver.pull(table, 30);
     driver.advance(0.5);
@@ -250,7 +250,7 @@ TEST_F(InvestMoreInfoTest, AFailedNextPageIsAskedForAgain) {
     auto more = openProduct("票链通-PL2612012期");
     ASSERT_TRUE(more);
     chooseRecords();
-    ASSERT_TRUE(advanceUntil(0.5, [&] { return more->totalPage == 3; }));
+    ASSERT_TRUE(advanceUntil(0.5, [&] { return more->totalPage() == 3; }));
     const auto page1 = more->arrDataSource;
 
     auto fault = service::Fault::withBody(R"({"code":"1","message":"记录暂不可用"})");
@@ -260,14 +260,14 @@ TEST_F(InvestMoreInfoTest, AFailedNextPageIsAskedForAgain) {
     ASSERT_TRUE(advanceUntil(0.5, [&] { return toast("记录暂不可用"); }));
     // The records held stay, and the page number steps back.
     EXPECT_EQ(more->arrDataSource, page1);
-    EXPECT_EQ(more->pageNum, 1);
+    EXPECT_EQ(more->pageNum(), 1);
     EXPECT_FALSE(more->refreshFooter->isRefreshing());
 
     driver.advance(2.0);
     pullUpRecords(more);
     ASSERT_TRUE(advanceUntil(0.5, [&] { return more->arrDataSource != page1; }));
     EXPECT_EQ(askedPages(kTenderRecords), (std::vector<std::string>{"1", "2", "2"}));
-    EXPECT_EQ(more->pageNum, 2);
+    EXPECT_EQ(more->pageNum(), 2);
 }
 
 TEST_F(InvestMoreInfoTest, RepliesOfAnEarlierChoiceAreDropped) {
@@ -284,12 +284,12 @@ TEST_F(InvestMoreInfoTest, RepliesOfAnEarlierChoiceAreDropped) {
         chooseIntroduction(more);
         chooseRecords();
         ASSERT_TRUE(
-            waitFor([&] { return service->requests(kTenderRecords).size() == 2 && more->totalPage == 2; }));
+            waitFor([&] { return service->requests(kTenderRecords).size() == 2 && more->totalPage() == 2; }));
     }
     // The late answer lands; it changes nothing.
     ASSERT_TRUE(landAnswers());
     driver.advance(0.5);
-    EXPECT_EQ(more->totalPage, 2);
+    EXPECT_EQ(more->totalPage(), 2);
     EXPECT_FALSE(driver.hasText(CommonTools::userTitleWithName("迟到的人")));
     EXPECT_EQ(shownNames().size(), 10u);
 
@@ -311,8 +311,8 @@ TEST_F(InvestMoreInfoTest, RepliesOfAnEarlierChoiceAreDropped) {
     ASSERT_TRUE(landAnswers());
     driver.advance(0.5);
     EXPECT_EQ(askedPages(kTenderRecords), (std::vector<std::string>{"1", "1", "2", "1"}));
-    EXPECT_EQ(more->totalPage, 2);
-    EXPECT_EQ(more->pageNum, 1);
+    EXPECT_EQ(more->totalPage(), 2);
+    EXPECT_EQ(more->pageNum(), 1);
     EXPECT_FALSE(driver.hasText(CommonTools::userTitleWithName("迟到的人")));
 }
 

@@ -143,7 +143,7 @@ TEST_F(TradeRecordsTest, APullDownWhilePageTwoIsOnItsWayReloadsFromPageOne) {
     EXPECT_EQ(asked(kLog)[0].at("pageNum"), "2");
     EXPECT_EQ(asked(kLog)[1].at("pageNum"), "1");
     EXPECT_EQ(screen->arrDataList.size(), 15u);
-    EXPECT_EQ(screen->conditoionCurrentPage, 1);
+    EXPECT_EQ(screen->conditoionCurrentPage(), 1);
     // And paging goes on from there.
     pullUp(screen->tbvRecord);
     ASSERT_TRUE(advanceUntil(0.6, [&] { return screen->arrDataList.size() == 19; }));

@@ -6,6 +6,8 @@
 #include "BenRequest.h"
 #include "HomeRequest.h"
 #include "NetworkTestSupport.h"
+#include "base/TextCoding.h"
+#include "service/TestService.h"
 
 namespace {
 
@@ -378,3 +380,74 @@ TEST_F(EnvelopeTest, HomePageGetsBannersAndSectionsUpToTheFirstMissingKey) {
 }
 
 } // namespace
+
+// The records a road hands from step to step reach the service as the forms the screens used to
+// build: the wrapper alone writes their money and passwords as texts.
+TEST_F(CatalogueTest, TypedRecordsArePostedAsTheirForms) {
+    reply(200, R"({"code":"0","message":"好"})");
+    auto des = [](const std::string& plain) {
+        return base::percentEncode(testsupport::TestService::des(plain));
+    };
+    const Tender directed{.borrowId = "BV1",
+                          .amount = base::Amount::fromYuan(1000),
+                          .redMoney = *base::Amount::parse("10.5"),
+                          .eRedId = "A",
+                          .shareRedIds = "B,C,",
+                          .eCouponId = "D",
+                          .bidKind = "1",
+                          .tenderPassword = "1"};
+    Tender plain = directed;
+    plain.tenderPassword = "0";
+    plain.redMoney = base::Amount::fromYuan(2000);
+    const struct {
+        const char* name;
+        std::function<void(Outcome&)> send;
+        std::string body;
+    } cases[] = {
+        {"a directed tender with envelopes",
+         [&](Outcome& out) {
+             BenRequest().getTenderWithDict(directed, {.payPassword = " 123456\n", .bidPassword = " 88 "},
+                                            out.success(), out.failure());
+         },
+         "bidKind=1&borrowId=BV1&eCouponId=D&eRedId=A&payPassword=" + des("123456") +
+             "&shareRedIds=B%2CC%2C&tenderAmount=989.50&tenderAmountShow=1000&tenderFrom=3&tenderPassword=88"},
+        {"envelopes above the amount, not directed",
+         [&](Outcome& out) {
+             BenRequest().getTenderWithDict(plain, {.payPassword = "123456", .bidPassword = std::nullopt},
+                                            out.success(), out.failure());
+         },
+         "bidKind=1&borrowId=BV1&eCouponId=D&eRedId=A&payPassword=" + des("123456") +
+             "&shareRedIds=B%2CC%2C&tenderAmount=0.00&tenderAmountShow=1000&tenderFrom=3&tenderPassword=0"},
+        {"a recharge order with its fee",
+         [&](Outcome& out) {
+             AccountRequest().getRechargeCodeWithDict(
+                 RechargeOrder{.money = *base::Amount::parse("1000.5"), .fee = *base::Amount::parse("2")},
+                 out.success(), out.failure());
+         },
+         "rechargeFee=2.00&rechargeMoney=1000.5"},
+        {"a recharge order before any fee is known",
+         [&](Outcome& out) {
+             AccountRequest().getRechargeCodeWithDict(
+                 RechargeOrder{.money = base::Amount::fromYuan(20), .fee = std::nullopt}, out.success(),
+                 out.failure());
+         },
+         "rechargeFee=&rechargeMoney=20"},
+        {"a withdrawal",
+         [&](Outcome& out) {
+             AccountRequest().getCashCommitWithDict(
+                 Withdrawal{.money = base::Amount::fromYuan(500), .tradePassword = "123456 "}, "246810",
+                 "13812345678", out.success(), out.failure());
+         },
+         "cashTotal=500&mobile=13812345678&payPassword=" + des("123456") + "&verify=246810"},
+    };
+    size_t index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome out;
+        c.send(out);
+        ASSERT_TRUE(waitFor(out));
+        const auto got = server_->received();
+        ASSERT_EQ(got.size(), index + 1);
+        EXPECT_EQ(got[index++].body, c.body);
+    }
+}

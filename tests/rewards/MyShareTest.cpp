@@ -308,7 +308,7 @@ TEST_F(InviteRecordsTest, AFailedPageIsAskedForAgainAndALeftLoadIsDropped) {
     ASSERT_TRUE(landAnswers());
     settle(*list->tbvMain);
     EXPECT_EQ(list->arrDataSource.size(), 1u);
-    EXPECT_EQ(list->conditoionCurrentPage, 1);
+    EXPECT_EQ(list->conditoionCurrentPage(), 1);
 }
 
 TEST(InviteRecordCellTest, NamesAreMaskedAfterTheirFirstTwoCharacters) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "../Theme.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "gfx/Path.h"
@@ -41,7 +42,17 @@ gfx::StrokeStyle stroke(gfx::Color c, double width) {
 }
 
 // Tab icons are drawn in one colour; the tab bar tints them (grey, or brand blue when selected).
-const gfx::Color kInk = gfx::Color::grey(136);
+const gfx::Color kInk = theme::kCaptionGrey;
+
+// The red envelopes: the body and its flap (and the amount on the big one); the gold of their seal
+// and of the praise star.
+constexpr gfx::Color kEnvelopeRed = gfx::Color::rgb(229, 57, 53);
+constexpr gfx::Color kEnvelopeFlap = gfx::Color::rgb(198, 40, 40);
+constexpr gfx::Color kGold = gfx::Color::rgb(255, 202, 40);
+// The soft white discs and the motto on the brand-blue banners.
+constexpr gfx::Color kBannerDiscLarge = gfx::Color::white(1, 0.12);
+constexpr gfx::Color kBannerDiscSmall = gfx::Color::white(1, 0.1);
+constexpr gfx::Color kBannerMotto = gfx::Color::white(1, 0.9);
 
 void home(gfx::Canvas& c) {
     gfx::Path roof;
@@ -117,7 +128,7 @@ void notice(gfx::Canvas& c) {
 }
 
 void about(gfx::Canvas& c) {
-    gfx::Color k = gfx::Color::rgb(19, 184, 245);
+    gfx::Color k = theme::kBrandBlue;
     c.fillEllipse({2, 1, 18, 18}, k);
     c.fillEllipse({10, 4.5, 2.4, 2.4}, gfx::Color::white());
     c.fillRoundedRect({10, 8.5, 2.4, 7.5}, 1, gfx::Color::white());
@@ -197,7 +208,7 @@ void version(gfx::Canvas& c) {
 }
 
 void praise(gfx::Canvas& c) {
-    gfx::Color k = gfx::Color::rgb(255, 202, 40);
+    gfx::Color k = kGold;
     gfx::Path star;
     for (int i = 0; i < 10; ++i) {
         double r = i % 2 == 0 ? 9.5 : 4;
@@ -222,7 +233,7 @@ void markAllRead(gfx::Canvas& c) {
     flap.lineTo({10, 9.5});
     flap.lineTo({18, 3.5});
     c.strokePath(flap, stroke(k, 1.5));
-    c.fillEllipse({13.5, 9, 10.5, 10.5}, gfx::Color::rgb(19, 184, 245));
+    c.fillEllipse({13.5, 9, 10.5, 10.5}, theme::kBrandBlue);
     gfx::Path tick;
     tick.moveTo({15.8, 14.3});
     tick.lineTo({18.2, 16.6});
@@ -257,7 +268,7 @@ void rowArrow(gfx::Canvas& c) {
 
 // The app's mark on the registration form: 60 × 60 points, rising bars on the brand blue.
 void logo(gfx::Canvas& c) {
-    gfx::Color blue = gfx::Color::rgb(19, 184, 245);
+    gfx::Color blue = theme::kBrandBlue;
     c.fillRoundedRect({0, 0, 60, 60}, 13, blue);
     const double heights[] = {12, 20, 28};
     for (int i = 0; i < 3; ++i)
@@ -272,10 +283,10 @@ void logo(gfx::Canvas& c) {
 
 // The native about page's banner: the platform's name on brand blue, 375 × 115 points.
 void logoBanner(gfx::Canvas& c) {
-    const gfx::Color blue = gfx::Color::rgb(19, 184, 245);
+    const gfx::Color blue = theme::kBrandBlue;
     c.fillRect({0, 0, 375, 115}, blue);
-    c.fillEllipse({250, -60, 190, 190}, gfx::Color::white(1, 0.12));
-    c.fillEllipse({-50, 55, 140, 140}, gfx::Color::white(1, 0.1));
+    c.fillEllipse({250, -60, 190, 190}, kBannerDiscLarge);
+    c.fillEllipse({-50, 55, 140, 140}, kBannerDiscSmall);
     // The emblem: a rising line of three bars in a white circle.
     c.fillEllipse({92, 30, 48, 48}, gfx::Color::white());
     for (int i = 0; i < 3; ++i)
@@ -286,13 +297,13 @@ void logoBanner(gfx::Canvas& c) {
     c.drawText("Tessavon", {152, 28, 200, 34}, name);
     gfx::TextStyle motto;
     motto.font = gfx::Font::systemFont(13);
-    motto.color = gfx::Color::white(1, 0.9);
+    motto.color = kBannerMotto;
     c.drawText("稳健 · 透明 · 专业", {153, 62, 200, 20}, motto);
 }
 
 // The feedback forms' picture slots: a camera and a plus, drawn in grey.
 void camera(gfx::Canvas& c) {
-    const gfx::Color k = gfx::Color::grey(170);
+    const gfx::Color k = theme::kMutedGrey;
     gfx::Path body;
     body.moveTo({4, 10});
     body.lineTo({12, 10});
@@ -309,14 +320,14 @@ void camera(gfx::Canvas& c) {
 }
 
 void add(gfx::Canvas& c) {
-    const gfx::Color k = gfx::Color::grey(170);
+    const gfx::Color k = theme::kMutedGrey;
     c.drawLine({16, 4}, {16, 28}, stroke(k, 2));
     c.drawLine({4, 16}, {28, 16}, stroke(k, 2));
 }
 
 // The close button of the trade-password popup.
 void closeIcon(gfx::Canvas& c) {
-    const gfx::Color k = gfx::Color::grey(153);
+    const gfx::Color k = theme::kTextLight;
     c.drawLine({2, 2}, {13, 13}, stroke(k, 1.6));
     c.drawLine({13, 2}, {2, 13}, stroke(k, 1.6));
 }
@@ -325,7 +336,7 @@ void closeIcon(gfx::Canvas& c) {
 void emptyCaption(gfx::Canvas& c, const std::string& text) {
     gfx::TextStyle caption;
     caption.font = gfx::Font::systemFont(14);
-    caption.color = gfx::Color::grey(170);
+    caption.color = theme::kMutedGrey;
     caption.alignment = gfx::TextAlignment::Center;
     c.drawText(text, {0, 96, 140, 22}, caption);
 }
@@ -445,13 +456,13 @@ void jewel(gfx::Canvas& c) {
 }
 
 void redEnvelope(gfx::Canvas& c) {
-    c.fillRoundedRect({10, 4, 40, 52}, 4, gfx::Color::rgb(229, 57, 53));
+    c.fillRoundedRect({10, 4, 40, 52}, 4, kEnvelopeRed);
     gfx::Path flap;
     flap.moveTo({10, 8});
     flap.curveTo({18, 24}, {42, 24}, {50, 8});
     flap.lineTo({50, 8});
-    c.fillPath(flap, gfx::Color::rgb(198, 40, 40));
-    c.fillEllipse({23, 17, 14, 14}, gfx::Color::rgb(255, 202, 40));
+    c.fillPath(flap, kEnvelopeFlap);
+    c.fillEllipse({23, 17, 14, 14}, kGold);
 }
 
 gfx::TextStyle textStyle(double size, gfx::Color color, gfx::TextAlignment alignment, bool bold = false) {
@@ -476,19 +487,19 @@ void photoButton(gfx::Canvas& c, bool front) {
         c.fillEllipse({card.maxX() - 26, card.minY() + 10, 16, 16}, gfx::Color::grey(215));
         c.fillRoundedRect({card.maxX() - 30, card.minY() + 28, 24, 14}, 6, gfx::Color::grey(215));
         for (int i = 0; i < 3; ++i)
-            c.fillRect({card.minX() + 8, card.minY() + 12 + i * 10, 30, 3}, gfx::Color::grey(225));
+            c.fillRect({card.minX() + 8, card.minY() + 12 + i * 10, 30, 3}, theme::kLine);
     } else {
         c.strokeEllipse({card.minX() + 8, card.minY() + 8, 16, 16}, 1.2, grey);
         for (int i = 0; i < 2; ++i)
-            c.fillRect({card.minX() + 30, card.minY() + 12 + i * 8, 42, 3}, gfx::Color::grey(225));
-        c.fillRect({card.minX() + 12, card.minY() + 38, 56, 3}, gfx::Color::grey(225));
+            c.fillRect({card.minX() + 30, card.minY() + 12 + i * 8, 42, 3}, theme::kLine);
+        c.fillRect({card.minX() + 12, card.minY() + 38, 56, 3}, theme::kLine);
     }
-    gfx::Color blue = gfx::Color::rgb(19, 184, 245);
+    gfx::Color blue = theme::kBrandBlue;
     c.fillEllipse({w / 2 - 9, card.midY() - 9, 18, 18}, blue);
     c.drawLine({w / 2 - 4.5, card.midY()}, {w / 2 + 4.5, card.midY()}, stroke(gfx::Color::white(), 1.6));
     c.drawLine({w / 2, card.midY() - 4.5}, {w / 2, card.midY() + 4.5}, stroke(gfx::Color::white(), 1.6));
     c.drawText(front ? "拍摄身份证正面" : "拍摄身份证反面", {0, 80, w, 24},
-               textStyle(12, gfx::Color::grey(102), gfx::TextAlignment::Center));
+               textStyle(12, theme::kTextMid, gfx::TextAlignment::Center));
 }
 
 // What the stand-in camera sees: a sample identity card on a desk.
@@ -519,7 +530,7 @@ void cameraPicture(gfx::Canvas& c) {
 
 // The balance pay method: a wallet.
 void balance(gfx::Canvas& c) {
-    gfx::Color k = gfx::Color::rgb(255, 155, 0);
+    gfx::Color k = theme::kFigureOrange;
     c.fillRoundedRect({2, 5, 20, 15}, 3, k);
     c.fillRoundedRect({4, 3, 14, 4}, 1.5, gfx::Color::rgb(255, 196, 102));
     c.fillRoundedRect({14, 10, 8, 5}, 2, gfx::Color::white());
@@ -528,7 +539,7 @@ void balance(gfx::Canvas& c) {
 
 // A chosen pay method or envelope: a white tick on a blue disc.
 void tickDisc(gfx::Canvas& c, double side) {
-    c.fillEllipse({0, 0, side, side}, gfx::Color::rgb(19, 184, 245));
+    c.fillEllipse({0, 0, side, side}, theme::kBrandBlue);
     gfx::Path tick;
     tick.moveTo({side * 0.27, side * 0.52});
     tick.lineTo({side * 0.44, side * 0.68});
@@ -552,8 +563,8 @@ void card(gfx::Canvas& c, gfx::Color stub, gfx::Color edge) {
     dash.cap = gfx::LineCap::Butt;
     dash.dashes = {4, 3};
     c.drawLine({kCardSplit, 10}, {kCardSplit, kCardH - 10}, dash);
-    c.fillEllipse({kCardSplit - 6, -6, 12, 12}, gfx::Color::grey(245));
-    c.fillEllipse({kCardSplit - 6, kCardH - 6, 12, 12}, gfx::Color::grey(245));
+    c.fillEllipse({kCardSplit - 6, -6, 12, 12}, theme::kBackground);
+    c.fillEllipse({kCardSplit - 6, kCardH - 6, 12, 12}, theme::kBackground);
 }
 
 void cardUsable(gfx::Canvas& c) {
@@ -587,7 +598,7 @@ void badge(gfx::Canvas& c) {
 // The six-digit password box and the dot of one digit.
 void passwordBox(gfx::Canvas& c) {
     c.fillRoundedRect({0.5, 0.5, 299, 49}, 4, gfx::Color::white());
-    c.strokeRoundedRect({0.5, 0.5, 299, 49}, 4, 1, gfx::Color::grey(204));
+    c.strokeRoundedRect({0.5, 0.5, 299, 49}, 4, 1, theme::kBorderGrey);
     for (int i = 1; i < 6; ++i)
         c.drawLine({i * 50.0, 0.5}, {i * 50.0, 49.5}, stroke(gfx::Color::grey(221), 1));
 }
@@ -613,7 +624,7 @@ void targetWechat(gfx::Canvas& c) {
 
 void targetMoments(gfx::Canvas& c) {
     targetDisc(c, gfx::Color::white());
-    c.strokeEllipse({1.5, 1.5, 49, 49}, 1, gfx::Color::grey(225));
+    c.strokeEllipse({1.5, 1.5, 49, 49}, 1, theme::kLine);
     const gfx::Color petals[6] = {gfx::Color::rgb(255, 87, 34),  gfx::Color::rgb(255, 193, 7),
                                   gfx::Color::rgb(139, 195, 74), gfx::Color::rgb(0, 188, 212),
                                   gfx::Color::rgb(63, 81, 181),  gfx::Color::rgb(233, 30, 99)};
@@ -635,33 +646,33 @@ void targetLetters(gfx::Canvas& c, gfx::Color color, const std::string& letters,
 
 // The picture that goes with a shared invitation or envelope: the envelope on the brand blue.
 void shareImage(gfx::Canvas& c) {
-    c.fillRoundedRect({0, 0, 60, 60}, 12, gfx::Color::rgb(19, 184, 245));
-    c.fillRoundedRect({17, 10, 26, 38}, 3, gfx::Color::rgb(229, 57, 53));
+    c.fillRoundedRect({0, 0, 60, 60}, 12, theme::kBrandBlue);
+    c.fillRoundedRect({17, 10, 26, 38}, 3, kEnvelopeRed);
     gfx::Path flap;
     flap.moveTo({17, 13});
     flap.curveTo({23, 24}, {37, 24}, {43, 13});
-    c.fillPath(flap, gfx::Color::rgb(198, 40, 40));
-    c.fillEllipse({25, 19, 10, 10}, gfx::Color::rgb(255, 202, 40));
+    c.fillPath(flap, kEnvelopeFlap);
+    c.fillEllipse({25, 19, 10, 10}, kGold);
 }
 
 // The offer's envelope, 79 × 80 points.
 void offerEnvelope(gfx::Canvas& c) {
-    c.fillRoundedRect({14, 4, 51, 72}, 5, gfx::Color::rgb(229, 57, 53));
+    c.fillRoundedRect({14, 4, 51, 72}, 5, kEnvelopeRed);
     gfx::Path flap;
     flap.moveTo({14, 9});
     flap.curveTo({24, 32}, {55, 32}, {65, 9});
-    c.fillPath(flap, gfx::Color::rgb(198, 40, 40));
-    c.fillEllipse({30, 24, 19, 19}, gfx::Color::rgb(255, 202, 40));
+    c.fillPath(flap, kEnvelopeFlap);
+    c.fillEllipse({30, 24, 19, 19}, kGold);
     gfx::TextStyle style;
     style.font = gfx::Font::boldSystemFont(11);
-    style.color = gfx::Color::rgb(198, 40, 40);
+    style.color = kEnvelopeFlap;
     style.alignment = gfx::TextAlignment::Center;
     c.drawText("￥", {30, 25, 19, 17}, style);
 }
 
 // The popups' close button, 13 points.
 void popupClose(gfx::Canvas& c) {
-    const gfx::Color k = gfx::Color::grey(153);
+    const gfx::Color k = theme::kTextLight;
     c.drawLine({1.5, 1.5}, {11.5, 11.5}, stroke(k, 1.5));
     c.drawLine({11.5, 1.5}, {1.5, 11.5}, stroke(k, 1.5));
 }
@@ -679,10 +690,10 @@ void sectionTip(gfx::Canvas& c, const std::string& text, gfx::Color color) {
 // The banner shown until a banner image has loaded (or when none loads): the platform's name on
 // brand blue, 375 × 187.5 points.
 void bannerPlaceholder(gfx::Canvas& c) {
-    const gfx::Color blue = gfx::Color::rgb(19, 184, 245);
+    const gfx::Color blue = theme::kBrandBlue;
     c.fillRect({0, 0, 375, 187.5}, blue);
-    c.fillEllipse({260, -70, 220, 220}, gfx::Color::white(1, 0.12));
-    c.fillEllipse({-60, 90, 170, 170}, gfx::Color::white(1, 0.1));
+    c.fillEllipse({260, -70, 220, 220}, kBannerDiscLarge);
+    c.fillEllipse({-60, 90, 170, 170}, kBannerDiscSmall);
     gfx::TextStyle name;
     name.font = gfx::Font::boldSystemFont(30);
     name.color = gfx::Color::white();
@@ -690,7 +701,7 @@ void bannerPlaceholder(gfx::Canvas& c) {
     c.drawText("Tessavon", {0, 58, 375, 40}, name);
     gfx::TextStyle motto;
     motto.font = gfx::Font::systemFont(14);
-    motto.color = gfx::Color::white(1, 0.9);
+    motto.color = kBannerMotto;
     motto.alignment = gfx::TextAlignment::Center;
     c.drawText("稳健 · 透明 · 专业", {0, 102, 375, 22}, motto);
 }
@@ -725,15 +736,18 @@ void bell(gfx::Canvas& c, bool unread) {
     c.fillEllipse({8, 16.5, 4, 3}, k);
     c.fillEllipse({9, 0.8, 2, 2}, k);
     if (unread) {
-        c.fillEllipse({13.5, 0.5, 6.5, 6.5}, gfx::Color::rgb(255, 68, 62));
+        c.fillEllipse({13.5, 0.5, 6.5, 6.5}, theme::kFigureRed);
         c.strokeEllipse({13.5, 0.5, 6.5, 6.5}, 1, k);
     }
 }
 
 void listIcon(gfx::Canvas& c, int which) {
-    static const gfx::Color colors[] = {gfx::Color::rgb(19, 184, 245), gfx::Color::rgb(255, 98, 82),
-                                        gfx::Color::rgb(255, 166, 0),  gfx::Color::rgb(102, 187, 106),
-                                        gfx::Color::rgb(92, 124, 250), gfx::Color::rgb(255, 112, 67)};
+    static const gfx::Color colors[] = {theme::kBrandBlue,
+                                        gfx::Color::rgb(255, 98, 82),
+                                        gfx::Color::rgb(255, 166, 0),
+                                        gfx::Color::rgb(102, 187, 106),
+                                        gfx::Color::rgb(92, 124, 250),
+                                        gfx::Color::rgb(255, 112, 67)};
     gfx::Color k = colors[which];
     gfx::Color w = gfx::Color::white();
     c.fillRoundedRect({0.5, 1, 21.5, 21.5}, 5, k);
@@ -798,7 +812,7 @@ void rechargeIcon(gfx::Canvas& c) {
 }
 
 void cashIcon(gfx::Canvas& c) {
-    gfx::Color k = gfx::Color::rgb(19, 184, 245);
+    gfx::Color k = theme::kBrandBlue;
     c.strokeEllipse({1, 1, 18, 18}, 1.8, k);
     c.drawLine({10, 5}, {10, 15}, stroke(k, 1.8));
     c.drawLine({6, 11}, {10, 15}, stroke(k, 1.8));
@@ -809,7 +823,7 @@ void cashIcon(gfx::Canvas& c) {
 
 // A bank in general (placeholder of a card's logo): a pillared building under a roof on a disc.
 void bankLogo(gfx::Canvas& c) {
-    gfx::Color k = gfx::Color::rgb(19, 184, 245);
+    gfx::Color k = theme::kBrandBlue;
     c.fillEllipse({0, 0, 40, 40}, gfx::Color::rgb(232, 246, 254));
     gfx::Path roof;
     roof.moveTo({9, 16});
@@ -824,14 +838,14 @@ void bankLogo(gfx::Canvas& c) {
 
 // The empty card list's picture: a blue bank card with its chip and a "+" badge.
 void bigBankCard(gfx::Canvas& c) {
-    c.fillRoundedRect({40, 30, 400, 240}, 18, gfx::Color::rgb(19, 184, 245));
+    c.fillRoundedRect({40, 30, 400, 240}, 18, theme::kBrandBlue);
     c.fillRect({40, 80, 400, 36}, gfx::Color::rgb(12, 140, 196));
     c.fillRoundedRect({76, 150, 62, 46}, 8, gfx::Color::rgb(255, 214, 102));
     for (double x : {76.0, 170.0, 264.0})
         c.fillRoundedRect({x, 220, 70, 12}, 6, gfx::Color::rgb(140, 220, 250));
     c.fillEllipse({370, 190, 64, 64}, gfx::Color::white());
-    c.fillRect({399, 204, 6, 36}, gfx::Color::rgb(19, 184, 245));
-    c.fillRect({384, 219, 36, 6}, gfx::Color::rgb(19, 184, 245));
+    c.fillRect({399, 204, 6, 36}, theme::kBrandBlue);
+    c.fillRect({384, 219, 36, 6}, theme::kBrandBlue);
 }
 
 int main(int argc, char** argv) {
@@ -901,14 +915,12 @@ int main(int argc, char** argv) {
     ok &= write(dir, "moeney", 79, 80, offerEnvelope);
     ok &= write(dir, "x", 13, 13, popupClose);
     ok &= write(dir, "banner", 375, 187.5, bannerPlaceholder);
-    ok &= write(dir, "tip0", 52, 18,
-                [](gfx::Canvas& c) { sectionTip(c, "最新推荐", gfx::Color::rgb(255, 68, 62)); });
+    ok &= write(dir, "tip0", 52, 18, [](gfx::Canvas& c) { sectionTip(c, "最新推荐", theme::kFigureRed); });
     ok &= write(dir, "tip1", 52, 18,
                 [](gfx::Canvas& c) { sectionTip(c, "新手专享", gfx::Color::rgb(255, 150, 40)); });
     ok &= write(dir, "tip2", 52, 18,
                 [](gfx::Canvas& c) { sectionTip(c, "新手体验", gfx::Color::rgb(250, 120, 60)); });
-    ok &= write(dir, "tip3", 52, 18,
-                [](gfx::Canvas& c) { sectionTip(c, "票据专区", gfx::Color::rgb(19, 184, 245)); });
+    ok &= write(dir, "tip3", 52, 18, [](gfx::Canvas& c) { sectionTip(c, "票据专区", theme::kBrandBlue); });
     ok &= write(dir, "tip4", 52, 18,
                 [](gfx::Canvas& c) { sectionTip(c, "保理专区", gfx::Color::rgb(60, 150, 230)); });
     ok &= write(dir, "myNavSet", 20.5, 20, gear);
