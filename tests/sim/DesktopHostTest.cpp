@@ -174,13 +174,19 @@ bool graphicsDriverLoaded() {
     return false;
 }
 
-// Opens the host, clicks the button, compares the window with the headless render, closes.
-int desktopSession() {
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+// A session's process starts from a fresh run loop on the real clock, a fresh application and the
+// screen read again, under SDL's video driver `driver`.
+void freshSession(const char* driver) {
+    setenv("SDL_VIDEODRIVER", driver, 1);
     base::RunLoop::main().reset();
     base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
     ui::Application::shared().reset();
     ui::Screen::main().reload();
+}
+
+// Opens the host, clicks the button, compares the window with the headless render, closes.
+int desktopSession() {
+    freshSession("x11");
 
     sim::DesktopHost host(2.0);
     std::string error;
@@ -312,11 +318,7 @@ enum FitOutcome {
 // checks the scale, that the window lies on the display, that its last column and row are drawn
 // as the others, and that the wheel turned on past the list's end loads its next page.
 int windowFitSession(int displayWidth, int displayHeight, double expectedScale) {
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    base::RunLoop::main().reset();
-    base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
-    ui::Application::shared().reset();
-    ui::Screen::main().reload();
+    freshSession("x11");
 
     sim::DesktopHost host;
     std::string error;
@@ -466,13 +468,9 @@ enum UntilShownOutcome {
 // The launch figures' run of the desktop window, under SDL's dummy driver: it skips the app's own
 // waits while nothing is in flight, and ends once the text is on screen with its picture drawn.
 int untilShownSession(const std::string& url, const std::filesystem::path& data) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     // A host that never ends (it skipped past the text while the picture was on its way) is killed.
     alarm(60);
-    base::RunLoop::main().reset();
-    base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
-    ui::Application::shared().reset();
-    ui::Screen::main().reload();
+    freshSession("dummy");
     base::Paths::setDataDir(data);
 
     sim::DesktopHost host(2.0);
@@ -536,12 +534,8 @@ TEST(DesktopHost, UntilShownSkipsIdleWaitsButNotPicturesInFlight) {
 // Work that keeps the loop busy turn after turn (each turn short) lets the window draw a frame
 // once one is due, instead of running every turn first.
 int framesBetweenTurnsSession() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     alarm(60);
-    base::RunLoop::main().reset();
-    base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
-    ui::Application::shared().reset();
-    ui::Screen::main().reload();
+    freshSession("dummy");
     sim::DesktopHost host(2.0);
     std::string error;
     if (!host.open(error)) return kNoWindow;
