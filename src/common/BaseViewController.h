@@ -41,8 +41,10 @@ public:
     // A text toast titled "提示" with `message`, gone 1.5 s later; several may show at once, each
     // leaving on its own. Every toast lets touches through to what is below it.
     void showMessage(const std::string& message);
-    // The same toast on any view (a form view that reports by itself).
-    static void showMessageOnView(const std::shared_ptr<ui::View>& onView, const std::string& message);
+    // The same toast on any view (a form view that reports by itself). Returns the toast (nullptr
+    // for an empty message).
+    static std::shared_ptr<ui::ProgressHUD> showMessageOnView(const std::shared_ptr<ui::View>& onView,
+                                                              const std::string& message);
     // The same toast above everything the key window shows, presented screens included (and those
     // presented while it shows): for an outcome the user must see wherever the app stands when it
     // comes. Returns the toast (nullptr without a key window).

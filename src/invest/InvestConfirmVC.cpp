@@ -53,6 +53,9 @@ void InvestConfirmVC::setUpView() {
                 if (auto screen = weak.lock()) screen->jumpRechargeVC();
             });
     };
+    vInvest->amountChangedBlock = [weak](const std::string& text) {
+        if (auto self = weak.lock()) self->amountText_ = text;
+    };
     vInvest->luckyClearedBlock = [weak] {
         if (auto self = weak.lock()) self->clearEnvelopeChoice();
     };
@@ -76,7 +79,7 @@ void InvestConfirmVC::luckyBag() {
     }
     auto chooser = std::make_shared<SelectLuckyMoneyVC>();
     chooser->borrowEid = base::text(dictParm, "borrowEid");
-    chooser->minMoney = vInvest ? vInvest->tfMoney->text() : "";
+    chooser->minMoney = amountText_;
     // The chooser holds this screen until it hands its selection back or goes.
     auto self = std::static_pointer_cast<InvestConfirmVC>(sharedController());
     chooser->selectLuckyBlock = [self](const base::Value& arrSelect) {

@@ -7,6 +7,7 @@
 // envelope choice (`dictInvest`), the navigation and the tender (`dictTender`), a typed record
 // that the trade-password step sends as it is.
 #include <memory>
+#include <string>
 
 #include "InvestConfirmView.h"
 #include "Payments.h"
@@ -55,4 +56,7 @@ protected:
 
 private:
     void setUpView();
+
+    // The amount field's text as the form last reported it.
+    std::string amountText_;
 };

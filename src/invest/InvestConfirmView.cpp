@@ -171,6 +171,7 @@ void InvestConfirmView::configBtnStatus() {
     bool filled = !tfMoney->text().empty();
     btnSubmit->userInteractionEnabled = filled;
     btnSubmit->backgroundColor = filled ? enabledColor() : disabledColor();
+    if (amountChangedBlock) amountChangedBlock(tfMoney->text());
 }
 
 void InvestConfirmView::configViewWithDict(const base::Value& d) {
@@ -313,6 +314,7 @@ void InvestConfirmView::investAll() {
     // Whole yuan, rounded down; never below zero.
     base::Amount whole = base::Amount::fromYuan(std::max<int64_t>(0, x.yuan()));
     tfMoney->setText(std::to_string(whole.yuan()));
+    if (amountChangedBlock) amountChangedBlock(tfMoney->text());
     calculMoneyWithMoney(std::max(whole - redMoney, base::Amount()));
     btnSubmit->userInteractionEnabled = true;
     btnSubmit->backgroundColor = investAllColor();

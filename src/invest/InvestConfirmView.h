@@ -71,6 +71,8 @@ public:
     std::function<void(int tag, base::Amount amount)> actionBlock;
     std::function<void()> jumpVCBlock;
     std::function<void()> luckyClearedBlock;
+    // The field's text after every change (typed, or set by invest all).
+    std::function<void(const std::string& text)> amountChangedBlock;
 
     static gfx::Color enabledColor() { return gfx::Color::rgb(19, 184, 245); }
     static gfx::Color investAllColor() { return gfx::Color::rgb(15, 144, 226); }

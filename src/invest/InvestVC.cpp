@@ -58,7 +58,9 @@ void InvestVC::setUpView() {
     };
     btnProj = toggle(0, kProjTag, "项目", "projUnselect", "projSelect");
     btnTransf = toggle(45, kTransfTag, "转让", "TransferUnselect", "TransfSelect");
-    btnProj->setSelected(true);
+    products_ = true;
+    btnProj->setSelected(products_);
+    btnTransf->setSelected(!products_);
     if (auto nav = navigationController()) nav->navigationBarShared()->addSubview(navTitleView);
 
     vHead = UIKitFactory::createViewWithFrame({0, 0, w, 34}, gfx::Color::white(), view());
@@ -118,10 +120,6 @@ void InvestVC::viewWillDisappear(bool animated) {
     FirstLevelViewController::viewWillDisappear(animated);
 }
 
-bool InvestVC::showsProducts() const {
-    return btnProj->isSelected();
-}
-
 void InvestVC::selectBillFirst() {
     segmentItems->setSelectIndex(0);
 }
@@ -169,9 +167,9 @@ void InvestVC::endRefreshing() {
 }
 
 void InvestVC::btnClick(const ui::Button& sender) {
-    const bool products = sender.tag == kProjTag;
-    btnProj->setSelected(products);
-    btnTransf->setSelected(!products);
+    products_ = sender.tag == kProjTag;
+    btnProj->setSelected(products_);
+    btnTransf->setSelected(!products_);
     segmentItems->setSelectIndex(0);
 }
 
