@@ -205,9 +205,6 @@ public:
     // Removes the cookies of one host from the shared cookie store (see CookieStore::clearCookies).
     static void clearCookies(const std::string& host);
 
-    // Whether answers may be top-level fragments (string, number, boolean, null).
-    bool allowsFragments() const { return allowFragments_; }
-
     // Form encoding of `fields` as used by send(): "k1=v1&k2=v2", strictly percent-encoded.
     static std::string formEncode(const Fields& fields);
     static std::string percentEncode(const std::string& text);

@@ -273,13 +273,6 @@ void BaseViewController::showLogin() {
     UserManager::sharedUserManager().showLoginPage(sharedController());
 }
 
-void BaseViewController::afterDelay(double seconds, std::function<void()> fn) {
-    std::weak_ptr<BaseViewController> weak = weakSelf();
-    base::RunLoop::main().after(seconds, [weak, fn = std::move(fn)] {
-        if (weak.lock()) fn();
-    });
-}
-
 bool BaseViewController::isPending(const std::string& name) const {
     return std::find(pending_.begin(), pending_.end(), name) != pending_.end();
 }

@@ -80,12 +80,10 @@ public:
     // Asks the session object to present the login screen over this screen.
     void showLogin();
 
-    // Runs `fn` after `seconds` on the main run loop while this screen is alive; nothing happens
-    // once it is gone.
-    void afterDelay(double seconds, std::function<void()> fn);
-    // The same for an action the user asks for once however often they tap (the step that sets a
-    // missing pay password, the recharge screen): while one under `name` is waiting, a further
-    // request is absorbed. Returns whether this one was scheduled.
+    // Runs `fn` after `seconds` on the main run loop while this screen is alive (nothing happens
+    // once it is gone), for an action the user asks for once however often they tap (the step that
+    // sets a missing pay password, the recharge screen): while one under `name` is waiting, a
+    // further request is absorbed. Returns whether this one was scheduled.
     bool afterDelayOnce(const std::string& name, double seconds, std::function<void()> fn);
     bool isPending(const std::string& name) const;
     // Runs `fn` once when this screen has next appeared (what was presented over it went away);
