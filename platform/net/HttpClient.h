@@ -135,6 +135,21 @@ struct Multipart {
     std::vector<MultipartFile> files;
 };
 
+// A web page as HttpClient::fetchPage() hands it over.
+struct Page {
+    // A response of status 200-299 read in full.
+    bool ok{false};
+    // The response's status; 0 when none was read in full.
+    int64_t status{0};
+    // The body passed kMaxPageBytes: the fetch was ended there.
+    bool tooLarge{false};
+    // The address the page came from (after redirects), its content type (lower case, without
+    // parameters) and, when ok, its body.
+    std::string url;
+    std::string contentType;
+    std::string body;
+};
+
 class HttpClient {
 public:
     // The form client (fragments accepted). Made on first use, kept for the life of the process.
@@ -178,11 +193,17 @@ public:
     void download(const std::string& url, const std::filesystem::path& folder, ProgressHandler onProgress,
                   std::function<void(const std::filesystem::path& file)> onDone, FailureHandler onFailure);
 
+    // GET of a web page for the in-app web view: HTML and plain text asked for, any content coding
+    // taken and decoded, the body read up to kMaxPageBytes, with the clients' cookies, TLS and
+    // redirect rules. No success rule on the content: `onDone` gets what came, once, on the main
+    // thread on a later turn. Until it has run, the page counts among the unanswered requests
+    // (hosts that move a manual clock let it land first) and, as work a picture of the screen
+    // waits for, among ImageLoader::picturesInFlight(). False when the fetch could not start:
+    // `onDone` is then never called.
+    static bool fetchPage(const std::string& url, std::function<void(Page& page)> onDone);
+
     // Removes the cookies of one host from the shared cookie store (see CookieStore::clearCookies).
     static void clearCookies(const std::string& host);
-
-    // Whether answers may be top-level fragments (string, number, boolean, null).
-    bool allowsFragments() const { return allowFragments_; }
 
     // Form encoding of `fields` as used by send(): "k1=v1&k2=v2", strictly percent-encoded.
     static std::string formEncode(const Fields& fields);

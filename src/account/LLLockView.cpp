@@ -1,5 +1,6 @@
 #include "LLLockView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AccountImages.h"
@@ -24,6 +25,7 @@ LLLockView::~LLLockView() {
 void LLLockView::initCircles() {
     buttonArray_.clear();
     selectedButtonArray_.clear();
+    reached_.clear();
     backgroundColor = gfx::Color::clear();
     // Sizes follow the screen's width, not the view's own.
     const double w = ui::Screen::main().bounds().width();
@@ -50,20 +52,24 @@ void LLLockView::initCircles() {
 
 std::string LLLockView::selectedPattern() const {
     std::string pattern;
-    for (const auto& circle : selectedButtonArray_)
-        pattern += std::to_string(circle->tag - kCircleTagBase);
+    for (size_t index : reached_)
+        pattern += std::to_string(index + 1);
     return pattern;
+}
+
+void LLLockView::reach(size_t index) {
+    if (index >= buttonArray_.size() || std::find(reached_.begin(), reached_.end(), index) != reached_.end())
+        return;
+    reached_.push_back(index);
+    buttonArray_[index]->setSelected(true);
+    selectedButtonArray_.push_back(buttonArray_[index]);
 }
 
 void LLLockView::updateFingerPosition(gfx::Point point) {
     nowPoint_ = point;
-    for (const auto& circle : buttonArray_) {
-        gfx::Point c = circle->center();
-        if (std::abs(point.x - c.x) < kHitDistance && std::abs(point.y - c.y) < kHitDistance &&
-            !circle->isSelected()) {
-            circle->setSelected(true);
-            selectedButtonArray_.push_back(circle);
-        }
+    for (size_t i = 0; i < buttonArray_.size(); ++i) {
+        gfx::Point c = buttonArray_[i]->center();
+        if (std::abs(point.x - c.x) < kHitDistance && std::abs(point.y - c.y) < kHitDistance) reach(i);
     }
     setNeedsDisplay();
 }
@@ -128,12 +134,8 @@ void LLLockView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
 void LLLockView::showErrorCircles(const std::string& pattern) {
     isWrongColor_ = true;
     for (char digit : pattern) {
-        int index = digit - '1';
-        if (index < 0 || index >= int(buttonArray_.size())) continue;
-        auto& circle = buttonArray_[size_t(index)];
-        if (circle->isSelected()) continue;
-        circle->setSelected(true);
-        selectedButtonArray_.push_back(circle);
+        const int index = digit - '1';
+        if (index >= 0) reach(size_t(index));
     }
     for (const auto& circle : selectedButtonArray_)
         circle->setBackgroundImage(AccountImages::named("circle_wrong"), ui::StateSelected);
@@ -162,5 +164,6 @@ void LLLockView::clearSelectedButton() {
     for (const auto& circle : buttonArray_)
         circle->setSelected(false);
     selectedButtonArray_.clear();
+    reached_.clear();
     setNeedsDisplay();
 }

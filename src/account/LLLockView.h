@@ -71,9 +71,14 @@ private:
     void initCircles();
     void updateFingerPosition(gfx::Point point);
     void endPosition();
+    // Selects the circle at `index` (0-8) and appends it to the drawing, unless the drawing has it.
+    void reach(size_t index);
 
     std::vector<std::shared_ptr<ui::Button>> buttonArray_;
     std::vector<std::shared_ptr<ui::Button>> selectedButtonArray_;
+    // The drawing as this view keeps it: the indices (0-8) of the circles reached, in order. The
+    // circles' selected look and selectedButtonArray_ follow it.
+    std::vector<size_t> reached_;
     gfx::Point nowPoint_{};
     std::vector<uint64_t> timers_;
     bool isWrongColor_{false};

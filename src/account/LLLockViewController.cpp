@@ -73,6 +73,7 @@ void LLLockViewController::createView() {
 
     auto head = GestureLockEngine::addAvatar(*root, isShortScreen() ? 30.0 : 70.0);
     userHeadImage = head;
+    ownViews_.push_back(head);
 
     auto tip = std::make_shared<ui::Label>(gfx::Rect{0, head->frame().maxY() + 15, w, 21});
     tip->textAlignment = gfx::TextAlignment::Center;
@@ -80,12 +81,14 @@ void LLLockViewController::createView() {
     tip->textColor = textGrey();
     root->addSubview(tip);
     tipLable = tip;
+    ownViews_.push_back(tip);
 
     double gridHeight = isShortScreen() ? 270.0 : double(float(h * 300 / 568));
     auto grid = std::make_shared<LLLockView>(gfx::Rect{0, tip->frame().maxY(), w, gridHeight});
     grid->setDelegate(std::dynamic_pointer_cast<LLLockDelegate>(shared_from_this()));
     root->addSubview(grid);
     lockview = grid;
+    ownViews_.push_back(grid);
 
     std::weak_ptr<LLLockViewController> weak =
         std::static_pointer_cast<LLLockViewController>(sharedController());
@@ -104,6 +107,7 @@ void LLLockViewController::createView() {
         ui::TouchUpInside);
     root->addSubview(forget);
     forgetButton = forget;
+    ownViews_.push_back(forget);
 
     auto skip = ui::Button::create({w - 95, grid->frame().maxY() + 10, 80, 30}, ui::ButtonType::Custom);
     skip->setTitle("跳过>", ui::StateNormal);
@@ -116,6 +120,7 @@ void LLLockViewController::createView() {
         ui::TouchUpInside);
     root->addSubview(skip);
     changeUserAccountBtn = skip;
+    ownViews_.push_back(skip);
 
     // The two pictures of the unlock animation, above everything and hidden until it runs.
     auto pre = std::make_shared<ui::ImageView>(screen.bounds());
@@ -123,11 +128,13 @@ void LLLockViewController::createView() {
     pre->userInteractionEnabled = false;
     root->addSubview(pre);
     preSnapImageView = pre;
+    ownViews_.push_back(pre);
     auto current = std::make_shared<ui::ImageView>(screen.bounds());
     current->setHidden(true);
     current->userInteractionEnabled = false;
     root->addSubview(current);
     currentSnapImageView = current;
+    ownViews_.push_back(current);
 
     bool stored = LLLockPassword::loadLockPassword().has_value();
     forget->setHidden(!stored);
@@ -174,8 +181,8 @@ void LLLockViewController::hide() {
         LLLockPassword::saveLockPassword(std::nullopt);
     }
     captureCurrentSnap();
-    for (const auto& sub : view()->subviews())
-        if (sub->tag < 10001) sub->setHidden(true);
+    for (const auto& weak : ownViews_)
+        if (auto own = weak.lock(); own && own->superview() == view()) own->setHidden(true);
     animateUnlock();
 }
 

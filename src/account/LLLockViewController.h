@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GestureLockEngine.h"
 #include "LLLockView.h"
@@ -73,4 +74,6 @@ private:
     void stepDone() override { updateTipButtonStatus(); }
 
     base::NotificationCenter::Token dissLockObservation_;
+    // What hide() hides: the views this screen put on its view.
+    std::vector<std::weak_ptr<ui::View>> ownViews_;
 };

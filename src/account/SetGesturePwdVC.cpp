@@ -9,6 +9,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ProgressHUD.h"
 #include "ui/Screen.h"
 
 const GestureLockEngine::Texts SetGesturePwdVC::kTexts{
@@ -39,6 +40,7 @@ void SetGesturePwdVC::createView() {
 
     auto head = GestureLockEngine::addAvatar(*root, 30);
     userHeadImage = head;
+    ownViews_.push_back(head);
 
     if (!tipLable) {
         tipLable = std::make_shared<ui::Label>(gfx::Rect{0, head->frame().maxY() + 10, w, 21});
@@ -46,12 +48,14 @@ void SetGesturePwdVC::createView() {
         tipLable->textColor = GestureLockEngine::textGrey();
         root->addSubview(tipLable);
     }
+    ownViews_.push_back(tipLable);
 
     double gridHeight = LLLockViewController::isShortScreen() ? 300.0 : double(float(h * 300 / 568));
     auto grid = std::make_shared<LLLockView>(gfx::Rect{0, tipLable->frame().maxY() + 10, w, gridHeight});
     grid->setDelegate(std::dynamic_pointer_cast<LLLockDelegate>(shared_from_this()));
     root->addSubview(grid);
     lockview = grid;
+    ownViews_.push_back(grid);
 
     auto skip = ui::Button::create({w - 75, grid->frame().maxY() + 10, 60, 30}, ui::ButtonType::Custom);
     skip->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
@@ -64,6 +68,7 @@ void SetGesturePwdVC::createView() {
         ui::TouchUpInside);
     root->addSubview(skip);
     tipButton = skip;
+    ownViews_.push_back(skip);
 
     steps.attach(tipLable, grid, weak);
 
@@ -93,7 +98,7 @@ void SetGesturePwdVC::viewWillAppear(bool animated) {
 
 void SetGesturePwdVC::patternCleared() {
     // The pattern is gone: the lock turns off, and the security settings come back.
-    showMessage(steps.tip2);
+    ownViews_.push_back(showMessageOnView(view(), steps.tip2));
     auto& defaults = base::UserDefaults::standard();
     defaults.setObject(kDefaultsGesture, "0");
     defaults.removeObject(kDefaultsCreate);
@@ -106,7 +111,7 @@ void SetGesturePwdVC::patternCleared() {
 
 void SetGesturePwdVC::patternCreated() {
     // Created or changed here, the pattern turns the activation lock on.
-    showMessage(steps.tip3);
+    ownViews_.push_back(showMessageOnView(view(), steps.tip3));
     auto& defaults = base::UserDefaults::standard();
     defaults.setObject(kDefaultsGesture, "1");
     defaults.synchronize();
@@ -149,8 +154,8 @@ void SetGesturePwdVC::hide() {
         defaults.removeObject(kDefaultsCreate);
         defaults.synchronize();
     }
-    for (const auto& sub : view()->subviews())
-        if (sub->tag < 10001) sub->setHidden(true);
+    for (const auto& weak : ownViews_)
+        if (auto own = weak.lock(); own && own->superview() == view()) own->setHidden(true);
     animateUnlock();
 }
 

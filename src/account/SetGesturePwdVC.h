@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BaseViewController.h"
 #include "GestureLockEngine.h"
@@ -60,6 +61,9 @@ private:
     void confirmationAsked() override { setTitle("确认手势密码"); }
     void lockedOut() override;
     void stepDone() override { updateTipButtonStatus(); }
+
+    // What hide() hides: the views this screen put on its view, and its toasts.
+    std::vector<std::weak_ptr<ui::View>> ownViews_;
 
     // One observation each for the screen's life.
     base::NotificationCenter::Token popRootObservation_;

@@ -125,13 +125,14 @@ void BaseViewController::showMessage(const std::string& message) {
     showMessageOnView(view(), message);
 }
 
-void BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onView,
-                                           const std::string& message) {
+std::shared_ptr<ui::ProgressHUD> BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onView,
+                                                                       const std::string& message) {
     // No words, no toast: an answer dropped because its session ended fails with an empty message.
-    if (!onView || message.empty()) return;
+    if (!onView || message.empty()) return nullptr;
     auto hud = ui::ProgressHUD::showHUDAddedTo(onView, true);
     styleAsToast(*hud, message);
     hud->hide(true, 1.5);
+    return hud;
 }
 
 std::shared_ptr<ui::ProgressHUD> BaseViewController::showMessageAboveAll(const std::string& message) {

@@ -41,8 +41,10 @@ public:
     // A text toast titled "提示" with `message`, gone 1.5 s later; several may show at once, each
     // leaving on its own. Every toast lets touches through to what is below it.
     void showMessage(const std::string& message);
-    // The same toast on any view (a form view that reports by itself).
-    static void showMessageOnView(const std::shared_ptr<ui::View>& onView, const std::string& message);
+    // The same toast on any view (a form view that reports by itself). Returns the toast (nullptr
+    // for an empty message).
+    static std::shared_ptr<ui::ProgressHUD> showMessageOnView(const std::shared_ptr<ui::View>& onView,
+                                                              const std::string& message);
     // The same toast above everything the key window shows, presented screens included (and those
     // presented while it shows): for an outcome the user must see wherever the app stands when it
     // comes. Returns the toast (nullptr without a key window).
@@ -78,9 +80,10 @@ public:
     // Asks the session object to present the login screen over this screen.
     void showLogin();
 
-    // The same for an action the user asks for once however often they tap (the step that sets a
-    // missing pay password, the recharge screen): while one under `name` is waiting, a further
-    // request is absorbed. Returns whether this one was scheduled.
+    // Runs `fn` after `seconds` on the main run loop while this screen is alive (nothing happens
+    // once it is gone), for an action the user asks for once however often they tap (the step that
+    // sets a missing pay password, the recharge screen): while one under `name` is waiting, a
+    // further request is absorbed. Returns whether this one was scheduled.
     bool afterDelayOnce(const std::string& name, double seconds, std::function<void()> fn);
     bool isPending(const std::string& name) const;
     // Runs `fn` once when this screen has next appeared (what was presented over it went away);

@@ -8,10 +8,8 @@
 #include <unicode/utext.h>
 #include <url.h>
 
-#include "HtmlView.h"
 #include "gfx/Canvas.h"
 #include "gfx/TextBounds.h"
-#include "net/ImageLoader.h"
 
 namespace {
 
@@ -95,7 +93,7 @@ bool HtmlContainer::isWebAddress(const std::string& url) {
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
-HtmlContainer::HtmlContainer(HtmlView& owner) : owner_{owner} {
+HtmlContainer::HtmlContainer(HtmlHost& owner) : owner_{owner} {
     fontMap_ = pango_cairo_font_map_get_default();
     pango_ = pango_font_map_create_context(fontMap_);
 }
@@ -245,19 +243,12 @@ void HtmlContainer::load_image(const char* src, const char* baseurl, bool /*redr
     if (images.count(url) || !isWebAddress(url)) return;
     // A page that did not come over plain http (from the HTTPS service, or an HTML text of
     // its answers) loads its pictures over https only.
-    if (!startsWithNoCase(url, "https://") && !startsWithNoCase(owner_.currentURL_, "http://")) {
+    if (!startsWithNoCase(url, "https://") && !owner_.cameOverPlainHttp()) {
         images[url] = nullptr;
         return;
     }
     images[url] = nullptr;
-    std::weak_ptr<HtmlView> weak = owner_.sharedAs<HtmlView>();
-    uint64_t generation = owner_.generation_;
-    net::ImageLoader::shared().load(url, [weak, url, generation](std::shared_ptr<gfx::Image> image) {
-        auto view = weak.lock();
-        if (!view || !image || view->generation_ != generation || !view->container_) return;
-        view->container_->images[url] = image;
-        view->imageArrived();
-    });
+    owner_.loadImage(url);
 }
 
 void HtmlContainer::get_image_size(const char* src, const char* baseurl, litehtml::size& sz) {
@@ -476,7 +467,8 @@ void HtmlContainer::del_clip() {
 }
 
 void HtmlContainer::get_client_rect(litehtml::position& client) const {
-    client = litehtml::position(0, 0, int(owner_.width()), int(owner_.height()));
+    const gfx::Size size = owner_.clientSize();
+    client = litehtml::position(0, 0, int(size.width), int(size.height));
 }
 
 std::shared_ptr<litehtml::element> HtmlContainer::create_element(const char*, const litehtml::string_map&,
@@ -486,8 +478,9 @@ std::shared_ptr<litehtml::element> HtmlContainer::create_element(const char*, co
 
 void HtmlContainer::get_media_features(litehtml::media_features& media) const {
     media.type = litehtml::media_type_screen;
-    media.width = media.device_width = int(owner_.width());
-    media.height = media.device_height = int(owner_.height());
+    const gfx::Size size = owner_.clientSize();
+    media.width = media.device_width = int(size.width);
+    media.height = media.device_height = int(size.height);
     media.color = 8;
     media.monochrome = 0;
     media.color_index = 256;

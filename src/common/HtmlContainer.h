@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "HtmlView.h"
+#include "HtmlHost.h"
 #include "gfx/Image.h"
 
 // A font litehtml asked for: its Pango description, its decoration and its metrics.
@@ -30,7 +30,7 @@ public:
     // Whether `url` is an http or https address (any case).
     static bool isWebAddress(const std::string& url);
 
-    explicit HtmlContainer(HtmlView& owner);
+    explicit HtmlContainer(HtmlHost& owner);
     ~HtmlContainer();
 
     litehtml::document::ptr document;
@@ -119,7 +119,7 @@ private:
     static void paintTiles(cairo_t* cr, const gfx::Image& picture, const gfx::Rect& box, double x, double y,
                            double w, double h, bool repeatX, bool repeatY);
 
-    HtmlView& owner_;
+    HtmlHost& owner_;
     PangoFontMap* fontMap_{nullptr};
     PangoContext* pango_{nullptr};
     std::vector<std::unique_ptr<HtmlFont>> fonts_;

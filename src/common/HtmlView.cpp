@@ -1,11 +1,9 @@
 #include "HtmlView.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
-#include <curl/curl.h>
-
-#include "../../platform/net/TransferEngine.h"
 #include "HtmlContainer.h"
 #include "base/Html.h"
 #include "base/Log.h"
@@ -17,7 +15,7 @@
 HtmlView::HtmlView() : HtmlView(gfx::Rect{}) {}
 
 HtmlView::HtmlView(const gfx::Rect& frame) : ui::ScrollView(frame) {
-    container_ = std::make_unique<HtmlContainer>(*this);
+    container_ = std::make_unique<HtmlContainer>(static_cast<HtmlHost&>(*this));
     alwaysBounceVertical = true;
 }
 
@@ -70,56 +68,50 @@ void HtmlView::fetch(const std::string& url) {
     failureMessage_.clear();
     if (onStartLoad) onStartLoad();
     std::weak_ptr<HtmlView> weak = sharedAs<HtmlView>();
-    auto& engine = net::detail::TransferEngine::shared();
-    auto transfer = std::make_unique<net::detail::Transfer>();
-    transfer->easy = engine.makeEasy(url);
-    transfer->headers =
-        curl_slist_append(nullptr, "Accept: text/html,application/xhtml+xml,text/plain;q=0.9");
-    curl_easy_setopt(transfer->easy, CURLOPT_HTTPHEADER, transfer->headers);
-    curl_easy_setopt(transfer->easy, CURLOPT_ACCEPT_ENCODING, "");
-    // A page is bounded as it is decoded: 128 KB of gzip may unpack to 60 MB.
-    transfer->maxBytes = net::kMaxPageBytes;
-    // Until its page is shown or dropped, the fetch is a request in flight (hosts that move a
-    // manual clock let it land first) and work a picture of the screen waits for, as pictures are.
-    transfer->onDone = [weak, generation, request = net::HttpClient::countUnanswered(),
-                        shown = net::ImageLoader::countInFlight()](net::detail::Transfer& done,
-                                                                   CURLcode rc) mutable {
-        char* effective = nullptr;
-        curl_easy_getinfo(done.easy, CURLINFO_EFFECTIVE_URL, &effective);
-        std::string finalURL = effective ? effective : "";
-        bool ok = rc == CURLE_OK && done.status >= 200 && done.status < 300;
-        long status = rc == CURLE_OK ? done.status : 0;
-        const bool tooLarge = rc == CURLE_FILESIZE_EXCEEDED;
-        std::string body = ok ? std::move(done.body) : std::string();
-        std::string type = done.contentType;
-        base::RunLoop::main().post([weak, generation, ok, tooLarge, status, finalURL, body = std::move(body),
-                                    type, request = std::move(request), shown = std::move(shown)] {
-            auto view = weak.lock();
-            if (!view || view->generation_ != generation) return;
-            view->loading_ = false;
-            if (!ok || (!type.empty() && type.rfind("text/", 0) != 0 && type != "application/xhtml+xml")) {
-                if (tooLarge) {
-                    base::Log::line("web view: the page passed its size bound and was not shown");
-                    view->failureMessage_ = net::Error::describe(net::ErrorKind::TooLarge);
-                }
-                if (view->onFailLoad) view->onFailLoad(status);
-                return;
+    const bool started = net::HttpClient::fetchPage(url, [weak, generation](net::Page& page) {
+        auto view = weak.lock();
+        if (!view || view->generation_ != generation) return;
+        view->loading_ = false;
+        const std::string& type = page.contentType;
+        if (!page.ok || (!type.empty() && type.rfind("text/", 0) != 0 && type != "application/xhtml+xml")) {
+            if (page.tooLarge) {
+                base::Log::line("web view: the page passed its size bound and was not shown");
+                view->failureMessage_ = net::Error::describe(net::ErrorKind::TooLarge);
             }
-            view->currentURL_ = finalURL;
-            if (!view->history_.empty() && !view->history_.back().isText)
-                view->history_.back().url = finalURL;
-            std::string html = type == "text/plain" ? "<pre>" + base::escapeHtml(body) + "</pre>" : body;
-            view->show(html, finalURL);
-            if (view->onFinishLoad) view->onFinishLoad();
-        });
-    };
-    if (!engine.start(std::move(transfer))) {
+            if (view->onFailLoad) view->onFailLoad(page.status);
+            return;
+        }
+        view->currentURL_ = page.url;
+        if (!view->history_.empty() && !view->history_.back().isText) view->history_.back().url = page.url;
+        std::string html = type == "text/plain" ? "<pre>" + base::escapeHtml(page.body) + "</pre>" : page.body;
+        view->show(html, page.url);
+        if (view->onFinishLoad) view->onFinishLoad();
+    });
+    if (!started) {
         loading_ = false;
         base::RunLoop::main().post([weak, generation] {
             auto view = weak.lock();
             if (view && view->generation_ == generation && view->onFailLoad) view->onFailLoad(0);
         });
     }
+}
+
+bool HtmlView::cameOverPlainHttp() const {
+    static const std::string scheme = "http://";
+    return currentURL_.size() >= scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), currentURL_.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+void HtmlView::loadImage(const std::string& url) {
+    std::weak_ptr<HtmlView> weak = sharedAs<HtmlView>();
+    uint64_t generation = generation_;
+    net::ImageLoader::shared().load(url, [weak, url, generation](std::shared_ptr<gfx::Image> image) {
+        auto view = weak.lock();
+        if (!view || !image || view->generation_ != generation || !view->container_) return;
+        view->container_->images[url] = image;
+        view->imageArrived();
+    });
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Shows the operator's web pages inside the app: fetches an http/https page through the process's
-// transfer engine (so the request layer's cookies go with it and the cookies it sets are kept),
+// HTTP client (so the request layer's cookies go with it and the cookies it sets are kept),
 // lays the HTML out with litehtml and draws it on our canvas — text, headings, lists, tables,
 // images (through the shared image loader) and inline styles. Links are followed inside the view
 // and kept in a history for goBack(). No script runs; addresses other than http/https are refused.
@@ -10,28 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "HtmlHost.h"
 #include "ui/ScrollView.h"
 
 class HtmlContainer;
 
-// What one drawing of a page did with its backgrounds, against its budget.
-struct HtmlDrawWork {
-    // Device pixels the view shows, and the pixels its backgrounds may paint in one drawing, so
-    // many times those: a page's backgrounds cover what shows a few times over (the page's, a
-    // box's, a card's); a page of thousands of boxes stacked over each other would paint every
-    // pixel thousands of times.
-    static constexpr double kBackgroundPixelsPerShown = 16;
-    double shownPixels{0};
-    double backgroundBudget{0};
-    // Device pixels the backgrounds painted (colour and picture each counted), and those left out
-    // past the budget.
-    double backgroundPixels{0};
-    size_t backgroundsSkipped{0};
-    // Drawings of background pictures: one a tile, or one for a box's tiles painted as a pattern.
-    size_t tiles{0};
-};
-
-class HtmlView : public ui::ScrollView {
+class HtmlView : public ui::ScrollView, private HtmlHost {
 public:
     HtmlView();
     explicit HtmlView(const gfx::Rect& frame);
@@ -83,7 +67,6 @@ public:
     void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
 
 private:
-    friend class HtmlContainer;
     struct Entry {
         std::string url;
         std::string html; // for an HTML text (url empty)
@@ -92,8 +75,13 @@ private:
     void fetch(const std::string& url);
     void show(const std::string& html, const std::string& baseURL);
     void relayout();
-    void anchorClicked(const std::string& href);
     void imageArrived();
+
+    // HtmlHost: what the page's container asks of the view.
+    gfx::Size clientSize() const override { return bounds().size; }
+    bool cameOverPlainHttp() const override;
+    void anchorClicked(const std::string& href) override;
+    void loadImage(const std::string& url) override;
 
     std::unique_ptr<HtmlContainer> container_;
     std::vector<Entry> history_;

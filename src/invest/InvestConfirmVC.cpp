@@ -1,5 +1,8 @@
 #include "InvestConfirmVC.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "AccountRecord.h"
 #include "BarTextButton.h"
 #include "CommonWebVC.h"
@@ -9,10 +12,33 @@
 #include "MyModifyVerificationEmailVC.h"
 #include "MyRechareVC.h"
 #include "SelectLuckyMoneyVC.h"
+#include "QXTools/Category/Calculate.h"
 #include "base/Amount.h"
+#include "base/Utf16.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+
+namespace {
+
+// The whole amount a field text stands for; nullopt for a text too long to be an amount (more
+// than any limit).
+std::optional<base::Amount> amountOf(const std::string& text) {
+    if (text.empty()) return base::Amount();
+    return base::Amount::parse(text);
+}
+
+// Whether `text` stands for more than `limit` (an unreadable text is more than anything).
+bool above(const std::string& text, base::Amount limit) {
+    auto value = amountOf(text);
+    return !value || *value > limit;
+}
+
+// A typed amount of this many characters or more is refused before it is shown as the amount to
+// pay, so the figure shown is always the field's.
+constexpr size_t kAmountCharacters = 14;
+
+} // namespace
 
 InvestConfirmVC::InvestConfirmVC() = default;
 InvestConfirmVC::~InvestConfirmVC() = default;
@@ -33,25 +59,24 @@ void InvestConfirmVC::setUpView() {
     vInvest->configViews();
     vInvest->configViewWithDict(dictParm);
     auto weak = weakSelf<InvestConfirmVC>();
-    vInvest->actionBlock = [weak](int tag, base::Amount amount) {
+    vInvest->actionBlock = [weak](InvestConfirmView::Action action) {
+        if (auto self = weak.lock()) self->actionTaken(action);
+    };
+    vInvest->shouldChangeAmountBlock = [weak](const std::string& next, bool deleting) {
         auto self = weak.lock();
-        if (!self) return;
-        if (tag == InvestConfirmView::kTagSubmit)
-            self->submitWithDict(amount);
-        else if (tag == 0)
-            self->luckyBag();
-        else {
-            auto web = std::make_shared<CommonWebVC>();
-            web->setStrTitle("快捷支付协议");
-            web->setStrWebUrl("/appcontent/config/quick_pay_pro.app");
-            self->qxPushViewController(web, true);
-        }
+        return !self || self->shouldChangeAmount(next, deleting);
+    };
+    vInvest->editEndBlock = [weak] {
+        if (auto self = weak.lock()) self->editEnded();
     };
     vInvest->jumpVCBlock = [weak] {
         if (auto self = weak.lock())
             self->afterDelayOnce("jumpRechargeVC", 0.3, [weak] {
                 if (auto screen = weak.lock()) screen->jumpRechargeVC();
             });
+    };
+    vInvest->amountChangedBlock = [weak](const std::string& text) {
+        if (auto self = weak.lock()) self->amountText_ = text;
     };
     vInvest->luckyClearedBlock = [weak] {
         if (auto self = weak.lock()) self->clearEnvelopeChoice();
@@ -65,8 +90,80 @@ void InvestConfirmVC::configNavigationRightItemAsShare() {
     });
 }
 
+base::Amount InvestConfirmVC::amount() const {
+    return amountOf(amountText_).value_or(base::Amount());
+}
+
+void InvestConfirmVC::actionTaken(InvestConfirmView::Action action) {
+    if (!vInvest) return;
+    const base::Value& info = base::entry(dictParm, "borrowInfo");
+    switch (action) {
+    case InvestConfirmView::Action::Envelopes:
+        if (Calculate::trimmingWhitespaceAndNewlines(amountText_).empty()) {
+            vInvest->showMessage("请输入投资金额");
+            return;
+        }
+        if (amount() < base::Amount::valueOr0(info, "minAmount")) {
+            vInvest->showMessage("投资金额小于起投金额");
+            return;
+        }
+        luckyBag();
+        return;
+    case InvestConfirmView::Action::Confirm: {
+        const base::Amount remaining = base::Amount::valueOr0(info, "balanceMoney");
+        const base::Amount minimum = base::Amount::valueOr0(info, "minAmount");
+        // The last part of a product may be smaller than its minimum.
+        const base::Amount threshold = remaining < minimum ? remaining : minimum;
+        if (amount() < threshold) {
+            vInvest->showMessage("投资金额小于起投金额");
+            return;
+        }
+        submitWithDict(amount());
+        return;
+    }
+    case InvestConfirmView::Action::Agreement: {
+        auto web = std::make_shared<CommonWebVC>();
+        web->setStrTitle("快捷支付协议");
+        web->setStrWebUrl("/appcontent/config/quick_pay_pro.app");
+        qxPushViewController(web, true);
+        return;
+    }
+    }
+}
+
+bool InvestConfirmVC::shouldChangeAmount(const std::string& next, bool deleting) {
+    if (!vInvest) return true;
+    if (!deleting) {
+        const base::Value& info = base::entry(dictParm, "borrowInfo");
+        if (above(next, base::Amount::valueOr0(info, "balanceMoney"))) {
+            vInvest->showAlert("投资金额大于标剩余可投金额", InvestConfirmView::kAlertRemaining);
+            return false;
+        }
+        if (above(next, base::Amount::valueOr0(dictParm, "avalableMoney"))) {
+            vInvest->showAlert("账户余额不足，请先充值", InvestConfirmView::kAlertBalance);
+            return false;
+        }
+        if (base::utf16::length(next) >= kAmountCharacters) return false;
+    }
+    vInvest->calculMoneyWithMoney(amountOf(next).value_or(base::Amount()));
+    return true;
+}
+
+void InvestConfirmVC::editEnded() {
+    if (vInvest && above(amountText_, base::Amount::valueOr0(dictParm, "avalableMoney")))
+        vInvest->showMessage("账户余额不足，请充值");
+}
+
 void InvestConfirmVC::BtnClick() {
-    if (vInvest) vInvest->investAll();
+    if (!vInvest) return;
+    const base::Value& info = base::entry(dictParm, "borrowInfo");
+    base::Amount x =
+        std::min(base::Amount::valueOr0(dictParm, "avalableMoney"), base::Amount::valueOr0(info, "balanceMoney"));
+    const base::Amount most = base::Amount::valueOr0(info, "maxAmount");
+    if (!most.isZero() && x > most) x = most;
+    // Whole yuan, rounded down; never below zero.
+    const base::Amount whole = base::Amount::fromYuan(std::max<int64_t>(0, x.yuan()));
+    vInvest->showInvestAll(whole, std::max(whole - dictInvest.redMoney, base::Amount()));
 }
 
 void InvestConfirmVC::luckyBag() {
@@ -76,7 +173,7 @@ void InvestConfirmVC::luckyBag() {
     }
     auto chooser = std::make_shared<SelectLuckyMoneyVC>();
     chooser->borrowEid = base::text(dictParm, "borrowEid");
-    chooser->minMoney = vInvest ? vInvest->tfMoney->text() : "";
+    chooser->minMoney = amountText_;
     // The chooser holds this screen until it hands its selection back or goes.
     auto self = std::static_pointer_cast<InvestConfirmVC>(sharedController());
     chooser->selectLuckyBlock = [self](const base::Value& arrSelect) {
@@ -111,7 +208,9 @@ void InvestConfirmVC::envelopeSelectionApplied(const base::Value& arrSelect) {
         choice.eCouponId = base::text(slot(2), "redEnvelopID");
     }
     dictInvest = std::move(choice);
-    if (vInvest) vInvest->configLuckyMoney(dictInvest);
+    if (!vInvest) return;
+    vInvest->configLuckyMoney(dictInvest);
+    vInvest->calculMoneyWithMoney(std::max(amount() - dictInvest.redMoney, base::Amount()));
 }
 
 void InvestConfirmVC::clearEnvelopeChoice() {

@@ -3,10 +3,12 @@
 // detail reply (`dictParm`). The user types a whole amount or takes "全投了 ", may attach red
 // envelopes or a rate coupon through the chooser, and confirms: with a pay password set, the
 // tender goes to the trade-password screen; without one, the user is sent to set it.
-// The form (`InvestConfirmView`) owns the input rules and the display; this screen owns the
-// envelope choice (`dictInvest`), the navigation and the tender (`dictTender`), a typed record
-// that the trade-password step sends as it is.
+// The form (`InvestConfirmView`) takes digits and shows what this screen decides; this screen owns
+// the amount typed and its limits (what is left of the product, the balance, the minimum, the
+// maximum of invest all), the envelope choice (`dictInvest`), the navigation and the tender
+// (`dictTender`), a typed record that the trade-password step sends as it is.
 #include <memory>
+#include <string>
 
 #include "InvestConfirmView.h"
 #include "Payments.h"
@@ -34,7 +36,8 @@ public:
 
     // The bar item "全投了 ".
     void configNavigationRightItemAsShare();
-    // Invest all.
+    // Invest all: the smaller of the balance and what is left of the product, at most the
+    // product's maximum (when it has one), in whole yuan rounded down.
     void BtnClick();
     // Opens the red-envelope chooser (not on a novice product).
     void luckyBag();
@@ -55,4 +58,14 @@ protected:
 
 private:
     void setUpView();
+    // What the form reported: the user's action, and a text the field would take.
+    void actionTaken(InvestConfirmView::Action action);
+    bool shouldChangeAmount(const std::string& next, bool deleting);
+    // Editing ended by the return key: an amount above the balance is said.
+    void editEnded();
+    // The amount typed (0 for an empty text, or one too long to read).
+    base::Amount amount() const;
+
+    // The amount field's text as the form last reported it.
+    std::string amountText_;
 };

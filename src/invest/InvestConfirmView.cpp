@@ -1,12 +1,8 @@
 #include "InvestConfirmView.h"
 #include "BrevantoUITool.h"
 
-#include <algorithm>
-#include <optional>
-
 #include "AppImages.h"
 #include "BaseViewController.h"
-#include "QXTools/Category/Calculate.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "QXUI/UIKitFactory.h"
 #include "base/Utf16.h"
@@ -17,19 +13,6 @@
 #include "ui/Screen.h"
 
 namespace {
-
-// The whole amount a field text stands for; nullopt for a text too long to be an amount (more
-// than any limit).
-std::optional<base::Amount> amountOf(const std::string& text) {
-    if (text.empty()) return base::Amount();
-    return base::Amount::parse(text);
-}
-
-// Whether `text` stands for more than `limit` (an unreadable text is more than anything).
-bool above(const std::string& text, base::Amount limit) {
-    auto value = amountOf(text);
-    return !value || *value > limit;
-}
 
 const base::Value& borrowInfo(const base::Value& dict) {
     return base::entry(dict, "borrowInfo");
@@ -171,6 +154,7 @@ void InvestConfirmView::configBtnStatus() {
     bool filled = !tfMoney->text().empty();
     btnSubmit->userInteractionEnabled = filled;
     btnSubmit->backgroundColor = filled ? enabledColor() : disabledColor();
+    if (amountChangedBlock) amountChangedBlock(tfMoney->text());
 }
 
 void InvestConfirmView::configViewWithDict(const base::Value& d) {
@@ -189,7 +173,6 @@ void InvestConfirmView::configLuckyMoney(const EnvelopeChoice& choice) {
     lblSummary->setHidden(false);
     isSuccess = true;
     layoutFooter();
-    calculMoneyWithMoney(std::max(fieldAmount() - redMoney, base::Amount()));
 }
 
 void InvestConfirmView::calculMoneyWithMoney(base::Amount money) {
@@ -204,10 +187,6 @@ void InvestConfirmView::showMessage(const std::string& message) {
 
 bool InvestConfirmView::isValid(const std::string& text, const std::string& withRegex) {
     return QXUtils::matchesPattern(withRegex, text);
-}
-
-base::Amount InvestConfirmView::fieldAmount() const {
-    return amountOf(tfMoney->text()).value_or(base::Amount());
 }
 
 void InvestConfirmView::clearLuckyMoney() {
@@ -236,25 +215,7 @@ bool InvestConfirmView::textFieldShouldChangeCharacters(ui::TextField& field, ba
 
     // Any other amount voids the envelope choice made for the old one.
     clearLuckyMoney();
-
-    if (replacement.empty()) {
-        calculMoneyWithMoney(amountOf(next).value_or(base::Amount()));
-        return true;
-    }
-    const base::Value& info = borrowInfo(dict);
-    if (above(next, base::Amount::valueOr0(info, "balanceMoney"))) {
-        showAlert("投资金额大于标剩余可投金额", kAlertRemaining);
-        return false;
-    }
-    if (above(next, base::Amount::valueOr0(dict, "avalableMoney"))) {
-        showAlert("账户余额不足，请先充值", kAlertBalance);
-        return false;
-    }
-    // Too long a text is refused before it is shown as the amount to pay, so the figure shown is
-    // always the field's.
-    if (base::utf16::length(next) >= 14) return false;
-    calculMoneyWithMoney(amountOf(next).value_or(base::Amount()));
-    return true;
+    return !shouldChangeAmountBlock || shouldChangeAmountBlock(next, replacement.empty());
 }
 
 void InvestConfirmView::clickedButtonAtIndex(ui::AlertView& alert, int) {
@@ -262,20 +223,11 @@ void InvestConfirmView::clickedButtonAtIndex(ui::AlertView& alert, int) {
 }
 
 void InvestConfirmView::editEnd() {
-    if (above(tfMoney->text(), base::Amount::valueOr0(dict, "avalableMoney")))
-        showMessage("账户余额不足，请充值");
+    if (editEndBlock) editEndBlock();
 }
 
 void InvestConfirmView::tapLucky() {
-    if (Calculate::trimmingWhitespaceAndNewlines(tfMoney->text()).empty()) {
-        showMessage("请输入投资金额");
-        return;
-    }
-    if (fieldAmount() < base::Amount::valueOr0(borrowInfo(dict), "minAmount")) {
-        showMessage("投资金额小于起投金额");
-        return;
-    }
-    if (actionBlock) actionBlock(0, fieldAmount());
+    if (actionBlock) actionBlock(Action::Envelopes);
 }
 
 void InvestConfirmView::tapAvail() {
@@ -287,33 +239,17 @@ void InvestConfirmView::btnClick(int tag) {
         tapAvail();
         return;
     }
-    if (tag != kTagSubmit) return;
-    const base::Value& info = borrowInfo(dict);
-    base::Amount remaining = base::Amount::valueOr0(info, "balanceMoney");
-    base::Amount minimum = base::Amount::valueOr0(info, "minAmount");
-    // The last part of a product may be smaller than its minimum.
-    base::Amount threshold = remaining < minimum ? remaining : minimum;
-    if (fieldAmount() < threshold) {
-        showMessage("投资金额小于起投金额");
-        return;
-    }
-    if (actionBlock) actionBlock(kTagSubmit, fieldAmount());
+    if (tag == kTagSubmit && actionBlock) actionBlock(Action::Confirm);
 }
 
 void InvestConfirmView::btnContentClick() {
-    if (actionBlock) actionBlock(kTagAgreement, base::Amount());
+    if (actionBlock) actionBlock(Action::Agreement);
 }
 
-void InvestConfirmView::investAll() {
-    const base::Value& info = borrowInfo(dict);
-    base::Amount x =
-        std::min(base::Amount::valueOr0(dict, "avalableMoney"), base::Amount::valueOr0(info, "balanceMoney"));
-    base::Amount most = base::Amount::valueOr0(info, "maxAmount");
-    if (!most.isZero() && x > most) x = most;
-    // Whole yuan, rounded down; never below zero.
-    base::Amount whole = base::Amount::fromYuan(std::max<int64_t>(0, x.yuan()));
+void InvestConfirmView::showInvestAll(base::Amount whole, base::Amount toPay) {
     tfMoney->setText(std::to_string(whole.yuan()));
-    calculMoneyWithMoney(std::max(whole - redMoney, base::Amount()));
+    if (amountChangedBlock) amountChangedBlock(tfMoney->text());
+    calculMoneyWithMoney(toPay);
     btnSubmit->userInteractionEnabled = true;
     btnSubmit->backgroundColor = investAllColor();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The form of the purchase confirmation: the amount (whole yuan), the envelope row and the summary
 // of a chosen envelope set, the pay method (the balance, the only one), the submit button with the
-// amount to pay, and the quick-pay agreement link. It owns the typing rules and reports the user's
-// actions to its screen: `actionBlock` with tag 0 (the envelope row), 203 (confirm, with the amount
-// typed) or 204 (the agreement), `jumpVCBlock` for the recharge screen, and `luckyClearedBlock`
-// when a change of the amount voids the envelope choice.
+// amount to pay, and the quick-pay agreement link. It takes digits only and shows what its screen
+// decides; the screen owns the limits of the amount. It reports to the screen: `actionBlock` with
+// the action the user took, `shouldChangeAmountBlock` before the field takes a new amount,
+// `amountChangedBlock` after, `editEndBlock` when editing ends by the return key, `jumpVCBlock` for
+// the recharge screen, and `luckyClearedBlock` when a change of the amount voids the envelope
+// choice.
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +35,9 @@ struct EnvelopeChoice {
 
 class InvestConfirmView : public ui::View, public ui::TextFieldDelegate, public ui::AlertViewDelegate {
 public:
+    // What the user asked of the form: the envelope row, confirm, or the agreement link.
+    enum class Action { Envelopes, Confirm, Agreement };
+
     // Tags of the pay-method check button, the submit button and the agreement link.
     static constexpr int kTagBalance = 201;
     static constexpr int kTagSubmit = 203;
@@ -48,14 +53,18 @@ public:
 
     // Shows the reply's balance and limits.
     void configViewWithDict(const base::Value& dict);
-    // Shows an envelope choice: its total and its summary.
+    // Shows an envelope choice: its total and its summary (the screen shows the amount to pay).
     void configLuckyMoney(const EnvelopeChoice& choice);
     // "确认支付￥%.2f" with the figure in orange.
     void calculMoneyWithMoney(base::Amount money);
     void showMessage(const std::string& message);
     static bool isValid(const std::string& text, const std::string& withRegex);
-    // The largest possible whole amount, with the amount to pay less the red money shown.
-    void investAll();
+    // Shows `whole` in the field as invest all sets it (not through the typing rules), the amount
+    // to pay `toPay`, and the submit button enabled in its invest-all blue.
+    void showInvestAll(base::Amount whole, base::Amount toPay);
+    // An alert "提示" with `message` and "确定"; the form is its delegate (kAlertBalance leads to
+    // the recharge screen).
+    void showAlert(const std::string& message, int tag);
 
     base::Value dict = base::Value::object();
     std::shared_ptr<ui::TextField> tfMoney;
@@ -69,9 +78,15 @@ public:
     base::Amount redMoney;
     bool isSuccess{false};
 
-    std::function<void(int tag, base::Amount amount)> actionBlock;
+    std::function<void(Action action)> actionBlock;
     std::function<void()> jumpVCBlock;
     std::function<void()> luckyClearedBlock;
+    // Asked before the field's text becomes `next` (digits with one not 0, or empty; `deleting`
+    // for an empty replacement): whether the field takes it.
+    std::function<bool(const std::string& next, bool deleting)> shouldChangeAmountBlock;
+    // The field's text after every change (typed, or set by invest all).
+    std::function<void(const std::string& text)> amountChangedBlock;
+    std::function<void()> editEndBlock;
 
     static gfx::Color enabledColor() { return theme::kBrandBlue; }
     static gfx::Color investAllColor() { return theme::kCommitBlue; }
@@ -94,8 +109,6 @@ public:
 private:
     void clearLuckyMoney();
     void layoutFooter();
-    void showAlert(const std::string& message, int tag);
-    base::Amount fieldAmount() const;
 
     std::shared_ptr<ui::View> vTop_;
     std::shared_ptr<ui::View> vFooter_;

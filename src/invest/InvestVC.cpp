@@ -14,10 +14,6 @@
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
 
-namespace {
-const gfx::Color kBrandBlue = theme::kBrandBlue;
-} // namespace
-
 const std::vector<std::string>& InvestVC::loanTypes() {
     static const std::vector<std::string> codes{"", "PIAO_JU", "BIAO_LI", "ZU_LIN", "DAN_BAO"};
     return codes;
@@ -47,7 +43,7 @@ void InvestVC::setUpView() {
             UIKitFactory::createButtonWithFrame({x, 0, 45, 25}, title, "", normal, gfx::Font::systemFont(15),
                                                 gfx::Color::white(), gfx::Color::clear(), navTitleView);
         button->setBackgroundImage(gfx::Image::named(selected), ui::StateSelected);
-        button->setTitleColor(kBrandBlue, ui::StateSelected);
+        button->setTitleColor(theme::kBrandBlue, ui::StateSelected);
         button->tag = tag;
         button->addAction(
             [weak](ui::Control& sender) {
@@ -59,11 +55,13 @@ void InvestVC::setUpView() {
     };
     btnProj = toggle(0, kProjTag, "项目", "projUnselect", "projSelect");
     btnTransf = toggle(45, kTransfTag, "转让", "TransferUnselect", "TransfSelect");
-    btnProj->setSelected(true);
+    products_ = true;
+    btnProj->setSelected(products_);
+    btnTransf->setSelected(!products_);
     if (auto nav = navigationController()) nav->navigationBarShared()->addSubview(navTitleView);
 
     vHead = UIKitFactory::createViewWithFrame({0, 0, w, 34}, gfx::Color::white(), view());
-    segmentItems = CustomSegment::initWithBtnTitles({"全部", "票据", "保理", "融租", "担保"}, kBrandBlue,
+    segmentItems = CustomSegment::initWithBtnTitles({"全部", "票据", "保理", "融租", "担保"}, theme::kBrandBlue,
                                                     theme::kTextMid, "progressSelectIndex",
                                                     {10, 0, w - 20, 34});
     vHead->addSubview(segmentItems);
@@ -119,10 +117,6 @@ void InvestVC::viewWillDisappear(bool animated) {
     FirstLevelViewController::viewWillDisappear(animated);
 }
 
-bool InvestVC::showsProducts() const {
-    return btnProj->isSelected();
-}
-
 void InvestVC::selectBillFirst() {
     segmentItems->setSelectIndex(0);
 }
@@ -170,9 +164,9 @@ void InvestVC::endRefreshing() {
 }
 
 void InvestVC::btnClick(const ui::Button& sender) {
-    const bool products = sender.tag == kProjTag;
-    btnProj->setSelected(products);
-    btnTransf->setSelected(!products);
+    products_ = sender.tag == kProjTag;
+    btnProj->setSelected(products_);
+    btnTransf->setSelected(!products_);
     segmentItems->setSelectIndex(0);
 }
 

@@ -82,7 +82,9 @@ protected:
 
 private:
     void endRefreshing();
-    bool showsProducts() const;
+    bool showsProducts() const { return products_; }
+    // Whether the list is of loan products (else of transfer items): the toggle shows it.
+    bool products_{true};
     ListPager pager_{"没有更多投资", ListPager::Options{.pageCount = ListPager::PageCount::AtTop, .keepsEveryItem = true}};
     std::vector<base::NotificationCenter::Token> observations_;
 };

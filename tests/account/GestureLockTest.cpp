@@ -97,6 +97,12 @@ TEST_F(GestureLockTest, CheckModeUnlocksWithTheStoredPattern) {
     shot("account-lock-check");
 
     drawPattern(lock->lockview, "14789");
+    // While the unlock animation runs, its two pictures show and the screen's own views are hidden.
+    for (const std::shared_ptr<ui::View>& own : std::vector<std::shared_ptr<ui::View>>{
+             lock->lockview, lock->tipLable, lock->forgetButton, lock->changeUserAccountBtn, lock->userHeadImage})
+        EXPECT_TRUE(own->isHidden());
+    EXPECT_FALSE(lock->currentSnapImageView.lock()->isHidden());
+    EXPECT_FALSE(lock->preSnapImageView.lock()->isHidden());
     advance(0.6);
     EXPECT_EQ(top(), root);
     EXPECT_EQ(stored("JSESSIONID"), "S-9");
