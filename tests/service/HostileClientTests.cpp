@@ -33,6 +33,7 @@
 #include "HttpsClient.h"
 #include "base/Sanitizers.h"
 #include "service/TestService.h"
+#include "ServiceProcess.h"
 #include "tls/TestCertificates.h"
 
 using service::ConnectionGate;
@@ -403,62 +404,6 @@ TEST(HostileClients, ABodyWhoseFramingNeverEndsIsCutAtTheRequestsBound) {
     EXPECT_EQ(real.post("/appIndex/getBanner.app").code(), "0");
 }
 
-namespace {
-
-// The service program on a free port, stopped at the end.
-class ServiceProcess {
-public:
-    ServiceProcess() {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        const auto& certs = testsupport::TestCertificates::shared();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(BREVANTO_SERVICE_EXE, BREVANTO_SERVICE_EXE, "--cert", certs.certFile().c_str(), "--key",
-                    certs.keyFile().c_str(), "--port", "0", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        std::string line;
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(out[0]);
-        const auto colon = line.rfind(':');
-        if (line.find("listening") != std::string::npos && colon != std::string::npos)
-            port_ = std::atoi(line.c_str() + colon + 1);
-    }
-    ~ServiceProcess() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    int port() const { return port_; }
-    long residentKb() const {
-        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
-        std::string key;
-        while (in >> key) {
-            if (key == "VmRSS:") {
-                long kb = 0;
-                in >> kb;
-                return kb;
-            }
-            in.ignore(1 << 16, '\n');
-        }
-        return 0;
-    }
-
-private:
-    pid_t pid_{-1};
-    int port_{0};
-};
-
-} // namespace
-
 // Floods of header fields from many clients at once grew the service by hundreds of megabytes and
 // it kept them. Each flood is refused at the head's bound, so the service stays near its size.
 TEST(HostileClients, HeaderFloodsLeaveTheServiceItsSize) {
@@ -466,7 +411,7 @@ TEST(HostileClients, HeaderFloodsLeaveTheServiceItsSize) {
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine on purpose";
 #else
     std::signal(SIGPIPE, SIG_IGN);
-    ServiceProcess process;
+    testsupport::ServiceProcess process;
     ASSERT_GT(process.port(), 0);
     HttpsClient c(process.port());
     ASSERT_EQ(c.post("/appIndex/getBanner.app").code(), "0");
