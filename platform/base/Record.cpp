@@ -1,5 +1,7 @@
 #include "Record.h"
 
+#include "JsonScan.h"
+
 #include <algorithm>
 #include <clocale>
 #include <cmath>
@@ -728,12 +730,9 @@ private:
         ++p_;
         const char* run = p_;
         for (;;) {
+            p_ = jsonscan::pastPlain(p_, end_);
             if (p_ >= end_) return false;
             const auto c = static_cast<unsigned char>(*p_);
-            if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-                ++p_;
-                continue;
-            }
             if (c >= 0x80) {
                 const size_t n = utf8Length(reinterpret_cast<const unsigned char*>(p_),
                                             reinterpret_cast<const unsigned char*>(end_));
