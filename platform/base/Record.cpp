@@ -686,8 +686,8 @@ void packString(std::string& out, std::string_view s) {
 
 // Reads JSON text as nlohmann's reader reads it (RFC 8259: a UTF-8 byte order mark skipped at the
 // start, strings of well-formed UTF-8 with their escapes and surrogate pairs, numbers as unsigned,
-// signed or floating as that reader types them, nothing but white space after the value, a number
-// too large for a double refused), handing the tree around the lists to a ListReader and packing
+// signed or floating as that reader types them, nothing but white space after the value up to the
+// end or a NUL byte, a number too large for a double refused), handing the tree around the lists to a ListReader and packing
 // each element of a list straight from the text into its record's MessagePack bytes, as
 // to_msgpack packs the element's tree (keys in order, the later of a key given twice), without
 // building that tree.
@@ -700,7 +700,8 @@ public:
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xef\xbb\xbf", 3) == 0) p_ += 3;
         if (!value(0)) return false;
         space();
-        return p_ == end_;
+        // A NUL byte where a token would start ends the text, as for nlohmann's reader.
+        return p_ == end_ || *p_ == '\0';
     }
 
 private:

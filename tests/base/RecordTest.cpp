@@ -385,9 +385,13 @@ TEST(ListAnswers, TheListReaderReadsTextAsTheTreeReaderDoes) {
             }
         }
     }
-    // The text after a byte order mark is read; a broken mark is refused.
+    // The text after a byte order mark is read, and a NUL byte after the value ends the text; a
+    // broken mark, or a NUL byte inside the value, is refused.
     for (const auto& [text, accepted] : std::vector<std::pair<std::string, bool>>{
-             {"\xef\xbb\xbf{\"list\":[1]}", true}, {"\xef\xbb{\"list\":[1]}", false}}) {
+             {"\xef\xbb\xbf{\"list\":[1]}", true},
+             {"\xef\xbb{\"list\":[1]}", false},
+             {std::string("{\"list\":[1]} \0 garbage", 22), true},
+             {std::string("{\"list\":[1\0]}", 13), false}}) {
         Value whole, tree;
         std::vector<RecordList> lists;
         EXPECT_EQ(base::parseJson(text, whole), accepted);
