@@ -338,6 +338,7 @@ TEST(ListAnswers, TheListReaderReadsTextAsTheTreeReaderDoes) {
         {"a cut literal", "tru", false},
         {"a longer word", "nulls", false},
         {"keys out of order and given twice", R"({"b":1,"a":{"z":1,"y":2,"z":3},"b":[2],"":0})", true},
+        {"a long value given first", R"({"k":"a text long enough to put the record apart","k":1})", true},
         {"empty containers", R"([{},[],{"a":{}}])", true},
         {"white space everywhere", "\t{ \"a\" :\r\n[ 1 , 2 ] , \"b\"\n:\"c\" }\n", true},
         {"a form feed as white space", "\f1", false},
@@ -382,6 +383,11 @@ TEST(ListAnswers, TheListReaderReadsTextAsTheTreeReaderDoes) {
                     keys.push_back(key);
                 const std::vector<std::string_view> named(keys.begin(), keys.end());
                 EXPECT_EQ(lists[0].fields(i, named), elements[i]);
+                // Each field alone: found only where the keys are packed in order.
+                for (const auto& key : keys) {
+                    const std::string_view one[] = {key};
+                    EXPECT_EQ(lists[0].fields(i, one), (Value{{key, elements[i][key]}})) << key;
+                }
             }
         }
     }
