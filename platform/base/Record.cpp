@@ -11,6 +11,7 @@
 #include <limits>
 #include <locale.h>
 #include <map>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -599,87 +600,92 @@ void appendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
+inline void put(char*& out, char c) {
+    *out++ = c;
+}
+
 // `v` in `n` big-endian bytes.
-void appendBig(std::string& out, uint64_t v, int n) {
+void appendBig(char*& out, uint64_t v, int n) {
     for (int i = n - 1; i >= 0; --i)
-        out.push_back(char((v >> (8 * i)) & 0xff));
+        put(out, char((v >> (8 * i)) & 0xff));
 }
 
 // The MessagePack headers as nlohmann's to_msgpack writes them (the smallest form that holds the
 // number or length).
-void packUnsigned(std::string& out, uint64_t v) {
+void packUnsigned(char*& out, uint64_t v) {
     if (v < 128) {
-        out.push_back(char(v));
+        put(out, char(v));
     } else if (v <= 0xff) {
-        out.push_back(char(0xcc));
+        put(out, char(0xcc));
         appendBig(out, v, 1);
     } else if (v <= 0xffff) {
-        out.push_back(char(0xcd));
+        put(out, char(0xcd));
         appendBig(out, v, 2);
     } else if (v <= 0xffffffffu) {
-        out.push_back(char(0xce));
+        put(out, char(0xce));
         appendBig(out, v, 4);
     } else {
-        out.push_back(char(0xcf));
+        put(out, char(0xcf));
         appendBig(out, v, 8);
     }
 }
 
-void packInteger(std::string& out, int64_t v) {
+void packInteger(char*& out, int64_t v) {
     if (v >= 0) return packUnsigned(out, uint64_t(v));
     if (v >= -32) {
-        out.push_back(char(int8_t(v)));
+        put(out, char(int8_t(v)));
     } else if (v >= INT8_MIN) {
-        out.push_back(char(0xd0));
+        put(out, char(0xd0));
         appendBig(out, uint64_t(v), 1);
     } else if (v >= INT16_MIN) {
-        out.push_back(char(0xd1));
+        put(out, char(0xd1));
         appendBig(out, uint64_t(v), 2);
     } else if (v >= INT32_MIN) {
-        out.push_back(char(0xd2));
+        put(out, char(0xd2));
         appendBig(out, uint64_t(v), 4);
     } else {
-        out.push_back(char(0xd3));
+        put(out, char(0xd3));
         appendBig(out, uint64_t(v), 8);
     }
 }
 
-void packFloat(std::string& out, double d) {
+void packFloat(char*& out, double d) {
     // A float that a 32-bit float holds exactly is packed as one.
     if (d >= double(std::numeric_limits<float>::lowest()) && d <= double(std::numeric_limits<float>::max()) &&
         double(float(d)) == d) {
         const float f = float(d);
         uint32_t bits = 0;
         std::memcpy(&bits, &f, sizeof bits);
-        out.push_back(char(0xca));
+        put(out, char(0xca));
         appendBig(out, bits, 4);
     } else {
         uint64_t bits = 0;
         std::memcpy(&bits, &d, sizeof bits);
-        out.push_back(char(0xcb));
+        put(out, char(0xcb));
         appendBig(out, bits, 8);
     }
 }
 
-void packLength(std::string& out, size_t n, unsigned char fix, size_t fixMost, unsigned char b8,
+void packLength(char*& out, size_t n, unsigned char fix, size_t fixMost, unsigned char b8,
                 unsigned char b16, unsigned char b32) {
     if (n <= fixMost) {
-        out.push_back(char(fix | n));
+        put(out, char(fix | n));
     } else if (b8 && n <= 0xff) {
-        out.push_back(char(b8));
+        put(out, char(b8));
         appendBig(out, n, 1);
     } else if (n <= 0xffff) {
-        out.push_back(char(b16));
+        put(out, char(b16));
         appendBig(out, n, 2);
     } else {
-        out.push_back(char(b32));
+        put(out, char(b32));
         appendBig(out, n, 4);
     }
 }
 
-void packString(std::string& out, std::string_view s) {
+void packString(char*& out, std::string_view s) {
     packLength(out, s.size(), 0xa0, 31, 0xd9, 0xda, 0xdb);
-    out.append(s);
+    std::memcpy(out, s.data(), s.size());
+    out += s.size();
 }
 
 } // namespace
@@ -939,11 +945,20 @@ private:
         nodes_.clear();
         texts_.clear();
         if (!part(depth, true)) return false;
-        packed_.clear();
-        pack(0);
-        const bool taken = sink_.takePacked(packed_);
+        // Room for the most the packing can take: a header of up to nine bytes a part, and the texts.
+        const size_t most = nodes_.size() * 9 + texts_.size();
+        if (most > packedRoom_) {
+            packed_.reset(new char[most]);
+            packedRoom_ = most;
+        }
+        char* out = packed_.get();
+        pack(0, out);
+        const bool taken = sink_.takePacked(std::string_view(packed_.get(), size_t(out - packed_.get())));
         // An element far larger than the others does not keep its room for the rest of the list.
-        if (packed_.capacity() > (1u << 20)) std::string().swap(packed_);
+        if (packedRoom_ > (1u << 20)) {
+            packed_.reset();
+            packedRoom_ = 0;
+        }
         if (texts_.capacity() > (1u << 20)) std::string().swap(texts_);
         if (nodes_.capacity() > (1u << 16)) std::vector<Node>().swap(nodes_);
         return taken;
@@ -1028,26 +1043,26 @@ private:
     // The index past node `i` and all it holds.
     size_t after(size_t i) const { return nodes_[i].kind >= Array ? nodes_[i].end : i + 1; }
 
-    // Packs node `i` and all it holds onto packed_.
-    void pack(size_t i) {
+    // Packs node `i` and all it holds at `out`, moving it past them.
+    void pack(size_t i, char*& out) {
         const Node& n = nodes_[i];
         switch (n.kind) {
-        case Null: packed_.push_back(char(0xc0)); return;
-        case False: packed_.push_back(char(0xc2)); return;
-        case True: packed_.push_back(char(0xc3)); return;
-        case Unsigned: packUnsigned(packed_, n.bits); return;
-        case Integer: packInteger(packed_, int64_t(n.bits)); return;
+        case Null: put(out, char(0xc0)); return;
+        case False: put(out, char(0xc2)); return;
+        case True: put(out, char(0xc3)); return;
+        case Unsigned: packUnsigned(out, n.bits); return;
+        case Integer: packInteger(out, int64_t(n.bits)); return;
         case Float: {
             double d = 0;
             std::memcpy(&d, &n.bits, sizeof d);
-            packFloat(packed_, d);
+            packFloat(out, d);
             return;
         }
-        case String: packString(packed_, text(n)); return;
+        case String: packString(out, text(n)); return;
         case Array:
-            packLength(packed_, n.size, 0x90, 15, 0, 0xdc, 0xdd);
+            packLength(out, n.size, 0x90, 15, 0, 0xdc, 0xdd);
             for (size_t c = i + 1; c < n.end; c = after(c))
-                pack(c);
+                pack(c, out);
             return;
         case Object: {
             // The members by key, as the tree's map keeps them; of a key given twice the later.
@@ -1071,11 +1086,11 @@ private:
                 members_.erase(out, members_.end());
             }
             const size_t count = members_.size() - base;
-            packLength(packed_, count, 0x80, 15, 0, 0xde, 0xdf);
+            packLength(out, count, 0x80, 15, 0, 0xde, 0xdf);
             for (size_t m = base; m < base + count; ++m) {
                 const uint32_t key = members_[m];
-                pack(key);
-                pack(key + 1);
+                pack(key, out);
+                pack(key + 1, out);
             }
             members_.resize(base);
             return;
@@ -1088,7 +1103,8 @@ private:
     ListReader& sink_;
     std::vector<Node> nodes_;
     std::string texts_;
-    std::string packed_;
+    std::unique_ptr<char[]> packed_;
+    size_t packedRoom_{0};
     std::vector<uint32_t> members_;
     std::string noText_;
 };
