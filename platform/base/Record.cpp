@@ -1120,19 +1120,34 @@ bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPat
         if (why) *why = reason;
         return false;
     };
-    // The bounds of parseJson, judged on the whole text before anything is built. A text whose
-    // whole tree fits its budget is read without counting: what is held at once here (the tree
-    // without the lists' elements, one element being built, and the records made, each of which
-    // takes no more than its element's tree) is no more than that tree. Another is read counting
-    // what it holds, against the same budget for the tree and its own for the records.
-    const JsonShape shape = jsonShape(text);
-    if (shape.depth > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
-    const bool treeFits = shape.treeBytes <= budget.treeBytes(text.size());
+    // The bounds of parseJson. The text is read first counting what it holds, against the tree's
+    // budget for the tree and the element being built and its own for the records; what reads so is
+    // what parseJson would read, as the tree it would build (each record takes no more than its
+    // element's tree), and the text need not be weighed whole. Only a text refused so is weighed as
+    // parseJson weighs it, for its refusal: too deep whatever else (the reading stops at the deepest
+    // level allowed), malformed, or too costly unless its whole tree fits its budget: that one is
+    // read again without counting, since what is held at once (the tree without the lists'
+    // elements, one element, and the records) is no more than that tree.
     const ListReader::Limits limits{budget.treeBytes(text.size()), budget.recordBytes(text.size()), budget.most};
     Value parsed;
-    ListReader reader(parsed, paths, lists, treeFits ? nullptr : &limits);
-    const bool read = TextReader(text, reader).read();
-    if (!read) return refuse(reader.tooCostly() ? JsonRefusal::TooCostly : JsonRefusal::Malformed);
+    bool read = false;
+    {
+        ListReader reader(parsed, paths, lists, &limits);
+        read = TextReader(text, reader).read();
+        if (!read) {
+            const bool tooCostly = reader.tooCostly();
+            const JsonShape shape = jsonShape(text);
+            if (shape.depth > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
+            if (!tooCostly) return refuse(JsonRefusal::Malformed);
+            if (shape.treeBytes > budget.treeBytes(text.size())) return refuse(JsonRefusal::TooCostly);
+        }
+    }
+    if (!read) {
+        parsed = Value();
+        lists.assign(paths.size(), RecordList());
+        ListReader reader(parsed, paths, lists, nullptr);
+        if (!TextReader(text, reader).read()) return refuse(JsonRefusal::Malformed);
+    }
     for (auto& list : lists)
         list.shrinkToFit();
     if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return refuse(JsonRefusal::Malformed);
