@@ -406,6 +406,24 @@ TEST(ListAnswers, TheListReaderReadsTextAsTheTreeReaderDoes) {
     }
 }
 
+// An answer whose whole tree fits its budget is taken as parseJson takes it, even where its records
+// cost more than the records' own budget: that budget bounds only what a tree too costly to build
+// is read into.
+TEST(ListAnswers, AnAnswerWhoseTreeFitsIsTakenWhateverItsRecordsCost) {
+    base::JsonBudget budget;
+    budget.floor = 0;
+    budget.treePerTextByte = 40;
+    budget.recordsPerTextByte = 1;
+    budget.most = SIZE_MAX;
+    const std::string text = "{\"list\":[" + repeated("{}", 1000) + "]}";
+    Value whole, tree;
+    ASSERT_TRUE(base::parseJson(text, whole, true, nullptr, budget));
+    std::vector<RecordList> lists;
+    ASSERT_TRUE(base::parseJsonLists(text, tree, {{"list"}}, lists, true, nullptr, budget));
+    EXPECT_EQ(lists[0].size(), 1000u);
+    EXPECT_GT(lists[0].heapBytes(), budget.recordBytes(text.size()));
+}
+
 // The memory budget is judged on what the whole tree would cost; that bounds what reading into
 // records holds only while no list's records cost more than the tree of its elements would.
 TEST(ListAnswers, RecordsCostNoMoreThanTheirTree) {
