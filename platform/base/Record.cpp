@@ -709,6 +709,8 @@ public:
         // A NUL byte where a token would start ends the text, as for nlohmann's reader.
         return p_ == end_ || *p_ == '\0';
     }
+    // Whether the text read ended at a NUL byte, with bytes after it left unread.
+    bool endedAtNul() const { return p_ != end_; }
 
 private:
     // An element's parts, read before it is packed: what its containers hold is known only once
@@ -1123,17 +1125,21 @@ bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPat
     // The bounds of parseJson. The text is read first counting what it holds, against the tree's
     // budget for the tree and the element being built and its own for the records; what reads so is
     // what parseJson would read, as the tree it would build (each record takes no more than its
-    // element's tree), and the text need not be weighed whole. Only a text refused so is weighed as
-    // parseJson weighs it, for its refusal: too deep whatever else (the reading stops at the deepest
-    // level allowed), malformed, or too costly unless its whole tree fits its budget: that one is
-    // read again without counting, since what is held at once (the tree without the lists'
-    // elements, one element, and the records) is no more than that tree.
+    // element's tree), and the text need not be weighed whole (but for bytes after a NUL byte that
+    // ended it: parseJson weighs those too). Only a text refused so is weighed as parseJson weighs
+    // it, for its refusal: too deep whatever else (the reading stops at the deepest level allowed),
+    // malformed, or too costly unless its whole tree fits its budget: that one is read again
+    // without counting, since what is held at once (the tree without the lists' elements, one
+    // element, and the records) is no more than that tree.
     const ListReader::Limits limits{budget.treeBytes(text.size()), budget.recordBytes(text.size()), budget.most};
     Value parsed;
     bool read = false;
     {
         ListReader reader(parsed, paths, lists, &limits);
-        read = TextReader(text, reader).read();
+        TextReader textReader(text, reader);
+        read = textReader.read();
+        if (read && textReader.endedAtNul() && jsonShape(text).depth > kMaxJsonDepth)
+            return refuse(JsonRefusal::TooDeep);
         if (!read) {
             const bool tooCostly = reader.tooCostly();
             const JsonShape shape = jsonShape(text);

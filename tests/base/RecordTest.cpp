@@ -397,7 +397,8 @@ TEST(ListAnswers, TheListReaderReadsTextAsTheTreeReaderDoes) {
              {"\xef\xbb\xbf{\"list\":[1]}", true},
              {"\xef\xbb{\"list\":[1]}", false},
              {std::string("{\"list\":[1]} \0 garbage", 22), true},
-             {std::string("{\"list\":[1\0]}", 13), false}}) {
+             {std::string("{\"list\":[1\0]}", 13), false},
+             {std::string("{\"list\":[1]}\0", 13) + std::string(size_t(base::kMaxJsonDepth) + 1, '['), false}}) {
         Value whole, tree;
         std::vector<RecordList> lists;
         EXPECT_EQ(base::parseJson(text, whole), accepted);
