@@ -286,16 +286,24 @@ TEST(ListAnswers, ARowDecodesOnlyTheFieldsItReads) {
 }
 
 // The list reader reads the text itself and packs each element straight into its record. Each
-// item here stands both as an element of the list and as a value beside it in the tree; the text
+// item here stands as an element of the list, beside it in the tree, or both; the text
 // is read as parseJson reads it (the same acceptance, the same refusal), and each record holds the
 // bytes Record makes of the tree's element (its size, and its fields found in their order).
 TEST(ListAnswers, TheListReaderReadsTextAsTheTreeReaderDoes) {
-    std::string deep; // an element nested to the deepest level allowed in {"list":[...]}
+    // An element nested to the deepest level allowed in {"list":[...]}; the items past it are nested
+    // two levels deeper, past the limit wherever they stand.
+    std::string deep;
     for (int i = 0; i < base::kMaxJsonDepth - 2; ++i)
         deep += "[";
     deep += "1";
     for (int i = 0; i < base::kMaxJsonDepth - 2; ++i)
         deep += "]";
+    std::string deepObjects; // the same with dictionaries
+    for (int i = 0; i < base::kMaxJsonDepth - 2; ++i)
+        deepObjects += "{\"a\":";
+    deepObjects += "1";
+    for (int i = 0; i < base::kMaxJsonDepth - 2; ++i)
+        deepObjects += "}";
     struct Case {
         const char* name;
         std::string item;
@@ -349,12 +357,15 @@ TEST(ListAnswers, TheListReaderReadsTextAsTheTreeReaderDoes) {
         {"a cut dictionary", R"({"a":1)", false},
         {"a cut string", R"("abc)", false},
         {"nested to the deepest level", deep, true},
-        {"nested one level deeper", "[" + deep + "]", false},
+        {"nested past the deepest level", "[[" + deep + "]]", false},
+        {"dictionaries nested to the deepest level", deepObjects, true},
+        {"dictionaries nested past the deepest level", "{\"a\":{\"a\":" + deepObjects + "}}", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::string& text :
-             {"{\"list\":[" + c.item + "," + c.item + "]}", "{\"n\":" + c.item + ",\"list\":[" + c.item + "]}"}) {
+             {"{\"list\":[" + c.item + "," + c.item + "]}", "{\"n\":" + c.item + ",\"list\":[" + c.item + "]}",
+              "{\"n\":" + c.item + ",\"list\":[1]}"}) {
             Value whole;
             base::JsonRefusal wholeWhy{}, why{};
             const bool accepted = base::parseJson(text, whole, true, &wholeWhy);
