@@ -1,8 +1,17 @@
 #include "Record.h"
 
+#include "JsonScan.h"
+
 #include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <locale.h>
 #include <map>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -418,6 +427,24 @@ public:
         return false;
     }
 
+    // Whether the value about to be read is an element of a list: then it is packed straight from
+    // the text (TextReader) and handed over whole with takePacked, its parts counted with
+    // elementCost as they are read, as if it had been built here.
+    bool wantsPacked() const { return inList(); }
+    bool elementCost(size_t cost) {
+        elementBytes_ += cost;
+        return withinLimits();
+    }
+    bool takePacked(std::string_view bytes) {
+        RecordList& list = lists_[size_t(list_)];
+        const size_t before = list.heapBytes();
+        // A null element is the empty record, as Record(Value()) makes it.
+        list.push_back(bytes == std::string_view("\xc0", 1) ? Record() : Record(bytes, Record::Packed{}));
+        recordBytes_ += list.heapBytes() - before;
+        elementBytes_ = 0;
+        return withinLimits();
+    }
+
 private:
     // Whether the containers down to `depth` are dictionaries and the keys to them those of `path`.
     bool onPath(const ListPath& path, size_t depth) const {
@@ -519,6 +546,571 @@ private:
     bool tooCostly_{false};
 };
 
+namespace {
+
+// The C locale, for reading numbers whatever the process's locale says a decimal point is.
+locale_t cLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The length of the well-formed UTF-8 sequence at `p` whose first byte is 0x80 or more (RFC 3629:
+// no overlong forms, no surrogates, nothing past U+10FFFF), or 0.
+size_t utf8Length(const unsigned char* p, const unsigned char* end) {
+    const unsigned char b = p[0];
+    const size_t left = size_t(end - p);
+    auto tail = [&](size_t i) { return i < left && p[i] >= 0x80 && p[i] <= 0xbf; };
+    auto in = [&](size_t i, unsigned char lo, unsigned char hi) { return i < left && p[i] >= lo && p[i] <= hi; };
+    if (b >= 0xc2 && b <= 0xdf) return tail(1) ? 2 : 0;
+    if (b == 0xe0) return in(1, 0xa0, 0xbf) && tail(2) ? 3 : 0;
+    if ((b >= 0xe1 && b <= 0xec) || b == 0xee || b == 0xef) return tail(1) && tail(2) ? 3 : 0;
+    if (b == 0xed) return in(1, 0x80, 0x9f) && tail(2) ? 3 : 0;
+    if (b == 0xf0) return in(1, 0x90, 0xbf) && tail(2) && tail(3) ? 4 : 0;
+    if (b >= 0xf1 && b <= 0xf3) return tail(1) && tail(2) && tail(3) ? 4 : 0;
+    if (b == 0xf4) return in(1, 0x80, 0x8f) && tail(2) && tail(3) ? 4 : 0;
+    return 0;
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(char(cp));
+    } else if (cp < 0x800) {
+        out.push_back(char(0xc0 | (cp >> 6)));
+        out.push_back(char(0x80 | (cp & 0x3f)));
+    } else if (cp < 0x10000) {
+        out.push_back(char(0xe0 | (cp >> 12)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
+        out.push_back(char(0x80 | (cp & 0x3f)));
+    } else {
+        out.push_back(char(0xf0 | (cp >> 18)));
+        out.push_back(char(0x80 | ((cp >> 12) & 0x3f)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
+        out.push_back(char(0x80 | (cp & 0x3f)));
+    }
+}
+
+inline void put(char*& out, char c) {
+    *out++ = c;
+}
+
+// `v` in `n` big-endian bytes.
+void appendBig(char*& out, uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i)
+        put(out, char((v >> (8 * i)) & 0xff));
+}
+
+// The MessagePack headers as nlohmann's to_msgpack writes them (the smallest form that holds the
+// number or length).
+void packUnsigned(char*& out, uint64_t v) {
+    if (v < 128) {
+        put(out, char(v));
+    } else if (v <= 0xff) {
+        put(out, char(0xcc));
+        appendBig(out, v, 1);
+    } else if (v <= 0xffff) {
+        put(out, char(0xcd));
+        appendBig(out, v, 2);
+    } else if (v <= 0xffffffffu) {
+        put(out, char(0xce));
+        appendBig(out, v, 4);
+    } else {
+        put(out, char(0xcf));
+        appendBig(out, v, 8);
+    }
+}
+
+void packInteger(char*& out, int64_t v) {
+    if (v >= 0) return packUnsigned(out, uint64_t(v));
+    if (v >= -32) {
+        put(out, char(int8_t(v)));
+    } else if (v >= INT8_MIN) {
+        put(out, char(0xd0));
+        appendBig(out, uint64_t(v), 1);
+    } else if (v >= INT16_MIN) {
+        put(out, char(0xd1));
+        appendBig(out, uint64_t(v), 2);
+    } else if (v >= INT32_MIN) {
+        put(out, char(0xd2));
+        appendBig(out, uint64_t(v), 4);
+    } else {
+        put(out, char(0xd3));
+        appendBig(out, uint64_t(v), 8);
+    }
+}
+
+void packFloat(char*& out, double d) {
+    // A float that a 32-bit float holds exactly is packed as one.
+    if (d >= double(std::numeric_limits<float>::lowest()) && d <= double(std::numeric_limits<float>::max()) &&
+        double(float(d)) == d) {
+        const float f = float(d);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        put(out, char(0xca));
+        appendBig(out, bits, 4);
+    } else {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        put(out, char(0xcb));
+        appendBig(out, bits, 8);
+    }
+}
+
+void packLength(char*& out, size_t n, unsigned char fix, size_t fixMost, unsigned char b8,
+                unsigned char b16, unsigned char b32) {
+    if (n <= fixMost) {
+        put(out, char(fix | n));
+    } else if (b8 && n <= 0xff) {
+        put(out, char(b8));
+        appendBig(out, n, 1);
+    } else if (n <= 0xffff) {
+        put(out, char(b16));
+        appendBig(out, n, 2);
+    } else {
+        put(out, char(b32));
+        appendBig(out, n, 4);
+    }
+}
+
+void packString(char*& out, std::string_view s) {
+    packLength(out, s.size(), 0xa0, 31, 0xd9, 0xda, 0xdb);
+    std::memcpy(out, s.data(), s.size());
+    out += s.size();
+}
+
+} // namespace
+
+// Reads JSON text as nlohmann's reader reads it (RFC 8259: a UTF-8 byte order mark skipped at the
+// start, strings of well-formed UTF-8 with their escapes and surrogate pairs, numbers as unsigned,
+// signed or floating as that reader types them, nothing but white space after the value up to the
+// end or a NUL byte, a number too large for a double refused), handing the tree around the lists to a ListReader and packing
+// each element of a list straight from the text into its record's MessagePack bytes, as
+// to_msgpack packs the element's tree (keys in order, the later of a key given twice), without
+// building that tree.
+class TextReader {
+public:
+    TextReader(std::string_view text, ListReader& sink)
+        : p_(text.data()), end_(text.data() + text.size()), sink_(sink) {}
+
+    bool read() {
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xef\xbb\xbf", 3) == 0) p_ += 3;
+        if (!value(0)) return false;
+        space();
+        // A NUL byte where a token would start ends the text, as for nlohmann's reader.
+        return p_ == end_ || *p_ == '\0';
+    }
+    // Whether the text read ended at a NUL byte, with bytes after it left unread.
+    bool endedAtNul() const { return p_ != end_; }
+
+private:
+    // An element's parts, read before it is packed: what its containers hold is known only once
+    // they end, and a dictionary's keys are packed in order.
+    enum Kind : uint8_t { Null, False, True, Unsigned, Integer, Float, String, Array, Object };
+    struct Node {
+        Kind kind;
+        uint32_t size; // a string's length, a container's elements (a dictionary's members)
+        uint32_t end;  // a container's: the node past all it holds
+        uint64_t bits; // a string's place among the texts, a number's bits
+    };
+
+    void space() {
+        while (p_ < end_ && isSpace(*p_))
+            ++p_;
+    }
+
+    bool literal(const char* word, size_t n) {
+        if (size_t(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        p_ += n;
+        return true;
+    }
+
+    // The string whose opening quote is at p_, decoded onto the end of `out`.
+    bool string(std::string& out) {
+        ++p_;
+        const char* run = p_;
+        for (;;) {
+            p_ = jsonscan::pastPlain(p_, end_);
+            if (p_ >= end_) return false;
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c >= 0x80) {
+                const size_t n = utf8Length(reinterpret_cast<const unsigned char*>(p_),
+                                            reinterpret_cast<const unsigned char*>(end_));
+                if (n == 0) return false;
+                p_ += n;
+                continue;
+            }
+            out.append(run, size_t(p_ - run));
+            if (c == '"') {
+                ++p_;
+                return true;
+            }
+            if (c != '\\') return false; // a control character
+            if (++p_ >= end_) return false;
+            switch (*p_++) {
+            case '"': out.push_back('"'); break;
+            case '\\': out.push_back('\\'); break;
+            case '/': out.push_back('/'); break;
+            case 'b': out.push_back('\b'); break;
+            case 'f': out.push_back('\f'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case 't': out.push_back('\t'); break;
+            case 'u': {
+                uint32_t cp = 0;
+                if (!hex4(cp)) return false;
+                if (cp >= 0xd800 && cp <= 0xdbff) {
+                    uint32_t low = 0;
+                    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                    p_ += 2;
+                    if (!hex4(low) || low < 0xdc00 || low > 0xdfff) return false;
+                    cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+                } else if (cp >= 0xdc00 && cp <= 0xdfff) {
+                    return false;
+                }
+                appendUtf8(out, cp);
+                break;
+            }
+            default:
+                return false;
+            }
+            run = p_;
+        }
+    }
+
+    bool hex4(uint32_t& cp) {
+        if (end_ - p_ < 4) return false;
+        cp = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int d = hexDigit(*p_++);
+            if (d < 0) return false;
+            cp = cp << 4 | uint32_t(d);
+        }
+        return true;
+    }
+
+    // The number at p_, typed as nlohmann's reader types it: without fraction or exponent an
+    // unsigned number, or a signed one with a minus, while it fits 64 bits; else a double.
+    bool number(Kind& kind, uint64_t& bits) {
+        const char* start = p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
+        auto digit = [&] { return p_ < end_ && *p_ >= '0' && *p_ <= '9'; };
+        if (!digit()) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else {
+            while (digit())
+                ++p_;
+        }
+        bool whole = true;
+        if (p_ < end_ && *p_ == '.') {
+            ++p_;
+            if (!digit()) return false;
+            while (digit())
+                ++p_;
+            whole = false;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (!digit()) return false;
+            while (digit())
+                ++p_;
+            whole = false;
+        }
+        if (whole) {
+            uint64_t magnitude = 0;
+            bool fits = true;
+            for (const char* d = start + (negative ? 1 : 0); d < p_ && fits; ++d) {
+                const uint64_t v = uint64_t(*d - '0');
+                if (magnitude > (UINT64_MAX - v) / 10) fits = false;
+                else magnitude = magnitude * 10 + v;
+            }
+            if (fits && !negative) {
+                kind = Unsigned;
+                bits = magnitude;
+                return true;
+            }
+            if (fits && magnitude <= uint64_t(INT64_MAX) + 1) {
+                kind = Integer;
+                bits = magnitude == uint64_t(INT64_MAX) + 1 ? uint64_t(INT64_MIN) : uint64_t(-int64_t(magnitude));
+                return true;
+            }
+        }
+        char small[64];
+        std::string large;
+        const size_t n = size_t(p_ - start);
+        const char* text = small;
+        if (n < sizeof small) {
+            std::memcpy(small, start, n);
+            small[n] = '\0';
+        } else {
+            large.assign(start, n);
+            text = large.c_str();
+        }
+        const double d = strtod_l(text, nullptr, cLocale());
+        if (!std::isfinite(d)) return false; // too large for a double
+        kind = Float;
+        std::memcpy(&bits, &d, sizeof bits);
+        return true;
+    }
+
+    // A value of the tree around the lists, handed to the sink as nlohmann's parser hands it.
+    bool value(int depth) {
+        space();
+        if (p_ >= end_) return false;
+        if (sink_.wantsPacked()) return element(depth);
+        switch (*p_) {
+        case '{': {
+            if (++depth > kMaxJsonDepth) return false;
+            ++p_;
+            if (!sink_.start_object(std::size_t(-1))) return false;
+            space();
+            if (p_ < end_ && *p_ == '}') {
+                ++p_;
+                return sink_.end_object();
+            }
+            for (;;) {
+                space();
+                if (p_ >= end_ || *p_ != '"') return false;
+                std::string key;
+                if (!string(key)) return false;
+                space();
+                if (p_ >= end_ || *p_ != ':') return false;
+                ++p_;
+                if (!sink_.key(key) || !value(depth)) return false;
+                space();
+                if (p_ >= end_) return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (*p_ != '}') return false;
+                ++p_;
+                return sink_.end_object();
+            }
+        }
+        case '[': {
+            if (++depth > kMaxJsonDepth) return false;
+            ++p_;
+            if (!sink_.start_array(std::size_t(-1))) return false;
+            space();
+            if (p_ < end_ && *p_ == ']') {
+                ++p_;
+                return sink_.end_array();
+            }
+            for (;;) {
+                if (!value(depth)) return false;
+                space();
+                if (p_ >= end_) return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (*p_ != ']') return false;
+                ++p_;
+                return sink_.end_array();
+            }
+        }
+        case '"': {
+            std::string text;
+            return string(text) && sink_.string(text);
+        }
+        case 't': return literal("true", 4) && sink_.boolean(true);
+        case 'f': return literal("false", 5) && sink_.boolean(false);
+        case 'n': return literal("null", 4) && sink_.null();
+        default: {
+            Kind kind{};
+            uint64_t bits = 0;
+            if (!number(kind, bits)) return false;
+            if (kind == Unsigned) return sink_.number_unsigned(bits);
+            if (kind == Integer) return sink_.number_integer(int64_t(bits));
+            double d = 0;
+            std::memcpy(&d, &bits, sizeof d);
+            return sink_.number_float(d, noText_);
+        }
+        }
+    }
+
+    // An element of a list: read into nodes, counted as its tree would be, then packed.
+    bool element(int depth) {
+        nodes_.clear();
+        texts_.clear();
+        if (!part(depth, true)) return false;
+        // Room for the most the packing can take: a header of up to nine bytes a part, and the texts.
+        const size_t most = nodes_.size() * 9 + texts_.size();
+        if (most > packedRoom_) {
+            packed_.reset(new char[most]);
+            packedRoom_ = most;
+        }
+        char* out = packed_.get();
+        pack(0, out);
+        const bool taken = sink_.takePacked(std::string_view(packed_.get(), size_t(out - packed_.get())));
+        // An element far larger than the others does not keep its room for the rest of the list.
+        if (packedRoom_ > (1u << 20)) {
+            packed_.reset();
+            packedRoom_ = 0;
+        }
+        if (texts_.capacity() > (1u << 20)) std::string().swap(texts_);
+        if (nodes_.capacity() > (1u << 16)) std::vector<Node>().swap(nodes_);
+        return taken;
+    }
+
+    // One part of an element at p_ (white space skipped), with all it holds. What the tree would
+    // spend on it is counted as the list reader counts a built element: its containers, members
+    // and strings, and the growth of its arrays; a string or number that is the element itself
+    // costs nothing there.
+    bool part(int depth, bool root) {
+        space();
+        if (p_ >= end_) return false;
+        const char c = *p_;
+        if (c == '{' || c == '[') {
+            const bool object = c == '{';
+            if (++depth > kMaxJsonDepth) return false;
+            ++p_;
+            const size_t at = nodes_.size();
+            nodes_.push_back({object ? Object : Array, 0, 0, 0});
+            if (!sink_.elementCost(treecost::container(object))) return false;
+            const char close = object ? '}' : ']';
+            space();
+            uint32_t count = 0;
+            if (p_ < end_ && *p_ == close) {
+                ++p_;
+            } else {
+                for (;;) {
+                    if (object) {
+                        space();
+                        if (p_ >= end_ || *p_ != '"') return false;
+                        const size_t textAt = texts_.size();
+                        if (!string(texts_)) return false;
+                        const size_t length = texts_.size() - textAt;
+                        nodes_.push_back({String, uint32_t(length), 0, textAt});
+                        if (!sink_.elementCost(treecost::member(length))) return false;
+                        space();
+                        if (p_ >= end_ || *p_ != ':') return false;
+                        ++p_;
+                    }
+                    if (!part(depth, false)) return false;
+                    ++count;
+                    if (!object &&
+                        !sink_.elementCost(treecost::elements(count) - treecost::elements(count - 1)))
+                        return false;
+                    space();
+                    if (p_ >= end_) return false;
+                    if (*p_ == ',') {
+                        ++p_;
+                        continue;
+                    }
+                    if (*p_ != close) return false;
+                    ++p_;
+                    break;
+                }
+            }
+            nodes_[at].size = count;
+            nodes_[at].end = uint32_t(nodes_.size());
+            return true;
+        }
+        if (c == '"') {
+            const size_t textAt = texts_.size();
+            if (!string(texts_)) return false;
+            const size_t length = texts_.size() - textAt;
+            nodes_.push_back({String, uint32_t(length), 0, textAt});
+            return root || sink_.elementCost(treecost::string(length));
+        }
+        if (c == 't' || c == 'f' || c == 'n') {
+            const bool ok = c == 't' ? literal("true", 4) : c == 'f' ? literal("false", 5) : literal("null", 4);
+            if (!ok) return false;
+            nodes_.push_back({c == 't' ? True : c == 'f' ? False : Null, 0, 0, 0});
+            return true;
+        }
+        Kind kind{};
+        uint64_t bits = 0;
+        if (!number(kind, bits)) return false;
+        nodes_.push_back({kind, 0, 0, bits});
+        return true;
+    }
+
+    std::string_view text(const Node& n) const { return std::string_view(texts_).substr(n.bits, n.size); }
+
+    // The index past node `i` and all it holds.
+    size_t after(size_t i) const { return nodes_[i].kind >= Array ? nodes_[i].end : i + 1; }
+
+    // Packs node `i` and all it holds at `out`, moving it past them.
+    void pack(size_t i, char*& out) {
+        const Node& n = nodes_[i];
+        switch (n.kind) {
+        case Null: put(out, char(0xc0)); return;
+        case False: put(out, char(0xc2)); return;
+        case True: put(out, char(0xc3)); return;
+        case Unsigned: packUnsigned(out, n.bits); return;
+        case Integer: packInteger(out, int64_t(n.bits)); return;
+        case Float: {
+            double d = 0;
+            std::memcpy(&d, &n.bits, sizeof d);
+            packFloat(out, d);
+            return;
+        }
+        case String: packString(out, text(n)); return;
+        case Array:
+            packLength(out, n.size, 0x90, 15, 0, 0xdc, 0xdd);
+            for (size_t c = i + 1; c < n.end; c = after(c))
+                pack(c, out);
+            return;
+        case Object: {
+            // The members by key, as the tree's map keeps them; of a key given twice the later.
+            const size_t base = members_.size();
+            bool ordered = true;
+            for (size_t c = i + 1; c < n.end; c = after(c + 1)) {
+                if (members_.size() > base && !(text(nodes_[members_.back()]) < text(nodes_[c]))) ordered = false;
+                members_.push_back(uint32_t(c));
+            }
+            auto first = members_.begin() + std::ptrdiff_t(base);
+            if (!ordered) {
+                std::stable_sort(first, members_.end(),
+                                 [&](uint32_t a, uint32_t b) { return text(nodes_[a]) < text(nodes_[b]); });
+                // Of equal keys, keep the last (the later in the text).
+                auto out = first;
+                for (auto it = first; it != members_.end(); ++it) {
+                    auto next = it + 1;
+                    if (next != members_.end() && text(nodes_[*next]) == text(nodes_[*it])) continue;
+                    *out++ = *it;
+                }
+                members_.erase(out, members_.end());
+            }
+            const size_t count = members_.size() - base;
+            packLength(out, count, 0x80, 15, 0, 0xde, 0xdf);
+            for (size_t m = base; m < base + count; ++m) {
+                const uint32_t key = members_[m];
+                pack(key, out);
+                pack(key + 1, out);
+            }
+            members_.resize(base);
+            return;
+        }
+        }
+    }
+
+    const char* p_;
+    const char* const end_;
+    ListReader& sink_;
+    std::vector<Node> nodes_;
+    std::string texts_;
+    std::unique_ptr<char[]> packed_;
+    size_t packedRoom_{0};
+    std::vector<uint32_t> members_;
+    std::string noText_;
+};
+
 bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPath>& paths,
                     std::vector<RecordList>& lists, bool allowFragments, JsonRefusal* why,
                     const JsonBudget& budget) {
@@ -530,21 +1122,38 @@ bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPat
         if (why) *why = reason;
         return false;
     };
-    // The bounds of parseJson, judged on the whole text before anything is built. A text whose
-    // whole tree fits its budget is read without counting: what is held at once here (the tree
-    // without the lists' elements, one element being built, and the records made, each of which
-    // takes no more than its element's tree) is no more than that tree. Another is read counting
-    // what it holds, against the same budget for the tree and its own for the records.
-    const JsonShape shape = jsonShape(text);
-    if (shape.depth > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
-    const bool treeFits = shape.treeBytes <= budget.treeBytes(text.size());
+    // The bounds of parseJson. The text is read first counting what it holds, against the tree's
+    // budget for the tree and the element being built and its own for the records; what reads so is
+    // what parseJson would read, as the tree it would build (each record takes no more than its
+    // element's tree), and the text need not be weighed whole (but for bytes after a NUL byte that
+    // ended it: parseJson weighs those too). Only a text refused so is weighed as parseJson weighs
+    // it, for its refusal: too deep whatever else (the reading stops at the deepest level allowed),
+    // malformed, or too costly unless its whole tree fits its budget: that one is read again
+    // without counting, since what is held at once (the tree without the lists' elements, one
+    // element, and the records) is no more than that tree.
     const ListReader::Limits limits{budget.treeBytes(text.size()), budget.recordBytes(text.size()), budget.most};
     Value parsed;
-    ListReader reader(parsed, paths, lists, treeFits ? nullptr : &limits);
-    const bool read =
-        Value::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json,
-                         /*strict=*/true);
-    if (!read) return refuse(reader.tooCostly() ? JsonRefusal::TooCostly : JsonRefusal::Malformed);
+    bool read = false;
+    {
+        ListReader reader(parsed, paths, lists, &limits);
+        TextReader textReader(text, reader);
+        read = textReader.read();
+        if (read && textReader.endedAtNul() && jsonShape(text).depth > kMaxJsonDepth)
+            return refuse(JsonRefusal::TooDeep);
+        if (!read) {
+            const bool tooCostly = reader.tooCostly();
+            const JsonShape shape = jsonShape(text);
+            if (shape.depth > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
+            if (!tooCostly) return refuse(JsonRefusal::Malformed);
+            if (shape.treeBytes > budget.treeBytes(text.size())) return refuse(JsonRefusal::TooCostly);
+        }
+    }
+    if (!read) {
+        parsed = Value();
+        lists.assign(paths.size(), RecordList());
+        ListReader reader(parsed, paths, lists, nullptr);
+        if (!TextReader(text, reader).read()) return refuse(JsonRefusal::Malformed);
+    }
     for (auto& list : lists)
         list.shrinkToFit();
     if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return refuse(JsonRefusal::Malformed);

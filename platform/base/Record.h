@@ -66,6 +66,11 @@ public:
     bool operator==(const Record& other) const;
 
 private:
+    friend class ListReader;
+    struct Packed {};
+    // A record of MessagePack bytes packed as to_msgpack packs its value (the list reader's own).
+    Record(std::string_view bytes, Packed) { assign(bytes); }
+
     static constexpr uint8_t kOnHeap = 0xff;
     std::string_view bytes() const;
     void assign(std::string_view bytes);

@@ -1,5 +1,7 @@
 #include "Value.h"
 
+#include "JsonScan.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -108,9 +110,10 @@ JsonShape jsonShape(std::string_view text) {
         case '"': {
             const size_t start = i + 1;
             size_t j = start;
-            while (j < n && text[j] != '"') {
-                if (text[j] == '\\') ++j;
-                ++j;
+            while (j < n) {
+                j = size_t(jsonscan::quoteOrEscape(text.data() + j, text.data() + n) - text.data());
+                if (j >= n || text[j] == '"') break;
+                j += 2; // an escape and the character it escapes
             }
             const size_t length = std::min(j, n) - start;
             size_t k = j + 1;

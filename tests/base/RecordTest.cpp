@@ -285,6 +285,157 @@ TEST(ListAnswers, ARowDecodesOnlyTheFieldsItReads) {
     EXPECT_GT(base::RecordReads::now().bytesDecoded, 2000000u);
 }
 
+// The list reader reads the text itself and packs each element straight into its record. Each
+// item here stands as an element of the list, beside it in the tree, or both; the text
+// is read as parseJson reads it (the same acceptance, the same refusal), and each record holds the
+// bytes Record makes of the tree's element (its size, and its fields found in their order).
+TEST(ListAnswers, TheListReaderReadsTextAsTheTreeReaderDoes) {
+    // An element nested to the deepest level allowed in {"list":[...]}; the items past it are nested
+    // two levels deeper, past the limit wherever they stand.
+    std::string deep;
+    for (int i = 0; i < base::kMaxJsonDepth - 2; ++i)
+        deep += "[";
+    deep += "1";
+    for (int i = 0; i < base::kMaxJsonDepth - 2; ++i)
+        deep += "]";
+    std::string deepObjects; // the same with dictionaries
+    for (int i = 0; i < base::kMaxJsonDepth - 2; ++i)
+        deepObjects += "{\"a\":";
+    deepObjects += "1";
+    for (int i = 0; i < base::kMaxJsonDepth - 2; ++i)
+        deepObjects += "}";
+    struct Case {
+        const char* name;
+        std::string item;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"escapes", R"("\"\\\/\b\f\n\r\t")", true},
+        {"escaped letters, upper and lower hex", R"("\u0041\u00e9\u4E2D\uFFFF")", true},
+        {"a surrogate pair", R"("\ud83d\ude00 and \uD83D\uDE00")", true},
+        {"an escaped NUL", R"({"a\u0000b":"x\u0000y"})", true},
+        {"a lone high surrogate", R"("\ud83d")", false},
+        {"a high surrogate before a letter", R"("\ud83d\u0041")", false},
+        {"a high surrogate before a plain character", R"("\ud83dx")", false},
+        {"a lone low surrogate", R"("\ude00")", false},
+        {"a short escape", R"("\u12")", false},
+        {"an unknown escape", R"("\x41")", false},
+        {"a raw control character", "\"a\x01\"", false},
+        {"a raw NUL", std::string("\"a\0b\"", 5), false},
+        {"raw UTF-8 of every length", "\"a\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80\"", true},
+        {"an overlong form", "\"\xc0\x80\"", false},
+        {"an encoded surrogate", "\"\xed\xa0\x80\"", false},
+        {"past U+10FFFF", "\"\xf4\x90\x80\x80\"", false},
+        {"a cut sequence", "\"\xe4\xb8\"", false},
+        {"a lone continuation byte", "\"\x80\"", false},
+        {"numbers of every kind",
+         "[0,-0,1,127,128,255,256,65535,65536,4294967295,4294967296,18446744073709551615,-1,-32,-33,-128,"
+         "-129,-32768,-32769,-2147483648,-2147483649,-9223372036854775808]",
+         true},
+        {"integers past 64 bits read as doubles", "[18446744073709551616,-9223372036854775809,1e2]", true},
+        {"fractions and exponents", "[1.5,-0.0,0.1,1E+2,1e-2,2.5e-400,3.4028234663852886e38,1.7976931348623157e308]",
+         true},
+        {"a number too large for a double", "1e400", false},
+        {"a leading zero", "01", false},
+        {"a point without digits", "1.", false},
+        {"an exponent without digits", "1e+", false},
+        {"a lone minus", "-", false},
+        {"a plus", "+1", false},
+        {"a point first", ".5", false},
+        {"literals", R"([true,false,null])", true},
+        {"a cut literal", "tru", false},
+        {"a longer word", "nulls", false},
+        {"keys out of order and given twice", R"({"b":1,"a":{"z":1,"y":2,"z":3},"b":[2],"":0})", true},
+        {"a long value given first", R"({"k":"a text long enough to put the record apart","k":1})", true},
+        {"empty containers", R"([{},[],{"a":{}}])", true},
+        {"white space everywhere", "\t{ \"a\" :\r\n[ 1 , 2 ] , \"b\"\n:\"c\" }\n", true},
+        {"a form feed as white space", "\f1", false},
+        {"a trailing comma in an array", "[1,]", false},
+        {"a trailing comma in a dictionary", R"({"a":1,})", false},
+        {"a key that is not a string", "{a:1}", false},
+        {"a missing colon", R"({"a" 1})", false},
+        {"a cut dictionary", R"({"a":1)", false},
+        {"a cut string", R"("abc)", false},
+        {"nested to the deepest level", deep, true},
+        {"nested past the deepest level", "[[" + deep + "]]", false},
+        {"dictionaries nested to the deepest level", deepObjects, true},
+        {"dictionaries nested past the deepest level", "{\"a\":{\"a\":" + deepObjects + "}}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& text :
+             {"{\"list\":[" + c.item + "," + c.item + "]}", "{\"n\":" + c.item + ",\"list\":[" + c.item + "]}",
+              "{\"n\":" + c.item + ",\"list\":[1]}"}) {
+            Value whole;
+            base::JsonRefusal wholeWhy{}, why{};
+            const bool accepted = base::parseJson(text, whole, true, &wholeWhy);
+            EXPECT_EQ(accepted, c.accepted);
+            Value tree = "left over";
+            std::vector<RecordList> lists;
+            EXPECT_EQ(base::parseJsonLists(text, tree, {{"list"}}, lists, true, &why), accepted);
+            ASSERT_EQ(lists.size(), 1u);
+            if (!accepted) {
+                EXPECT_EQ(why, wholeWhy);
+                EXPECT_TRUE(tree.is_null());
+                EXPECT_TRUE(lists[0].empty());
+                continue;
+            }
+            const Value back = rejoined(tree, {{"list"}}, lists);
+            EXPECT_EQ(back, whole);
+            EXPECT_EQ(back.dump(), whole.dump());
+            const Value& elements = whole["list"];
+            ASSERT_EQ(lists[0].size(), elements.size());
+            for (size_t i = 0; i < elements.size(); ++i) {
+                const base::Record made(elements[i]);
+                EXPECT_EQ(lists[0].record(i).heapBytes(), made.heapBytes());
+                if (!elements[i].is_object()) continue;
+                std::vector<std::string> keys;
+                for (const auto& [key, value] : elements[i].items())
+                    keys.push_back(key);
+                const std::vector<std::string_view> named(keys.begin(), keys.end());
+                EXPECT_EQ(lists[0].fields(i, named), elements[i]);
+                // Each field alone: found only where the keys are packed in order.
+                for (const auto& key : keys) {
+                    const std::string_view one[] = {key};
+                    EXPECT_EQ(lists[0].fields(i, one), (Value{{key, elements[i][key]}})) << key;
+                }
+            }
+        }
+    }
+    // The text after a byte order mark is read, and a NUL byte after the value ends the text; a
+    // broken mark, or a NUL byte inside the value, is refused.
+    for (const auto& [text, accepted] : std::vector<std::pair<std::string, bool>>{
+             {"\xef\xbb\xbf{\"list\":[1]}", true},
+             {"\xef\xbb{\"list\":[1]}", false},
+             {std::string("{\"list\":[1]} \0 garbage", 22), true},
+             {std::string("{\"list\":[1\0]}", 13), false},
+             {std::string("{\"list\":[1]}\0", 13) + std::string(size_t(base::kMaxJsonDepth) + 1, '['), false}}) {
+        Value whole, tree;
+        std::vector<RecordList> lists;
+        EXPECT_EQ(base::parseJson(text, whole), accepted);
+        EXPECT_EQ(base::parseJsonLists(text, tree, {{"list"}}, lists), accepted);
+        EXPECT_EQ(lists[0].size(), accepted ? 1u : 0u);
+    }
+}
+
+// An answer whose whole tree fits its budget is taken as parseJson takes it, even where its records
+// cost more than the records' own budget: that budget bounds only what a tree too costly to build
+// is read into.
+TEST(ListAnswers, AnAnswerWhoseTreeFitsIsTakenWhateverItsRecordsCost) {
+    base::JsonBudget budget;
+    budget.floor = 0;
+    budget.treePerTextByte = 40;
+    budget.recordsPerTextByte = 1;
+    budget.most = SIZE_MAX;
+    const std::string text = "{\"list\":[" + repeated("{}", 1000) + "]}";
+    Value whole, tree;
+    ASSERT_TRUE(base::parseJson(text, whole, true, nullptr, budget));
+    std::vector<RecordList> lists;
+    ASSERT_TRUE(base::parseJsonLists(text, tree, {{"list"}}, lists, true, nullptr, budget));
+    EXPECT_EQ(lists[0].size(), 1000u);
+    EXPECT_GT(lists[0].heapBytes(), budget.recordBytes(text.size()));
+}
+
 // The memory budget is judged on what the whole tree would cost; that bounds what reading into
 // records holds only while no list's records cost more than the tree of its elements would.
 TEST(ListAnswers, RecordsCostNoMoreThanTheirTree) {
