@@ -235,20 +235,7 @@ public:
     // Runs a scenario headless against `service` with data kept under `appRoot`.
     Finished scenario(const Service& service, const fs::path& script, const fs::path& appRoot,
                       const std::string& app = appPath) {
-        fs::create_directories(appRoot);
-        std::vector<std::string> args{app,
-                                      "--headless",
-                                      "--script",
-                                      script.string(),
-                                      "--shots",
-                                      (appRoot / "shots").string(),
-                                      "--service-host",
-                                      service.address(),
-                                      "--ca-file",
-                                      (certs / "ca.pem").string(),
-                                      "--data-dir",
-                                      (appRoot / "app").string()};
-        return run(args, childEnvironment(appRoot), appRoot / "console.log");
+        return scenario(service.address(), (certs / "ca.pem").string(), script, appRoot, app);
     }
 
     // Runs the desktop window under SDL's dummy video driver until it shows `text` drawn.
@@ -278,6 +265,13 @@ public:
     // Runs a scenario headless against the in-process stand-in `service`.
     Finished scenario(testsupport::TestService& service, const fs::path& script, const fs::path& appRoot,
                       const std::string& app) {
+        return scenario(service.baseUrl(), testsupport::TestService::caFile(), script, appRoot, app);
+    }
+
+private:
+    // Runs a scenario headless against the service at `serviceUrl`, trusted through `caFile`.
+    Finished scenario(const std::string& serviceUrl, const std::string& caFile, const fs::path& script,
+                      const fs::path& appRoot, const std::string& app) {
         fs::create_directories(appRoot);
         std::vector<std::string> args{app,
                                       "--headless",
@@ -286,15 +280,14 @@ public:
                                       "--shots",
                                       (appRoot / "shots").string(),
                                       "--service-host",
-                                      service.baseUrl(),
+                                      serviceUrl,
                                       "--ca-file",
-                                      testsupport::TestService::caFile(),
+                                      caFile,
                                       "--data-dir",
                                       (appRoot / "app").string()};
         return run(args, childEnvironment(appRoot), appRoot / "console.log");
     }
 
-private:
     static std::string growHome(testsupport::TestService& service);
     cpu_set_t started_{};
     std::unique_ptr<testsupport::TestService> large_;
