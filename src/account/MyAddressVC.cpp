@@ -91,8 +91,8 @@ void MyAddressVC::btnClickDefault() {
 
 void MyAddressVC::requestAddressListData() {
     auto self = std::static_pointer_cast<MyAddressVC>(sharedController());
-    AccountRequest request;
-    request.getPostaddressesWithDict(
+    AccountRequest(addresses_.ask())
+        .getPostaddressesWithDict(
         base::Value::object(),
         // The result's "userPostaddresses" comes as the request's one list; its dictionaries are the
         // addresses.

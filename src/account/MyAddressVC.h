@@ -8,6 +8,7 @@
 #include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
+#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -40,4 +41,6 @@ protected:
     void viewWillAppear(bool animated) override;
     void setUpDataSource();
     void setUpView();
+    // The list's loads: only the newest one lands.
+    base::NewestAsk addresses_;
 };

@@ -73,7 +73,7 @@ std::string MyInformationVC::maskedRealName(const std::string& name) {
 }
 
 void MyInformationVC::setUpDataSource() {
-    const base::Value& index = base::entry(dicUser, "userIndex");
+    const base::Value& index = base::entry(dicUser.get(), "userIndex");
     const std::string email = AccountRecord::exactText(index, "emailStatus") == "2"
                                   ? AccountRecord::exactText(index, "userEmail")
                                   : std::string("未绑定");
@@ -136,7 +136,7 @@ void MyInformationVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPat
     Row row = rowAt(indexPath);
     if (!row) return;
     const std::string jump = base::text(*row, "typeJump");
-    const base::Value& index = base::entry(dicUser, "userIndex");
+    const base::Value& index = base::entry(dicUser.get(), "userIndex");
     if (jump == "photo") {
         auto card = std::make_shared<CustomUpLoadImageView>();
         card->delegate = std::dynamic_pointer_cast<CustomUpLoadImageViewDelegate>(shared_from_this());
@@ -184,17 +184,14 @@ void MyInformationVC::showBriefly(const std::string& text) {
 }
 
 void MyInformationVC::requestMyInformationData() {
-    const uint64_t load = ++loadsStarted_;
     if (!isUpHeadImage) showLoading("正在加载个人信息");
     auto self = std::static_pointer_cast<MyInformationVC>(sharedController());
-    AccountRequest request;
-    request.getAccountDataWithDict(
+    AccountRequest(record_.ask())
+        .getAccountDataWithDict(
         base::Value::object(),
-        [self, load](const base::Value& result) {
-            self->dicUser = result;
+        [self](const base::Value& result) {
+            self->dicUser.set(result);
             self->setUpDataSource();
-            if (load <= self->loadsBeforeUpload_)
-                if (Row avatar = self->rowWithJump("photo")) (*avatar)["content"] = self->uploadedAvatar_;
             self->refreshHeader->endRefreshing();
             self->tbvInformation->reloadData();
             self->isUpHeadImage = false;
@@ -254,18 +251,19 @@ void MyInformationVC::requestUpLoadMyHeadImageData() {
     // Leaving loses nothing (the new avatar shows wherever the user goes): nothing holds the user.
     if (!avatar_->send(*this, {.holdStep = false, .overlay = "正在上传个人头像"})) return;
     auto self = std::static_pointer_cast<MyInformationVC>(sharedController());
-    AccountRequest request;
+    AccountRequest request{avatar_};
     request.getUpLoadMyHeadImageWithArrFilePath(
         {strFilePath},
         [self](const base::Value& envelope) {
             const std::string path = base::text(base::entry(envelope, "datamap"), "resultFilePath");
             if (Row avatar = self->rowWithJump("photo")) (*avatar)["content"] = path;
-            self->uploadedAvatar_ = path;
-            self->loadsBeforeUpload_ = self->loadsStarted_;
             self->avatar_->acceptedInOverlay("上传头像成功", 0.5);
             base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
             self->tbvInformation->reloadData();
             self->isUpHeadImage = true;
+            // A load on its way was asked before the service had the new avatar: it is asked
+            // again, so the old avatar never comes back.
+            if (self->refreshHeader->isRefreshing()) self->requestMyInformationData();
         },
         [self](const std::string& message) { self->avatar_->refusedInOverlay(message, 0.5); });
 }

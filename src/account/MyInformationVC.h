@@ -17,6 +17,8 @@
 #include "gfx/Image.h"
 #include "services/ImagePicker.h"
 #include "ui/TableView.h"
+#include "base/NewestAsk.h"
+#include "SessionBound.h"
 
 namespace ui {
 class RefreshHeader;
@@ -40,8 +42,8 @@ public:
     std::vector<std::vector<Row>> arrData;
     // The avatar placeholder.
     std::shared_ptr<gfx::Image> imvHead;
-    // The last account record loaded.
-    base::Value dicUser = base::Value::object();
+    // The last account record loaded, read as empty once its session has ended.
+    SessionBound dicUser;
     // The avatar photo file being uploaded.
     std::string strFilePath;
     // Set by an accepted avatar upload: the next load shows no loading overlay.
@@ -86,11 +88,8 @@ private:
     // Shows `text` in the loading overlay and hides it 0.5 s later.
     void showBriefly(const std::string& text);
 
-    // Loads started so far, and how many had started when the last avatar upload was accepted: a
-    // load sent before that acceptance may answer with the old avatar, which must not come back.
     // The avatar being uploaded.
     std::shared_ptr<Intent> avatar_ = std::make_shared<Intent>(Intent::Kind::Again);
-    uint64_t loadsStarted_{0};
-    uint64_t loadsBeforeUpload_{0};
-    std::string uploadedAvatar_;
+    // The record's loads: only the newest one lands.
+    base::NewestAsk record_;
 };

@@ -50,8 +50,8 @@ void MyModifyPhoneVC::showTips() {
 
 void MyModifyPhoneVC::requestServerPhoneNumData() {
     auto self = std::static_pointer_cast<MyModifyPhoneVC>(sharedController());
-    AccountRequest request;
-    request.getServerPhoneWithDict(
+    AccountRequest(servicePhone_.ask())
+        .getServerPhoneWithDict(
         base::Value::object(),
         [self](const base::Value& result) {
             base::UserDefaults::standard().setObject(kDefaultsTel, base::text(result, "tel"));

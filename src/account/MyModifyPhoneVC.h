@@ -8,6 +8,7 @@
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TextField.h"
+#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -45,4 +46,6 @@ protected:
 private:
     // The tip filled with the stored service number, laid out under the row at its measured height.
     void showTips();
+    // The service telephone's loads: only the newest one lands.
+    base::NewestAsk servicePhone_;
 };

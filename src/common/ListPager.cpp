@@ -13,7 +13,7 @@ ListPager::ListPager(std::string noMoreText, Options options)
     : noMoreText_(std::move(noMoreText)), options_(options) {}
 
 void ListPager::restart() {
-    ++generation_;
+    asks_.ask();
     pageNum_ = 1;
 }
 

@@ -2,13 +2,15 @@
 // The paging of a list loaded a page at a time: the pull-down asks for page 1, the pull-up for the
 // next page until the last one, where the list's "no more" text shows instead.
 //
-//   restart()   a load from page 1: page 1, and every reply still on its way is stale from now on,
-//               so rows of two lists never mix.
-//   load()      the ticket of the load about to go: its generation and its page.
+//   restart()   a load from page 1: a new ask of the list (base::NewestAsk), page 1, and every
+//               reply still on its way is stale from now on, so rows of two lists never mix.
+//   load()      the ticket of the load about to go: the list's newest ask and the page. The
+//               request is made with the ticket (`BenRequest(load.ticket)`), so a stale reply is
+//               dropped before the screen's blocks run.
 //   isCurrent() whether the reply of a ticket is still wanted: not once a later load from page 1
-//               began. The generation alone decides: a pull-down of the list supersedes every
-//               load on its way the moment it begins (attachHeader), not once its strip has slid
-//               in, and reloads from page 1 itself.
+//               began. The ask alone decides: a pull-down of the list supersedes every load on
+//               its way the moment it begins (attachHeader), not once its strip has slid in, and
+//               reloads from page 1 itself.
 //   failed()    a failed next page steps the page number back, so that the next pull-up asks for
 //               the same page again.
 //   pageLoaded() lands a page: the page count from the answer, the page's records among the rows
@@ -23,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "base/NewestAsk.h"
 #include "base/Record.h"
 #include "base/Value.h"
 
@@ -38,7 +41,7 @@ class BaseViewController;
 class ListPager {
 public:
     struct Load {
-        uint64_t generation;
+        base::NewestAsk::Ticket ticket;
         int64_t page;
     };
 
@@ -69,10 +72,10 @@ public:
     void pagesCounted(int64_t totalPage) { totalPage_ = totalPage; }
     // No page counted any more (a list emptied, or one whose count is asked for again).
     void forgetPageCount() { totalPage_ = 0; }
-    // A new generation, the page kept: replies on their way are stale (the list was left).
-    void supersede() { ++generation_; }
-    Load load() const { return {generation_, pageNum_}; }
-    bool isCurrent(const Load& load) const { return load.generation == generation_; }
+    // Replies on their way are stale, the page kept (the list was left).
+    void supersede() { asks_.supersede(); }
+    Load load() const { return {asks_.current(), pageNum_}; }
+    static bool isCurrent(const Load& load) { return load.ticket.isNewest(); }
     void failed(const Load& load);
 
     // A failed load: when it is still current, `message` shown on `screen`, the page stepped back
@@ -119,7 +122,7 @@ private:
     int64_t totalPage_{0};
     std::string noMoreText_;
     Options options_;
-    uint64_t generation_{0};
+    base::NewestAsk asks_;
     // Lets a strip that outlives the pager (it hangs on the list) stop asking it.
     std::shared_ptr<ListPager*> self_{std::make_shared<ListPager*>(this)};
 };

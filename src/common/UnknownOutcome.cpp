@@ -16,8 +16,6 @@ std::string text(Road road) {
         return "网络异常，绑卡结果暂未确认，请稍后到“银行卡”查看";
     case Road::RealName:
         return "网络异常，实名认证结果暂未确认，请稍后到“个人信息”查看";
-    case Road::GiveOutEnvelopes:
-        return "网络异常，发红包结果暂未确认，请稍后到“我的红包”查看";
     case Road::ExperienceMoney:
         return "网络异常，体验金使用结果暂未确认，请稍后到“我的红包”查看";
     case Road::LoginPassword:

@@ -13,7 +13,6 @@ enum class Road {
     Withdrawal,       // a withdrawal committed
     CardBinding,      // a bank card bound
     RealName,         // real-name certification
-    GiveOutEnvelopes, // red envelopes given out to share
     ExperienceMoney,  // experience money used
     LoginPassword,    // a new login password saved
     PayPassword,      // a new pay password saved

@@ -12,7 +12,6 @@ void FilterInvestmentVC::viewDidLoad() {
     setTitle("筛选");
     baseSetup(BackButtonPop);
     arrtitle.clear();
-    request = std::make_shared<BenRequest>();
     setUpDataSource();
 }
 
@@ -20,7 +19,8 @@ void FilterInvestmentVC::setUpDataSource() {
     arrtitle.clear();
     auto self = std::static_pointer_cast<FilterInvestmentVC>(sharedController());
     // The result's "borrowList" comes as the request's one list.
-    request->getBorrowConditionsWithDict(
+    BenRequest(conditions_.ask())
+        .getBorrowConditionsWithDict(
         base::Value(),
         [self](base::Value&, std::vector<base::RecordList>& lists) {
             self->borrowConditionsLoaded(lists.front());

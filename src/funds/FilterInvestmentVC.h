@@ -10,6 +10,7 @@
 #include "SecondLevelViewController.h"
 #include "base/Record.h"
 #include "base/Value.h"
+#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -24,7 +25,8 @@ public:
     // Receives the chosen code.
     std::function<void(const std::string&)> actionBlock;
     void setActionBlock(std::function<void(const std::string&)> block) { actionBlock = std::move(block); }
-    std::shared_ptr<BenRequest> request;
+    // The conditions' loads: only the newest one lands.
+    base::NewestAsk conditions_;
     // The white panel of the buttons; nullptr until the conditions came.
     std::shared_ptr<ui::View> panel;
 

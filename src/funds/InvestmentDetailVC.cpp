@@ -1,5 +1,6 @@
 #include "InvestmentDetailVC.h"
 
+#include "BenRequest.h"
 #include "InvestmentDetailCell.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
@@ -15,7 +16,6 @@ void InvestmentDetailVC::viewDidLoad() {
 void InvestmentDetailVC::setUpView() {
     setTitle("回款明细");
     baseSetup(BackButtonPop);
-    request = std::make_shared<BenRequest>();
     arrDataSource.clear();
     const double w = ui::Screen::main().width;
     const double h = ui::Screen::main().height;
@@ -76,16 +76,17 @@ void InvestmentDetailVC::getDataSource() {
     dict["tenderId"] = tenderId;
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<InvestmentDetailVC>(sharedController());
-    request->getRepayingDetailWithDict(
-        dict,
-        // The result's "detailList" comes as the request's one list.
-        // A page replaces the rows shown, from the top (the pager's options).
-        [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
-            self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
-        },
-        [self, load](int64_t, const std::string& message) {
-            self->pager_.pageFailed(*self, *self->tbvMain, load, message);
-        });
+    BenRequest(load.ticket)
+        .getRepayingDetailWithDict(
+            dict,
+            // The result's "detailList" comes as the request's one list.
+            // A page replaces the rows shown, from the top (the pager's options).
+            [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
+                self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
+            },
+            [self, load](int64_t, const std::string& message) {
+                self->pager_.pageFailed(*self, *self->tbvMain, load, message);
+            });
 }
 
 void InvestmentDetailVC::getMoreData() {

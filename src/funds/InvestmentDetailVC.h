@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "BenRequest.h"
 #include "ListPager.h"
 #include "SecondLevelViewController.h"
 #include "base/Record.h"
@@ -34,7 +33,6 @@ public:
     int64_t totalPage() const { return pager_.totalPage(); }
     // The rows' records, read straight from the answer (see base::RecordList).
     base::RecordList arrDataSource;
-    std::shared_ptr<BenRequest> request;
     std::shared_ptr<ui::TableView> tbvMain;
     std::shared_ptr<ui::RefreshHeader> refreshHeader;
     std::shared_ptr<ui::RefreshFooter> refreshFooter;

@@ -61,8 +61,8 @@ void MyAssetsDetailVC::setUpView() {
 void MyAssetsDetailVC::requestMoneyDetail() {
     showLoading("");
     auto self = std::static_pointer_cast<MyAssetsDetailVC>(sharedController());
-    AccountRequest request;
-    request.getMoneyDetailWithDict(
+    AccountRequest(moneyDetail_.ask())
+        .getMoneyDetailWithDict(
         base::Value::object(),
         [self](const base::Value& result) {
             self->hideLoading();

@@ -8,6 +8,7 @@
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
+#include "base/NewestAsk.h"
 
 class MyAssetsDetailVC : public SecondLevelViewController,
                          public ui::TableViewDataSource,
@@ -36,4 +37,6 @@ protected:
 private:
     void setUpView();
     const base::Value& rowAt(const ui::IndexPath& indexPath) const;
+    // The figures' loads: only the newest one lands.
+    base::NewestAsk moneyDetail_;
 };

@@ -68,8 +68,8 @@ void MyBankListVC::setUpDataSource() {
     if (!isBind) return;
     showLoading("");
     auto self = std::static_pointer_cast<MyBankListVC>(sharedController());
-    AccountRequest request;
-    request.getBankListWithDict(
+    AccountRequest(cards_.ask())
+        .getBankListWithDict(
         base::Value::object(),
         [self](const base::Value& result) {
             self->hideLoading();

@@ -8,6 +8,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
+#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -56,4 +57,6 @@ private:
 
     base::NotificationCenter::Token bindObservation_;
     bool observing_{false};
+    // The card's loads: only the newest one lands.
+    base::NewestAsk cards_;
 };

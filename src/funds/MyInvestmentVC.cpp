@@ -1,5 +1,6 @@
 #include "MyInvestmentVC.h"
 
+#include "BenRequest.h"
 #include "BrevantoUITool.h"
 #include "FilterInvestmentVC.h"
 #include "InvestDetailVC.h"
@@ -41,7 +42,6 @@ void MyInvestmentVC::setUpView() {
         },
         ui::TouchUpInside);
 
-    request = std::make_shared<BenRequest>();
     bidKind = "";
     selectIndex = 0;
     arrDataSource.clear();
@@ -103,22 +103,22 @@ void MyInvestmentVC::getDataSource() {
     switch (selectIndex) {
     case 0:
         if (bidKind == kDemandKind) {
-            request->getqueryInvestRedeemWithDict(dict, onSuccess, onFailure);
+            BenRequest(load.ticket).getqueryInvestRedeemWithDict(dict, onSuccess, onFailure);
         } else {
             dict["bidkind"] = bidKind;
-            request->getInvestingWithDict(dict, onSuccess, onFailure);
+            BenRequest(load.ticket).getInvestingWithDict(dict, onSuccess, onFailure);
         }
         break;
     case 1:
     case 2:
         dict["tenderStatus"] = std::to_string(selectIndex + 2);
         dict["bidkind"] = bidKind;
-        request->getRepayingWithDict(dict, onSuccess, onFailure);
+        BenRequest(load.ticket).getRepayingWithDict(dict, onSuccess, onFailure);
         break;
     default:
         dict["tenderStatus"] = "7";
         dict["bidkind"] = bidKind;
-        request->getTransferedWithDict(dict, onSuccess, onFailure);
+        BenRequest(load.ticket).getTransferedWithDict(dict, onSuccess, onFailure);
         break;
     }
 }

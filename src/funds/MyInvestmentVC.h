@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "BenRequest.h"
 #include "CustomSegment.h"
 #include "ListPager.h"
 #include "SecondLevelViewController.h"
@@ -42,7 +41,6 @@ public:
     int64_t totalPage() const { return pager_.totalPage(); }
     // The rows' records, read straight from the answers (see base::RecordList).
     base::RecordList arrDataSource;
-    std::shared_ptr<BenRequest> request;
     std::shared_ptr<ui::TableView> tbvMain;
     std::shared_ptr<ui::View> vHead;
     std::shared_ptr<CustomSegment> segmentItems;

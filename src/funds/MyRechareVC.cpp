@@ -179,8 +179,8 @@ void MyRechareVC::setUpView() {
 void MyRechareVC::requestRechargeInfo() {
     showLoading("");
     auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
-    AccountRequest request;
-    request.applyRechargeWithDict(
+    AccountRequest(rechargeInfo_.ask())
+        .applyRechargeWithDict(
         base::Value::object(),
         [self](const base::Value& result) {
             self->hideLoading();

@@ -20,6 +20,7 @@
 #include "base/Value.h"
 #include "gfx/Color.h"
 #include "ui/TextField.h"
+#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -104,4 +105,6 @@ private:
     // The recharge: one on its way keeps the user on this screen (its stack holds the way back);
     // an accepted one is never sent again.
     std::shared_ptr<Intent> recharge_ = std::make_shared<Intent>();
+    // The recharge limits' loads: only the newest one lands.
+    base::NewestAsk rechargeInfo_;
 };

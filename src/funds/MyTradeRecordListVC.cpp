@@ -67,8 +67,7 @@ void MyTradeRecordListVC::requestTradeData() {
     dict["tradeCode"] = selectIndex;
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<MyTradeRecordListVC>(sharedController());
-    auto request = std::make_shared<AccountRequest>();
-    request->getRecordListWithDict(
+    AccountRequest(load.ticket).getRecordListWithDict(
         dict,
         // The result's "accountList" comes as the request's one list.
         [self, load](base::Value& result, std::vector<base::RecordList>& lists) {

@@ -142,20 +142,17 @@ void MyVC::reloadTableView() {
 void MyVC::requestMyInformationData() {
     auto self = std::static_pointer_cast<MyVC>(sharedController());
     // The newest load of the page wins: a reply of an earlier one (asked before a login, say) is
-    // dropped, and the later load ends the strip. An answer of a session that ended meanwhile never
-    // gets here as an answer (the request layer drops it).
-    const uint64_t load = ++accountLoads_;
-    const uint64_t ticket = AccountRecord::ask();
-    AccountRequest request;
-    request.getAccountDataWithDict(
+    // dropped by the request layer, and the later load ends the strip. The record keeps its own
+    // newest ask (the login and the product detail load it too).
+    const auto record = AccountRecord::ask();
+    AccountRequest(accountLoad_.ask())
+        .getAccountDataWithDict(
         base::Value::object(),
-        [self, load, ticket](const base::Value& result) {
-            if (load != self->accountLoads_) return;
-            AccountRecord::storeAnswer(ticket, result);
+        [self, record](const base::Value& result) {
+            AccountRecord::storeAnswer(record, result);
             self->accountDataLoaded(result);
         },
-        [self, load](int64_t, const std::string& message) {
-            if (load != self->accountLoads_) return;
+        [self](int64_t, const std::string& message) {
             self->showMessage(message.find("401") != std::string::npos ? "请先登录" : message);
             self->refreshHeader->endRefreshing();
         });
@@ -171,22 +168,13 @@ void MyVC::accountDataLoaded(const base::Value& result) {
         AccountRecord::markGesturePrompted(phone);
     }
     setBell(base::integerValue(base::entry(base::entry(result, "userIndex"), "messageNotread")) != 0);
-    dicResult = base::isDictionary(result) ? result : base::Value::object();
-    resultSession_ = base::UserDefaults::standard().stringForKey(kDefaultsSessionId);
+    dicResult.set(result);
     tbvMy->reloadData();
     refreshHeader->endRefreshing();
 }
 
 void MyVC::setBell(bool unread) {
     btnRight->setImage(gfx::Image::named(unread ? "havemsg" : "myNavBell"), ui::StateNormal);
-}
-
-void MyVC::dropResultOfAnotherSession() {
-    const std::string session = base::UserDefaults::standard().stringForKey(kDefaultsSessionId);
-    if (!session.empty() && session == resultSession_) return;
-    dicResult = base::Value::object();
-    resultSession_.clear();
-    setBell(false);
 }
 
 void MyVC::pushGestureVC() {
@@ -216,18 +204,18 @@ std::shared_ptr<ui::TableViewCell> MyVC::cellForRowAtIndexPath(ui::TableView& ta
                                                                const ui::IndexPath& indexPath) {
     std::weak_ptr<MyVC> weak = weakSelf<MyVC>();
     if (indexPath.section == 0 && indexPath.row == 0) {
-        // Nothing of an earlier user stays to be shown or to open a gate.
-        dropResultOfAnotherSession();
+        // Nothing of an earlier session is shown (dicResult reads empty then), not even its bell.
+        if (!dicResult.isCurrent()) setBell(false);
         if (UserManager::sharedUserManager().checkLogin(sharedController())) {
             auto cell = MyHeadCell::getMyHeadCellWithTable(tableView);
-            cell->setMyHeadCellWith(dicResult, indexPath);
+            cell->setMyHeadCellWith(dicResult.get(), indexPath);
             cell->actionBlock = [weak](int tag) {
                 if (auto self = weak.lock()) self->headTapped(tag);
             };
             return cell;
         }
         auto cell = MyUnLoginHeadCell::getMyUnLoginHeadCellWithTable(tableView);
-        cell->setMyUnLoginHeadCellWith(dicResult, indexPath);
+        cell->setMyUnLoginHeadCellWith(dicResult.get(), indexPath);
         cell->actionBlock = [weak] {
             base::Log::line("登录");
             if (auto self = weak.lock())
@@ -237,7 +225,7 @@ std::shared_ptr<ui::TableViewCell> MyVC::cellForRowAtIndexPath(ui::TableView& ta
     }
     if (indexPath.section == 0) {
         auto cell = MyRechargeCashCell::getMyRechargeCashCellWithTable(tableView);
-        cell->setConfigMyRechargeCashCellWith(dicResult, indexPath);
+        cell->setConfigMyRechargeCashCellWith(dicResult.get(), indexPath);
         cell->actionBlock = [weak](int tag) {
             if (auto self = weak.lock()) self->rechargeCashTapped(tag);
         };
@@ -265,13 +253,12 @@ void MyVC::showAlert(const char* message, const char* other, int tag) {
 
 void MyVC::rechargeCashTapped(int tag) {
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
-    dropResultOfAnotherSession();
-    const base::Value& index = base::entry(dicResult, "userIndex");
+    const base::Value& index = base::entry(dicResult.get(), "userIndex");
     if (AccountRecord::exactText(index, "nameStatus") != "2") {
         showAlert(kRealNameAlertMessage, "去认证", kRealNameAlertTag);
         return;
     }
-    if (AccountRecord::exactText(dicResult, "userBank") != "1") {
+    if (AccountRecord::exactText(dicResult.get(), "userBank") != "1") {
         showAlert(kBankCardAlertMessage, "去绑定", kBankCardAlertTag);
         return;
     }
@@ -297,7 +284,6 @@ void MyVC::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
 void MyVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
     if (indexPath.section == 0) return;
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
-    dropResultOfAnotherSession();
     if (indexPath.section < 0 || size_t(indexPath.section) > arrList.size()) return;
     const auto& rows = arrList[size_t(indexPath.section - 1)];
     if (indexPath.row < 0 || size_t(indexPath.row) >= rows.size()) return;
@@ -310,13 +296,13 @@ void MyVC::menuTapped(const std::string& title) {
     } else if (title == "我的红包") {
         qxPushViewController(std::make_shared<MyLuckyMoneyVC>(), true);
     } else if (title == "银行卡") {
-        if (AccountRecord::exactText(base::entry(dicResult, "userIndex"), "nameStatus") != "2") {
+        if (AccountRecord::exactText(base::entry(dicResult.get(), "userIndex"), "nameStatus") != "2") {
             showAlert(kRealNameAlertMessage, "去认证", kRealNameAlertTag);
             return;
         }
         auto list = std::make_shared<MyBankListVC>();
-        list->isTL = AccountRecord::exactText(dicResult, "checkBankCompanyType") == "tl";
-        list->isBind = AccountRecord::exactText(dicResult, "userBank") == "1";
+        list->isTL = AccountRecord::exactText(dicResult.get(), "checkBankCompanyType") == "tl";
+        list->isBind = AccountRecord::exactText(dicResult.get(), "userBank") == "1";
         qxPushViewController(list, true);
     } else if (title == "交易记录") {
         getArraccountLogConditions();

@@ -11,6 +11,8 @@
 
 #include "FirstLevelViewController.h"
 #include "Intent.h"
+#include "SessionBound.h"
+#include "base/NewestAsk.h"
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "ui/AlertView.h"
@@ -43,8 +45,8 @@ public:
     std::shared_ptr<ui::RefreshHeader> refreshHeader;
     // The menu sections, rows of "icon", "title", "line".
     std::vector<std::vector<base::Value>> arrList;
-    // The last successful account-index reply; emptied when the header finds no session.
-    base::Value dicResult = base::Value::object();
+    // The last successful account-index reply, read as empty once its session has ended.
+    SessionBound dicResult;
     // The message bell.
     std::shared_ptr<ui::Button> btnRight;
     std::shared_ptr<ui::Button> btnLeft;
@@ -87,13 +89,8 @@ private:
     void setUpView();
     void showAlert(const char* message, const char* other, int tag);
     void setBell(bool unread);
-    // Empties `dicResult` and the bell when they came under another session than the current one
-    // (or when nobody is logged in).
-    void dropResultOfAnotherSession();
-    // The session `dicResult` was loaded under.
-    std::string resultSession_;
-    // Account loads the page asked for; only the newest one's reply counts.
-    uint64_t accountLoads_{0};
+    // The page's account loads; only the newest one's reply counts.
+    base::NewestAsk accountLoad_;
     // The first-visit gesture prompt: presented once the screen is not covered by another one.
     void pushGestureVC();
     bool gesturePromptPending_{false};

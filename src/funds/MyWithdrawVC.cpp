@@ -138,8 +138,8 @@ void MyWithdrawVC::setUpView() {
 void MyWithdrawVC::requestCashInfo() {
     showLoading("");
     auto self = std::static_pointer_cast<MyWithdrawVC>(sharedController());
-    AccountRequest request;
-    request.getCashInfoWithDict(
+    AccountRequest(cashInfo_.ask())
+        .getCashInfoWithDict(
         base::Value::object(),
         [self](const base::Value& reply) {
             self->hideLoading();

@@ -11,6 +11,7 @@
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TextField.h"
+#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -65,4 +66,6 @@ protected:
 
 private:
     void setUpView();
+    // The card and limits' loads: only the newest one lands.
+    base::NewestAsk cashInfo_;
 };

@@ -42,8 +42,8 @@ void MessageDetailVC::setUpView() {
 void MessageDetailVC::requestMessageData() {
     if (messageId.empty()) return;
     auto self = std::static_pointer_cast<MessageDetailVC>(sharedController());
-    AccountRequest request;
-    request.getMyMessageContentWithDict(
+    AccountRequest(content_.ask())
+        .getMyMessageContentWithDict(
         base::Value{{"messageId", messageId}},
         [self](const base::Value& result) {
             base::NotificationCenter::defaultCenter().post("readMsg");

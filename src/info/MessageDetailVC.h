@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SecondLevelViewController.h"
+#include "base/NewestAsk.h"
 
 class HtmlView;
 namespace ui {
@@ -29,4 +30,6 @@ public:
 protected:
     void viewDidLoad() override;
     void setUpView();
+    // The message's loads: only the newest one lands.
+    base::NewestAsk content_;
 };

@@ -101,8 +101,7 @@ void MessageListVC::requestMessageData() {
     const ListPager::Load load = pager_.load();
     base::Value params{
         {"pageNum", std::to_string(load.page)}, {"numPerPage", kPageSize}, {"messageStatus", strSelectIndex}};
-    AccountRequest request;
-    request.getMyMessageListWithDict(
+    AccountRequest(load.ticket).getMyMessageListWithDict(
         params,
         // The result's "list" comes as the request's one list: every element a row.
         [self, load](base::Value& result, std::vector<base::RecordList>& lists) {

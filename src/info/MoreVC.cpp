@@ -138,9 +138,9 @@ void MoreVC::callService() {
 }
 
 void MoreVC::requestServerPhoneNumData() {
-    AccountRequest request;
     auto self = std::static_pointer_cast<MoreVC>(sharedController());
-    request.getServerPhoneWithDict(
+    AccountRequest(servicePhone_.ask())
+        .getServerPhoneWithDict(
         base::Value::object(),
         [self](const base::Value& result) {
             base::UserDefaults::standard().setObject("tel", base::text(result, "tel"));

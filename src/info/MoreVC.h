@@ -7,6 +7,7 @@
 #include "FirstLevelViewController.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
+#include "base/NewestAsk.h"
 
 namespace ui {
 class RefreshHeader;
@@ -40,4 +41,6 @@ private:
     void openPage(const std::string& path, const std::string& title);
     void callService();
     const base::Value& rowsOf(int section) const;
+    // The service telephone's loads: only the newest one lands.
+    base::NewestAsk servicePhone_;
 };

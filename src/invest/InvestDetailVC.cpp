@@ -46,7 +46,6 @@ void InvestDetailVC::setUpView() {
     setTitle(navTitle);
     baseSetup(BackButtonPop);
     dictParm = base::Value::object();
-    request = std::make_shared<BenRequest>();
     configNavigationRightItemAsShare();
     std::weak_ptr<InvestDetailVC> weak = weakSelf<InvestDetailVC>();
 
@@ -109,13 +108,14 @@ void InvestDetailVC::getDataSource() {
     base::Value dict = base::Value::object();
     auto self = std::static_pointer_cast<InvestDetailVC>(sharedController());
     auto failed = [self](int64_t, const std::string& message) { self->detailLoadFailed(message); };
+    BenRequest request(detail_.ask());
     if (isProject) {
         dict["borrowEid"] = borrowEid;
-        request->getTenderDetailWithDict(
+        request.getTenderDetailWithDict(
             dict, [self](const base::Value& result) { self->tenderDetailLoaded(result); }, failed);
     } else {
         dict["borrowTransId"] = borrowEid;
-        request->getBorrowTransferDetailWithDict(
+        request.getBorrowTransferDetailWithDict(
             dict, [self](const base::Value& result) { self->transferDetailLoaded(result); }, failed);
     }
 }

@@ -14,6 +14,7 @@
 #include "base/Value.h"
 #include "ui/AlertView.h"
 #include "ui/TableView.h"
+#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -38,7 +39,8 @@ public:
     base::Value dictParm = base::Value::object();
     // The information rows: {"title", "content"}.
     base::Value arrDataSource = base::Value::array();
-    std::shared_ptr<BenRequest> request;
+    // The detail's loads: only the newest one lands.
+    base::NewestAsk detail_;
     std::shared_ptr<ui::Button> btnBuy;
     std::shared_ptr<ui::Button> btnShare;
     std::shared_ptr<InvestDetailHeadView> headView;

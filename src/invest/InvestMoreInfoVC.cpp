@@ -2,6 +2,7 @@
 
 #include "AccountRecord.h"
 #include "BaseRequest.h"
+#include "BenRequest.h"
 #include "BrevantoUITool.h"
 #include "HtmlView.h"
 #include "InputTradePwdVC.h"
@@ -45,7 +46,6 @@ void InvestMoreInfoVC::setUpView() {
     setTitle("更多详情");
     view()->setBackgroundColor(theme::kBackground);
     baseSetup(BackButtonPop);
-    request = std::make_shared<BenRequest>();
     std::weak_ptr<InvestMoreInfoVC> weak = weakSelf<InvestMoreInfoVC>();
 
     auto bar = UIKitFactory::createViewWithFrame({0, 0, w, 34}, gfx::Color::white(), view());
@@ -166,9 +166,9 @@ void InvestMoreInfoVC::getDataSource() {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
     if (product)
-        request->getTenderRecordListWithDict(dict, onSuccess, onFailure);
+        BenRequest(load.ticket).getTenderRecordListWithDict(dict, onSuccess, onFailure);
     else
-        request->getTransferRecordListWithDict(dict, onSuccess, onFailure);
+        BenRequest(load.ticket).getTransferRecordListWithDict(dict, onSuccess, onFailure);
 }
 
 void InvestMoreInfoVC::getMoreData() {

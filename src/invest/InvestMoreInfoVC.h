@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "BenRequest.h"
 #include "CustomSegment.h"
 #include "ListPager.h"
 #include "SecondLevelViewController.h"
@@ -49,7 +48,6 @@ public:
     std::shared_ptr<ui::RefreshHeader> refreshHeader;
     std::shared_ptr<ui::RefreshFooter> refreshFooter;
     std::shared_ptr<ui::Button> btnBuy;
-    std::shared_ptr<BenRequest> request;
     base::RecordList arrDataSource;
     // The page last asked for (from 1) and the page count of the last answer, as the pager keeps them.
     int64_t pageNum() const { return pager_.pageNum(); }

@@ -1,5 +1,6 @@
 #include "InvestVC.h"
 
+#include "BenRequest.h"
 #include "BrevantoUITool.h"
 #include "InvestCell.h"
 #include "InvestDetailVC.h"
@@ -31,7 +32,6 @@ void InvestVC::setUpView() {
     loanType = "";
     selectIndex = 0;
     arrDataSource = base::Value::array();
-    request = std::make_shared<BenRequest>();
     const double w = ui::Screen::main().width;
     const double h = ui::Screen::main().height;
     std::weak_ptr<InvestVC> weak = weakSelf<InvestVC>();
@@ -61,9 +61,9 @@ void InvestVC::setUpView() {
     if (auto nav = navigationController()) nav->navigationBarShared()->addSubview(navTitleView);
 
     vHead = UIKitFactory::createViewWithFrame({0, 0, w, 34}, gfx::Color::white(), view());
-    segmentItems = CustomSegment::initWithBtnTitles({"全部", "票据", "保理", "融租", "担保"}, theme::kBrandBlue,
-                                                    theme::kTextMid, "progressSelectIndex",
-                                                    {10, 0, w - 20, 34});
+    segmentItems =
+        CustomSegment::initWithBtnTitles({"全部", "票据", "保理", "融租", "担保"}, theme::kBrandBlue,
+                                         theme::kTextMid, "progressSelectIndex", {10, 0, w - 20, 34});
     vHead->addSubview(segmentItems);
     // Index 0 is selected while the bar is built, before this screen listens: that loads nothing.
     segmentItems->setDelegate(weakSelf<InvestVC>());
@@ -150,9 +150,9 @@ void InvestVC::getDataSource() {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
     if (products)
-        request->getTenderListWithDict(dict, onSuccess, onFailure);
+        BenRequest(load.ticket).getTenderListWithDict(dict, onSuccess, onFailure);
     else
-        request->getTransferListWithDict(dict, onSuccess, onFailure);
+        BenRequest(load.ticket).getTransferListWithDict(dict, onSuccess, onFailure);
 }
 
 void InvestVC::getMoreData() {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "BenRequest.h"
 #include "CustomSegment.h"
 #include "FirstLevelViewController.h"
 #include "ListPager.h"
@@ -47,7 +46,6 @@ public:
     int64_t totalPage() const { return pager_.totalPage(); }
     // The rows' records, read straight from the answers (see base::RecordList).
     base::RecordList arrDataSource;
-    std::shared_ptr<BenRequest> request;
     std::shared_ptr<ui::View> navTitleView;
     std::shared_ptr<ui::View> vHead;
     std::shared_ptr<ui::TableView> tbvMain;

@@ -2,6 +2,8 @@
 
 #include "AccountRequest.h"
 #include "UserManager.h"
+#include "base/Crypto.h"
+#include "base/NewestAsk.h"
 #include "base/UserDefaults.h"
 
 namespace AccountRecord {
@@ -12,9 +14,25 @@ std::string exactText(const base::Value& v, const std::string& key) {
 }
 
 namespace {
-const base::Value& record() {
-    return base::UserDefaults::standard().objectForKey(kDefaultsUserInfo);
+
+// The defaults key that names the session the record was loaded under: a digest of its
+// "JSESSIONID" (the identifier itself is not written twice). It goes whenever a session ends.
+constexpr const char* kDefaultsRecordSession = "userInfoSession";
+
+std::string sessionDigest() {
+    const std::string id = base::UserDefaults::standard().stringForKey(kDefaultsSessionId);
+    return id.empty() ? std::string() : base::crypto::sha256Hex(id);
 }
+
+// The stored record while it belongs to the current session; null otherwise.
+const base::Value& record() {
+    static const base::Value none;
+    auto& defaults = base::UserDefaults::standard();
+    const std::string digest = sessionDigest();
+    if (digest.empty() || defaults.stringForKey(kDefaultsRecordSession) != digest) return none;
+    return defaults.objectForKey(kDefaultsUserInfo);
+}
+
 } // namespace
 
 base::Value stored() {
@@ -22,28 +40,36 @@ base::Value stored() {
 }
 
 void store(const base::Value& result) {
-    base::UserDefaults::standard().setObject(kDefaultsUserInfo, result);
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setObject(kDefaultsUserInfo, result);
+    defaults.setObject(kDefaultsRecordSession, sessionDigest());
+}
+
+void sessionEnded() {
+    base::UserDefaults::standard().removeObject(kDefaultsRecordSession);
 }
 
 namespace {
-// The ticket of the newest load asked; main thread only.
-uint64_t newestAsk = 0;
+// The record's loads; main thread only.
+base::NewestAsk& loads() {
+    static auto* asks = new base::NewestAsk();
+    return *asks;
+}
 } // namespace
 
-uint64_t ask() {
-    return ++newestAsk;
+base::NewestAsk::Ticket ask() {
+    return loads().ask();
 }
 
-bool storeAnswer(uint64_t ticket, const base::Value& result) {
-    if (ticket != newestAsk) return false;
+bool storeAnswer(const base::NewestAsk::Ticket& ticket, const base::Value& result) {
+    if (!ticket.isNewest()) return false;
     store(result);
     return true;
 }
 
 void reload() {
-    const uint64_t ticket = ask();
-    AccountRequest().getAccountDataWithDict(
-        base::Value::object(), [ticket](const base::Value& result) { storeAnswer(ticket, result); },
+    AccountRequest(ask()).getAccountDataWithDict(
+        base::Value::object(), [](const base::Value& result) { store(result); },
         [](int64_t, const std::string&) {});
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // The account record: the account index's result kept whole under "userInfo", the client's only
 // copy of the user's state. Readers look it up afresh at the moment of use; a value that is not a
-// dictionary (missing, or "" after logout) reads as an empty record. Every field is read one way,
+// dictionary (missing, or "" after logout) reads as an empty record. The record belongs to the
+// session it was loaded under: once that session has ended (a logout, any login, the lock screen's
+// lock-out, a 401 that ended it) it reads as empty until a load of the current session stores one,
+// so nothing of an ended session (a phone, a name, a figure, a flag) is shown, sent or decides a
+// gate. The stored value itself stays as it was until the next load or a logout. Every field is read one way,
 // on every screen: a text as it is, a value of any other type (a number, a boolean, a list) as
 // missing, "" (only "messageNotread" is read from a number as well, by the My page). Flags count
 // only as the exact texts below. Main thread only.
@@ -11,21 +15,26 @@
 #include <cstdint>
 #include <string>
 
+#include "base/NewestAsk.h"
 #include "base/Value.h"
 
 namespace AccountRecord {
 
-// The stored record, or an empty dictionary when it is not one.
+// The stored record of the current session, or an empty dictionary when it is not one.
 base::Value stored();
-// Replaces the record with an account-index result; a missing result removes the key.
+// Replaces the record with an account-index result (a missing result removes the key), as the
+// current session's.
 void store(const base::Value& result);
+// The current session has ended: the record is no longer its (the request layer calls this).
+void sessionEnded();
 
 // The account record as a source of data that several screens load (the login, the My page, the
 // product detail, an unknown outcome): the newest ask wins. ask() is the ticket of a load about to
-// go; storeAnswer() stores its result only while no later load was asked meanwhile, and returns
-// whether it did. (An answer of an ended session never gets here: the request layer drops it.)
-uint64_t ask();
-bool storeAnswer(uint64_t ticket, const base::Value& result);
+// go (for the request: `AccountRequest(AccountRecord::ask())`); storeAnswer() stores a result only
+// while no later load was asked meanwhile, and returns whether it did. (An answer of an ended
+// session never gets here: the request layer drops it.)
+base::NewestAsk::Ticket ask();
+bool storeAnswer(const base::NewestAsk::Ticket& ticket, const base::Value& result);
 // Loads the record and stores it as above, showing nothing.
 void reload();
 

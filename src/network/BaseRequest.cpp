@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "AccountRecord.h"
 #include "QXStatus/QXNetWorkStatus.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
@@ -73,23 +74,28 @@ std::string BaseRequest::payPasswordField(const std::string& typed) {
         .value_or("");
 }
 
-// What a request noted as it was sent: the session's epoch, whether it carried a session, and the
-// intent it was sent for.
+// What a request noted as it was sent: the session's epoch, whether it carried a session, the
+// intent it was sent for and the ask it loads for.
 struct BaseRequest::Sent {
     uint64_t epoch{0};
     bool withSession{false};
     std::shared_ptr<RequestIntent> intent;
+    std::optional<base::NewestAsk::Ticket> ask;
     // Its answer (or failure) has come and is being handed on.
     bool arrived{false};
     // Its intent was told that the session ended (when it ended, before the answer came).
     bool toldDropped{false};
 
-    // Called as the answer arrives. The session it was sent under has ended: the intent is told,
-    // and `quietFailure` (when given) gets kAnswerDropped with no message. The answer goes no
-    // further.
+    // Whether the session it was sent with has ended since.
+    bool sessionEnded() const { return withSession && BaseRequest::sessionEpoch() != epoch; }
+
+    // Called as the answer arrives; true when it goes no further. A newer ask of the same load was
+    // made: nothing runs. The session it was sent with has ended: the intent is told, and
+    // `quietFailure` (when given) gets kAnswerDropped with no message.
     bool dropped(const std::function<void()>& quietFailure) {
         arrived = true;
-        if (BaseRequest::sessionEpoch() == epoch) return false;
+        if (ask && !ask->isNewest()) return true;
+        if (!sessionEnded()) return false;
         if (intent && !toldDropped) intent->answerDropped();
         if (quietFailure) quietFailure();
         return true;
@@ -122,13 +128,14 @@ uint64_t BaseRequest::sessionEpoch() {
 
 void BaseRequest::sessionEnded() {
     ++currentEpoch;
+    AccountRecord::sessionEnded();
     // Taken first: an intent told here may send nothing, but must not change the list under us.
     std::vector<std::shared_ptr<Sent>> ended;
     auto& requests = onTheirWay();
     std::erase_if(requests, [&](const std::weak_ptr<Sent>& weak) {
         auto sent = weak.lock();
         if (!sent || sent->arrived) return true;
-        if (sent->epoch != BaseRequest::sessionEpoch()) {
+        if (sent->sessionEnded()) {
             ended.push_back(sent);
             return true;
         }
@@ -140,11 +147,12 @@ void BaseRequest::sessionEnded() {
     }
 }
 
-std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending(bool withSession) const {
+std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending() const {
     auto sent = std::make_shared<Sent>();
     sent->epoch = BaseRequest::sessionEpoch();
-    sent->withSession = withSession;
+    sent->withSession = sessionStored();
     sent->intent = intent_;
+    sent->ask = ask_;
     if (intent_) {
         auto& requests = onTheirWay();
         std::erase_if(requests, [](const std::weak_ptr<Sent>& weak) { return weak.expired(); });
@@ -185,12 +193,12 @@ void BaseRequest::sendRequest(const std::string& url, const std::string& andMeto
 
     // Built now, on the main thread: a token stored later does not reach this request.
     net::Fields headers = fieldsOf(andHeaders);
-    const base::Value& token = base::UserDefaults::standard().objectForKey("UserToken");
+    const base::Value& token = base::UserDefaults::standard().objectForKey(kDefaultsUserToken);
     if (!token.is_null()) headers.emplace_back("token", base::text(token));
     headers.emplace_back("deviceId", QXUtils::getUUIDString());
     headers.emplace_back("randomCode", QXUtils::generateRandomStringWithLength(10));
     headers.emplace_back("Request-From", "iOSApp");
-    auto sent = noteSending(!base::text(token).empty());
+    auto sent = noteSending();
 
     const std::string method = lowered(andMetohd);
     auto onFailure = [andFailHandler, sent](int64_t status, const net::Error& error) {
@@ -335,8 +343,7 @@ void BaseRequest::upLoadFileWithUrl(const std::string& url, const std::vector<st
         }
         body.files.push_back({name, fileName, mimeType, std::move(jpeg)});
     }
-    // The service knows an upload's session by its cookie.
-    auto sent = noteSending(!base::UserDefaults::standard().stringForKey(kDefaultsSessionId).empty());
+    auto sent = noteSending();
     auto quietFailure = [withErrorHandler] {
         if (withErrorHandler) withErrorHandler({kAnswerDropped, "", ""});
     };

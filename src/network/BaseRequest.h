@@ -6,10 +6,15 @@
 // Main thread only.
 //
 // Every answer belongs to what sent it:
-//   - the session: a request notes the session's epoch when it is sent (UserManager::sessionEpoch).
-//     An answer that comes after that session ended (a logout, any login, a 401 that ended it) is
-//     dropped whole: no success block, no "NotificationNeedLogin"; the intent is told and the
-//     failure block gets (kAnswerDropped, "") — a failure that shows nothing.
+//   - the session: a request sent with a session (one was stored) notes the session's epoch
+//     (UserManager::sessionEpoch). An answer that comes after that session ended (a logout, any
+//     login, a 401 that ended it) is dropped whole: no success block, no "NotificationNeedLogin";
+//     the intent is told and the failure block gets (kAnswerDropped, "") — a failure that shows
+//     nothing. A request sent without a session is nobody's: no login, logout or 401 drops its
+//     answer (the home page asked before a login still shows).
+//   - the load (base::NewestAsk, given at construction as a ticket): an answer that comes after a
+//     newer ask of the same load is dropped whole, no block at all running: the newer ask's own
+//     answer ends what the load began (its strip, its overlay).
 //   - the intent (RequestIntent, given at construction): a request that left and got no complete
 //     answer has an unknown outcome (net::outcomeUnknown). An intent that takes unknown outcomes
 //     is told so instead of the blocks; for any other request it is an ordinary failure.
@@ -21,6 +26,7 @@
 #include <vector>
 
 #include "RequestIntent.h"
+#include "base/NewestAsk.h"
 #include "base/Value.h"
 #include "net/HttpClient.h"
 
@@ -58,6 +64,8 @@ public:
     BaseRequest() = default;
     // Requests sent through this object belong to `intent` (the user's action they carry out).
     explicit BaseRequest(std::shared_ptr<RequestIntent> intent) : intent_{std::move(intent)} {}
+    // Requests sent through this object are loads of the ask `ticket` (see base::NewestAsk).
+    explicit BaseRequest(base::NewestAsk::Ticket ticket) : ask_{std::move(ticket)} {}
     virtual ~BaseRequest() = default;
 
     // The session's epoch: a number that changes whenever a session ends (see
@@ -146,11 +154,12 @@ private:
     void sendRequest(const std::string& url, const std::string& andMetohd, const base::Value& andParameters,
                      const base::Value& andHeaders, FailHandler andFailHandler, const Sender& get,
                      const Sender& post);
-    std::shared_ptr<Sent> noteSending(bool withSession) const;
+    std::shared_ptr<Sent> noteSending() const;
     // The requests sent for an intent whose answers have not come yet.
     static std::vector<std::weak_ptr<Sent>>& onTheirWay();
 
     std::shared_ptr<RequestIntent> intent_;
+    std::optional<base::NewestAsk::Ticket> ask_;
 
 protected:
     // The photo wrappers' upload: the envelope read with the form rules; refusals, a missing network

@@ -20,7 +20,6 @@ void LuckMoneyVC::setUpView() {
     setTitle("红包");
     baseSetup(BackButtonPop);
     isUnuse = false;
-    request = std::make_shared<BenRequest>();
     arrDataSource.clear();
     std::weak_ptr<LuckMoneyVC> weak = weakSelf<LuckMoneyVC>();
 
@@ -47,44 +46,40 @@ void LuckMoneyVC::setUpView() {
 }
 
 void LuckMoneyVC::setUpDataSource() {
-    const uint64_t generation = ++loadGeneration_;
     isUnuse = false;
     arrDataSource.clear();
     tbvMain->reloadData();
     base::Value dict{{"borrowEid", borrowEid}, {"minMoney", minMoney}, {"rel", "useRed"}};
     auto self = std::static_pointer_cast<LuckMoneyVC>(sharedController());
-    request->getRedListDict(
+    BenRequest(envelopes_.ask())
+        .getRedListDict(
         dict,
         // The result's "detailList" comes as the request's one list: every element a row.
-        [self, generation](base::Value&, std::vector<base::RecordList>& lists) {
-            if (generation != self->loadGeneration_) return;
+        [self](base::Value&, std::vector<base::RecordList>& lists) {
             self->arrDataSource = std::move(lists.front());
             self->refreshHeader->endRefreshing();
             self->tbvMain->reloadData();
         },
-        [self, generation](int64_t, const std::string& message) {
-            if (generation != self->loadGeneration_) return;
+        [self](int64_t, const std::string& message) {
             self->showMessage(message);
             self->refreshHeader->endRefreshing();
         });
 }
 
 void LuckMoneyVC::lookUnuseLuckyBag() {
-    const uint64_t generation = ++loadGeneration_;
     // The unusable list is asked for by its state alone: no product, no amount.
     base::Value dict{{"rel", "usedRed"}};
     auto self = std::static_pointer_cast<LuckMoneyVC>(sharedController());
-    request->getunuseredListDict(
+    BenRequest(envelopes_.ask())
+        .getunuseredListDict(
         dict,
         // The result's "detailList" comes as the request's one list: every element a row.
-        [self, generation](base::Value&, std::vector<base::RecordList>& lists) {
-            if (generation != self->loadGeneration_) return;
+        [self](base::Value&, std::vector<base::RecordList>& lists) {
             self->isUnuse = true;
             self->arrDataSource = std::move(lists.front());
             self->tbvMain->reloadData();
         },
-        [self, generation](int64_t, const std::string& message) {
-            if (generation != self->loadGeneration_) return;
+        [self](int64_t, const std::string& message) {
             self->showMessage(message);
         });
     tbvMain->reloadData();

@@ -17,6 +17,7 @@
 #include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
+#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -39,7 +40,6 @@ public:
     std::shared_ptr<ui::TableView> tbvMain;
     std::shared_ptr<ui::RefreshHeader> refreshHeader;
     std::shared_ptr<ui::Button> btnRules;
-    std::shared_ptr<BenRequest> request;
 
     // The choice handed on leaving.
     static base::Value emptyChoice() { return {{"redEnvelopID", ""}, {"red_money", ""}}; }
@@ -65,5 +65,6 @@ protected:
     void viewDidLoad() override;
 
 private:
-    uint64_t loadGeneration_{0};
+    // The two lists' loads (usable and unusable envelopes): only the newest one lands.
+    base::NewestAsk envelopes_;
 };

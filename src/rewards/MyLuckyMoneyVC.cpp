@@ -39,7 +39,6 @@ void MyLuckyMoneyVC::setUpView() {
     selectIndex = 0;
     isUseable = true;
     arrDataSource.clear();
-    request = std::make_shared<BenRequest>();
 
     auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
     std::weak_ptr<MyLuckyMoneyVC> weak = self;
@@ -116,16 +115,16 @@ void MyLuckyMoneyVC::getDataSource() {
     };
     switch (selectIndex) {
     case 0:
-        request->getRedListWithDict(params, onSuccess, onFailure);
+        BenRequest(load.ticket).getRedListWithDict(params, onSuccess, onFailure);
         break;
     case 1:
-        request->getShareListWithDict(params, onSuccess, onFailure);
+        BenRequest(load.ticket).getShareListWithDict(params, onSuccess, onFailure);
         break;
     case 2:
-        request->getExperienceMoneyPageWithDict(params, onSuccess, onFailure);
+        BenRequest(load.ticket).getExperienceMoneyPageWithDict(params, onSuccess, onFailure);
         break;
     default:
-        request->getCouponUserPageWithDict(params, onSuccess, onFailure);
+        BenRequest(load.ticket).getCouponUserPageWithDict(params, onSuccess, onFailure);
         break;
     }
 }
@@ -212,18 +211,9 @@ void MyLuckyMoneyVC::swipeGesture(bool left) {
 // ---- giving share envelopes out -----------------------------------------------------------------
 
 void MyLuckyMoneyVC::BtnClick() {
-    const std::string unknown = UnknownOutcome::text(UnknownOutcome::Road::GiveOutEnvelopes);
-    // The last giving out may have happened: this screen does not give out again, and says why.
-    if (giveOut_->state() == Intent::State::Unknown) return showMessage(unknown);
-    // An outcome not known: the lists are loaded again, to show what the service holds.
-    if (!giveOut_->send(*this, {.holdStep = true,
-                                .unknown = IntentUnknown{
-                                    .message = unknown,
-                                    .then = {.after = 1.0, .run = [weak = weakSelf<MyLuckyMoneyVC>()] {
-                                                 if (auto screen = weak.lock())
-                                                     LuckyMoneyTabs::beginRefreshing(*screen->tbvMain);
-                                             }}}}))
-        return;
+    // The check only reads what may be given out: a failure of any kind is told, and the user may
+    // tap again.
+    if (!giveOut_->send(*this, {.holdStep = true})) return;
     auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
     BenRequest{giveOut_}.shareRedBtnWithDict(
         base::Value::object(),

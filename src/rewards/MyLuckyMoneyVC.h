@@ -20,7 +20,6 @@
 #include "base/Record.h"
 #include "base/Value.h"
 
-class BenRequest;
 class ProfileCalculView;
 class ShareLuckyMoneyToWeChat;
 
@@ -46,7 +45,6 @@ public:
     std::vector<std::string> arrDesc;
     std::vector<std::string> arrBtnTitle;
     std::vector<std::string> arrContentTitle;
-    std::shared_ptr<BenRequest> request;
     // "shareList" of the last give-out check.
     base::Value dictShareList = base::Value::object();
     // The share sheet, made at the first give-out and kept.

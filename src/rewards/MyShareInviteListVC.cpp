@@ -80,7 +80,7 @@ void MyShareInviteListVC::requestInvestFriendListData() {
     base::Value params = {{"pageNum", std::to_string(conditoionCurrentPage())}, {"numPerPage", "1"}};
     auto self = std::static_pointer_cast<MyShareInviteListVC>(sharedController());
     const ListPager::Load load = pager_.load();
-    AccountRequest().getInviteFriendWithDict(
+    AccountRequest(load.ticket).getInviteFriendWithDict(
         params,
         // The result's "firendList" comes as the request's one list.
         [self, load](base::Value& result, std::vector<base::RecordList>& lists) {

@@ -137,7 +137,7 @@ void SelectLuckyMoneyVC::getDataSource() {
     auto onFailure = [self, load](int64_t, const std::string& message) {
         self->pager_.pageFailed(*self, *self->tbvMain, load, message);
     };
-    BenRequest request;
+    BenRequest request(load.ticket);
     if (selectIndex == 2)
         request.getCouponUserPageWithDict(params, onSuccess, onFailure);
     else

@@ -1,5 +1,6 @@
 // The gesture lock screen presented over the app: creating a pattern, checking it with the retry
 // limit, the forgotten gesture, a new login while a lock screen lives, and how it looks.
+#include "AccountRecord.h"
 #include "AccountTestSupport.h"
 
 #include "LLLockPassword.h"
@@ -27,7 +28,7 @@ protected:
     void loggedIn() {
         defaults().setObject("JSESSIONID", "S-9");
         defaults().setObject("UserToken", "T-9");
-        defaults().setObject("userInfo", base::Value{{"userIndex", {{"userPhone", "13800138000"}}}});
+        AccountRecord::store(base::Value{{"userIndex", {{"userPhone", "13800138000"}}}});
         defaults().setObject("gesture", "1");
         defaults().setObject("create", "1");
         net::CookieStore::shared().setCookie(service_->baseUrl() + "/", "JSESSIONID=S-9; Path=/; Secure");
@@ -240,14 +241,16 @@ TEST_F(GestureLockTest, AvatarComesFromTheAccountRecordOrStaysThePlaceholder) {
     lock->dismissViewController(false);
     advance(0.5);
 
-    defaults().setObject("userInfo", base::Value{{"userIndex", {{"avatarImg", "/upload/a.png"}}}});
+    // The record of the session of the moment.
+    loggedIn();
+    AccountRecord::store(base::Value{{"userIndex", {{"avatarImg", "/upload/a.png"}}}});
     auto second = presentLock(LockViewTypeCreate);
     EXPECT_EQ(second->userHeadImage->imageURL(), service_->baseUrl() + "/upload/a.png");
     second->dismissViewController(false);
     advance(0.5);
 
     // A path that names another host loads nothing.
-    defaults().setObject("userInfo", base::Value{{"userIndex", {{"avatarImg", "//other.example/a.png"}}}});
+    AccountRecord::store(base::Value{{"userIndex", {{"avatarImg", "//other.example/a.png"}}}});
     auto third = presentLock(LockViewTypeCreate);
     EXPECT_EQ(third->userHeadImage->imageURL(), "");
     EXPECT_TRUE(third->userHeadImage->image);

@@ -410,9 +410,11 @@ TEST_F(PersonalInformationTest, ALoadSentBeforeAnUploadWasAcceptedNeverBringsThe
     ASSERT_NE(second, first);
     EXPECT_EQ(avatarAddress(), BaseRequest::serviceHost() + second);
 
+    // The load on its way was asked again once the upload was accepted: its older answer never
+    // lands, the newer one shows what the service holds.
     ASSERT_TRUE(waitFor([&] { return !profile->refreshHeader->isRefreshing(); }));
     driver.settle();
-    EXPECT_EQ(rowContent("用户名"), "older-answer");
+    EXPECT_NE(rowContent("用户名"), "older-answer");
     EXPECT_EQ(avatarAddress(), BaseRequest::serviceHost() + second);
 
     // A load sent afterwards shows what the service holds.

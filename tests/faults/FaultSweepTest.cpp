@@ -1099,8 +1099,7 @@ const std::vector<Screen>& screens() {
                      .path = "/extension/shareRedButton.app",
                      .open = settled<MyLuckyMoneyVC>(),
                      .act = [](FaultSweep& t) { t.tapText("发红包"); },
-                     .once = true,
-                     .unknown = UnknownOutcome::Road::GiveOutEnvelopes});
+                     .once = true});
         s.push_back({.name = "UseExperienceMoney",
                      .path = "/extension/useExperienceMoney.app",
                      .open =

@@ -407,8 +407,9 @@ TEST_F(MyPageTest, AnEarlierLoadsLateReplyNeverCoversALaterOne) {
 // The account record is one source several screens load: an answer stores only while no later load
 // was asked meanwhile, so an early answer arriving late never overwrites a newer one.
 TEST_F(MyPageTest, TheNewestLoadOfTheAccountRecordWins) {
-    const uint64_t older = AccountRecord::ask();
-    const uint64_t newer = AccountRecord::ask();
+    UserManager::sharedUserManager().storeSession("session-1", "token-1");
+    const auto older = AccountRecord::ask();
+    const auto newer = AccountRecord::ask();
     EXPECT_TRUE(AccountRecord::storeAnswer(newer, {{"userIndex", {{"userPhone", "13900139000"}}}}));
     EXPECT_FALSE(AccountRecord::storeAnswer(older, {{"userIndex", {{"userPhone", "13800138000"}}}}));
     EXPECT_EQ(AccountRecord::phone(), "13900139000");

@@ -1020,7 +1020,7 @@ const std::vector<Row>& rows() {
                      .seen =
                          [](Sweep& t, bool) {
                              auto my = t.tabRoot<MyVC>();
-                             return my && !my->refreshHeader->isRefreshing() && !my->dicResult.empty();
+                             return my && !my->refreshHeader->isRefreshing() && !my->dicResult.get().empty();
                          },
                      .held = false,
                      .afterOutcomeTap = 3,
@@ -1525,8 +1525,7 @@ const std::vector<Row>& rows() {
              // The first tap after it closes the sheet (a tap on its dimmed background); the
              // next one asks again.
              .afterOutcomeTap = 2,
-             .seenOnceUnlocked = true,
-             .unknown = UnknownOutcome::Road::GiveOutEnvelopes});
+             .seenOnceUnlocked = true});
         r.push_back({.name = "UseExperienceMoney",
                      .path = "/extension/useExperienceMoney.app",
                      .open =

@@ -246,8 +246,7 @@ TEST_F(DemandProductTest, TransferOutToTheBalanceOrTheCard) {
     EXPECT_EQ(topScreen(), out);
 
     // "找回支付密码": the code step for a new pay password, to the stored user's number.
-    base::UserDefaults::standard().setObject("userInfo",
-                                             base::Value{{"userIndex", {{"userPhone", "13800138000"}}}});
+    storeRecord(base::Value{{"userIndex", {{"userPhone", "13800138000"}}}});
     console.clear();
     ASSERT_TRUE(driver.tapText("找回支付密码"));
     auto code = waitForTop<MyModifyVerificationEmailVC>(1.0);

@@ -95,9 +95,6 @@ protected:
     static std::string chinaTime(double seconds) {
         return QXDateFormatter::dateToStringCustom(seconds, "yyyy-MM-dd HH:mm:ss +0800");
     }
-    void storeRecord(const base::Value& record) {
-        base::UserDefaults::standard().setObject("userInfo", record);
-    }
 };
 
 TEST_F(InvestDetailTest, ProductHeadRowsAndTheRowToMoreDetails) {

@@ -117,9 +117,6 @@ protected:
         more->tbvMain->setContentOffset({0, 0});
         driver.pull(*more->tbvMain, 150);
     }
-    void storeRecord(const base::Value& record) {
-        base::UserDefaults::standard().setObject("userInfo", record);
-    }
 };
 
 TEST_F(InvestMoreInfoTest, TheMaskKeepsTwoCharactersAndTheLength) {

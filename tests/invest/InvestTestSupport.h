@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "AccountRecord.h"
 #include "InvestCell.h"
 #include "InvestVC.h"
 #include "LLLockViewController.h"
 #include "QXStatus/QXNetWorkStatus.h"
+#include "UserManager.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -28,6 +30,17 @@ protected:
     void TearDown() override {
         QXNetWorkStatus::sharedNetWorkStatus().netWorkStatus = 1;
         AppTest::TearDown();
+    }
+
+    // `record` as the account record of a session stored for it, as after a login (the record reads
+    // as empty without a session). The session is none of the stand-in's: the account loads of the
+    // screens fail quietly meanwhile (as the product detail's do), so the record stays as stored.
+    void storeRecord(const base::Value& record) {
+        if (!UserManager::sharedUserManager().isLogin()) {
+            service->setFault(kAccountIndex, service::Fault::withStatus(500));
+            UserManager::sharedUserManager().storeSession("record-session", "record-token");
+        }
+        AccountRecord::store(record);
     }
 
     // Launches the app, opens the invest tab and waits for its first page.
