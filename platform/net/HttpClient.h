@@ -54,6 +54,10 @@
 
 namespace net {
 
+// The bound of each whole transfer: setting "requestTimeout" in seconds, 60 when unset or not
+// positive. A step of several requests that keeps its own deadline reads it here.
+double requestTimeout();
+
 enum class ErrorKind {
     TimedOut,                // no answer within "requestTimeout"
     CannotConnect,           // connection refused / reset / network unreachable

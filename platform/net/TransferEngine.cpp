@@ -35,12 +35,6 @@ double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Setting "requestTimeout" in seconds (60 when unset or not positive).
-double requestTimeout() {
-    const double timeout = base::Settings::shared().number("requestTimeout", 60);
-    return timeout > 0 ? timeout : 60;
-}
-
 bool isRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -581,3 +575,12 @@ void readBody(Transfer& t, std::string_view data) {
 }
 
 } // namespace net::detail
+
+namespace net {
+
+double requestTimeout() {
+    const double timeout = base::Settings::shared().number("requestTimeout", 60);
+    return timeout > 0 ? timeout : 60;
+}
+
+} // namespace net

@@ -185,7 +185,7 @@ void LoginVC::btnLoginClick() {
     if (!login_->send(*this, {.holdStep = true})) return;
     // The blocks keep the screen until they ran.
     auto self = std::static_pointer_cast<LoginVC>(sharedController());
-    AccountRequest request;
+    AccountRequest request{login_};
     request.getLoginWithDict(
         dict,
         [self](const base::Value& result) {

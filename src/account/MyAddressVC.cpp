@@ -102,8 +102,8 @@ void MyAddressVC::requestAddressListData() {
             self->refreshHeader->endRefreshing();
             self->tbvAddress->reloadData();
         },
-        [self](int64_t, const std::string& message) {
-            self->showMessage(message);
+        [self](int64_t code, const std::string& message) {
+            self->showFailure(code, message);
             self->refreshHeader->endRefreshing();
         });
 }

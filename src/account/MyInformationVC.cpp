@@ -177,8 +177,6 @@ void MyInformationVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPat
 }
 
 void MyInformationVC::showBriefly(const std::string& text) {
-    // No words (an answer dropped because its session ended): the overlay only goes.
-    if (text.empty()) return hideLoading();
     showLoading(text);
     if (progressHud) progressHud->hide(true, 0.5);
 }
@@ -197,8 +195,15 @@ void MyInformationVC::requestMyInformationData() {
             self->isUpHeadImage = false;
             if (self->progressHud) self->progressHud->hide(true, 0.5);
         },
-        [self](int64_t, const std::string& message) {
-            self->showBriefly(message);
+        [self](int64_t code, const std::string& message) {
+            // The service's words in the overlay; a refusal without words as a toast; an answer
+            // dropped because its session ended only lets the overlay go.
+            if (message.empty()) {
+                self->hideLoading();
+                self->showFailure(code, message);
+            } else {
+                self->showBriefly(message);
+            }
             self->refreshHeader->endRefreshing();
         });
 }

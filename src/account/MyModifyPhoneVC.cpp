@@ -57,7 +57,7 @@ void MyModifyPhoneVC::requestServerPhoneNumData() {
             base::UserDefaults::standard().setObject(kDefaultsTel, base::text(result, "tel"));
             self->showTips();
         },
-        [self](int64_t, const std::string& message) { self->showMessage(message); });
+        [self](int64_t code, const std::string& message) { self->showFailure(code, message); });
 }
 
 void MyModifyPhoneVC::btnClickCommit() {

@@ -146,7 +146,7 @@ void MyModifyVerificationEmailVC::getCodeFromServer() {
     auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
     base::Value dict = base::Value::object();
     dict["mobile"] = strPhone;
-    AccountRequest request;
+    AccountRequest request{code_};
     request.getVerifyCodeWithDict(
         dict, [self](const base::Value& envelope) { self->code_->accepted(base::text(envelope, "message")); },
         [self](int64_t, const std::string& message) { self->codeRequestFailed(message); });
@@ -156,7 +156,7 @@ void MyModifyVerificationEmailVC::getEmailCodeFromServer() {
     auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
     base::Value dict = base::Value::object();
     dict["email"] = strEmail;
-    AccountRequest request;
+    AccountRequest request{code_};
     request.getSendEmailCodeWithDict(
         dict, [self](const base::Value& envelope) { self->code_->accepted(base::text(envelope, "message")); },
         [self](int64_t, const std::string& message) { self->codeRequestFailed(message); });
@@ -169,7 +169,7 @@ void MyModifyVerificationEmailVC::requestModifyPwdData() {
     base::Value dict = base::Value::object();
     dict["mobile"] = strPhone;
     dict["verify"] = tfInput->text();
-    AccountRequest request;
+    AccountRequest request{check_};
     request.getVerifitionUpdatePasswordWithDict(
         dict,
         [self](const base::Value&) {

@@ -10,7 +10,6 @@
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
-#include "base/Settings.h"
 #include "net/HttpClient.h"
 #include "services/ImagePicker.h"
 #include "ui/Button.h"
@@ -149,10 +148,9 @@ void MyRealNameUpCardImageVC::requestUpIndentificationPhotoData() {
     // one request time-out at most in all (the back is sent only once the front was taken, so each
     // alone could take that long).
     if (!upload_->send(*this, {.holdStep = true, .overlay = "正在上传证件照"})) return;
-    const uint64_t attempt = ++attempt_;
+    const auto attempt = attempts_.ask();
     frontTaken_ = false;
-    const double deadline = base::Settings::shared().number("requestTimeout", 60);
-    base::RunLoop::main().after(deadline, [weak = weakSelf<MyRealNameUpCardImageVC>(), attempt] {
+    base::RunLoop::main().after(net::requestTimeout(), [weak = weakSelf<MyRealNameUpCardImageVC>(), attempt] {
         auto self = weak.lock();
         if (!self) return;
         const std::string late = net::Error::describe(net::ErrorKind::TimedOut);
@@ -163,13 +161,13 @@ void MyRealNameUpCardImageVC::requestUpIndentificationPhotoData() {
     request->getUpIndentificationFrontPhotoWithArr(
         {strFilePathLeft},
         [self, request, attempt](const base::Value&) {
-            if (attempt != self->attempt_) return;
+            if (!attempt.isNewest()) return;
             self->frontTaken_ = true;
             request->getUpIndentificationBehindPhotoWithArr(
                 {self->strFilePathRight},
                 [self, attempt](const base::Value&) {
-                    if (attempt != self->attempt_) return;
-                    ++self->attempt_;
+                    if (!attempt.isNewest()) return;
+                    self->attempts_.supersede();
                     self->deletePhotos();
                     // The result stays in the overlay until the step leaves.
                     self->upload_->acceptedInOverlay(
@@ -187,9 +185,9 @@ void MyRealNameUpCardImageVC::requestUpIndentificationPhotoData() {
         [self, attempt](const std::string& message) { self->pairRefused(attempt, message); });
 }
 
-void MyRealNameUpCardImageVC::pairRefused(uint64_t attempt, const std::string& message) {
-    if (attempt != attempt_) return;
-    ++attempt_;
+void MyRealNameUpCardImageVC::pairRefused(const base::NewestAsk::Ticket& attempt, const std::string& message) {
+    if (!attempt.isNewest()) return;
+    attempts_.supersede();
     upload_->refused(message);
 }
 

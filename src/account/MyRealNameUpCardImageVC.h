@@ -13,6 +13,7 @@
 #include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "gfx/Image.h"
+#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -69,11 +70,11 @@ private:
 
     // Ends the pair's attempt `attempt` with `message`, unless it has ended already (answered, or
     // past its deadline).
-    void pairRefused(uint64_t attempt, const std::string& message);
+    void pairRefused(const base::NewestAsk::Ticket& attempt, const std::string& message);
 
     std::shared_ptr<Intent> upload_ = std::make_shared<Intent>();
-    // The pair's attempts: a reply or a deadline of an attempt that has ended finds another number.
-    uint64_t attempt_{0};
+    // The pair's attempts: a reply or a deadline of an attempt that has ended is stale.
+    base::NewestAsk attempts_;
     // Whether the front of the current attempt was taken.
     bool frontTaken_{false};
 };

@@ -1,5 +1,6 @@
 #include "NewPwdVC.h"
 
+#include "BenRequest.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
@@ -43,9 +44,7 @@ void NewPwdVC::viewDidLoad() {
     setUpView();
 }
 
-void NewPwdVC::setUpDataSource() {
-    request = std::make_shared<BenRequest>();
-}
+void NewPwdVC::setUpDataSource() {}
 
 void NewPwdVC::setUpView() {
     setTitle("输入新密码");
@@ -160,7 +159,7 @@ void NewPwdVC::getCodeFromServer() {
     base::Value dict = base::Value::object();
     dict["userPhone"] = mobile;
     auto self = std::static_pointer_cast<NewPwdVC>(sharedController());
-    request->resetPwdGetCodeDict(
+    BenRequest{code_}.resetPwdGetCodeDict(
         dict,
         [self](const base::Value& envelope) {
             if (auto label = self->lblTelephone.lock())

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "BenRequest.h"
 #include "CodeCountdown.h"
 #include "Intent.h"
 #include "SecondLevelViewController.h"
@@ -36,7 +35,6 @@ public:
     std::weak_ptr<ui::TextField> tfNewPwd;
     std::weak_ptr<ui::TextField> tfVerifyNewPwd;
     std::weak_ptr<ui::Button> btnSubmit;
-    std::shared_ptr<BenRequest> request;
 
     void setUpDataSource();
     void configBtnStatus();

@@ -1,5 +1,6 @@
 #include "RegisterVC.h"
 
+#include "BenRequest.h"
 #include "CommonWebVC.h"
 #include "RegisterView.h"
 #include "TelePhoneVerifyVC.h"
@@ -19,7 +20,6 @@ void RegisterVC::viewDidLoad() {
 void RegisterVC::setUpView() {
     setTitle("注册");
     baseSetup(BackButtonPop);
-    request = std::make_shared<BenRequest>();
     const auto& screen = ui::Screen::main();
     auto scroll = std::make_shared<ui::ScrollView>(screen.bounds());
     scroll->setBackgroundColor(theme::kBackground);
@@ -59,7 +59,7 @@ void RegisterVC::getSmsCodeWithDict(const base::Value& dict) {
     check["mobile"] = base::text(dict, "mobile");
     check["invitationCode"] = base::text(dict, "invitationCode");
     auto self = std::static_pointer_cast<RegisterVC>(sharedController());
-    request->verifyTeleDict(
+    BenRequest{check_}.verifyTeleDict(
         check,
         [self, dict](const base::Value&) {
             self->check_->accepted("", {.run = [weak = self->weakSelf<RegisterVC>(), dict] {

@@ -6,7 +6,6 @@
 // the user left the screen.
 #include <memory>
 
-#include "BenRequest.h"
 #include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
@@ -19,7 +18,6 @@ public:
     ~RegisterVC() override;
 
     std::shared_ptr<RegisterView> vRegister;
-    std::shared_ptr<BenRequest> request;
 
     // The server's check of the number and the invitation code, then the SMS step.
     void getSmsCodeWithDict(const base::Value& dict);

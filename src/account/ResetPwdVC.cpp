@@ -16,7 +16,6 @@ void ResetPwdVC::viewDidLoad() {
 }
 
 void ResetPwdVC::setUpDataSource() {
-    request = std::make_shared<BenRequest>();
 }
 
 void ResetPwdVC::setUpView() {

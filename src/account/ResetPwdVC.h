@@ -3,7 +3,6 @@
 // (NewPwdVC), which sends the code. Pushed from the login screen.
 #include <memory>
 
-#include "BenRequest.h"
 #include "SecondLevelViewController.h"
 #include "ui/TextField.h"
 
@@ -22,7 +21,6 @@ public:
     std::weak_ptr<ui::View> vTop;
     std::weak_ptr<ui::TextField> tfPhone;
     std::weak_ptr<ui::Button> btn;
-    std::shared_ptr<BenRequest> request;
 
     void configBtnStatus();
     void btnClick();

@@ -1,5 +1,6 @@
 #include "TelePhoneVerifyVC.h"
 
+#include "BenRequest.h"
 #include "PhoneStepForm.h"
 #include "QXUI/UIKitFactory.h"
 #include "UnknownOutcome.h"
@@ -18,7 +19,6 @@ void TelePhoneVerifyVC::viewDidLoad() {
 void TelePhoneVerifyVC::setUpView() {
     setTitle("手机验证");
     baseSetup(BackButtonPop);
-    request = std::make_shared<BenRequest>();
     const double w = ui::Screen::main().width;
     auto root = view();
     const std::string mobile = base::text(dictParm, "mobile");
@@ -91,7 +91,7 @@ void TelePhoneVerifyVC::getCodeFromServer() {
     dict["mobile"] = base::text(dictParm, "mobile");
     dict["contentType"] = "sms注册";
     auto self = std::static_pointer_cast<TelePhoneVerifyVC>(sharedController());
-    request->getSMSCodeWithDict(
+    BenRequest{code_}.getSMSCodeWithDict(
         dict,
         [self](const base::Value& envelope) {
             if (auto label = self->lblPhone.lock())

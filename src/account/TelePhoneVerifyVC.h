@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "BenRequest.h"
 #include "CodeCountdown.h"
 #include "Intent.h"
 #include "SecondLevelViewController.h"
@@ -34,7 +33,6 @@ public:
     std::weak_ptr<ui::Button> btnGetVCode;
     std::weak_ptr<ui::Label> lblGetVCode;
     std::weak_ptr<ui::Button> btnDone;
-    std::shared_ptr<BenRequest> request;
 
     void configBtnStatus();
     // The code button: a new countdown and a new code.

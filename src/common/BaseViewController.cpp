@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AppImages.h"
+#include "BaseRequest.h"
 #include "SharedConstants.h"
 #include "Theme.h"
 #include "UserManager.h"
@@ -44,6 +45,12 @@ void styleAsToast(ui::ProgressHUD& hud, const std::string& message) {
     hud.setMargin(10);
     hud.opacity = 0.5;
     hud.removeFromSuperViewOnHide = true;
+}
+std::shared_ptr<ui::ProgressHUD> toastOn(const std::shared_ptr<ui::View>& onView, const std::string& message) {
+    auto hud = ui::ProgressHUD::showHUDAddedTo(onView, true);
+    styleAsToast(*hud, message);
+    hud->hide(true, 1.5);
+    return hud;
 }
 } // namespace
 
@@ -125,19 +132,25 @@ void BaseViewController::showMessage(const std::string& message) {
     showMessageOnView(view(), message);
 }
 
+void BaseViewController::showFailure(int64_t code, const std::string& message) {
+    if (code == BaseRequest::kAnswerDropped || !view()) return;
+    toastOn(view(), message);
+}
+
 std::shared_ptr<ui::ProgressHUD> BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onView,
                                                                        const std::string& message) {
-    // No words, no toast: an answer dropped because its session ended fails with an empty message.
     if (!onView || message.empty()) return nullptr;
-    auto hud = ui::ProgressHUD::showHUDAddedTo(onView, true);
-    styleAsToast(*hud, message);
-    hud->hide(true, 1.5);
-    return hud;
+    return toastOn(onView, message);
 }
 
 std::shared_ptr<ui::ProgressHUD> BaseViewController::showMessageAboveAll(const std::string& message) {
+    if (message.empty()) return nullptr;
+    return showRefusalAboveAll(message);
+}
+
+std::shared_ptr<ui::ProgressHUD> BaseViewController::showRefusalAboveAll(const std::string& message) {
     auto window = ui::Application::shared().keyWindow();
-    if (!window || message.empty()) return nullptr;
+    if (!window) return nullptr;
     auto hud = ui::ProgressHUD::create(std::static_pointer_cast<ui::View>(window));
     window->addOverlay(hud);
     styleAsToast(*hud, message);

@@ -39,8 +39,13 @@ public:
     std::shared_ptr<ui::ImageView> navBarHairlineImageView;
 
     // A text toast titled "提示" with `message`, gone 1.5 s later; several may show at once, each
-    // leaving on its own. Every toast lets touches through to what is below it.
+    // leaving on its own. Every toast lets touches through to what is below it. The app's own
+    // words: no words, no toast.
     void showMessage(const std::string& message);
+    // A request's failure (code, message) as the same toast: the service's words, or the toast
+    // titled "提示" alone when it gave none. Nothing for an answer dropped because its session has
+    // ended (BaseRequest::kAnswerDropped): that failure is no news for the user.
+    void showFailure(int64_t code, const std::string& message);
     // The same toast on any view (a form view that reports by itself). Returns the toast (nullptr
     // for an empty message).
     static std::shared_ptr<ui::ProgressHUD> showMessageOnView(const std::shared_ptr<ui::View>& onView,
@@ -49,6 +54,9 @@ public:
     // presented while it shows): for an outcome the user must see wherever the app stands when it
     // comes. Returns the toast (nullptr without a key window).
     static std::shared_ptr<ui::ProgressHUD> showMessageAboveAll(const std::string& message);
+    // A refusal above everything: as showMessageAboveAll(), the toast titled "提示" alone when the
+    // service gave no words.
+    static std::shared_ptr<ui::ProgressHUD> showRefusalAboveAll(const std::string& message);
     void showLoading(const std::string& text);
     void hideLoading();
 

@@ -34,7 +34,7 @@ bool HtmlView::loadURL(const std::string& url) {
 }
 
 void HtmlView::loadHTMLString(const std::string& html, const std::string& baseURL) {
-    ++generation_;
+    pages_.supersede();
     loading_ = false;
     history_.clear();
     history_.push_back(Entry{baseURL, html, true});
@@ -44,7 +44,7 @@ void HtmlView::loadHTMLString(const std::string& html, const std::string& baseUR
 
 void HtmlView::stopLoading() {
     if (!loading_) return;
-    ++generation_;
+    pages_.supersede();
     loading_ = false;
 }
 
@@ -53,7 +53,7 @@ void HtmlView::goBack() {
     history_.pop_back();
     const Entry& e = history_.back();
     if (e.isText) {
-        ++generation_;
+        pages_.supersede();
         loading_ = false;
         currentURL_.clear();
         show(e.html, e.url);
@@ -63,14 +63,14 @@ void HtmlView::goBack() {
 }
 
 void HtmlView::fetch(const std::string& url) {
-    uint64_t generation = ++generation_;
+    const auto page = pages_.ask();
     loading_ = true;
     failureMessage_.clear();
     if (onStartLoad) onStartLoad();
     std::weak_ptr<HtmlView> weak = sharedAs<HtmlView>();
-    const bool started = net::HttpClient::fetchPage(url, [weak, generation](net::Page& page) {
+    const bool started = net::HttpClient::fetchPage(url, [weak, ticket = page](net::Page& page) {
         auto view = weak.lock();
-        if (!view || view->generation_ != generation) return;
+        if (!view || !ticket.isNewest()) return;
         view->loading_ = false;
         const std::string& type = page.contentType;
         if (!page.ok || (!type.empty() && type.rfind("text/", 0) != 0 && type != "application/xhtml+xml")) {
@@ -89,9 +89,9 @@ void HtmlView::fetch(const std::string& url) {
     });
     if (!started) {
         loading_ = false;
-        base::RunLoop::main().post([weak, generation] {
+        base::RunLoop::main().post([weak, page] {
             auto view = weak.lock();
-            if (view && view->generation_ == generation && view->onFailLoad) view->onFailLoad(0);
+            if (view && page.isNewest() && view->onFailLoad) view->onFailLoad(0);
         });
     }
 }
@@ -105,10 +105,9 @@ bool HtmlView::cameOverPlainHttp() const {
 
 void HtmlView::loadImage(const std::string& url) {
     std::weak_ptr<HtmlView> weak = sharedAs<HtmlView>();
-    uint64_t generation = generation_;
-    net::ImageLoader::shared().load(url, [weak, url, generation](std::shared_ptr<gfx::Image> image) {
+    net::ImageLoader::shared().load(url, [weak, url, page = pages_.current()](std::shared_ptr<gfx::Image> image) {
         auto view = weak.lock();
-        if (!view || !image || view->generation_ != generation || !view->container_) return;
+        if (!view || !image || !page.isNewest() || !view->container_) return;
         view->container_->images[url] = image;
         view->imageArrived();
     });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HtmlHost.h"
+#include "base/NewestAsk.h"
 #include "ui/ScrollView.h"
 
 class HtmlContainer;
@@ -88,7 +89,8 @@ private:
     std::string currentURL_;
     bool loading_{false};
     std::string failureMessage_;
-    uint64_t generation_{0};
+    // The pages shown: only the newest one's fetch and pictures land.
+    base::NewestAsk pages_;
     double pageScale_{1};
     gfx::Point touchStart_;
     double laidOutWidth_{-1};

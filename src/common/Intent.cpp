@@ -34,9 +34,16 @@ void clearSecretFields(ui::View& view) {
         clearSecretFields(*sub);
 }
 
+// The key of a reload notification's information that says an outcome was not known.
+constexpr const char* kOutcomeUnknownKey = "outcomeUnknown";
+
 } // namespace
 
 Intent::~Intent() = default;
+
+bool Intent::isOutcomeUnknown(const base::Notification& note) {
+    return base::isDictionary(note.userInfo) && base::entry(note.userInfo, kOutcomeUnknownKey) == true;
+}
 
 std::shared_ptr<Intent> Intent::named(const std::string& name, Kind kind) {
     auto& intents = namedIntents();
@@ -93,7 +100,7 @@ void Intent::outcomeUnknown() {
         center.post(kNotificationModifySuccess);
     }
     for (const auto& name : unknown_->reloads)
-        center.post(name);
+        center.post(name, nullptr, base::Value{{kOutcomeUnknownKey, true}});
     Then then = unknown_->then;
     if (!then.run && !then.onStack) {
         end(false);
@@ -181,7 +188,13 @@ void Intent::finish(bool accepted, const std::string& message, Shown shown, doub
         hold_->showResult(message, overlaySeconds);
     } else {
         if (hold_) hold_->hideOverlay();
-        if (!message.empty()) BaseViewController::showMessageAboveAll(message);
+        // An acceptance without words shows nothing; a refusal is always told, the toast titled
+        // "提示" alone when the service gave no words. (An answer dropped because its session
+        // ended never gets here: the intent has ended quietly by then.)
+        if (!accepted)
+            BaseViewController::showRefusalAboveAll(message);
+        else if (!message.empty())
+            BaseViewController::showMessageAboveAll(message);
     }
     if (!then.run) {
         end(accepted);

@@ -42,6 +42,9 @@
 
 class BaseViewController;
 class StepHold;
+namespace base {
+struct Notification;
+} // namespace base
 namespace ui {
 class NavigationController;
 class TabBarController;
@@ -119,7 +122,8 @@ public:
     // Starts the request from `step`; false (and nothing happens) unless the intent is open.
     bool send(BaseViewController& step, const Wait& wait);
 
-    // The outcome of the request that send() started. A message that is empty shows nothing.
+    // The outcome of the request that send() started. An acceptance without words shows nothing;
+    // a refusal without words shows the toast titled "提示" alone.
     // refused(): the intent opens again once `then` (if any) has run. accepted(): spent (Once) or
     // open again (Again) once `then` has run.
     void refused(const std::string& message, Then then = {});
@@ -128,6 +132,10 @@ public:
     // result there) while the user sees the step; as a toast above everything when not.
     void refusedInOverlay(const std::string& message, double seconds, Then then = {});
     void acceptedInOverlay(const std::string& message, double seconds, Then then = {});
+
+    // Whether a reload notification was posted by an outcome not known (IntentUnknown::reloads):
+    // a screen that keeps its own state until told otherwise takes the service's word then.
+    static bool isOutcomeUnknown(const base::Notification& note);
 
     // The request layer's news (RequestIntent): only while the request is on its way.
     bool takesUnknownOutcome() const override;

@@ -23,9 +23,9 @@ void ListPager::failed(const Load& load) {
 }
 
 bool ListPager::pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load,
-                           const std::string& message) {
+                           int64_t code, const std::string& message) {
     if (!isCurrent(load)) return false;
-    screen.showMessage(message);
+    screen.showFailure(code, message);
     failed(load);
     endRefreshing(list);
     return true;

@@ -78,9 +78,10 @@ public:
     static bool isCurrent(const Load& load) { return load.ticket.isNewest(); }
     void failed(const Load& load);
 
-    // A failed load: when it is still current, `message` shown on `screen`, the page stepped back
-    // and the refreshing of `list` ended; returns whether it was current.
-    bool pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load,
+    // A failed load (the request's code and message): when it is still current, the failure shown
+    // on `screen` (BaseViewController::showFailure), the page stepped back and the refreshing of
+    // `list` ended; returns whether it was current.
+    bool pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load, int64_t code,
                     const std::string& message);
     // A page answered: when `load` is still current, the page count read from the answer, the
     // records of `page` (those the request read from the answer's list, see

@@ -25,15 +25,15 @@ void FilterInvestmentVC::setUpDataSource() {
         [self](base::Value&, std::vector<base::RecordList>& lists) {
             self->borrowConditionsLoaded(lists.front());
         },
-        [self](int64_t, const std::string& message) { self->borrowConditionsFailed(message); });
+        [self](int64_t code, const std::string& message) { self->borrowConditionsFailed(code, message); });
 }
 
 void FilterInvestmentVC::borrowConditionsLoaded(const base::RecordList& conditions) {
     configViewWithConditions(conditions);
 }
 
-void FilterInvestmentVC::borrowConditionsFailed(const std::string& message) {
-    showMessage(message);
+void FilterInvestmentVC::borrowConditionsFailed(int64_t code, const std::string& message) {
+    showFailure(code, message);
 }
 
 void FilterInvestmentVC::configViewWithConditions(const base::RecordList& conditions) {

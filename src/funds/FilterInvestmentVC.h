@@ -40,5 +40,5 @@ protected:
 
 private:
     void borrowConditionsLoaded(const base::RecordList& conditions);
-    void borrowConditionsFailed(const std::string& message);
+    void borrowConditionsFailed(int64_t code, const std::string& message);
 };

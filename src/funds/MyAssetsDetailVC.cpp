@@ -69,9 +69,9 @@ void MyAssetsDetailVC::requestMoneyDetail() {
             self->dicData = result;
             self->tbvAssets->reloadData();
         },
-        [self](int64_t, const std::string& message) {
+        [self](int64_t code, const std::string& message) {
             self->hideLoading();
-            self->showMessage(message);
+            self->showFailure(code, message);
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "AccountRequest.h"
 #include "BankCardScreen.h"
+#include "Intent.h"
 #include "MyBankListCell.h"
 #include "MyBindBankVC.h"
 #include "QXUI/UIKitFactory.h"
@@ -27,8 +28,13 @@ void MyBankListVC::viewWillAppear(bool animated) {
     observing_ = true;
     std::weak_ptr<MyBankListVC> weak = weakSelf<MyBankListVC>();
     bindObservation_ = base::NotificationCenter::defaultCenter().addObserver(
-        "bindBankSuccess", [weak](const base::Notification&) {
-            if (auto self = weak.lock()) self->addBankSucess();
+        "bindBankSuccess", [weak](const base::Notification& note) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (Intent::isOutcomeUnknown(note))
+                self->loadTheServicesWord();
+            else
+                self->addBankSucess();
         });
 }
 
@@ -65,7 +71,7 @@ void MyBankListVC::showState() {
 void MyBankListVC::setUpDataSource() {
     arrBankList = base::Value::array();
     tbvBank->reloadData();
-    if (!isBind) return;
+    if (!isBind && !servicesWord_) return;
     showLoading("");
     auto self = std::static_pointer_cast<MyBankListVC>(sharedController());
     AccountRequest(cards_.ask())
@@ -77,23 +83,29 @@ void MyBankListVC::setUpDataSource() {
             // A reply for an older load may still arrive: the list holds one card at most.
             self->arrBankList = base::Value::array();
             if (base::isDictionary(card)) self->arrBankList.push_back(card);
-            // The service's word on whether a card is bound stands (after a binding whose outcome
-            // was not known, it is the only word there is).
-            if (self->isBind != base::isDictionary(card)) {
+            // After a binding whose outcome was not known the service's word on whether a card is
+            // bound is the only word there is; an ordinary load keeps what the list was opened with.
+            if (self->servicesWord_ && self->isBind != base::isDictionary(card)) {
                 self->isBind = base::isDictionary(card);
                 self->showState();
             }
+            self->servicesWord_ = false;
             self->tbvBank->reloadData();
         },
-        [self](int64_t, const std::string& message) {
+        [self](int64_t code, const std::string& message) {
             self->hideLoading();
-            self->showMessage(message);
+            self->showFailure(code, message);
         });
 }
 
 void MyBankListVC::addBankSucess() {
     isBind = true;
     showState();
+    setUpDataSource();
+}
+
+void MyBankListVC::loadTheServicesWord() {
+    servicesWord_ = true;
     setUpDataSource();
 }
 

@@ -57,6 +57,9 @@ private:
 
     base::NotificationCenter::Token bindObservation_;
     bool observing_{false};
+    // A binding's outcome was not known: the next answer decides whether a card is bound.
+    void loadTheServicesWord();
+    bool servicesWord_{false};
     // The card's loads: only the newest one lands.
     base::NewestAsk cards_;
 };

@@ -97,8 +97,8 @@ void MyInvestmentVC::getDataSource() {
     auto onSuccess = [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
         self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
     };
-    auto onFailure = [self, load](int64_t, const std::string& message) {
-        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
+    auto onFailure = [self, load](int64_t code, const std::string& message) {
+        self->pager_.pageFailed(*self, *self->tbvMain, load, code, message);
     };
     switch (selectIndex) {
     case 0:

@@ -192,9 +192,9 @@ void MyRechareVC::requestRechargeInfo() {
             // An amount typed before the reply gets its fee now.
             self->changeLblAfterBanlanceMoney();
         },
-        [self](int64_t, const std::string& message) {
+        [self](int64_t code, const std::string& message) {
             self->hideLoading();
-            self->showMessage(message);
+            self->showFailure(code, message);
         });
 }
 
@@ -243,19 +243,20 @@ void MyRechareVC::sendRechargeCode() {
     if (!code_->send(*this, {.holdStep = false, .overlay = ""})) return;
     auto input = tfInput.lock();
     const RechargeOrder order{
-        .money = base::Amount::parse(input ? input->text() : "").value_or(base::Amount()),
+        .money = {base::Amount::parse(input ? input->text() : "").value_or(base::Amount()),
+                  input ? input->text() : ""},
         .fee = strMoneyFee};
-    const uint64_t edits = amountEdits_;
+    const auto amount = amountEdits_.current();
     auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
-    AccountRequest request;
+    AccountRequest request{code_};
     request.getRechargeCodeWithDict(
         order,
-        [self, edits](const base::Value& result) {
+        [self, amount](const base::Value& result) {
             self->code_->accepted("");
             // A code went out either way: the button waits its 60 s before the next one.
             self->countdown_.start();
             // The amount changed while the order was being opened: that order is not the one shown.
-            if (edits != self->amountEdits_) {
+            if (!amount.isNewest()) {
                 self->showCodeNotice(CodeNotice::AskAfterCountdown);
                 return;
             }
@@ -322,7 +323,7 @@ void MyRechareVC::popInvestVC() {
 }
 
 void MyRechareVC::tfValueChanged() {
-    ++amountEdits_;
+    amountEdits_.ask();
     dropOrder();
     changeLblAfterBanlanceMoney();
 }

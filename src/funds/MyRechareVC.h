@@ -99,8 +99,8 @@ private:
 
     CodeCountdown countdown_{CodeCountdown::Style::Seconds};
     CodeNotice codeNotice_{CodeNotice::None};
-    // Accepted edits of the amount so far: a code reply for an older amount opens no order.
-    uint64_t amountEdits_{0};
+    // The amounts typed, each edit a new one: a code reply for an older amount opens no order.
+    base::NewestAsk amountEdits_;
     std::shared_ptr<Intent> code_ = std::make_shared<Intent>(Intent::Kind::Again);
     // The recharge: one on its way keeps the user on this screen (its stack holds the way back);
     // an accepted one is never sent again.

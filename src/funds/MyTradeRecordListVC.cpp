@@ -76,8 +76,8 @@ void MyTradeRecordListVC::requestTradeData() {
                 self->dictLog = base::isDictionary(names) ? names : base::Value::object();
             });
         },
-        [self, load](int64_t, const std::string& message) {
-            self->pager_.pageFailed(*self, *self->tbvRecord, load, message);
+        [self, load](int64_t code, const std::string& message) {
+            self->pager_.pageFailed(*self, *self->tbvRecord, load, code, message);
         });
 }
 

@@ -152,8 +152,8 @@ void MyVC::requestMyInformationData() {
             AccountRecord::storeAnswer(record, result);
             self->accountDataLoaded(result);
         },
-        [self](int64_t, const std::string& message) {
-            self->showMessage(message.find("401") != std::string::npos ? "请先登录" : message);
+        [self](int64_t code, const std::string& message) {
+            self->showFailure(code, message.find("401") != std::string::npos ? "请先登录" : message);
             self->refreshHeader->endRefreshing();
         });
 }
@@ -318,7 +318,7 @@ void MyVC::getArraccountLogConditions() {
     // where the user left it, so a late answer never covers what the user opened since.
     if (!conditions_->send(*this, {.holdStep = false})) return;
     auto self = std::static_pointer_cast<MyVC>(sharedController());
-    AccountRequest request;
+    AccountRequest request{conditions_};
     request.getRecordConditionsWithDict(
         base::Value::object(),
         [self](const base::Value& result) {

@@ -158,9 +158,9 @@ void MyWithdrawVC::requestCashInfo() {
                 if (!url.empty()) logo->setImageWithURL(url, AppImages::named("bank"));
             }
         },
-        [self](int64_t, const std::string& message) {
+        [self](int64_t code, const std::string& message) {
             self->hideLoading();
-            self->showMessage(message);
+            self->showFailure(code, message);
         });
 }
 
@@ -214,7 +214,7 @@ void MyWithdrawVC::btnCash() {
         return;
     }
     auto step = std::make_shared<WithDrawPhoneIndentifyVC>();
-    step->withdrawal = Withdrawal{.money = amount, .tradePassword = password};
+    step->withdrawal = Withdrawal{.money = {amount, text}, .tradePassword = password};
     step->strPhone = AccountRecord::phone();
     qxPushViewController(step, true);
 }

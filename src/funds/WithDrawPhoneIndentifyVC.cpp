@@ -119,7 +119,7 @@ void WithDrawPhoneIndentifyVC::getCodeFromServer() {
     base::Value dict = base::Value::object();
     dict["userPhone"] = AccountRecord::phone();
     auto self = std::static_pointer_cast<WithDrawPhoneIndentifyVC>(sharedController());
-    BenRequest request;
+    BenRequest request{code_};
     request.resetPwdGetCodeDict(
         dict, [self](const base::Value& envelope) { self->code_->accepted(base::text(envelope, "message")); },
         [self](int64_t, const std::string& message) {

@@ -51,5 +51,5 @@ void MessageDetailVC::requestMessageData() {
             self->lblDate->setText(base::text(result, "messageSendDateTime"));
             self->lblTitle->setText(base::text(result, "messageTitle"));
         },
-        [self](int64_t, const std::string& message) { self->showMessage(message); });
+        [self](int64_t code, const std::string& message) { self->showFailure(code, message); });
 }

@@ -107,8 +107,8 @@ void MessageListVC::requestMessageData() {
         [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
             self->pager_.pageLoaded(load, result, lists.front(), self->arrData, *self->tbvMessage);
         },
-        [self, load](int64_t, const std::string& message) {
-            if (self->pager_.pageFailed(*self, *self->tbvMessage, load, message))
+        [self, load](int64_t code, const std::string& message) {
+            if (self->pager_.pageFailed(*self, *self->tbvMessage, load, code, message))
                 self->tbvMessage->reloadData();
         });
 }
@@ -121,7 +121,7 @@ void MessageListVC::btnClickAction() {
 void MessageListVC::requestSetMessageStatusData() {
     if (!marking_->send(*this, {.holdStep = false})) return;
     auto self = std::static_pointer_cast<MessageListVC>(sharedController());
-    AccountRequest request;
+    AccountRequest request{marking_};
     request.getSetMessageStatusWithDict(
         base::Value{{"messageStatus", "0"}},
         [self](const base::Value&) {

@@ -147,8 +147,8 @@ void MoreVC::requestServerPhoneNumData() {
             self->refreshHeader->endRefreshing();
             self->tbvMore->reloadData();
         },
-        [self](int64_t, const std::string& message) {
-            self->showMessage(message);
+        [self](int64_t code, const std::string& message) {
+            self->showFailure(code, message);
             self->refreshHeader->endRefreshing();
         });
 }

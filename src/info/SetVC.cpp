@@ -118,7 +118,7 @@ void SetVC::btnClickLoginOut() {
 void SetVC::requestLoginOutData() {
     if (!loggingOut_->send(*this, {.holdStep = true})) return;
     auto self = std::static_pointer_cast<SetVC>(sharedController());
-    AccountRequest request;
+    AccountRequest request{loggingOut_};
     request.getLoginOutWithDict(
         base::Value::object(),
         [self](const base::Value& envelope) {

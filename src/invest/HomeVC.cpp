@@ -38,7 +38,6 @@ void HomeVC::setUpView() {
     tabBarItem().setTitle("首页");
     baseSetup(BackButtonNone);
     arrDataSource.clear();
-    requestHome = std::make_shared<HomeRequest>();
 
     const double w = ui::Screen::main().width;
     tbvMain = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
@@ -71,7 +70,7 @@ void HomeVC::refreshDataSource() {
     // The table keeps showing the old rows until the reply; their taps find no record now.
     arrDataSource.clear();
     auto self = std::static_pointer_cast<HomeVC>(sharedController());
-    requestHome->obtainHomePageWithDict(
+    HomeRequest{loading_}.obtainHomePageWithDict(
         base::Value(),
         [self](base::RecordList banners, std::vector<base::RecordList> sections) {
             self->loading_->accepted("");

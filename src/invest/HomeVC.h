@@ -37,7 +37,6 @@ public:
 
     // The sections in order; each a list of product records.
     std::vector<base::RecordList> arrDataSource;
-    std::shared_ptr<HomeRequest> requestHome;
     std::shared_ptr<ui::TableView> tbvMain;
     std::shared_ptr<ui::View> vHeader;
     std::shared_ptr<ZLImageViewDisplayView> imageViewDisplay;

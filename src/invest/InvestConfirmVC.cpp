@@ -118,7 +118,7 @@ void InvestConfirmVC::actionTaken(InvestConfirmView::Action action) {
             vInvest->showMessage("投资金额小于起投金额");
             return;
         }
-        submitWithDict(amount());
+        submitWithDict({amount(), amountText_});
         return;
     }
     case InvestConfirmView::Action::Agreement: {
@@ -217,7 +217,7 @@ void InvestConfirmVC::clearEnvelopeChoice() {
     dictInvest = EnvelopeChoice{};
 }
 
-void InvestConfirmVC::submitWithDict(base::Amount amount) {
+void InvestConfirmVC::submitWithDict(const TypedAmount& amount) {
     // A second tap while the trade-password step is already on its way pushes nothing, and a
     // purchase on its way or accepted is not made again.
     if (!isTopOfStack() || !purchase || !purchase->isOpen()) return;

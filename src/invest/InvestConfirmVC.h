@@ -46,7 +46,7 @@ public:
     // Forgets the envelope choice (the amount changed under it).
     void clearEnvelopeChoice();
     // Builds the tender for the amount typed and opens the trade-password step.
-    void submitWithDict(base::Amount amount);
+    void submitWithDict(const TypedAmount& amount);
     // Whether a pay password is set; otherwise says so and opens the way to set one 2.0 s later
     // (once: while that way is waiting, further confirms are absorbed).
     bool checkJumpSetPayPwd();

@@ -107,7 +107,7 @@ void InvestDetailVC::configNavigationRightItemAsShare() {
 void InvestDetailVC::getDataSource() {
     base::Value dict = base::Value::object();
     auto self = std::static_pointer_cast<InvestDetailVC>(sharedController());
-    auto failed = [self](int64_t, const std::string& message) { self->detailLoadFailed(message); };
+    auto failed = [self](int64_t code, const std::string& message) { self->detailLoadFailed(code, message); };
     BenRequest request(detail_.ask());
     if (isProject) {
         dict["borrowEid"] = borrowEid;
@@ -157,8 +157,8 @@ void InvestDetailVC::transferDetailLoaded(const base::Value& result) {
     tbvMain->reloadData();
 }
 
-void InvestDetailVC::detailLoadFailed(const std::string& message) {
-    showMessage(message);
+void InvestDetailVC::detailLoadFailed(int64_t code, const std::string& message) {
+    showFailure(code, message);
     refreshHeader->endRefreshing();
 }
 

@@ -78,7 +78,7 @@ protected:
 private:
     void tenderDetailLoaded(const base::Value& result);
     void transferDetailLoaded(const base::Value& result);
-    void detailLoadFailed(const std::string& message);
+    void detailLoadFailed(int64_t code, const std::string& message);
     void disableBuy(const std::string& title);
     // Opens the purchase confirmation (product) or the trade password (transfer item).
     void openPurchase();

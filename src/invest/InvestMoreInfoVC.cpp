@@ -162,8 +162,8 @@ void InvestMoreInfoVC::getDataSource() {
     auto onSuccess = [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
         self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
     };
-    auto onFailure = [self, load](int64_t, const std::string& message) {
-        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
+    auto onFailure = [self, load](int64_t code, const std::string& message) {
+        self->pager_.pageFailed(*self, *self->tbvMain, load, code, message);
     };
     if (product)
         BenRequest(load.ticket).getTenderRecordListWithDict(dict, onSuccess, onFailure);

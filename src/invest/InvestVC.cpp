@@ -146,8 +146,8 @@ void InvestVC::getDataSource() {
             if (empty) self->showMessage("暂无数据");
         });
     };
-    auto onFailure = [self, load](int64_t, const std::string& message) {
-        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
+    auto onFailure = [self, load](int64_t code, const std::string& message) {
+        self->pager_.pageFailed(*self, *self->tbvMain, load, code, message);
     };
     if (products)
         BenRequest(load.ticket).getTenderListWithDict(dict, onSuccess, onFailure);

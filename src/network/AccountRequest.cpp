@@ -58,7 +58,7 @@ void AccountRequest::getRechargeCodeWithDict(const base::Value& dict, SuccessBlo
 
 void AccountRequest::getRechargeCodeWithDict(const RechargeOrder& order, SuccessBlock onSuccess,
                                              FailureBlock andFailed) {
-    base::Value form = {{"rechargeMoney", order.money.toPlainString()},
+    base::Value form = {{"rechargeMoney", order.money.text},
                         {"rechargeFee", order.fee ? order.fee->toString() : std::string()}};
     getRechargeCodeWithDict(form, std::move(onSuccess), std::move(andFailed));
 }
@@ -84,7 +84,7 @@ void AccountRequest::getCashCommitWithDict(const base::Value& dict, SuccessBlock
 void AccountRequest::getCashCommitWithDict(const Withdrawal& withdrawal, const std::string& verify,
                                            const std::string& mobile, SuccessBlock withSuccess,
                                            FailureBlock andFailed) {
-    base::Value form = {{"cashTotal", withdrawal.money.toPlainString()},
+    base::Value form = {{"cashTotal", withdrawal.money.text},
                         {"payPassword", payPasswordField(withdrawal.tradePassword)},
                         {"verify", verify},
                         {"mobile", mobile}};

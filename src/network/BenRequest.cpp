@@ -121,7 +121,7 @@ void BenRequest::getTenderWithDict(const Tender& tender, const TenderPasswords& 
 base::Value BenRequest::tenderForm(const Tender& tender) {
     return base::Value{{"borrowId", tender.borrowId},
                        {"tenderAmount", tender.toPay().toString()},
-                       {"tenderAmountShow", tender.amount.toPlainString()},
+                       {"tenderAmountShow", tender.amount.text},
                        {"eRedId", tender.eRedId},
                        {"shareRedIds", tender.shareRedIds},
                        {"eCouponId", tender.eCouponId},

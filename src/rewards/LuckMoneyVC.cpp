@@ -60,8 +60,8 @@ void LuckMoneyVC::setUpDataSource() {
             self->refreshHeader->endRefreshing();
             self->tbvMain->reloadData();
         },
-        [self](int64_t, const std::string& message) {
-            self->showMessage(message);
+        [self](int64_t code, const std::string& message) {
+            self->showFailure(code, message);
             self->refreshHeader->endRefreshing();
         });
 }
@@ -79,8 +79,8 @@ void LuckMoneyVC::lookUnuseLuckyBag() {
             self->arrDataSource = std::move(lists.front());
             self->tbvMain->reloadData();
         },
-        [self](int64_t, const std::string& message) {
-            self->showMessage(message);
+        [self](int64_t code, const std::string& message) {
+            self->showFailure(code, message);
         });
     tbvMain->reloadData();
 }

@@ -110,8 +110,8 @@ void MyLuckyMoneyVC::getDataSource() {
             LuckyMoneyTabs::reportEmptyShareList(*self, tab, self->arrDataSource);
         });
     };
-    auto onFailure = [self, load](int64_t, const std::string& message) {
-        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
+    auto onFailure = [self, load](int64_t code, const std::string& message) {
+        self->pager_.pageFailed(*self, *self->tbvMain, load, code, message);
     };
     switch (selectIndex) {
     case 0:

@@ -86,8 +86,8 @@ void MyShareInviteListVC::requestInvestFriendListData() {
         [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
             self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
         },
-        [self, load](int64_t, const std::string& message) {
-            self->pager_.pageFailed(*self, *self->tbvMain, load, message);
+        [self, load](int64_t code, const std::string& message) {
+            self->pager_.pageFailed(*self, *self->tbvMain, load, code, message);
         });
 }
 

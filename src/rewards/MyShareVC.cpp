@@ -117,7 +117,7 @@ void MyShareVC::showReward(const std::string& figure) {
 void MyShareVC::requestGetRedPacketData() {
     if (!summary_->send(*this, {.holdStep = false})) return;
     auto self = std::static_pointer_cast<MyShareVC>(sharedController());
-    AccountRequest().getInviteAwardWithDict(
+    AccountRequest{summary_}.getInviteAwardWithDict(
         base::Value::object(),
         [self](const base::Value& result) {
             self->summary_->accepted("");

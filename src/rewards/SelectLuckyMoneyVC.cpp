@@ -134,8 +134,8 @@ void SelectLuckyMoneyVC::getDataSource() {
     auto onSuccess = [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
         self->pageLoaded(load, result, lists.front());
     };
-    auto onFailure = [self, load](int64_t, const std::string& message) {
-        self->pager_.pageFailed(*self, *self->tbvMain, load, message);
+    auto onFailure = [self, load](int64_t code, const std::string& message) {
+        self->pager_.pageFailed(*self, *self->tbvMain, load, code, message);
     };
     BenRequest request(load.ticket);
     if (selectIndex == 2)

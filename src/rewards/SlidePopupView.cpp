@@ -37,7 +37,7 @@ void SlidePopupView::show() {
     auto window = firstWindow();
     if (!window) return;
     configViews();
-    ++generation_;
+    showings_.ask();
     showing_ = true;
     userInteractionEnabled = true;
 
@@ -71,13 +71,12 @@ void SlidePopupView::dismiss() {
     showing_ = false;
     // What lies below takes the touches while the popup slides away.
     userInteractionEnabled = false;
-    const uint64_t generation = generation_;
     std::weak_ptr<SlidePopupView> weak = sharedAs<SlidePopupView>();
     ui::View::beginAnimations("animaim1");
     ui::View::setAnimationDuration(2.0);
-    ui::View::setAnimationDidStop([weak, generation](const std::string&, bool) {
+    ui::View::setAnimationDidStop([weak, showing = showings_.current()](const std::string&, bool) {
         auto self = weak.lock();
-        if (!self || self->generation_ != generation) return;
+        if (!self || !showing.isNewest()) return;
         self->removeFromSuperview();
         self->bgView->removeFromSuperview();
     });

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ui/View.h"
+#include "base/NewestAsk.h"
 
 class SlidePopupView : public ui::View {
 public:
@@ -47,6 +48,6 @@ protected:
 
 private:
     bool showing_{false};
-    // Counts the showings, so the end of an earlier slide-out leaves a later showing alone.
-    uint64_t generation_{0};
+    // The showings: the end of an earlier slide-out leaves a later showing alone.
+    base::NewestAsk showings_;
 };

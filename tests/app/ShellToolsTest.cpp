@@ -355,12 +355,12 @@ TEST(ListPager, TheFailureOfASupersededPageIsDropped) {
     ASSERT_TRUE(pager.advance()); // and after the pull's page 1, a pull-up asks for page 2 again
     const ListPager::Load current = pager.load();
 
-    EXPECT_FALSE(pager.pageFailed(*screen, *list, stale, failure));
+    EXPECT_FALSE(pager.pageFailed(*screen, *list, stale, 200, failure));
     EXPECT_TRUE(header->isRefreshing());
     EXPECT_FALSE(driver.hasText(failure));
     EXPECT_EQ(pager.pageNum(), 2);
 
-    EXPECT_TRUE(pager.pageFailed(*screen, *list, current, failure));
+    EXPECT_TRUE(pager.pageFailed(*screen, *list, current, 200, failure));
     EXPECT_FALSE(header->isRefreshing());
     EXPECT_TRUE(driver.hasText(failure));
     EXPECT_EQ(pager.pageNum(), 1);

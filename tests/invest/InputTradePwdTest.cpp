@@ -359,7 +359,7 @@ TEST_F(InputTradePwdTest, MissingPayPasswordLeadsToTheVerificationStepAfterOneSe
 
     // A tender whose refusal names the missing pay password.
     auto tender = std::make_shared<InputTradePwdVC>();
-    tender->dict = Tender{.borrowId = kProduct, .amount = base::Amount::fromYuan(100), .bidKind = "1"};
+    tender->dict = Tender{.borrowId = kProduct, .amount = {base::Amount::fromYuan(100), "100"}, .bidKind = "1"};
     push(tender);
     typePassword(tender, "123456");
     ASSERT_TRUE(tapCommit(tender));

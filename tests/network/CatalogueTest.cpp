@@ -389,7 +389,7 @@ TEST_F(CatalogueTest, TypedRecordsArePostedAsTheirForms) {
         return base::percentEncode(testsupport::TestService::des(plain));
     };
     const Tender directed{.borrowId = "BV1",
-                          .amount = base::Amount::fromYuan(1000),
+                          .amount = {base::Amount::fromYuan(1000), "1000"},
                           .redMoney = *base::Amount::parse("10.5"),
                           .eRedId = "A",
                           .shareRedIds = "B,C,",
@@ -421,24 +421,26 @@ TEST_F(CatalogueTest, TypedRecordsArePostedAsTheirForms) {
         {"a recharge order with its fee",
          [&](Outcome& out) {
              AccountRequest().getRechargeCodeWithDict(
-                 RechargeOrder{.money = *base::Amount::parse("1000.5"), .fee = *base::Amount::parse("2")},
+                 RechargeOrder{.money = {*base::Amount::parse("1000.50"), "1000.50"},
+                               .fee = *base::Amount::parse("2")},
                  out.success(), out.failure());
          },
-         "rechargeFee=2.00&rechargeMoney=1000.5"},
+         // The amount as typed, not its value written anew.
+         "rechargeFee=2.00&rechargeMoney=1000.50"},
         {"a recharge order before any fee is known",
          [&](Outcome& out) {
              AccountRequest().getRechargeCodeWithDict(
-                 RechargeOrder{.money = base::Amount::fromYuan(20), .fee = std::nullopt}, out.success(),
+                 RechargeOrder{.money = {base::Amount::fromYuan(20), "20"}, .fee = std::nullopt}, out.success(),
                  out.failure());
          },
          "rechargeFee=&rechargeMoney=20"},
         {"a withdrawal",
          [&](Outcome& out) {
              AccountRequest().getCashCommitWithDict(
-                 Withdrawal{.money = base::Amount::fromYuan(500), .tradePassword = "123456 "}, "246810",
-                 "13812345678", out.success(), out.failure());
+                 Withdrawal{.money = {base::Amount::fromYuan(500), "500.0"}, .tradePassword = "123456 "},
+                 "246810", "13812345678", out.success(), out.failure());
          },
-         "cashTotal=500&mobile=13812345678&payPassword=" + des("123456") + "&verify=246810"},
+         "cashTotal=500.0&mobile=13812345678&payPassword=" + des("123456") + "&verify=246810"},
     };
     size_t index = 0;
     for (const auto& c : cases) {
