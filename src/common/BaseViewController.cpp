@@ -6,6 +6,7 @@
 #include "BaseRequest.h"
 #include "SharedConstants.h"
 #include "Theme.h"
+#include "UnknownOutcome.h"
 #include "UserManager.h"
 #include "base/RunLoop.h"
 #include "base/Utf16.h"
@@ -92,6 +93,10 @@ void BaseViewController::viewWillAppear(bool animated) {
         bar.setBarTintColor(theme::kBrandBlue);
         bar.setTintColor(gfx::Color::white());
     }
+    if (reloadAfterUnknown_ && unknownOutcomesSeen_ != UnknownOutcome::count()) {
+        unknownOutcomesSeen_ = UnknownOutcome::count();
+        reloadAfterUnknown_();
+    }
     // While visible, a 401 answer anywhere brings up the login screen over this screen.
     std::weak_ptr<BaseViewController> weak = weakSelf();
     needLoginObservation_ = base::NotificationCenter::defaultCenter().addObserver(
@@ -106,6 +111,11 @@ void BaseViewController::viewDidAppear(bool animated) {
     nextAppearance_.clear();
     for (auto& fn : waiting)
         fn();
+}
+
+void BaseViewController::reloadsAfterUnknownOutcomes(std::function<void()> reload) {
+    reloadAfterUnknown_ = std::move(reload);
+    unknownOutcomesSeen_ = UnknownOutcome::count();
 }
 
 void BaseViewController::afterNextAppearance(std::function<void()> fn) {

@@ -98,6 +98,12 @@ public:
     // nothing happens if the screen goes first.
     void afterNextAppearance(std::function<void()> fn);
 
+    // The screen shows what a road may have changed at the service (the account's figures, a list
+    // of products, records or cards): after an outcome that was not known, the service may act
+    // only after the app has given up and reloaded, so `reload` runs when the screen next appears
+    // after such an outcome (once for each), and what the user sees comes right without a pull.
+    void reloadsAfterUnknownOutcomes(std::function<void()> reload);
+
     // Whether this screen is the top of its navigation stack (or on no stack): screens act on a
     // tap only from there, not while one pushed on top is still sliding in.
     bool isTopOfStack() const;
@@ -120,6 +126,9 @@ private:
 
     std::vector<std::string> pending_;
     std::vector<std::function<void()>> nextAppearance_;
+    std::function<void()> reloadAfterUnknown_;
+    // The outcomes not known that this screen has loaded after (UnknownOutcome::count()).
+    uint64_t unknownOutcomesSeen_{0};
     base::NotificationCenter::Token needLoginObservation_;
     base::NotificationCenter::Token gestureSetObservation_;
 };

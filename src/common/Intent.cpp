@@ -6,6 +6,7 @@
 #include "AccountRecord.h"
 #include "BaseViewController.h"
 #include "StepHold.h"
+#include "UnknownOutcome.h"
 #include "UserManager.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
@@ -83,6 +84,7 @@ void Intent::outcomeUnknown() {
     if (!takesUnknownOutcome()) return;
     state_ = State::Ending;
     unknownOutcome_ = true;
+    UnknownOutcome::happened();
     if (hold_) hold_->hideOverlay();
     // The secrets of the road (the trade password, typed on this step or one below it) go.
     if (auto stack = stack_.lock()) {

@@ -36,4 +36,17 @@ std::string text(Road road) {
     return "网络异常，操作结果暂未确认，请稍后查看";
 }
 
+namespace {
+// Main thread only.
+uint64_t outcomesNotKnown = 0;
+} // namespace
+
+uint64_t count() {
+    return outcomesNotKnown;
+}
+
+void happened() {
+    ++outcomesNotKnown;
+}
+
 } // namespace UnknownOutcome

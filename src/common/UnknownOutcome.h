@@ -2,6 +2,7 @@
 // What the user is told when a road's request left and no complete answer came back: the service
 // may have carried it out, so the app says that the outcome is not known yet and where the user can
 // see it, never that it failed. One text a kind of road, kept here.
+#include <cstdint>
 #include <string>
 
 namespace UnknownOutcome {
@@ -24,5 +25,11 @@ enum class Road {
 };
 
 std::string text(Road road);
+
+// Outcomes not known so far in this process: the request layer's intent counts each one
+// (Intent::outcomeUnknown), and screens that show what a road may have changed at the service load
+// again when they next appear after one (BaseViewController::reloadsAfterUnknownOutcomes).
+uint64_t count();
+void happened();
 
 } // namespace UnknownOutcome

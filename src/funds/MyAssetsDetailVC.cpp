@@ -25,6 +25,9 @@ void MyAssetsDetailVC::viewDidLoad() {
     setUpDataSource();
     setUpView();
     requestMoneyDetail();
+    reloadsAfterUnknownOutcomes([weak = weakSelf<MyAssetsDetailVC>()] {
+        if (auto self = weak.lock()) self->requestMoneyDetail();
+    });
 }
 
 void MyAssetsDetailVC::setUpDataSource() {

@@ -19,6 +19,9 @@ void MyBankListVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();
     setUpView();
     setUpDataSource();
+    reloadsAfterUnknownOutcomes([weak = weakSelf<MyBankListVC>()] {
+        if (auto self = weak.lock()) self->loadTheServicesWord();
+    });
 }
 
 void MyBankListVC::viewWillAppear(bool animated) {

@@ -77,6 +77,9 @@ void MyInvestmentVC::setUpView() {
     refreshFooter = strips.footer;
 
     refreshHeader->beginRefreshing();
+    reloadsAfterUnknownOutcomes([weak = weakSelf<MyInvestmentVC>()] {
+        if (auto self = weak.lock()) self->refreshHeader->beginRefreshing();
+    });
 }
 
 void MyInvestmentVC::setUpDataSource() {

@@ -46,6 +46,9 @@ void MyTradeRecordListVC::setUpView() {
         if (auto self = weak.lock()) self->requestMoreData();
     });
     refreshHeader->beginRefreshing();
+    reloadsAfterUnknownOutcomes([weak = weakSelf<MyTradeRecordListVC>()] {
+        if (auto self = weak.lock()) self->refreshHeader->beginRefreshing();
+    });
 }
 
 void MyTradeRecordListVC::setUpDataSource() {

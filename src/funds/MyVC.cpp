@@ -99,6 +99,9 @@ void MyVC::setUpView() {
         if (auto self = weak.lock()) self->requestMyInformationData();
     });
     refreshHeader->beginRefreshing();
+    reloadsAfterUnknownOutcomes([weak = weakSelf<MyVC>()] {
+        if (auto self = weak.lock()) self->refreshHeader->beginRefreshing();
+    });
 
     auto& center = base::NotificationCenter::defaultCenter();
     observations_.push_back(

@@ -60,8 +60,12 @@ void HomeVC::setUpView() {
     // The carousel shows its placeholder until the banners' pictures come: decoded meanwhile on
     // a worker thread, not on the main thread once the page's answer is there.
     AppImages::prepare(ZLImageViewDisplayView::kPlaceholderImage);
-    // The first load; appearing again does not reload, only a pull-down does.
+    // The first load; appearing again does not reload, only a pull-down does (and an outcome not
+    // known, which may change a product's figures).
     refreshHeader->beginRefreshing();
+    reloadsAfterUnknownOutcomes([weak = weakSelf<HomeVC>()] {
+        if (auto self = weak.lock()) self->refreshHeader->beginRefreshing();
+    });
 }
 
 void HomeVC::refreshDataSource() {

@@ -52,6 +52,9 @@ void MyLuckyMoneyVC::setUpView() {
     segment = layout.segment;
     tbvMain = layout.tbvMain;
     LuckyMoneyTabs::beginRefreshing(*tbvMain);
+    reloadsAfterUnknownOutcomes([weak = weakSelf<MyLuckyMoneyVC>()] {
+        if (auto self = weak.lock()) LuckyMoneyTabs::beginRefreshing(*self->tbvMain);
+    });
 }
 
 // ---- loading ------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "AccountTestSupport.h"
 
 #include "LLLockPassword.h"
+#include "UserManager.h"
 
 namespace accounttest {
 namespace {
@@ -115,6 +116,8 @@ TEST_F(GestureLockTest, FiveWrongPatternsEndTheSessionAndTheLock) {
     loggedIn();
     LLLockPassword::saveLockPassword("14789");
     const base::Value record = defaults().objectForKey("userInfo");
+    ASSERT_EQ(AccountRecord::phone(), "13800138000");
+    const uint64_t epoch = UserManager::sessionEpoch();
     auto lock = presentLock(LockViewTypeCheck);
 
     const char* tips[] = {"密码错误，还可以再输入4次", "密码错误，还可以再输入3次",
@@ -139,7 +142,13 @@ TEST_F(GestureLockTest, FiveWrongPatternsEndTheSessionAndTheLock) {
     EXPECT_EQ(stored("gesture"), "0");
     EXPECT_EQ(stored("JSESSIONID"), "");
     EXPECT_EQ(stored("UserToken"), "");
+    // The stored record stays as it was, but it belonged to the session that ended: nothing of it
+    // reads any more (the owner's phone is not shown or sent to whoever holds the device), and the
+    // late answers of that session are dropped.
     EXPECT_EQ(defaults().objectForKey("userInfo"), record);
+    EXPECT_NE(UserManager::sessionEpoch(), epoch);
+    EXPECT_EQ(AccountRecord::phone(), "");
+    EXPECT_TRUE(AccountRecord::stored().empty());
     EXPECT_TRUE(notifications.empty());
     advance(0.5); // the alert has faded in
     shot("account-lock-lockout");

@@ -213,4 +213,64 @@ TEST_F(AnswerOwnerTest, A401OfTheCurrentSessionEndsItOnce) {
     EXPECT_EQ(UserManager::sessionEpoch(), loggedOut);
 }
 
+// A request sent without a session is nobody's: a login, a logout or a 401 of another request while
+// it is on its way drops nothing of it, and its intent is not let go.
+TEST_F(AnswerOwnerTest, AnAnswerSentWithoutASessionLandsWhateverTheSessionDoesMeanwhile) {
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"a login", [] { UserManager::sharedUserManager().storeSession("S-new", "T-new"); }},
+        {"a logout", [] { UserManager::sharedUserManager().logout(); }},
+        {"a 401 that ends the session", [] { BaseRequest::sessionEnded(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserManager::sharedUserManager().storeSession("", "");
+        testsupport::AnswerGate gate;
+        service_->setFault(kCodePath, gate.fault(1));
+        auto intent = std::make_shared<RecordingIntent>(true);
+        Outcome out;
+        askCode(intent, out);
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return gate.waiting() == 1; }, 10.0));
+        c.meanwhile();
+        EXPECT_EQ(intent->dropped, 0);
+        gate.release();
+        ASSERT_TRUE(settled(*intent, out));
+        EXPECT_TRUE(out.succeeded) << "an answer that belonged to no session was dropped";
+        EXPECT_EQ(intent->dropped, 0);
+    }
+}
+
+// The loads of one thing: an answer that comes after a newer ask was made is dropped whole (no
+// block runs, not even a quiet failure), whether it came before or after the newer one's; the
+// newest one lands.
+TEST_F(AnswerOwnerTest, AnOlderAsksAnswerIsDroppedWhole) {
+    for (bool olderLandsFirst : {false, true}) {
+        SCOPED_TRACE(olderLandsFirst ? "the older answer first" : "the older answer last");
+        base::NewestAsk loads;
+        testsupport::AnswerGate gate;
+        service_->setFault(kCodePath, gate.fault(1));
+        Outcome older, newer;
+        // Numbers of their own: the stand-in gives one number a code a minute.
+        AccountRequest(loads.ask())
+            .getVerifyCodeWithDict({{"mobile", olderLandsFirst ? "13712340001" : "13712340002"}},
+                                   older.success(), older.failure());
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return gate.waiting() == 1; }, 10.0));
+        if (olderLandsFirst) {
+            loads.ask(); // asked again before the first answer came, the request not yet sent
+            gate.release();
+            base::RunLoop::main().runUntil([] { return false; }, 0.3);
+            EXPECT_EQ(older.calls, 0) << "an older ask's answer landed";
+            continue;
+        }
+        AccountRequest(loads.ask())
+            .getVerifyCodeWithDict({{"mobile", "13712340003"}}, newer.success(), newer.failure());
+        ASSERT_TRUE(waitFor(newer)) << "the newest ask's answer did not land";
+        gate.release();
+        base::RunLoop::main().runUntil([] { return false; }, 0.3);
+        EXPECT_EQ(older.calls, 0) << "an older ask's answer landed after the newer one";
+    }
+}
+
 } // namespace
