@@ -68,23 +68,25 @@ void HomeVC::setUpView() {
     });
 }
 
+bool HomeVC::isLoading() const {
+    return refreshHeader && refreshHeader->isRefreshing();
+}
+
 void HomeVC::refreshDataSource() {
-    // One load at a time: the running one ends the refreshing.
-    if (!loading_->send(*this, {.holdStep = false})) return;
     // The table keeps showing the old rows until the reply; their taps find no record now.
     arrDataSource.clear();
     auto self = std::static_pointer_cast<HomeVC>(sharedController());
-    HomeRequest{loading_}.obtainHomePageWithDict(
+    HomeRequest(page_.ask())
+        .obtainHomePageWithDict(
         base::Value(),
         [self](base::RecordList banners, std::vector<base::RecordList> sections) {
-            self->loading_->accepted("");
             self->arrDataSource = std::move(sections);
             self->createImg(std::move(banners));
             self->tbvMain->reloadData();
             self->refreshHeader->endRefreshing();
         },
-        [self](int64_t, const std::string& message) {
-            self->loading_->refused(message);
+        [self](int64_t code, const std::string& message) {
+            self->showFailure(code, message);
             self->arrDataSource.clear();
             self->createImg(base::Value::array());
             self->tbvMain->reloadData();

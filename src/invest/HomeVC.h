@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "FirstLevelViewController.h"
-#include "Intent.h"
 #include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
+#include "base/NewestAsk.h"
 
 class HomeRequest;
 class ZLImageViewDisplayView;
@@ -49,7 +49,7 @@ public:
     void createImg(const base::RecordList& banners);
     void createImg(base::RecordList&& banners);
     void btnSectionClick(const ui::Button& sender);
-    bool isLoading() const { return loading_->isSending(); }
+    bool isLoading() const;
 
     int numberOfSectionsInTableView(ui::TableView&) override;
     int numberOfRowsInSection(ui::TableView&, int section) override;
@@ -70,6 +70,6 @@ private:
     std::optional<base::Value> recordAt(const ui::IndexPath& indexPath,
                                         std::span<const std::string_view> fields) const;
     size_t rowsIn(int section) const;
-    // The page's load: one at a time, the running one ends the refreshing.
-    std::shared_ptr<Intent> loading_ = std::make_shared<Intent>(Intent::Kind::Again);
+    // The page's loads: only the newest one lands, and it ends the refreshing.
+    base::NewestAsk page_;
 };

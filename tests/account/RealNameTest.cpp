@@ -310,19 +310,25 @@ TEST_F(RealNameTest, SkipLeavesWithoutUploadingToWhereTheFlowWasOpened) {
 // slow; past it the user is told which photo did not get through, and a late answer of that attempt
 // sends nothing more.
 TEST_F(RealNameTest, ThePhotoPairHoldsTheStepOneRequestTimeOutInAll) {
-    base::Settings::shared().setOverride("requestTimeout", 30);
     launch();
     loginSkippingGesturePrompt(TestService::kDemoPhone);
     struct Case {
         const char* name;
-        double frontTakes; // seconds of the clock before the front is answered; < 0: never
+        double timeoutSetting; // "requestTimeout"
+        double deadline;       // what every request waits with that setting
+        double frontTakes;     // seconds of the clock before the front is answered; < 0: never
         std::string told;
     } cases[] = {
-        {"a front slower than the deadline", -1, std::string(MyRealNameUpCardImageVC::kFrontNotSent) + "请求超时"},
-        {"a slow front and a slower back", 20, std::string(MyRealNameUpCardImageVC::kBackNotSent) + "请求超时"},
+        {"a front slower than the deadline", 30, 30, -1,
+         std::string(MyRealNameUpCardImageVC::kFrontNotSent) + "请求超时"},
+        {"a slow front and a slower back", 30, 30, 20,
+         std::string(MyRealNameUpCardImageVC::kBackNotSent) + "请求超时"},
+        // A setting that is no time-out is the default minute, as for every other request.
+        {"no time-out set", 0, 60, -1, std::string(MyRealNameUpCardImageVC::kFrontNotSent) + "请求超时"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        base::Settings::shared().setOverride("requestTimeout", c.timeoutSetting);
         auto step = std::make_shared<MyRealNameUpCardImageVC>();
         auto top = std::dynamic_pointer_cast<BaseViewController>(topScreen());
         ASSERT_TRUE(top);
@@ -345,7 +351,7 @@ TEST_F(RealNameTest, ThePhotoPairHoldsTheStepOneRequestTimeOutInAll) {
                 front.release();
                 ASSERT_TRUE(waitFor([&] { return back.waiting() == 1; }));
             }
-            driver.advance(29.8 - waited);
+            driver.advance(c.deadline - 0.2 - waited);
             EXPECT_TRUE(overlayShowing(step, "正在上传证件照")) << "the pair was let go early";
             driver.advance(0.4);
             EXPECT_TRUE(driver.hasText(c.told)) << "the user is not told which photo did not go";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
+#include "BaseRequest.h"
 #include "BaseViewController.h"
 #include "BrevantoUITool.h"
 #include "CodeCountdown.h"
@@ -17,6 +18,7 @@
 #include "base/Settings.h"
 #include "services/FakePushService.h"
 #include "ui/Application.h"
+#include "ui/ProgressHUD.h"
 #include "ui/RefreshHeader.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
@@ -328,6 +330,32 @@ TEST(ListPager, APullDownSupersedesAtOnceNotOnceItsStripIsIn) {
     }
     ui::RefreshHeader::of(*list)->beginRefreshing();
     base::RunLoop::main().advance(ui::RefreshHeader::startDelay);
+}
+
+// A request's failure is told as a toast titled "提示", with the service's words or alone when it
+// gave none; an answer dropped because its session ended is no news and shows nothing.
+TEST(BaseScreen, AFailureIsToldUnlessItsAnswerWasDropped) {
+    testsupport::ManualClockScope clock;
+    struct Case {
+        const char* name;
+        int64_t code;
+        std::string message;
+        bool toast;
+    } cases[] = {{"a refusal with words", 200, "余额不足", true},
+                 {"a refusal without words", 200, "", true},
+                 {"a failed transfer", 500, "未知错误", true},
+                 {"an answer of an ended session", BaseRequest::kAnswerDropped, "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = std::make_shared<BaseViewController>();
+        testsupport::UiDriver driver(screen->view());
+        screen->showFailure(c.code, c.message);
+        const auto huds = ui::ProgressHUD::allHUDsForView(*screen->view());
+        ASSERT_EQ(huds.size(), c.toast ? 1u : 0u);
+        if (!c.toast) continue;
+        EXPECT_EQ(huds.front()->labelText(), "提示");
+        EXPECT_EQ(huds.front()->detailsLabelText(), c.message);
+    }
 }
 
 // A page's failure counts as its reply does: one that a pull-down superseded is dropped (no message,

@@ -182,6 +182,43 @@ TEST_F(BankCardTest, BoundUserSeesTheCardMaskedAndAListFailureShowsTheMessage) {
     EXPECT_TRUE(shownCards(again).empty());
 }
 
+// The list keeps the state it was opened with on an ordinary load (an answer without a card shows
+// no card, not the empty state that invites a binding); only after a binding whose outcome was not
+// known does the service's word decide whether a card is bound, either way.
+TEST_F(BankCardTest, OnlyAfterAnUnknownBindingTheServiceDecidesWhetherACardIsBound) {
+    startAsDemoUserOnMyTab();
+    auto withoutCard = service::Fault::rewritten([](const base::Value& answer) {
+        base::Value out = answer;
+        if (out.contains("result")) out["result"].erase("userBank");
+        return out;
+    });
+    withoutCard.times = 1;
+    service->setFault(kListPath, withoutCard);
+    auto list = std::make_shared<MyBankListVC>();
+    list->isBind = true;
+    open(list, kListPath);
+    EXPECT_TRUE(list->isBind);
+    EXPECT_TRUE(list->vBg->isHidden()) << "an ordinary load turned the list to its empty state";
+    EXPECT_TRUE(shownCards(list).empty());
+
+    struct Case {
+        const char* name;
+        bool cardAtTheService;
+    } cases[] = {{"no card", false}, {"a card", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // From the bound state to none, then back.
+        if (!c.cardAtTheService) service->setFault(kListPath, withoutCard);
+        const size_t before = sent(kListPath);
+        base::NotificationCenter::defaultCenter().post("bindBankSuccess", nullptr,
+                                                       base::Value{{"outcomeUnknown", true}});
+        ASSERT_TRUE(waitFor([&] { return sent(kListPath) > before && !anyLoading(); }));
+        driver.advance(0.5);
+        EXPECT_EQ(list->isBind, c.cardAtTheService);
+        EXPECT_EQ(list->vBg->isHidden(), c.cardAtTheService);
+    }
+}
+
 TEST_F(BankCardTest, CardNumbersOfFourteenCharactersOrMoreHideTheirMiddle) {
     EXPECT_EQ(MyBankListCell::maskedCardNumber("1234567890123"), "1234567890123");
     EXPECT_EQ(MyBankListCell::maskedCardNumber("12345678901234"), "123456********");

@@ -22,6 +22,7 @@
 #include "MyUnLoginHeadCell.h"
 #include "MyWithdrawVC.h"
 #include "SetVC.h"
+#include "Intent.h"
 #include "UserManager.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
@@ -406,6 +407,48 @@ TEST_F(MyPageTest, AnEarlierLoadsLateReplyNeverCoversALaterOne) {
 
 // The account record is one source several screens load: an answer stores only while no later load
 // was asked meanwhile, so an early answer arriving late never overwrites a newer one.
+// An outcome not known: the service may act only after the app gave up and reloaded at once. The
+// page loads again when it next appears, so the figures come right without a pull; without such an
+// outcome, appearing again loads nothing.
+TEST_F(MyPageTest, AfterAnOutcomeNotKnownThePageLoadsAgainWhenItNextAppears) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    auto setBalance = [&](int64_t fen) {
+        service->service().withApi([&](service::Api& api) {
+            if (auto* user = api.store.user(testsupport::TestService::kDemoPhone)) (*user)["balanceCents"] = fen;
+        });
+    };
+    for (bool unknown : {false, true}) {
+        SCOPED_TRACE(unknown ? "after an outcome not known" : "after an ordinary road");
+        auto step = std::make_shared<MyAssetsDetailVC>();
+        selectedStack()->pushViewController(step, true);
+        driver.advance(0.5);
+        if (unknown) {
+            auto intent = std::make_shared<Intent>();
+            ASSERT_TRUE(intent->send(*step, {.holdStep = false,
+                                             .unknown = IntentUnknown{.message = "网络异常，结果暂未确认"}}));
+            intent->outcomeUnknown();
+            landAnswers();
+            driver.advance(2.0);
+        }
+        // The service acts now, after the app's own reload.
+        setBalance(unknown ? 6000000 : 5000000);
+        const size_t loads = service->requests(kAccountIndex).size();
+        step->popVC();
+        driver.advance(1.0);
+        landAnswers();
+        driver.advance(0.5);
+        ASSERT_TRUE(header());
+        if (unknown) {
+            EXPECT_EQ(service->requests(kAccountIndex).size(), loads + 1);
+            EXPECT_EQ(header()->lblBalanceValues->text, "60,000.00");
+        } else {
+            EXPECT_EQ(service->requests(kAccountIndex).size(), loads);
+            EXPECT_EQ(header()->lblBalanceValues->text, "52,360.85");
+        }
+    }
+}
+
 TEST_F(MyPageTest, TheNewestLoadOfTheAccountRecordWins) {
     UserManager::sharedUserManager().storeSession("session-1", "token-1");
     const auto older = AccountRecord::ask();

@@ -207,6 +207,16 @@ TEST_F(RechargeTest, ChangingTheAmountDropsTheOrderButTheCodeButtonWaitsItsMinut
     EXPECT_EQ(serverBalance(TestService::kDemoPhone), base::Amount::parse("54356.85"));
 }
 
+// The service receives the amount as the user typed it; every check and the fee use its value.
+TEST_F(RechargeTest, TheAmountGoesAsTyped) {
+    startAsDemoUserOnMyTab();
+    auto screen = openRecharge();
+    typeAmount(screen, "1000.50");
+    EXPECT_EQ(textOf(screen->lblFee), "2.00元");
+    requestCode(screen);
+    EXPECT_EQ(lastSent(kCodePath).field("rechargeMoney"), "1000.50");
+}
+
 TEST_F(RechargeTest, WrongCodeIsRefusedAndKeepsTheFormForTheRightOne) {
     startAsDemoUserOnMyTab();
     auto screen = openRecharge();

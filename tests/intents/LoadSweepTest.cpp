@@ -1,0 +1,655 @@
+// The interference sweep's columns for what screens load and what they read of the account:
+//
+//   OlderAnswerLast         a screen's load is held at the stand-in (its answer marked as the older
+//                           one); the user asks for it again as a person does (another tab of the
+//                           list, the screen shown again); the newer answer lands and shows; then the
+//                           older one is let go. It never lands: nothing of it shows, the newer stays.
+//   PublicLoadAcrossLogin   a load sent without a session is held; a user logs in over the screen
+//                           meanwhile (the login screen comes, as a gated tap or a 401 brings it);
+//                           then the answer is let go. It belonged to nobody: it lands and shows.
+//   SessionEndsThenBrowse   the demo user's session ends — by the gesture lock's lock-out (nobody is
+//                           logged in after it), or by a 401 after which another user logs in whose
+//                           own account loads keep failing — and then every road that reads the
+//                           account record is walked. Nothing of the first session is shown (its
+//                           phone, name, account name, balance, avatar) or sent (its phone).
+//
+// The loads, and where they are rows:
+//   rows      the home page, the service telephone of the More tab and the product and transfer
+//             lists (public); both details and a product's investment records (a list row opens a
+//             detail only for a user logged in), the address book, my investments, my red envelopes
+//             and the message list.
+//   not rows  a load the user cannot ask for again while it is on its way has no older answer to
+//             come last: its strip refreshes until the answer and a pull while it does asks
+//             nothing, its loading overlay covers the screen (the personal information, whose load
+//             asked again after an avatar upload is PersonalInformationTest's), or it is asked once
+//             when its screen is built (the My page, the assets, the withdrawal's card and limits,
+//             the recharge's limits, a message, the card list, the filter's conditions, the
+//             invitation records). Those sent with a session have no column here; the answers of
+//             their session are the request layer's (AnswerOwnerTest).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "FundsTestSupport.h"
+
+#include "AccountRecord.h"
+#include "HomeVC.h"
+#include "InvestCell.h"
+#include "InvestDetailVC.h"
+#include "InvestMoreInfoVC.h"
+#include "InvestVC.h"
+#include "LLLockPassword.h"
+#include "LLLockViewController.h"
+#include "LoginVC.h"
+#include "MessageListVC.h"
+#include "MoreVC.h"
+#include "MyAddressVC.h"
+#include "MyInformationVC.h"
+#include "MyInvestmentVC.h"
+#include "MyLuckyMoneyVC.h"
+#include "MyVC.h"
+#include "UserManager.h"
+#include "base/UserDefaults.h"
+#include "net/HttpClient.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationItem.h"
+#include "ui/RefreshHeader.h"
+#include "ui/TableView.h"
+
+namespace loadsweep {
+namespace {
+
+using testsupport::TestService;
+
+// What an answer marked as the older one shows in every text it carries.
+constexpr const char* kOlder = "〔旧〕";
+constexpr const char* kAccountIndex = "/appUserAccount/accountIndex.app";
+constexpr const char* kPattern = "12369";
+
+// Every text of an answer marked (the envelope's own code and message kept): whatever of it a
+// screen shows carries the mark.
+base::Value marked(const base::Value& v, bool envelope = true) {
+    if (v.is_string()) return kOlder + v.get<std::string>();
+    if (v.is_array()) {
+        base::Value out = base::Value::array();
+        for (const auto& item : v)
+            out.push_back(marked(item, false));
+        return out;
+    }
+    if (!v.is_object()) return v;
+    base::Value out = base::Value::object();
+    for (auto it = v.begin(); it != v.end(); ++it)
+        out[it.key()] = envelope && (it.key() == "code" || it.key() == "message") ? it.value()
+                                                                                  : marked(it.value(), false);
+    return out;
+}
+
+enum class Column { OlderAnswerLast, PublicLoadAcrossLogin };
+
+const char* nameOf(Column c) {
+    return c == Column::OlderAnswerLast ? "OlderAnswerLast" : "PublicLoadAcrossLogin";
+}
+
+class LoadSweep;
+
+// What both tables do on screen, as a person would.
+class Browsing : public fundstest::FundsTest {
+public:
+    using FundsTest::shot;
+    using FundsTest::topScreen;
+    testsupport::UiDriver& ui() { return driver; }
+    template <class T> std::shared_ptr<T> top() const { return topAs<T>(); }
+    void pushScreen(const std::shared_ptr<ui::ViewController>& screen) { push(screen); }
+    void advance(double seconds) { driver.advance(seconds); }
+    void tapText(const std::string& text) {
+        if (driver.tapText(text)) return;
+        shot("loads-no-" + text);
+        ADD_FAILURE() << "nothing to tap reads " << text << " (on " << topScreen()->debugName() << ")";
+    }
+    // Lets every answer not held land, and the screens settle.
+    void settle() {
+        waitFor([this] { return net::HttpClient::unansweredRequests() <= gate_.waiting(); });
+        driver.advance(0.5);
+        waitFor([this] { return net::HttpClient::unansweredRequests() <= gate_.waiting(); });
+        driver.advance(0.5);
+    }
+    // Opens the invest tab and waits for its list.
+    void openInvestTab() {
+        tabs()->setSelectedIndex(1);
+        settle();
+    }
+    // Taps the first row of the list on top (a product or a transfer item).
+    void tapFirstRow() {
+        // The topmost row on screen (the list keeps rows out of sight too).
+        std::shared_ptr<InvestCell> first;
+        double top = 0;
+        for (const auto& cell : driver.findAll<InvestCell>()) {
+            auto title = cell->lblTitle.lock();
+            if (!title || !driver.hasText(title->text)) continue;
+            const double y = driver.centerOf(*cell).y;
+            if (!first || y < top) {
+                first = cell;
+                top = y;
+            }
+        }
+        ASSERT_TRUE(first) << "no row to tap";
+        ASSERT_TRUE(driver.tap(first));
+        driver.advance(0.5);
+    }
+    // The back button of the stack shown, tapped.
+    void back() {
+        auto nav = selectedStack();
+        ASSERT_TRUE(nav);
+        for (const auto& item : nav->navigationBar().leftViews())
+            if (auto button = std::dynamic_pointer_cast<ui::Button>(item)) {
+                driver.tap(button);
+                driver.advance(0.6);
+                return;
+            }
+        ADD_FAILURE() << "no back button";
+    }
+
+protected:
+    void TearDown() override {
+        gate_.release();
+        FundsTest::TearDown();
+    }
+
+    testsupport::AnswerGate gate_;
+};
+
+// One load of a screen.
+struct LoadRow {
+    std::string name;
+    std::string path;
+    // Sent with the demo user's session (else nobody is logged in).
+    bool loggedIn = false;
+    // The load leaves as the app launches (the home page): held from the start.
+    bool atLaunch = false;
+    // Brings the screen up; its load of `path` leaves (not waited for).
+    std::function<void(LoadSweep&)> open;
+    // The user asks for the same load again while one is on its way; none where that cannot be.
+    std::function<void(LoadSweep&)> again = nullptr;
+    // The screen shows what a load of `path` brought.
+    std::function<bool(LoadSweep&)> shown;
+};
+
+class LoadSweep : public Browsing, public ::testing::WithParamInterface<std::tuple<size_t, Column>> {
+public:
+    bool anyMarkShown() const {
+        for (const auto& text : driver.visibleTexts())
+            if (text.find(kOlder) != std::string::npos) return true;
+        return false;
+    }
+
+protected:
+    // The next request of `path` waits at the stand-in until release(), its answer marked.
+    void holdNext(const std::string& path, bool mark) {
+        auto fault = gate_.fault(1);
+        if (mark) fault.rewrite = [](const base::Value& answer) { return marked(answer); };
+        service->setFault(path, fault);
+    }
+    // The held request has reached the stand-in (the clock moves on meanwhile: a strip asks once it
+    // has slid in).
+    bool held() {
+        return advanceUntil(1.0, [&] { return gate_.waiting() == 1; }) ||
+               waitFor([&] { return gate_.waiting() == 1; });
+    }
+    void release() {
+        gate_.release();
+        landAnswers();
+        settle();
+    }
+    // The login screen comes over the screen shown and the demo user logs in on it.
+    void logInOverTheScreen() {
+        AccountRecord::markGesturePrompted(TestService::kDemoPhone);
+        UserManager::sharedUserManager().showLoginPage(topScreen());
+        auto login = waitForTop<LoginVC>(1.0);
+        ASSERT_TRUE(login) << "no login screen";
+        driver.type(login->tfUserName.lock(), TestService::kDemoPhone);
+        driver.type(login->tfPwd.lock(), TestService::kDemoPassword);
+        ASSERT_TRUE(driver.tap(login->btnLogin.lock()));
+        ASSERT_TRUE(waitFor([] { return UserManager::sharedUserManager().isLogin(); }));
+        ASSERT_TRUE(advanceUntil(3.0, [&] { return !topAs<LoginVC>(); })) << "the login screen stayed";
+        driver.advance(0.5);
+    }
+};
+
+// ---- the catalogue ----------------------------------------------------------------------------
+
+template <class T> std::function<void(LoadSweep&)> pushed() {
+    return [](LoadSweep& t) { t.pushScreen(std::make_shared<T>()); };
+}
+
+// The screen shows again: `away` opens a screen over it, and the user comes back.
+std::function<void(LoadSweep&)> showAgain(std::function<void(LoadSweep&)> away) {
+    return [away](LoadSweep& t) {
+        auto screen = t.topScreen();
+        away(t);
+        if (t.topScreen() == screen) {
+            ADD_FAILURE() << "nothing opened over the screen";
+            return;
+        }
+        t.back();
+        t.advance(0.5);
+    };
+}
+
+std::function<void(LoadSweep&)> tapping(std::string text) {
+    return [text](LoadSweep& t) {
+        t.tapText(text);
+        t.advance(0.3);
+    };
+}
+
+bool listShowsRows(LoadSweep& t) {
+    auto invest = t.top<InvestVC>();
+    return invest && !invest->arrDataSource.empty() && !t.ui().findAll<InvestCell>().empty();
+}
+
+const std::vector<LoadRow>& loadRows() {
+    static const std::vector<LoadRow> all = [] {
+        std::vector<LoadRow> r;
+        // ---- public ---------------------------------------------------------------------------
+        r.push_back({.name = "HomePage",
+                     .path = "/appIndex/getBanner.app",
+                     .atLaunch = true,
+                     .open = [](LoadSweep&) {},
+                     .shown =
+                         [](LoadSweep& t) {
+                             auto home = t.top<HomeVC>();
+                             return home && !home->arrDataSource.empty();
+                         }});
+        r.push_back({.name = "ServiceTelephone",
+                     .path = "/appUserCorrelation/showPhone.app",
+                     .open = [](LoadSweep& t) { t.tapText("更多"); },
+                     .shown =
+                         [](LoadSweep& t) {
+                             auto more = t.top<MoreVC>();
+                             return more && !more->refreshHeader->isRefreshing() &&
+                                    !base::UserDefaults::standard().stringForKey("tel").empty();
+                         }});
+        r.push_back({.name = "ProductList",
+                     .path = "/appBorrowTender/getTenderBorrows.app",
+                     .open = [](LoadSweep& t) { t.tapText("投资"); },
+                     // Another kind of product: the list asks anew.
+                     .again = tapping("票据"),
+                     .shown = listShowsRows});
+        r.push_back({.name = "TransferList",
+                     .path = "/appBorrowTender/appTransferList.app",
+                     .open =
+                         [](LoadSweep& t) {
+                             t.openInvestTab();
+                             t.tapText("转让");
+                         },
+                     // The tab shown again: the list asks anew.
+                     .again =
+                         [](LoadSweep& t) {
+                             t.tapText("首页");
+                             t.tapText("投资");
+                             t.advance(0.3);
+                         },
+                     .shown = listShowsRows});
+        auto detailShown = [](LoadSweep& t) {
+            auto detail = t.top<InvestDetailVC>();
+            return detail && !detail->arrDataSource.empty() && base::isDictionary(detail->dictParm) &&
+                   !detail->dictParm.empty();
+        };
+        r.push_back({.name = "ProductDetail",
+                     .path = "/appBorrowTender/getBorrowDetail.app",
+                     .loggedIn = true,
+                     .open =
+                         [](LoadSweep& t) {
+                             t.openInvestTab();
+                             t.tapFirstRow();
+                         },
+                     // Its more-information page and back: the detail loads as it shows again.
+                     .again = showAgain(tapping("更多详情")),
+                     .shown = detailShown});
+        r.push_back({.name = "TransferDetail",
+                     .path = "/appBorrowTender/getBorrowTransferDetail.app",
+                     .loggedIn = true,
+                     .open =
+                         [](LoadSweep& t) {
+                             t.openInvestTab();
+                             t.tapText("转让");
+                             t.settle();
+                             t.tapFirstRow();
+                         },
+                     .again = showAgain(tapping("更多详情")),
+                     .shown = detailShown});
+        r.push_back({.name = "ProductInvestmentRecords",
+                     .path = "/appBorrowTender/getTenderBorrowRecord.app",
+                     .loggedIn = true,
+                     .open =
+                         [](LoadSweep& t) {
+                             t.openInvestTab();
+                             t.tapFirstRow();
+                             t.settle();
+                             t.tapText("更多详情");
+                             t.settle();
+                             t.tapText("投资记录");
+                         },
+                     // The introduction and back to the records: they are asked for anew.
+                     .again =
+                         [](LoadSweep& t) {
+                             t.tapText("项目介绍");
+                             // Its page's loading overlay takes the touches until the page is in.
+                             t.settle();
+                             t.tapText("投资记录");
+                             t.advance(0.3);
+                         },
+                     .shown =
+                         [](LoadSweep& t) {
+                             auto more = t.top<InvestMoreInfoVC>();
+                             return more && !more->arrDataSource.empty();
+                         }});
+        // ---- the demo user's ------------------------------------------------------------------
+        r.push_back({.name = "AddressBook",
+                     .path = "/appUserCenter/getUserPostaddresses.app",
+                     .loggedIn = true,
+                     .open = pushed<MyAddressVC>(),
+                     // A new address begun and left: the book loads as it shows again.
+                     .again = showAgain([](LoadSweep& t) {
+                         auto items = t.topScreen()->navigationItem().rightBarButtonItems();
+                         ASSERT_FALSE(items.empty());
+                         ASSERT_TRUE(t.ui().tap(items.back()->customView()));
+                         t.advance(0.6);
+                     }),
+                     .shown = [](LoadSweep& t) {
+                         auto book = t.top<MyAddressVC>();
+                         return book && !book->refreshHeader->isRefreshing() && !book->arrListData.empty();
+                     }});
+        r.push_back({.name = "MyInvestments",
+                     .path = "/appUserAccount/inBidPage.app",
+                     .loggedIn = true,
+                     .open = pushed<MyInvestmentVC>(),
+                     .again = tapping("回款中"),
+                     .shown = [](LoadSweep& t) {
+                         auto mine = t.top<MyInvestmentVC>();
+                         return mine && !mine->arrDataSource.empty();
+                     }});
+        r.push_back({.name = "MyRedEnvelopes",
+                     .path = "/extension/redList.app",
+                     .loggedIn = true,
+                     .open = pushed<MyLuckyMoneyVC>(),
+                     .again = tapping("分享红包"),
+                     .shown = [](LoadSweep& t) {
+                         auto mine = t.top<MyLuckyMoneyVC>();
+                         return mine && !mine->arrDataSource.empty();
+                     }});
+        r.push_back({.name = "MessageList",
+                     .path = "/appUserAccount/myMessages.app",
+                     .loggedIn = true,
+                     .open = pushed<MessageListVC>(),
+                     .again = tapping("未读"),
+                     .shown = [](LoadSweep& t) {
+                         auto list = t.top<MessageListVC>();
+                         return list && !list->arrData.empty();
+                     }});
+        return r;
+    }();
+    return all;
+}
+
+TEST_P(LoadSweep, TheNewestAskLandsAndNobodysAnswerIsShown) {
+    const LoadRow& row = loadRows()[std::get<0>(GetParam())];
+    const Column column = std::get<1>(GetParam());
+    const bool older = column == Column::OlderAnswerLast;
+
+    // The clock moves while the held answer is out (it would otherwise wait for it first).
+    std::optional<testsupport::UiDriver::AnswersOut> out;
+    if (row.atLaunch) {
+        holdNext(row.path, older);
+        out.emplace(driver);
+    }
+    if (row.loggedIn)
+        startAsDemoUserOnMyTab();
+    else
+        launch();
+    if (HasFatalFailure()) return;
+    if (!row.atLaunch) {
+        driver.advance(1.0);
+        settle();
+        holdNext(row.path, older);
+        out.emplace(driver);
+    }
+    row.open(*this);
+    if (HasFatalFailure()) return;
+    if (!held()) shot("loads-" + row.name + "-nothing-sent");
+    ASSERT_EQ(gate_.waiting(), 1u) << "the screen sent no " << row.path << " (on " << topScreen()->debugName() << ")";
+    driver.advance(0.5);
+
+    if (older) {
+        // The user asks again; the newer answer lands and shows.
+        row.again(*this);
+        if (HasFatalFailure()) return;
+        settle();
+        ASSERT_EQ(gate_.waiting(), 1u);
+        if (!row.shown(*this)) shot("loads-" + row.name + "-newer-not-shown");
+        ASSERT_TRUE(row.shown(*this)) << "the newer answer does not show";
+        shot("loads-" + row.name + "-newer");
+        release();
+        driver.advance(1.0);
+        EXPECT_FALSE(anyMarkShown()) << "the older answer landed after the newer one";
+        EXPECT_TRUE(row.shown(*this)) << "the newer answer went";
+    } else {
+        logInOverTheScreen();
+        if (HasFatalFailure()) return;
+        release();
+        driver.advance(1.0);
+        EXPECT_TRUE(row.shown(*this)) << "the answer sent before the login does not show";
+        shot("loads-" + row.name + "-across-login");
+    }
+}
+
+std::string loadCellName(const ::testing::TestParamInfo<std::tuple<size_t, Column>>& info) {
+    return loadRows()[std::get<0>(info.param)].name + "_" + nameOf(std::get<1>(info.param));
+}
+
+std::vector<std::tuple<size_t, Column>> loadCells() {
+    std::vector<std::tuple<size_t, Column>> out;
+    for (size_t i = 0; i < loadRows().size(); ++i) {
+        if (loadRows()[i].again) out.emplace_back(i, Column::OlderAnswerLast);
+        if (!loadRows()[i].loggedIn) out.emplace_back(i, Column::PublicLoadAcrossLogin);
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLoad, LoadSweep, ::testing::ValuesIn(loadCells()), loadCellName);
+
+// ---- the roads that read the account record, after its session ended ----------------------------
+
+enum class Ending { LockOut, RefusedThenAnotherUser };
+
+class SessionSweep;
+
+struct AccountRoad {
+    std::string name;
+    // Walks the road from the tab bar as far as it goes for whoever holds the app now, looking at
+    // every step it stops at.
+    std::function<void(SessionSweep&)> walk;
+};
+
+class SessionSweep : public Browsing, public ::testing::WithParamInterface<std::tuple<size_t, Ending>> {
+public:
+    // What shows now: no text of the first session, not its avatar.
+    void look(const std::string& where) {
+        for (const auto& text : driver.visibleTexts())
+            for (const auto& secret : firstSessionTexts())
+                EXPECT_EQ(text.find(secret), std::string::npos)
+                    << where << ": \"" << text << "\" shows " << secret;
+        for (const auto& image : driver.findAll<ui::ImageView>())
+            EXPECT_EQ(image->imageURL().find("avatar_demo"), std::string::npos)
+                << where << ": the first user's avatar";
+    }
+
+protected:
+    // What the first session showed that must not be shown again: the demo user's phone (whole and
+    // masked), name, account name and balance.
+    static const std::vector<std::string>& firstSessionTexts() {
+        static const std::vector<std::string> texts = {"13800138000", "138****8000", "****8000", "张伟",
+                                                       "张**",        "zhangwei88",  "52360.85", "52,360.85"};
+        return texts;
+    }
+
+    void endSession(Ending ending) {
+        startAsDemoUserOnMyTab();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(AccountRecord::phone(), TestService::kDemoPhone);
+        if (ending == Ending::LockOut) {
+            base::UserDefaults::standard().setObject("gesture", "1");
+            LLLockPassword::saveLockPassword(std::string(kPattern));
+            auto& app = ui::Application::shared();
+            app.enterBackground();
+            app.enterForeground();
+            app.becomeActive();
+            driver.advance(0.5);
+            auto lock = LLLockViewController::presentedLock();
+            ASSERT_TRUE(lock) << "no lock screen";
+            for (int i = 0; i < 5; ++i) {
+                drawPattern(lock->lockview, "1478");
+                driver.advance(1.0);
+            }
+            ASSERT_TRUE(ui::AlertView::current()) << "no lock-out";
+            tapText("确定");
+            driver.advance(1.5);
+            ASSERT_FALSE(UserManager::sharedUserManager().isLogin());
+        } else {
+            // The service refuses the session on the My page's next load; another user logs in on
+            // the login screen that follows, and that user's account loads keep failing.
+            auto refused = service::Fault::withStatus(401);
+            refused.times = 1;
+            service->setFault(kAccountIndex, refused);
+            auto my = top<MyVC>();
+            ASSERT_TRUE(my);
+            driver.pull(*my->tbvMy, 200);
+            auto login = waitForTop<LoginVC>(2.0);
+            ASSERT_TRUE(login) << "no login screen after the 401";
+            service->setFault(kAccountIndex, service::Fault::withStatus(500));
+            AccountRecord::markGesturePrompted(TestService::kNewUserPhone);
+            driver.type(login->tfUserName.lock(), TestService::kNewUserPhone);
+            driver.type(login->tfPwd.lock(), TestService::kDemoPassword);
+            ASSERT_TRUE(driver.tap(login->btnLogin.lock()));
+            ASSERT_TRUE(waitFor([] { return UserManager::sharedUserManager().isLogin(); }));
+            ASSERT_TRUE(advanceUntil(3.0, [&] { return !topAs<LoginVC>(); }));
+            settle();
+            driver.advance(2.0); // the failures' toasts go
+        }
+        sentBefore_ = service->requests().size();
+    }
+    // What was sent since the session ended: nothing carries the first user's phone.
+    void expectNothingOfTheFirstSessionSent() {
+        const auto requests = service->requests();
+        for (size_t i = sentBefore_; i < requests.size(); ++i)
+            for (const auto& [name, value] : requests[i].form)
+                EXPECT_EQ(value.find(TestService::kDemoPhone), std::string::npos)
+                    << requests[i].path << " sent the first user's phone as " << name;
+    }
+
+    size_t sentBefore_{0};
+};
+
+const std::vector<AccountRoad>& roads() {
+    static const std::vector<AccountRoad> all = [] {
+        std::vector<AccountRoad> r;
+        r.push_back({"BuyProduct", [](SessionSweep& t) {
+                         t.openInvestTab();
+                         t.tapFirstRow();
+                         t.settle();
+                         t.look("the product");
+                         t.tapText("购买");
+                         t.advance(0.5);
+                         t.look("the buy check");
+                         if (t.ui().hasText("去实名认证")) {
+                             t.tapText("去实名认证");
+                             t.settle();
+                             t.look("the certification");
+                         }
+                     }});
+        r.push_back({"BuyTransferForgotPassword", [](SessionSweep& t) {
+                         t.openInvestTab();
+                         t.tapText("转让");
+                         t.settle();
+                         t.tapFirstRow();
+                         t.settle();
+                         t.tapText("购买");
+                         t.settle();
+                         t.look("the buy check");
+                         if (t.ui().hasText("忘记密码")) {
+                             t.tapText("忘记密码");
+                             t.settle();
+                             t.look("the forgotten password's code step");
+                         }
+                     }});
+        auto fromMyPage = [](std::vector<std::string> taps) {
+            return [taps](SessionSweep& t) {
+                t.tapText("我的");
+                t.settle();
+                t.look("the My page");
+                for (const auto& text : taps) {
+                    // Logged out, the login screen is where every such road goes; a gate of the
+                    // account (certify first, bind a card first) ends it as well.
+                    if (!t.ui().hasText(text)) return;
+                    t.tapText(text);
+                    t.settle();
+                    t.look(text);
+                }
+            };
+        };
+        r.push_back({"SecurityPayPassword", fromMyPage({"安全设置", "支付密码", "获取验证码"})});
+        r.push_back({"SecurityLoginPassword", fromMyPage({"安全设置", "登录密码", "获取验证码"})});
+        r.push_back({"Recharge", fromMyPage({"充值"})});
+        r.push_back({"Withdraw", fromMyPage({"提现"})});
+        r.push_back({"BankCard", fromMyPage({"银行卡", "新增银行卡"})});
+        r.push_back({"PersonalInformation", [](SessionSweep& t) {
+                         t.tapText("我的");
+                         t.settle();
+                         t.look("the My page");
+                         if (!UserManager::sharedUserManager().isLogin()) return;
+                         t.pushScreen(std::make_shared<MyInformationVC>());
+                         t.settle();
+                         t.look("the personal information");
+                     }});
+        return r;
+    }();
+    return all;
+}
+
+TEST_P(SessionSweep, NothingOfAnEndedSessionIsShownOrSent) {
+    const AccountRoad& road = roads()[std::get<0>(GetParam())];
+    endSession(std::get<1>(GetParam()));
+    if (HasFatalFailure()) return;
+    look("where the session ended");
+    road.walk(*this);
+    if (HasFatalFailure()) return;
+    shot("session-ended-" + road.name +
+         (std::get<1>(GetParam()) == Ending::LockOut ? "-lockout" : "-another-user"));
+    expectNothingOfTheFirstSessionSent();
+}
+
+std::string roadCellName(const ::testing::TestParamInfo<std::tuple<size_t, Ending>>& info) {
+    return roads()[std::get<0>(info.param)].name +
+           (std::get<1>(info.param) == Ending::LockOut ? "AfterLockOut" : "AfterAnotherUser") +
+           "_SessionEndsThenBrowse";
+}
+
+std::vector<std::tuple<size_t, Ending>> roadCells() {
+    std::vector<std::tuple<size_t, Ending>> out;
+    for (size_t i = 0; i < roads().size(); ++i)
+        for (Ending e : {Ending::LockOut, Ending::RefusedThenAnotherUser})
+            out.emplace_back(i, e);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAccountRoad, SessionSweep, ::testing::ValuesIn(roadCells()), roadCellName);
+
+} // namespace
+} // namespace loadsweep
