@@ -15,7 +15,7 @@
 //               the same page again.
 //   pageLoaded() lands a page: the page count from the answer, the page's records among the rows
 //               as the list's options say, the list reloaded.
-//   attachHeader()  the list's pull-down strip: beginning it starts a new generation at once.
+//   attachHeader()  the list's pull-down strip: beginning it supersedes every load at once.
 //   attachFooter()  the list's pull-up strip, which says the list is complete once the last page
 //               is in, rather than inviting a pull that cannot load.
 //

@@ -61,7 +61,7 @@ private:
     // Page 1 again: at once when a refresh is running (its answer no longer counts), else through
     // the pull-down header.
     void reloadFromFirstPage();
-    // Each page request starts a new generation: an answer counts only while it is of the last one.
+    // The list's pages: an answer counts only while no later load from page 1 was asked.
     ListPager pager_{"没有更多了", ListPager::Options{.keepsEveryItem = true}};
     // Leaving loses nothing (the My page hears "readMsg"): the user may go meanwhile.
     std::shared_ptr<Intent> marking_ = Intent::named("mark messages read", Intent::Kind::Again);
