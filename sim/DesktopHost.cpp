@@ -301,8 +301,7 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
             [[fallthrough]];
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
-            // Shown again: the frames missed meanwhile are one frame now.
-            if (!visible_) ui::Display::setNeedsDisplay();
+            // In sight again: what changed meanwhile is still marked, and is drawn in the next frame.
             visible_ = true;
             break;
         case SDL_WINDOWEVENT_HIDDEN:

@@ -60,8 +60,6 @@ public:
     double scale() const { return scale_; }
     // Whether the window is shown (not hidden, not minimised): only then are frames drawn.
     bool visible() const { return visible_; }
-    // The input method's rectangle last given (window pixels): the caret's line.
-    const PixelRect& textInputRect() const { return textInputRect_; }
 
 private:
     void handleKey(const SDL_Event& event);
@@ -95,6 +93,7 @@ private:
     bool mouseDown_{false};
     bool visible_{true};
     bool textInput_{false};
+    // The input method's rectangle last given (window pixels): the caret's line.
     PixelRect textInputRect_;
     // The selected text last offered as the primary selection.
     std::string primary_;

@@ -4,30 +4,33 @@
 // and cut (never a secure field's text), and show an input method's composition with its
 // candidates placed at the caret, text input being on only while a field edits; a hidden window
 // draws nothing and shows what changed once it is back; the window carries the app's icon; the
-// whole phone screen is on an 800 × 600 display; a double click while a screen slides in opens it
-// once. Each session runs in a child process (see DesktopHostTest.cpp) and prints what failed.
+// whole phone screen is on an 800 × 600 display; a double click on back while the screen slides out
+// goes back once. Each session runs in a child process (see DesktopHostTest.cpp) and prints what failed.
 // Pictures to look at go to shots/desktop/. Skipped when no X server can be started.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "DesktopHost.h"
 #include "HostMain.h"
+#include "SdlLibrary.h"
 #include "VirtualDisplay.h"
 #include "X11Probe.h"
 #include "base/Paths.h"
 #include "base/Utf16.h"
 #include "gfx/Image.h"
 #include "ui/Application.h"
-#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/Renderer.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
@@ -183,10 +186,21 @@ int openHost(sim::DesktopHost& host) {
     return kPassed;
 }
 
+// The rectangle the host last gave SDL for the input method's candidates.
+SDL_Rect toldRect{};
+
 int textSession() {
     freshSession("x11");
     sim::DesktopHost host(2.0);
     if (int opened = openHost(host); opened != kPassed) return opened;
+    // What the host tells SDL of the input method's rectangle is noted on its way (SDL has no call
+    // that gives it back); this child process's SDL is the host's own.
+    std::string error;
+    auto* sdl = const_cast<sim::SdlLibrary*>(sim::SdlLibrary::load(error));
+    sdl->SetTextInputRect = [](const SDL_Rect* rect) {
+        toldRect = *rect;
+        SDL_SetTextInputRect(rect);
+    };
     auto delegate = std::make_shared<OneScreenDelegate<FormScreen>>();
     sim::startApplication([delegate] { return delegate; });
     settle(host);
@@ -202,9 +216,9 @@ int textSession() {
     REQUIRE(SDL_IsTextInputActive(), "text input is off while a field edits");
     auto atCaret = [&](ui::TextField& field) {
         const gfx::Rect caret = field.convertRectToView(field.caretRect(), nullptr);
-        const auto& r = host.textInputRect();
+        const SDL_Rect& r = toldRect;
         return std::abs(r.x - caret.x() * host.scale()) <= 1 &&
-               std::abs(r.y - caret.y() * host.scale()) <= 1 && r.height >= caret.height() * host.scale() - 1;
+               std::abs(r.y - caret.y() * host.scale()) <= 1 && r.h >= caret.height() * host.scale() - 1;
     };
     REQUIRE(atCaret(phone), "the input method's rectangle is not at the caret");
 
@@ -217,7 +231,7 @@ int textSession() {
     key(host, SDLK_v, KMOD_LCTRL);
     REQUIRE(phone.text() == "13800138000", "a paste past the field's length was taken");
     key(host, SDLK_a, KMOD_LCTRL);
-    SDL_SetClipboardText("139 0013 9000");
+    SDL_SetClipboardText("139 0013");
     key(host, SDLK_INSERT, KMOD_LSHIFT);
     REQUIRE(phone.text() == "13800138000", "a paste with spaces went into a digits-only field");
     SDL_SetClipboardText("13900139000");
@@ -290,19 +304,20 @@ int textSession() {
 
     // A middle click into the address field pastes the primary selection where it lands.
     auto& address = *screen.address;
-    SDL_SetPrimarySelectionText("浦东新区");
-    click(host, pixelOf(host, address, address.bounds().center()), SDL_BUTTON_MIDDLE);
-    REQUIRE(address.isFirstResponder(), "the middle click did not put the address field to editing");
-    REQUIRE(address.text() == "浦东新区", "the middle click did not paste the primary selection");
+    address.setText("上海市新区");
+    SDL_SetPrimarySelectionText("浦东");
+    click(host, pixelOf(host, address, boundary(address, 3)), SDL_BUTTON_MIDDLE);
+    REQUIRE(address.text() == "上海市浦东新区",
+            "the middle click did not paste the primary selection where it landed");
 
-    // An input method composes: shown in the field, marked, the candidates beside its caret; the
-    // commit goes into the text.
-    const int before = host.textInputRect().x;
+    // An input method composes at the caret: shown in the field, marked, the candidates beside its
+    // caret; the commit goes into the text there.
+    const int before = toldRect.x;
     pushComposition(host.windowId(), "lujiazui", 8);
     settle(host);
-    REQUIRE(address.markedText() == "lujiazui" && address.text() == "浦东新区",
+    REQUIRE(address.markedText() == "lujiazui" && address.text() == "上海市浦东新区",
             "the composition is not shown apart from the text");
-    REQUIRE(host.textInputRect().x > before && atCaret(address),
+    REQUIRE(toldRect.x > before && atCaret(address),
             "the candidates' place did not move with the composition's caret");
     shot(host, "composition");
     // A long composition comes whole (SDL hands it over in memory of its own).
@@ -312,7 +327,7 @@ int textSession() {
     pushComposition(host.windowId(), "", 0);
     pushText(host.windowId(), "陆家嘴");
     settle(host);
-    REQUIRE(address.text() == "浦东新区陆家嘴" && address.markedText().empty(),
+    REQUIRE(address.text() == "上海市浦东陆家嘴新区" && address.markedText().empty(),
             "the committed text did not replace the composition");
 
     // No field edits: text input is off again.
@@ -398,6 +413,17 @@ int hiddenSession() {
             std::fprintf(stderr, "%s: ", way.name);
             REQUIRE(false, "a window out of sight drew frames");
         }
+        // Nor does its loop wake for the frames it would draw: with a change waiting to be drawn it
+        // sleeps until the time given (a loop that woke for frames would come round every few
+        // milliseconds).
+        int turns = 0;
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+             std::chrono::steady_clock::now() < until; ++turns)
+            host.pump(0.1);
+        if (turns > 30) {
+            std::fprintf(stderr, "%s: %d turns in 0.3 s: ", way.name, turns);
+            REQUIRE(false, "a window out of sight keeps its loop turning for frames");
+        }
         way.show();
         for (int i = 0; i < 20 && host.framesPresented() == frames; ++i)
             host.pump(0.02);
@@ -410,44 +436,21 @@ int hiddenSession() {
     return kPassed;
 }
 
-// The root screen pushes a screen (sliding in) for each tap of its button.
-class PushingScreen : public ui::ViewController {
-public:
-    int pushes{0};
-    std::shared_ptr<ui::Button> button;
-
-protected:
-    void viewDidLoad() override {
-        view()->backgroundColor = gfx::Color::white();
-        button = ui::Button::create(gfx::Rect{40, 300, 295, 44});
-        button->setTitle("打开");
-        button->backgroundColor = gfx::Color::rgb(19, 184, 245);
-        std::weak_ptr<ui::ViewController> weak = sharedController();
-        button->addAction(
-            [weak](ui::Control&) {
-                auto self = std::static_pointer_cast<PushingScreen>(weak.lock());
-                if (!self) return;
-                ++self->pushes;
-                auto next = std::make_shared<ui::ViewController>();
-                next->view()->backgroundColor = gfx::Color::grey(230);
-                self->navigationController()->pushViewController(next, true);
-            },
-            ui::TouchUpInside);
-        view()->addSubview(button);
-    }
-};
-
+// A stack of three screens, the top one showing the bar's back arrow.
 class NavigationDelegate : public ui::ApplicationDelegate {
 public:
     bool didFinishLaunching(ui::Application&, const base::Value&) override {
-        screen = std::make_shared<PushingScreen>();
-        nav = ui::NavigationController::create(screen);
+        nav = ui::NavigationController::create(std::make_shared<LabelScreen>());
+        for (const char* title : {"一", "二"}) {
+            auto screen = std::make_shared<LabelScreen>();
+            screen->navigationItem().setTitle(title);
+            nav->pushViewController(screen, false);
+        }
         window = std::make_shared<ui::Window>();
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
         return true;
     }
-    std::shared_ptr<PushingScreen> screen;
     std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<ui::Window> window;
 };
@@ -459,24 +462,25 @@ int doubleClickSession() {
     auto delegate = std::make_shared<NavigationDelegate>();
     sim::startApplication([delegate] { return delegate; });
     settle(host);
-    auto& button = *delegate->screen->button;
-    const SDL_Point at = pixelOf(host, button, button.bounds().center());
-    // A double click: the second click comes while the pushed screen slides in.
-    pushMouse(SDL_MOUSEBUTTONDOWN, host.windowId(), at.x, at.y);
-    pushMouse(SDL_MOUSEBUTTONUP, host.windowId(), at.x, at.y);
-    pushMouse(SDL_MOUSEBUTTONDOWN, host.windowId(), at.x, at.y);
-    pushMouse(SDL_MOUSEBUTTONUP, host.windowId(), at.x, at.y);
+    auto& nav = *delegate->nav;
+    REQUIRE(nav.viewControllers().size() == 3, "the stack is not three screens");
+    // A double click on the back arrow: the second click comes while the top screen slides out,
+    // when the arrow already stands for the screen below.
+    const SDL_Point back{int(20 * host.scale()), int(42 * host.scale())};
+    pushMouse(SDL_MOUSEBUTTONDOWN, host.windowId(), back.x, back.y);
+    pushMouse(SDL_MOUSEBUTTONUP, host.windowId(), back.x, back.y);
+    pushMouse(SDL_MOUSEBUTTONDOWN, host.windowId(), back.x, back.y);
+    pushMouse(SDL_MOUSEBUTTONUP, host.windowId(), back.x, back.y);
     settle(host);
-    REQUIRE(delegate->screen->pushes == 1, "a double click opened the screen twice");
-    REQUIRE(delegate->nav->viewControllers().size() == 2, "the stack is not the root and one screen");
-    // Once it has arrived, a click counts again: the back arrow's place takes the user back.
+    REQUIRE(nav.viewControllers().size() == 2, "a double click went back twice");
+    // Once the screen has gone, a click counts again.
     for (int i = 0; i < 100 && ui::Application::shared().isIgnoringInteractionEvents(); ++i)
         host.pump(0.02);
     REQUIRE(!ui::Application::shared().isIgnoringInteractionEvents(), "the slide never ended");
-    click(host, {int(20 * host.scale()), int(42 * host.scale())});
-    for (int i = 0; i < 100 && delegate->nav->viewControllers().size() > 1; ++i)
+    click(host, back);
+    for (int i = 0; i < 100 && nav.viewControllers().size() > 1; ++i)
         host.pump(0.02);
-    REQUIRE(delegate->nav->viewControllers().size() == 1, "a click after the slide was lost");
+    REQUIRE(nav.viewControllers().size() == 1, "a click after the slide was lost");
     return kPassed;
 }
 
@@ -543,15 +547,24 @@ int iconSession() {
     auto logo = gfx::Image::fromFile((base::Paths::resourcesDir() / "images/app/logoRect@2x.png").string());
     const bool sized = logo && width == unsigned(logo->width()) && height == unsigned(logo->height()) &&
                        values.size() >= 2 + width * height;
-    const unsigned long centre = sized ? values[2 + (height / 2) * width + width / 2] : 0;
     REQUIRE(sized, "the icon is not the app's logo");
-    const gfx::Color expected = logo->pixel(int(width / 2), int(height / 2));
+    // Every pixel as the logo's, with straight alpha: its rounded corners' part-covered pixels too
+    // (those nearly clear carry too little colour to compare).
     auto near = [](unsigned long channel, double value) {
-        return std::abs(double(channel & 255) - value * 255) <= 2;
+        return std::abs(double(channel & 255) - value * 255) <= 3;
     };
-    REQUIRE(near(centre >> 16, expected.r) && near(centre >> 8, expected.g) && near(centre, expected.b) &&
-                near(centre >> 24, expected.a),
-            "the icon's pixels are not the logo's");
+    int partCovered = 0;
+    for (unsigned long y = 0; y < height; ++y)
+        for (unsigned long x = 0; x < width; ++x) {
+            const unsigned long p = values[2 + y * width + x];
+            const gfx::Color expected = logo->pixel(int(x), int(y));
+            REQUIRE(near(p >> 24, expected.a), "the icon's coverage is not the logo's");
+            if (expected.a < 0.25) continue;
+            partCovered += expected.a < 0.95;
+            REQUIRE(near(p >> 16, expected.r) && near(p >> 8, expected.g) && near(p, expected.b),
+                    "the icon's colours are not the logo's");
+        }
+    REQUIRE(partCovered > 0, "the logo has no rounded corners to look at");
     return kPassed;
 }
 
@@ -579,7 +592,7 @@ TEST(DesktopInput, AWindowOutOfSightDrawsNothingAndShowsWhatChangedWhenBack) {
     runSession(hiddenSession);
 }
 
-TEST(DesktopInput, ADoubleClickWhileAScreenSlidesInOpensItOnce) {
+TEST(DesktopInput, ADoubleClickOnBackWhileTheScreenSlidesOutGoesBackOnce) {
     runSession(doubleClickSession);
 }
 

@@ -329,7 +329,16 @@ TEST_F(TextFieldTest, PasteGoesThroughTheFieldsOwnRulesAsTypingDoes) {
 TEST_F(TextFieldTest, CopyAndCutTakeTheSelectionButNeverFromASecureField) {
     auto guard = std::make_shared<LengthGuard>(20);
     field->delegate = guard;
+    // A field that does not edit offers nothing; one that edits with no text, only a paste.
+    field->setText("上海");
+    for (const char* action : {"paste", "copy", "cut", "selectAll"})
+        EXPECT_FALSE(field->canPerformAction(action)) << action;
+    field->setText("");
+    driver.tap(field);
+    EXPECT_TRUE(field->canPerformAction("paste"));
+    EXPECT_FALSE(field->canPerformAction("selectAll"));
     driver.type(field, "上海市浦东新区");
+    EXPECT_TRUE(field->canPerformAction("selectAll"));
     EXPECT_FALSE(field->canPerformAction("copy"));
     EXPECT_EQ(field->selectedTextForCopy(), "");
     field->setSelectedRange({3, 2});
