@@ -49,6 +49,7 @@ brevanto_unity_alone(rewards_tests tests/rewards/SelectLuckyMoneyTest.cpp)
 brevanto_unity_alone(service_tests
   tests/service/BadClientTests.cpp tests/service/HostileClientTests.cpp tests/service/HostileStandInTests.cpp
   tests/service/SessionTests.cpp)
+brevanto_unity_alone(sim_tests tests/sim/X11Probe.cpp)
 brevanto_unity_alone(ui_tests tests/ui/DrawingPathTest.cpp)
 
 brevanto_unity_alone(invest_bench bench/invest/HostileContentBench.cpp bench/invest/InvestBench.cpp)

@@ -8,14 +8,18 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
+#include "base/Paths.h"
 #include "base/RunLoop.h"
+#include "base/Utf16.h"
 #include "ui/Application.h"
 #include "ui/Display.h"
 #include "ui/Renderer.h"
 #include "ui/Responder.h"
 #include "ui/Screen.h"
-#include "ui/ScrollView.h"
+#include "ui/TextField.h"
+#include "ui/TextInput.h"
 #include "ui/TouchRouter.h"
 #include "ui/Window.h"
 
@@ -24,8 +28,9 @@ namespace sim {
 namespace {
 
 constexpr int kMouseTouch = 0;
-constexpr double kWheelStep = 40;
 constexpr double kFrame = 1.0 / 60;
+// The app's icon among its images.
+constexpr const char* kIconImage = "logoRect@2x.png";
 
 double steadyNow() {
     using namespace std::chrono;
@@ -57,6 +62,8 @@ bool DesktopHost::open(std::string& error) {
     }
     // SDL leaves its session-bus library initialised at exit unless told otherwise.
     sdl_->SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
+    // An input method's composition comes whole, however long (not cut at 32 bytes).
+    sdl_->SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     // The window's pixels are drawn by us and handed to the display as they are (on X11, through
     // shared memory); SDL would otherwise put them through an OpenGL texture, loading a GL driver
     // (on a machine without a GPU, Mesa's software one and LLVM) to show a still picture.
@@ -95,13 +102,19 @@ bool DesktopHost::open(std::string& error) {
         close();
         return false;
     }
+    setIcon();
+    visible_ = (sdl_->GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    // The status bar tells the time, as the phone's does.
+    ui::Application::shared().statusBarShowsLocalTime = true;
     eventFd_ = sdl_->eventDescriptor(window_);
     // The run loop sleeps on the window's connection with the network's sockets: an event wakes it
     // as an answer does.
     if (eventFd_ >= 0)
         base::RunLoop::main().watch(eventFd_, base::RunLoop::IoReadable,
                                     [this](int, unsigned) { pollEvents(); });
-    sdl_->StartTextInput();
+    // SDL starts with text input on; it is on only while a field edits.
+    sdl_->StopTextInput();
+    textInput_ = false;
     open_ = true;
     // Whatever the key window shows is drawn into the new window.
     ui::Display::setNeedsDisplay();
@@ -114,7 +127,8 @@ void DesktopHost::close() {
     picture_.reset();
     surface_ = nullptr;
     if (window_) {
-        sdl_->StopTextInput();
+        if (textInput_) sdl_->StopTextInput();
+        textInput_ = false;
         // Frees the window's pixels with it.
         sdl_->DestroyWindow(window_);
         // Shuts SDL down whole (its session-bus connection included).
@@ -126,6 +140,30 @@ void DesktopHost::close() {
 
 unsigned DesktopHost::windowId() const {
     return window_ ? sdl_->GetWindowID(window_) : 0;
+}
+
+void DesktopHost::setIcon() {
+    const std::shared_ptr<const gfx::Image> icon =
+        gfx::Image::fromFile((base::Paths::resourcesDir() / "images" / "app" / kIconImage).string());
+    if (!icon) return;
+    // SDL takes straight (not premultiplied) alpha.
+    std::vector<uint32_t> pixels(size_t(icon->width()) * size_t(icon->height()));
+    for (int y = 0; y < icon->height(); ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(icon->data() + size_t(y) * size_t(icon->stride()));
+        for (int x = 0; x < icon->width(); ++x) {
+            const uint32_t p = row[x], a = p >> 24;
+            auto straight = [a](uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+            pixels[size_t(y) * size_t(icon->width()) + size_t(x)] =
+                (a << 24) | (straight((p >> 16) & 255) << 16) | (straight((p >> 8) & 255) << 8) |
+                straight(p & 255);
+        }
+    }
+    SDL_Surface* surface = sdl_->CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), icon->width(), icon->height(), 32, icon->width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    sdl_->SetWindowIcon(window_, surface);
+    sdl_->FreeSurface(surface);
 }
 
 bool DesktopHost::attachPicture() {
@@ -151,7 +189,44 @@ bool DesktopHost::pollEvents() {
         handleEvent(event);
         any = true;
     }
+    if (any) updateTextInput();
     return any;
+}
+
+void DesktopHost::updateTextInput() {
+    if (!open_) return;
+    auto responder = ui::Responder::firstResponder();
+    auto* input = dynamic_cast<ui::TextInput*>(responder.get());
+    auto* view = dynamic_cast<ui::View*>(responder.get());
+    const bool editing = input && view && view->window();
+    if (editing != textInput_) {
+        if (editing)
+            sdl_->StartTextInput();
+        else
+            sdl_->StopTextInput();
+        textInput_ = editing;
+        if (!editing) {
+            textInputRect_ = {};
+            primary_.clear();
+        }
+    }
+    if (!editing) return;
+    // The caret's line in window pixels: the candidates open below it.
+    const gfx::Rect caret = view->convertRectToView(input->caretRect(), nullptr);
+    const PixelRect at{int(std::floor(caret.x() * scale_)), int(std::floor(caret.y() * scale_)),
+                       int(std::ceil(caret.width() * scale_)), int(std::ceil(caret.height() * scale_))};
+    if (at.x != textInputRect_.x || at.y != textInputRect_.y || at.width != textInputRect_.width ||
+        at.height != textInputRect_.height) {
+        textInputRect_ = at;
+        SDL_Rect rect{at.x, at.y, at.width, at.height};
+        sdl_->SetTextInputRect(&rect);
+    }
+    // A selection is offered to the other windows as the primary selection (never a secure one).
+    const std::string selected = input->selectedTextForCopy();
+    if (selected != primary_) {
+        if (!selected.empty()) sdl_->SetPrimarySelectionText(selected.c_str());
+        primary_ = selected;
+    }
 }
 
 bool DesktopHost::pump(double maxWait) {
@@ -159,7 +234,7 @@ bool DesktopHost::pump(double maxWait) {
     auto& loop = base::RunLoop::main();
     double wait = std::max(0.0, maxWait);
     if (double due = loop.nextDue(); due >= 0) wait = std::min(wait, due);
-    if (double at = ui::Display::nextFrameAt(); std::isfinite(at)) {
+    if (double at = ui::Display::nextFrameAt(); visible_ && std::isfinite(at)) {
         // A frame is wanted (now, or when something moving moves on): at most one a frame's time.
         const double untilWanted = std::max(0.0, at - loop.now());
         const double untilPaced = std::max(0.0, lastFrame_ + kFrame - steadyNow());
@@ -187,6 +262,8 @@ bool DesktopHost::pump(double maxWait) {
     for (int i = 0; i < 1000 && loop.runOnce(); ++i) {
         if (steadyNow() >= lastFrame_ + kFrame) break;
     }
+    // Work may have moved the focus or the caret.
+    updateTextInput();
     if (steadyNow() >= lastFrame_ + kFrame) drawFrame(false);
     return !quit_;
 }
@@ -216,14 +293,24 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
             app.resignActive();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+            visible_ = false;
             app.enterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:
             app.enterForeground();
+            [[fallthrough]];
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            // In sight again: what changed meanwhile is still marked, and is drawn in the next frame.
+            visible_ = true;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            visible_ = false;
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             // The display lost what it showed: the last frame is shown again (drawn first if there
             // is none yet).
+            if (!visible_) break;
             if (frames_ == 0)
                 drawFrame(true);
             else
@@ -241,8 +328,12 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && root) {
+            // A click while a screen slides in or out is lost, as a tap is on the phone.
             mouseDown_ =
+                !app.isIgnoringInteractionEvents() &&
                 ui::TouchRouter::shared().touchDown(kMouseTouch, point(e.button.x, e.button.y), root);
+        } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+            middleClick(e.button.x, e.button.y);
         }
         break;
     case SDL_MOUSEMOTION:
@@ -256,37 +347,114 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         break;
     case SDL_MOUSEWHEEL: {
         if (!root) break;
-        // Where the pointer was when the wheel turned.
-        const int mx = e.wheel.mouseX, my = e.wheel.mouseY;
-        auto hit = root->hitTest(point(mx, my), nullptr);
-        for (ui::View* v = hit.get(); v; v = v->superviewPtr()) {
-            if (auto* list = dynamic_cast<ui::ScrollView*>(v); list && list->scrollEnabled) {
-                // Up the wheel (away from the user) shows what lies above. Past the list's end it
-                // loads the next page, as a drag past it does.
-                list->scrollByWheel({-e.wheel.x * kWheelStep, -e.wheel.y * kWheelStep});
-                break;
-            }
-        }
+        // Up the wheel (away from the user) shows what lies above; past a list's end it loads the
+        // next page, as a drag past it does.
+        const int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        ui::TouchRouter::shared().wheel(point(e.wheel.mouseX, e.wheel.mouseY),
+                                        {-double(e.wheel.x * flip), -double(e.wheel.y * flip)}, root);
         break;
     }
     case SDL_TEXTINPUT:
         if (auto r = ui::Responder::firstResponder()) r->insertText(e.text.text);
         break;
+    case SDL_TEXTEDITING:
+        composition(e.edit.text, e.edit.start);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        composition(e.editExt.text, e.editExt.start);
+        // The long composition's text is the receiver's to free.
+        sdl_->free(e.editExt.text);
+        break;
     case SDL_KEYDOWN:
-        if (auto r = ui::Responder::firstResponder()) {
-            if (e.key.keysym.sym == SDLK_BACKSPACE)
-                r->deleteBackward();
-            else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-                r->insertNewline();
-        }
+        handleKey(e);
         break;
     default:
         break;
     }
 }
 
+void DesktopHost::composition(const char* text, int start) {
+    auto* input = dynamic_cast<ui::TextInput*>(ui::Responder::firstResponder().get());
+    if (!input) return;
+    const std::string composing = text ? text : "";
+    if (composing.empty()) {
+        input->unmarkText();
+        return;
+    }
+    // SDL counts the composition's caret in characters; the field in UTF-16 units.
+    size_t byte = 0, cursor = 0;
+    for (int i = 0; i < start && byte < composing.size(); ++i)
+        cursor += base::utf16::nextCodePoint(composing, byte) >= 0x10000 ? 2 : 1;
+    input->setMarkedText(composing, cursor);
+}
+
+void DesktopHost::handleKey(const SDL_Event& e) {
+    auto responder = ui::Responder::firstResponder();
+    if (!responder) return;
+    const SDL_Keycode key = e.key.keysym.sym;
+    const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+    const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+    if (key == SDLK_BACKSPACE) {
+        responder->deleteBackward();
+        return;
+    }
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        responder->insertNewline();
+        return;
+    }
+    auto* input = dynamic_cast<ui::TextInput*>(responder.get());
+    if (!input) return;
+    auto can = [input](const char* action) { return input->canPerformAction(action); };
+    const bool copy = (ctrl && key == SDLK_c) || (ctrl && !shift && key == SDLK_INSERT);
+    const bool cut = (ctrl && key == SDLK_x) || (shift && !ctrl && key == SDLK_DELETE);
+    const bool paste = (ctrl && key == SDLK_v) || (shift && !ctrl && key == SDLK_INSERT);
+    if (copy || cut) {
+        if (!can(copy ? "copy" : "cut")) return;
+        const std::string taken = copy ? input->selectedTextForCopy() : input->cut();
+        if (!taken.empty()) sdl_->SetClipboardText(taken.c_str());
+    } else if (paste) {
+        if (!can("paste")) return;
+        char* text = sdl_->GetClipboardText();
+        const std::string pasted = text ? text : "";
+        sdl_->free(text);
+        if (!pasted.empty()) input->paste(pasted);
+    } else if (ctrl && key == SDLK_a) {
+        if (can("selectAll")) input->selectAll();
+    } else if (key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_HOME || key == SDLK_END) {
+        const ui::CaretMove move = key == SDLK_LEFT    ? ui::CaretMove::Left
+                                   : key == SDLK_RIGHT ? ui::CaretMove::Right
+                                   : key == SDLK_HOME  ? ui::CaretMove::LineStart
+                                                       : ui::CaretMove::LineEnd;
+        input->moveCaret(move, shift);
+    }
+}
+
+void DesktopHost::middleClick(int x, int y) {
+    auto root = ui::Application::shared().keyWindow();
+    if (!root || ui::Application::shared().isIgnoringInteractionEvents()) return;
+    const gfx::Point at{x / scale_, y / scale_};
+    root->layoutIfNeeded();
+    auto hit = root->hitTest(at, nullptr);
+    // The field under the pointer (or the field a view under it belongs to) edits and pastes the
+    // primary selection where the click landed.
+    std::shared_ptr<ui::View> field;
+    for (ui::View* v = hit.get(); v && !field; v = v->superviewPtr())
+        if (dynamic_cast<ui::TextInput*>(v)) field = v->sharedAs<ui::View>();
+    if (!field || !field->becomeFirstResponder()) return;
+    auto* input = dynamic_cast<ui::TextInput*>(field.get());
+    if (auto* textField = dynamic_cast<ui::TextField*>(field.get())) {
+        const size_t caret = textField->positionAt(field->convertPointFromView(at, root.get()));
+        textField->setSelectedRange({caret, 0});
+    }
+    if (!input->canPerformAction("paste")) return;
+    char* text = sdl_->GetPrimarySelectionText();
+    const std::string pasted = text ? text : "";
+    sdl_->free(text);
+    if (!pasted.empty()) input->paste(pasted);
+}
+
 bool DesktopHost::drawFrame(bool force) {
-    if (!open_) return false;
+    if (!open_ || !visible_) return false;
     if (!force && !ui::Display::needsFrame(base::RunLoop::main().now())) return false;
     if (!attachPicture()) return false;
     auto root = ui::Application::shared().keyWindow();

@@ -1,14 +1,24 @@
 #pragma once
 // The desktop window: an SDL2 window the size of the phone's screen showing the key window's
 // picture, at the largest scale that fits the display it opens on (WindowFit) unless one is asked
-// for. Mouse buttons and drags become touches, the wheel scrolls the list under the pointer,
-// typed and IME text goes to the first responder; the run loop and the window's events share one
-// loop. A frame is drawn only when the picture may differ from the last one (ui::Display: a view
-// changed, or something moving asks for its next frame), straight into the window's own pixels;
-// at rest the loop sleeps until the next event, timer or answer.
+// for, with the app's icon and the status bar's clock at the local time. The left button and its
+// drags become touches; the wheel goes to the scroller or picker under the pointer that can take it
+// (ui::TouchRouter::wheel). The run loop and the window's events share one loop. A frame is drawn
+// only when the picture may differ from the last one (ui::Display: a view changed, or something
+// moving asks for its next frame), straight into the window's own pixels, and never while the
+// window is hidden or minimised; at rest the loop sleeps until the next event, timer or answer.
+//
+// Text: the input method is on only while a text field or view edits (the first responder is a
+// ui::TextInput), with its candidates placed beside the caret, and its composition is shown in the
+// field. Keys reach the field as on a phone's keyboard with a desktop's keys: Backspace, Return,
+// the arrows, Home and End (with Shift they select), Ctrl+A, copy (Ctrl+C, Ctrl+Insert), cut
+// (Ctrl+X, Shift+Delete) and paste (Ctrl+V, Shift+Insert) through the clipboard, each only when the
+// field offers it (a secure field is never copied from). A selection made is offered as the X11
+// primary selection, and a middle click into a field pastes the primary selection where it lands.
 #include <memory>
 #include <string>
 
+#include "WindowFit.h"
 #include "gfx/Image.h"
 
 struct SDL_Window;
@@ -48,8 +58,17 @@ public:
     int framesPresented() const { return frames_; }
     // Pixels per point, chosen when the window opened.
     double scale() const { return scale_; }
+    // Whether the window is shown (not hidden, not minimised): only then are frames drawn.
+    bool visible() const { return visible_; }
 
 private:
+    void handleKey(const SDL_Event& event);
+    void middleClick(int x, int y);
+    void composition(const char* text, int start);
+    // Text input on while a text input edits, and its rectangle at the caret; the selection
+    // offered as the primary selection.
+    void updateTextInput();
+    void setIcon();
     // The picture frames are drawn into: the window's own pixels, or a picture of ours converted
     // into them where they are laid out otherwise. False when the window has none.
     bool attachPicture();
@@ -72,6 +91,12 @@ private:
     bool open_{false};
     bool quit_{false};
     bool mouseDown_{false};
+    bool visible_{true};
+    bool textInput_{false};
+    // The input method's rectangle last given (window pixels): the caret's line.
+    PixelRect textInputRect_;
+    // The selected text last offered as the primary selection.
+    std::string primary_;
     int frames_{0};
     // When the last frame was shown, in steady seconds.
     double lastFrame_{-1};

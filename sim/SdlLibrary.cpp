@@ -56,7 +56,18 @@ const SdlLibrary* SdlLibrary::load(std::string& error) {
                  resolve(handle, "SDL_PollEvent", l.PollEvent, e) &&
                  resolve(handle, "SDL_WaitEventTimeout", l.WaitEventTimeout, e) &&
                  resolve(handle, "SDL_GetCurrentVideoDriver", l.GetCurrentVideoDriver, e) &&
-                 resolve(handle, "SDL_GetDisplayUsableBounds", l.GetDisplayUsableBounds, e);
+                 resolve(handle, "SDL_GetDisplayUsableBounds", l.GetDisplayUsableBounds, e) &&
+                 resolve(handle, "SDL_GetWindowFlags", l.GetWindowFlags, e) &&
+                 resolve(handle, "SDL_SetWindowIcon", l.SetWindowIcon, e) &&
+                 resolve(handle, "SDL_CreateRGBSurfaceWithFormatFrom", l.CreateRGBSurfaceWithFormatFrom, e) &&
+                 resolve(handle, "SDL_FreeSurface", l.FreeSurface, e) &&
+                 resolve(handle, "SDL_free", l.free, e) &&
+                 resolve(handle, "SDL_GetClipboardText", l.GetClipboardText, e) &&
+                 resolve(handle, "SDL_SetClipboardText", l.SetClipboardText, e) &&
+                 // Since SDL 2.26: the X11 primary selection (a middle click pastes it).
+                 resolve(handle, "SDL_GetPrimarySelectionText", l.GetPrimarySelectionText, e) &&
+                 resolve(handle, "SDL_SetPrimarySelectionText", l.SetPrimarySelectionText, e) &&
+                 resolve(handle, "SDL_SetTextInputRect", l.SetTextInputRect, e);
     });
     if (!loaded) {
         error = failure;

@@ -27,6 +27,16 @@ struct SdlLibrary {
     decltype(&::SDL_WaitEventTimeout) WaitEventTimeout;
     decltype(&::SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
     decltype(&::SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
+    decltype(&::SDL_GetWindowFlags) GetWindowFlags;
+    decltype(&::SDL_SetWindowIcon) SetWindowIcon;
+    decltype(&::SDL_CreateRGBSurfaceWithFormatFrom) CreateRGBSurfaceWithFormatFrom;
+    decltype(&::SDL_FreeSurface) FreeSurface;
+    decltype(&::SDL_free) free;
+    decltype(&::SDL_GetClipboardText) GetClipboardText;
+    decltype(&::SDL_SetClipboardText) SetClipboardText;
+    decltype(&::SDL_GetPrimarySelectionText) GetPrimarySelectionText;
+    decltype(&::SDL_SetPrimarySelectionText) SetPrimarySelectionText;
+    decltype(&::SDL_SetTextInputRect) SetTextInputRect;
 
     // The library with every function above resolved, loaded on the first call and kept for the
     // life of the process; nullptr with the reason in `error` when it or a function is missing.

@@ -1,6 +1,10 @@
 #include "ui/Application.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
 
 #include "base/Log.h"
 #include "base/RunLoop.h"
@@ -89,6 +93,36 @@ void Application::addWindow(const std::shared_ptr<Window>& window) {
     windows_.push_back(window);
 }
 
+std::shared_ptr<void> Application::ignoreInteractionEvents() {
+    std::erase_if(interactionHolds_, [](const std::weak_ptr<void>& h) { return h.expired(); });
+    std::shared_ptr<void> hold = std::make_shared<char>(0);
+    interactionHolds_.push_back(hold);
+    return hold;
+}
+
+bool Application::isIgnoringInteractionEvents() const {
+    return std::any_of(interactionHolds_.begin(), interactionHolds_.end(),
+                       [](const std::weak_ptr<void>& h) { return !h.expired(); });
+}
+
+std::string Application::statusBarTime() const {
+    if (!statusBarShowsLocalTime) return "9:41";
+    const std::time_t wall = std::time_t(std::floor(base::RunLoop::main().clock().wallNow()));
+    std::tm local{};
+    if (!localtime_r(&wall, &local)) return "";
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", local.tm_hour, local.tm_min);
+    return text;
+}
+
+double Application::statusBarTimeChangesAt() const {
+    if (!statusBarShowsLocalTime) return std::numeric_limits<double>::infinity();
+    const auto& loop = base::RunLoop::main();
+    const double wall = loop.clock().wallNow();
+    // The next whole minute (local time zones are whole minutes off the universal time).
+    return loop.now() + (std::floor(wall / 60) + 1) * 60 - wall;
+}
+
 void Application::setStatusBarStyle(StatusBarStyle style, bool) {
     if (style != statusBarStyle_) Display::setNeedsDisplay();
     statusBarStyle_ = style;
@@ -137,6 +171,8 @@ void Application::reset() {
     statusBarHidden = false;
     notificationSettings_ = {};
     registeredForRemote_ = false;
+    statusBarShowsLocalTime = false;
+    interactionHolds_.clear();
     remoteNotificationRegistrar = nullptr;
     urlOpener = nullptr;
 }

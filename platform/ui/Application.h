@@ -47,11 +47,26 @@ public:
     // Visible and hidden windows still alive, in the order they were first shown.
     std::vector<std::shared_ptr<Window>> windows() const;
 
+    // ---- touches --------------------------------------------------------------------------
+    // While a hold lives, a person's new touches are ignored (a push or pop sliding, as the phone
+    // ignores them then); touches already down go on. The desktop host asks before each touch;
+    // tests and scenarios touch at the times they choose.
+    [[nodiscard]] std::shared_ptr<void> ignoreInteractionEvents();
+    bool isIgnoringInteractionEvents() const;
+
     // ---- badge and status bar -------------------------------------------------------------
     int applicationIconBadgeNumber{0};
     StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
     void setStatusBarStyle(StatusBarStyle style, bool animated = false);
     Drawn<bool> statusBarHidden{false};
+    // The status bar's clock shows the local time of the run loop's wall clock (the desktop
+    // window). Off, it shows a fixed 9:41, so that pictures of the screens made by tests and
+    // headless scenarios stay the same from run to run.
+    Drawn<bool> statusBarShowsLocalTime{false};
+    // The clock's text ("9:41", "14:05"), and when (run loop clock) it next changes: infinity
+    // for the fixed time.
+    std::string statusBarTime() const;
+    double statusBarTimeChangesAt() const;
 
     // ---- notifications --------------------------------------------------------------------
     // Asks for permission to notify; the answer comes to the delegate on the run loop.
@@ -92,6 +107,7 @@ private:
     StatusBarStyle statusBarStyle_{StatusBarStyle::Default};
     UserNotificationSettings notificationSettings_;
     bool registeredForRemote_{false};
+    std::vector<std::weak_ptr<void>> interactionHolds_;
 };
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "ui/Application.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
@@ -307,8 +308,10 @@ void NavigationController::move(const std::shared_ptr<ViewController>& from,
     }
 
     std::weak_ptr<ViewController> weakFrom = from, weakTo = to;
+    if (animated) touchesIgnored_ = Application::shared().ignoreInteractionEvents();
     transition_.start(animated, transitionDuration, [weakSelf, weakFrom, weakTo, leaving, release] {
         auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock());
+        if (self) self->touchesIgnored_.reset();
         auto f = weakFrom.lock();
         auto t = weakTo.lock();
         if (f && f->isViewLoaded() && (!self || self->topViewController() != f)) {

@@ -10,6 +10,10 @@
 // bar dims its back button and the items marked as going back), and a try to go back is answered:
 // the newest hold's answer runs (userBackRefused()), so the user sees why nothing moves. Pops made
 // by the app itself still run.
+//
+// While a push or pop slides, the application ignores a person's new touches, as on the phone
+// (Application::ignoreInteractionEvents): a second click on the row that pushed a screen opens
+// nothing more.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -92,6 +96,8 @@ private:
     std::shared_ptr<SwipeGestureRecognizer> backSwipe_;
     bool barHidden_{false};
     PendingTransition transition_;
+    // The application ignores new touches while this lives: from the start of a slide to its end.
+    std::shared_ptr<void> touchesIgnored_;
     struct BackHold {
         std::weak_ptr<void> hold;
         std::function<void()> answer;

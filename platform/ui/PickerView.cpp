@@ -73,6 +73,18 @@ void PickerView::userSelectRow(int row, int component) {
     if (auto d = delegate.lock()) d->didSelectRow(*this, selected_[size_t(component)], component);
 }
 
+void PickerView::turnByWheel(gfx::Point point, int rows) {
+    ensureLoaded();
+    const int n = int(rows_.size());
+    int component = n == 1 ? 0 : -1;
+    for (int c = 0; c < n; ++c)
+        if (componentRect(c).contains(point)) component = c;
+    if (component < 0 || rows == 0 || rows_[size_t(component)] == 0) return;
+    const int sel = selected_[size_t(component)];
+    const int target = std::clamp(sel + rows, 0, rows_[size_t(component)] - 1);
+    if (target != sel) userSelectRow(target, component);
+}
+
 double PickerView::rowHeight(int component) const {
     auto d = delegate.lock();
     double h = d ? d->rowHeightForComponent(const_cast<PickerView&>(*this), component) : -1;

@@ -1,7 +1,8 @@
 #pragma once
 // Spinning wheels: components side by side, each a column of rows with the selected one in the
 // middle band. Counts come from the data source, titles (or views) and sizes from the delegate.
-// A person's pick tells the delegate; selecting a row from code does not.
+// A person's pick (a drag, a tap on a row, the mouse wheel) tells the delegate; selecting a row
+// from code does not.
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ public:
     int selectedRowInComponent(int component) const;
     // What a person's pick does: select and tell the delegate.
     void userSelectRow(int row, int component);
+    // The mouse wheel turned by `rows` (positive: towards the user, bringing later rows up) over
+    // `point` (view coordinates): the wheel under it (the only one, if the point is between
+    // wheels) turns that many rows, as far as its ends, and the delegate is told.
+    void turnByWheel(gfx::Point point, int rows);
 
     double rowHeight(int component) const;
     double componentWidth(int component) const;

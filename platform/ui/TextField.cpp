@@ -1,6 +1,8 @@
 #include "ui/TextField.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/NotificationCenter.h"
 
@@ -26,14 +28,67 @@ std::u32string codePoints(const std::string& utf8) {
     return out;
 }
 
+bool isLead(char16_t c) {
+    return c >= 0xD800 && c < 0xDC00;
+}
+
+bool isTrail(char16_t c) {
+    return c >= 0xDC00 && c < 0xE000;
+}
+
 // UTF-16 length of the character that ends at `caret` (2 for a surrogate pair).
-size_t lastCharLength(const std::string& text, size_t caret) {
-    std::u16string u = base::utf16::toUtf16(text);
+size_t lastCharLength(const std::u16string& u, size_t caret) {
     if (caret == 0 || caret > u.size()) return 0;
-    char16_t c = u[caret - 1];
-    if (c >= 0xDC00 && c < 0xE000 && caret >= 2 && u[caret - 2] >= 0xD800 && u[caret - 2] < 0xDC00) return 2;
+    if (isTrail(u[caret - 1]) && caret >= 2 && isLead(u[caret - 2])) return 2;
     return 1;
 }
+
+size_t lastCharLength(const std::string& text, size_t caret) {
+    return lastCharLength(base::utf16::toUtf16(text), caret);
+}
+
+// UTF-16 length of the character that starts at `caret`.
+size_t nextCharLength(const std::u16string& u, size_t caret) {
+    if (caret >= u.size()) return 0;
+    if (isLead(u[caret]) && caret + 1 < u.size() && isTrail(u[caret + 1])) return 2;
+    return 1;
+}
+
+// The characters (code points) in the first `units` UTF-16 units of `text`: the dots a secure
+// field shows for them.
+size_t charactersIn(const std::string& text, size_t units) {
+    std::u16string u = base::utf16::toUtf16(text);
+    size_t n = 0;
+    for (size_t i = 0; i < u.size() && i < units; i += std::max<size_t>(1, nextCharLength(u, i)))
+        ++n;
+    return n;
+}
+
+// The UTF-16 offset in `text` of its character number `characters` (the end past the last).
+size_t unitsOfCharacters(const std::string& text, size_t characters) {
+    std::u16string u = base::utf16::toUtf16(text);
+    size_t i = 0;
+    for (size_t n = 0; n < characters && i < u.size(); ++n)
+        i += std::max<size_t>(1, nextCharLength(u, i));
+    return i;
+}
+
+std::string dots(size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+        out += "\u2022";
+    return out;
+}
+
+// Line ends are given by the return key of every keyboard; the filter looks at the rest.
+std::string withoutLineEnds(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\n' && c != '\r') out += c;
+    return out;
+}
+
+constexpr double kCaretWidth = 2;
 
 } // namespace
 
@@ -76,7 +131,7 @@ void TextField::init() {
 void TextField::setText(const std::string& t) {
     text_ = t;
     size_t len = base::utf16::length(text_);
-    selection_ = {len, 0};
+    select(len, len);
     setNeedsLayout();
 }
 
@@ -84,7 +139,20 @@ void TextField::setSelectedRange(base::utf16::Range r) {
     size_t len = base::utf16::length(text_);
     r.location = std::min(r.location, len);
     r.length = std::min(r.length, len - r.location);
-    selection_ = r;
+    select(r.location, r.location + r.length);
+}
+
+void TextField::select(size_t anchor, size_t caret) {
+    const size_t len = base::utf16::length(text_);
+    anchor = std::min(anchor, len);
+    caret = std::min(caret, len);
+    anchor_ = anchor;
+    selection_ = {std::min(anchor, caret), anchor > caret ? anchor - caret : caret - anchor};
+}
+
+size_t TextField::movingEnd() const {
+    const base::utf16::Range r = selection_;
+    return anchor_ == r.location ? r.location + r.length : r.location;
 }
 
 bool TextField::applyChange(base::utf16::Range range, const std::string& replacement) {
@@ -96,7 +164,8 @@ bool TextField::applyChange(base::utf16::Range range, const std::string& replace
     std::string out;
     if (!base::utf16::replace(text_, range, replacement, out)) return false;
     text_ = std::move(out);
-    selection_ = {range.location + base::utf16::length(replacement), 0};
+    const size_t caret = range.location + base::utf16::length(replacement);
+    select(caret, caret);
     setNeedsLayout();
     sendActionsForControlEvents(EditingChanged);
     base::NotificationCenter::defaultCenter().post(TextDidChangeNotification, this);
@@ -109,6 +178,8 @@ bool TextField::replace(base::utf16::Range range, const std::string& replacement
 }
 
 bool TextField::paste(const std::string& text) {
+    if (!keyboardAccepts(keyboardType, withoutLineEnds(text))) return false;
+    unmarkText();
     return applyChange(selection_, text);
 }
 
@@ -117,7 +188,69 @@ void TextField::insertText(const std::string& t) {
         insertNewline();
         return;
     }
+    // Committed text ends the composition it came from.
+    unmarkText();
     replace(selection_, t);
+}
+
+bool TextField::canPerformAction(const std::string& action) const {
+    const bool editing = editing_ && isFirstResponder();
+    const base::utf16::Range r = selection_;
+    if (action == "paste") return editing;
+    if (action == "copy" || action == "cut") return r.length > 0 && !secureTextEntry;
+    if (action == "selectAll") return editing && !text_.empty();
+    return false;
+}
+
+std::string TextField::selectedTextForCopy() const {
+    const base::utf16::Range r = selection_;
+    if (secureTextEntry || r.length == 0) return "";
+    return base::utf16::substring(text_, r.location, r.length);
+}
+
+std::string TextField::cut() {
+    std::string taken = selectedTextForCopy();
+    if (taken.empty() || !applyChange(selection_, "")) return "";
+    return taken;
+}
+
+void TextField::selectAll() {
+    select(0, base::utf16::length(text_));
+}
+
+void TextField::moveCaret(CaretMove move, bool extendSelection) {
+    // The input method takes the keys while it composes.
+    if (!marked_.empty()) return;
+    const std::u16string u = base::utf16::toUtf16(text_);
+    const base::utf16::Range r = selection_;
+    const size_t from = movingEnd();
+    size_t to = from;
+    switch (move) {
+    case CaretMove::Left:
+        // Without Shift, a selection collapses to its start.
+        to = (r.length > 0 && !extendSelection) ? r.location : from - lastCharLength(u, from);
+        break;
+    case CaretMove::Right:
+        to = (r.length > 0 && !extendSelection) ? r.location + r.length : from + nextCharLength(u, from);
+        break;
+    case CaretMove::LineStart:
+        to = 0;
+        break;
+    case CaretMove::LineEnd:
+        to = u.size();
+        break;
+    }
+    select(extendSelection ? anchor_ : to, to);
+}
+
+void TextField::setMarkedText(const std::string& text, size_t cursor) {
+    marked_ = text;
+    markedCursor_ = std::min(cursor, base::utf16::length(text));
+}
+
+void TextField::unmarkText() {
+    marked_ = std::string();
+    markedCursor_ = 0;
 }
 
 void TextField::deleteBackward() {
@@ -172,7 +305,9 @@ bool TextField::becomeFirstResponder() {
 void TextField::didBecomeFirstResponder() {
     editing_ = true;
     if (clearsOnBeginEditing) setText("");
-    selection_ = {base::utf16::length(text_), 0};
+    const size_t end = base::utf16::length(text_);
+    select(end, end);
+    scroll_ = 0;
     setNeedsLayout();
     if (auto d = delegate.lock()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(EditingDidBegin);
@@ -181,14 +316,36 @@ void TextField::didBecomeFirstResponder() {
 
 void TextField::didResignFirstResponder() {
     editing_ = false;
+    unmarkText();
+    dragSelecting_ = false;
     setNeedsLayout();
     if (auto d = delegate.lock()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(EditingDidEnd);
     base::NotificationCenter::defaultCenter().post(TextDidEndEditingNotification, this);
 }
 
+bool TextField::beginTracking(const Touch& touch) {
+    dragSelecting_ = false;
+    if (!editing_ || !isFirstResponder()) return true;
+    const gfx::Point p = touch.locationInView(this);
+    if (showsClearButton() && clearButtonRectForBounds(bounds()).insetBy(-6, -6).contains(p)) return true;
+    // A touch while composing drops the composition where it stands.
+    unmarkText();
+    const size_t at = positionAt(p);
+    select(at, at);
+    dragSelecting_ = true;
+    return true;
+}
+
+bool TextField::continueTracking(const Touch& touch) {
+    if (dragSelecting_ && editing_ && isFirstResponder())
+        select(anchor_, positionAt(touch.locationInView(this)));
+    return true;
+}
+
 void TextField::touchesEnded(const TouchSet& touches, const Event& event) {
     bool wasTracking = isTracking();
+    dragSelecting_ = false;
     Control::touchesEnded(touches, event);
     if (!wasTracking || touches.empty()) return;
     gfx::Point p = touches.front()->locationInView(this);
@@ -288,6 +445,121 @@ gfx::Size TextField::sizeThatFits(gfx::Size) const {
     return {bounds().width(), std::max(h, 30.0)};
 }
 
+size_t TextField::shownOffset(size_t at) const {
+    const base::utf16::Range r = selection_;
+    size_t shown = secureTextEntry ? charactersIn(text_, at) : at;
+    if (marked_.empty() || at <= r.location) return shown;
+    // Past the selection the composition stands in for it.
+    const size_t start = shownOffset(r.location);
+    const size_t after = secureTextEntry ? charactersIn(text_, r.location + r.length) : r.location + r.length;
+    const size_t markedShown =
+        secureTextEntry ? charactersIn(marked_, base::utf16::length(marked_)) : base::utf16::length(marked_);
+    return start + markedShown + (shown >= after ? shown - after : 0);
+}
+
+size_t TextField::textOffset(size_t shown) const {
+    return secureTextEntry ? unitsOfCharacters(text_, shown) : std::min(shown, base::utf16::length(text_));
+}
+
+size_t TextField::shownCaret() const {
+    if (marked_.empty()) return shownOffset(movingEnd());
+    const base::utf16::Range r = selection_;
+    const size_t cursor = secureTextEntry ? charactersIn(marked_, markedCursor_) : size_t(markedCursor_);
+    return shownOffset(r.location) + cursor;
+}
+
+TextField::Line TextField::line(const gfx::Rect& b) const {
+    Line l;
+    l.rect = textRectForBounds(b);
+    l.style.font = font;
+    l.style.alignment = textAlignment;
+    l.style.lines = 1;
+    l.style.lineBreak = gfx::LineBreakMode::TruncateHead;
+    l.style.color = textColor;
+    l.shown = displayedText();
+    if (!marked_.empty()) {
+        const base::utf16::Range r = selection_;
+        const size_t start = shownOffset(r.location);
+        const size_t end =
+            secureTextEntry ? charactersIn(text_, r.location + r.length) : r.location + r.length;
+        const std::string marked =
+            secureTextEntry ? dots(charactersIn(marked_, base::utf16::length(marked_))) : marked_.get();
+        l.shown =
+            base::utf16::substringTo(l.shown, start) + marked + base::utf16::substringFrom(l.shown, end);
+    }
+    if (!l.shown.empty()) {
+        const gfx::Size size = gfx::Canvas::measureText(l.shown, l.style, gfx::kUnbounded);
+        l.width = size.width;
+        l.height = size.height;
+    }
+    const gfx::Rect& tr = l.rect;
+    if (!editing_ || l.width <= tr.width()) {
+        scroll_ = 0;
+        if (textAlignment == gfx::TextAlignment::Right)
+            l.originX = tr.maxX() - l.width;
+        else if (textAlignment == gfx::TextAlignment::Center)
+            l.originX = tr.midX() - l.width / 2;
+        else
+            l.originX = tr.x();
+        return l;
+    }
+    // Wider than the field while editing: scrolled just enough to show the caret, and never past
+    // the text's end.
+    l.scrolled = true;
+    const double caret = widthTo(l, shownCaret());
+    const double room = std::max(0.0, tr.width() - kCaretWidth - 1);
+    scroll_ = std::clamp(scroll_, caret - room, caret);
+    scroll_ = std::clamp(scroll_, 0.0, std::max(0.0, l.width + kCaretWidth + 1 - tr.width()));
+    l.originX = tr.x() - scroll_;
+    return l;
+}
+
+double TextField::widthTo(const Line& l, size_t units) {
+    if (units == 0 || l.shown.empty()) return 0;
+    if (units >= base::utf16::length(l.shown)) return l.width;
+    return gfx::Canvas::measureText(base::utf16::substringTo(l.shown, units), l.style, gfx::kUnbounded).width;
+}
+
+size_t TextField::positionAt(gfx::Point p) const {
+    const Line l = line(bounds());
+    const std::u16string u = base::utf16::toUtf16(l.shown);
+    // The character boundaries of what is shown, and the nearest one to the point: widths grow
+    // with the boundary, so a binary search finds the first at or past it.
+    std::vector<size_t> stops{0};
+    for (size_t i = 0; i < u.size();) {
+        i += std::max<size_t>(1, nextCharLength(u, i));
+        stops.push_back(i);
+    }
+    const double x = p.x - l.originX;
+    if (x >= l.width) return textOffset(stops.back());
+    size_t lo = 0, hi = stops.size() - 1;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (widthTo(l, stops[mid]) < x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    size_t best = lo;
+    if (lo > 0 && x - widthTo(l, stops[lo - 1]) < widthTo(l, stops[lo]) - x) best = lo - 1;
+    return textOffset(stops[best]);
+}
+
+gfx::Rect TextField::caretRect() const {
+    const Line l = line(bounds());
+    const double h = std::ceil(font.lineHeight());
+    double x = l.originX + widthTo(l, shownCaret());
+    if (l.shown.empty()) {
+        // Empty: at the alignment's start.
+        if (textAlignment == gfx::TextAlignment::Right)
+            x = l.rect.maxX();
+        else if (textAlignment == gfx::TextAlignment::Center)
+            x = l.rect.midX();
+    }
+    // Centred on the boundary between two characters, and never left of the text area.
+    return {std::max(l.rect.x(), x - kCaretWidth / 2), l.rect.midY() - h / 2, kCaretWidth, h};
+}
+
 void TextField::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     gfx::Rect b{rect.x(), rect.y(), bounds().width(), bounds().height()};
     switch (borderStyle) {
@@ -304,36 +576,48 @@ void TextField::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     default:
         break;
     }
-    gfx::Rect tr = textRectForBounds(b);
-    gfx::TextStyle st;
-    st.font = font;
-    st.alignment = textAlignment;
-    st.lines = 1;
-    st.lineBreak = gfx::LineBreakMode::TruncateHead;
-    std::string shown = displayedText();
-    if (shown.empty()) {
+    const Line l = line(b);
+    const gfx::Rect& tr = l.rect;
+    gfx::TextStyle st = l.style;
+    const bool editingHere = editing_ && isFirstResponder();
+    const double h = std::ceil(font.lineHeight());
+    const base::utf16::Range sel = selection_;
+    if (l.scrolled) {
+        canvas.save();
+        canvas.clip(tr);
+    }
+    if (editingHere && sel.length > 0 && marked_.empty()) {
+        const double x0 = l.originX + widthTo(l, shownOffset(sel.location));
+        const double x1 = l.originX + widthTo(l, shownOffset(sel.location + sel.length));
+        canvas.fillRect({x0, tr.midY() - h / 2, x1 - x0, h}, gfx::Color::systemBlue().withAlpha(0.25));
+    }
+    if (l.shown.empty()) {
         if (!placeholder.empty()) {
             st.color = placeholderColor;
             st.lineBreak = gfx::LineBreakMode::TruncateTail;
             canvas.drawText(placeholder, tr, st, &textLayout_);
         }
+    } else if (l.scrolled) {
+        st.alignment = gfx::TextAlignment::Left;
+        canvas.drawText(l.shown, {l.originX, tr.y(), gfx::kUnbounded, tr.height()}, st, &textLayout_);
     } else {
-        st.color = textColor;
-        canvas.drawText(shown, tr, st, &textLayout_);
+        canvas.drawText(l.shown, tr, st, &textLayout_);
     }
-    if (editing_ && isFirstResponder()) {
-        // The caret, after the text (or at the alignment's start when empty).
-        double w = shown.empty()
-                       ? 0
-                       : std::min(tr.width(), gfx::Canvas::measureText(shown, st, gfx::kUnbounded, &textLayout_).width);
-        double x = tr.x() + w;
-        if (textAlignment == gfx::TextAlignment::Right)
-            x = tr.maxX();
-        else if (textAlignment == gfx::TextAlignment::Center)
-            x = tr.midX() + w / 2;
-        double h = std::ceil(font.lineHeight());
-        canvas.fillRect({x + 1, tr.midY() - h / 2, 2, h}, gfx::Color::systemBlue());
+    if (!marked_.empty()) {
+        // The composition, marked by a line under it.
+        const size_t start = shownOffset(sel.location);
+        const size_t length = secureTextEntry ? charactersIn(marked_, base::utf16::length(marked_))
+                                              : base::utf16::length(marked_);
+        const double x0 = l.originX + widthTo(l, start);
+        const double x1 = l.originX + widthTo(l, start + length);
+        // Just under the baseline (which stands at about four fifths of the line).
+        canvas.fillRect({x0, tr.midY() + l.height * 0.35, x1 - x0, 1}, textColor);
     }
+    if (editingHere && (sel.length == 0 || !marked_.empty())) {
+        // The caret as caretRect() places it (`rect` is the bounds the line is laid in).
+        canvas.fillRect(caretRect(), gfx::Color::systemBlue());
+    }
+    if (l.scrolled) canvas.restore();
     if (showsClearButton()) {
         gfx::Rect c = clearButtonRectForBounds(b);
         canvas.fillEllipse(c, gfx::Color::grey(179));

@@ -1,7 +1,13 @@
 #pragma once
 // A one-line editable text. Typed and pasted changes go through the delegate's should-change
 // check with UTF-16 ranges, and through the keyboard type's character filter; setting `text` from
-// code skips both. Secure entry draws every character as a dot.
+// code skips both. Secure entry draws every character as a dot, and never lets its text be copied.
+//
+// While editing, the caret moves by character (a surrogate pair is one), to either end, and to
+// where a touch lands once the field edits (the touch that begins editing leaves it at the end);
+// Shift with a move, or a drag, selects. A selection is drawn highlighted and replaced by what is
+// typed or pasted. An input method's composition is drawn at the selection, underlined, until it
+// is committed or dropped. A text wider than the field scrolls so that the caret stays in view.
 #include <memory>
 #include <string>
 
@@ -9,6 +15,7 @@
 #include "gfx/Canvas.h"
 #include "gfx/Font.h"
 #include "ui/Control.h"
+#include "ui/TextInput.h"
 
 namespace ui {
 
@@ -48,7 +55,7 @@ public:
     virtual bool textFieldShouldReturn(TextField&) { return true; }
 };
 
-class TextField : public Control {
+class TextField : public Control, public TextInput {
 public:
     TextField();
     explicit TextField(const gfx::Rect& frame);
@@ -92,10 +99,26 @@ public:
     bool hasText() const override { return !text_.empty(); }
     // The return key: asks the delegate's should-return and sends EditingDidEndOnExit.
     void insertNewline() override;
-    // Pasting: the delegate's check on the whole text at once, no keyboard filter.
-    bool paste(const std::string& text);
+    // Pasting over the selection: the keyboard type's filter (line ends aside: the return key
+    // gives them) and the delegate's check on the whole text at once.
+    bool paste(const std::string& text) override;
     // The clear button.
     void clear();
+
+    // ---- edit actions, caret and composition (TextInput) ---------------------------------------
+    // "paste" while editing; "copy" and "cut" with a selection and no secure entry; "selectAll"
+    // while editing with text.
+    bool canPerformAction(const std::string& action) const override;
+    std::string selectedTextForCopy() const override;
+    std::string cut() override;
+    void selectAll() override;
+    void moveCaret(CaretMove move, bool extendSelection) override;
+    void setMarkedText(const std::string& text, size_t cursor) override;
+    void unmarkText() override;
+    const std::string& markedText() const override { return marked_; }
+    gfx::Rect caretRect() const override;
+    // The character boundary nearest to `point` (view coordinates) as the text is drawn now.
+    size_t positionAt(gfx::Point point) const;
 
     bool canBecomeFirstResponder() const override;
     bool canResignFirstResponder() const override;
@@ -114,16 +137,51 @@ public:
 
 protected:
     void layoutSubviews() override;
+    // A touch on a field that edits puts the caret there; dragging on selects.
+    bool beginTracking(const Touch& touch) override;
+    bool continueTracking(const Touch& touch) override;
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
 
 private:
+    // Where the text is drawn within `bounds` (view coordinates): what is shown (the text or its
+    // dots, with the composition in place of the selection), its style, and where it starts.
+    struct Line {
+        gfx::Rect rect;
+        gfx::TextStyle style;
+        std::string shown;
+        double width{0};
+        // The height Pango gives the line, centred in the text area.
+        double height{0};
+        double originX{0};
+        // Wider than the field while editing: drawn from originX, cut at the field's text area.
+        bool scrolled{false};
+    };
+    Line line(const gfx::Rect& bounds) const;
+    // The width of the first `units` UTF-16 units of the line's shown text.
+    static double widthTo(const Line& line, size_t units);
+    // UTF-16 offsets in the text as offsets in the shown text (secure dots, the composition).
+    size_t shownOffset(size_t textOffset) const;
+    size_t textOffset(size_t shownOffset) const;
+    size_t shownCaret() const;
     void init();
     bool applyChange(base::utf16::Range range, const std::string& replacement);
+    // The selection between the fixed end `anchor` and the moving end `caret`.
+    void select(size_t anchor, size_t caret);
+    size_t movingEnd() const;
     bool showsMode(ViewMode m) const;
     bool showsClearButton() const;
     Drawn<std::string> text_{this};
     Drawn<base::utf16::Range> selection_{this};
+    // The end of the selection that stays where it is while Shift and the arrows or a drag move
+    // the other.
+    size_t anchor_{0};
+    Drawn<std::string> marked_{this};
+    Drawn<size_t> markedCursor_{this, 0};
+    // How far a text wider than the field is scrolled left, kept from draw to draw so the caret
+    // moves within the field before the text moves under it.
+    mutable double scroll_{0};
+    bool dragSelecting_{false};
     Drawn<bool> editing_{this, false};
     std::shared_ptr<View> installedLeft_;
     std::shared_ptr<View> installedRight_;

@@ -50,7 +50,25 @@ bool TextView::replace(base::utf16::Range range, const std::string& replacement)
 }
 
 void TextView::insertText(const std::string& t) {
+    unmarkText();
     replace(selection_, t);
+}
+
+bool TextView::canPerformAction(const std::string& action) const {
+    return action == "paste" && editable && editing_ && isFirstResponder();
+}
+
+bool TextView::paste(const std::string& text) {
+    unmarkText();
+    return replace(selection_, text);
+}
+
+void TextView::setMarkedText(const std::string& text, size_t) {
+    marked_ = text;
+}
+
+void TextView::unmarkText() {
+    marked_ = std::string();
 }
 
 void TextView::deleteBackward() {
@@ -89,6 +107,7 @@ void TextView::didBecomeFirstResponder() {
 
 void TextView::didResignFirstResponder() {
     editing_ = false;
+    unmarkText();
     if (auto d = textDelegate.lock()) d->textViewDidEndEditing(*this);
 }
 
@@ -97,9 +116,7 @@ void TextView::touchesEnded(const TouchSet& touches, const Event&) {
     if (bounds().contains(touches.front()->locationInView(this))) becomeFirstResponder();
 }
 
-void TextView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
-    gfx::Rect b{0, 0, bounds().width(), std::max(bounds().height(), contentSize().height)};
-    gfx::Rect tr = b.inset(textContainerInset);
+gfx::TextStyle TextView::textStyle() const {
     gfx::TextStyle st;
     st.font = font;
     st.color = textColor;
@@ -107,25 +124,69 @@ void TextView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     st.lines = 0;
     st.lineBreak = gfx::LineBreakMode::WordWrap;
     st.centerVertically = false;
-    if (!text_.empty()) canvas.drawText(text_, {tr.x(), tr.y(), tr.width(), gfx::kUnbounded / 2}, st);
+    return st;
+}
+
+gfx::Rect TextView::textRect() const {
+    gfx::Rect b{0, 0, bounds().width(), std::max(bounds().height(), contentSize().height)};
+    return b.inset(textContainerInset);
+}
+
+std::string TextView::shownText() const {
+    if (marked_.empty()) return text_;
+    const base::utf16::Range r = selection_;
+    return base::utf16::substringTo(text_, r.location) + marked_.get() +
+           base::utf16::substringFrom(text_, r.location + r.length);
+}
+
+gfx::Rect TextView::caretRect() const {
+    // After the last character (of the composition, when there is one).
+    const gfx::Rect tr = textRect();
+    const gfx::TextStyle st = textStyle();
+    const std::string shown = shownText();
+    gfx::Size all = gfx::Canvas::measureText(shown.empty() ? std::string(" ") : shown, st, tr.width());
+    double lh = std::ceil(font.lineHeight());
+    std::string lastLine = shown.substr(shown.rfind('\n') == std::string::npos ? 0 : shown.rfind('\n') + 1);
+    double x = tr.x();
+    if (!lastLine.empty()) {
+        gfx::Size one = gfx::Canvas::measureText(lastLine, st, gfx::kUnbounded);
+        if (one.width <= tr.width()) x += one.width;
+    }
+    double y = tr.y() + (shown.empty() ? 0 : all.height - lh);
+    if (!shown.empty() && shown.back() == '\n') {
+        x = tr.x();
+        y = tr.y() + all.height;
+    }
+    return {x + 1, y, 2, lh};
+}
+
+void TextView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
+    const gfx::Rect tr = textRect();
+    gfx::TextStyle st = textStyle();
+    const std::string shown = shownText();
+    if (!marked_.empty()) {
+        gfx::TextRun run;
+        run.location = selection_.get().location;
+        run.length = base::utf16::length(marked_);
+        run.hasColor = true;
+        run.color = gfx::Color::systemBlue();
+        st.runs.push_back(run);
+    }
+    if (!shown.empty()) canvas.drawText(shown, {tr.x(), tr.y(), tr.width(), gfx::kUnbounded / 2}, st);
     if (editing_ && isFirstResponder()) {
-        // The caret after the last character.
-        gfx::Size all =
-            gfx::Canvas::measureText(text_.empty() ? std::string(" ") : text_.get(), st, tr.width());
-        double lh = std::ceil(font.lineHeight());
-        std::string lastLine =
-            text_.substr(text_.rfind('\n') == std::string::npos ? 0 : text_.rfind('\n') + 1);
-        double x = tr.x();
-        if (!lastLine.empty()) {
-            gfx::Size one = gfx::Canvas::measureText(lastLine, st, gfx::kUnbounded);
-            if (one.width <= tr.width()) x += one.width;
+        const gfx::Rect caret = caretRect();
+        const base::utf16::Range r = selection_;
+        if (!marked_.empty() && r.location + r.length == base::utf16::length(text_) &&
+            marked_.find('\n') == std::string::npos) {
+            // A composition that ends the text is underlined on the last line, as far as it fits there.
+            const gfx::Size marked = gfx::Canvas::measureText(marked_, textStyle(), gfx::kUnbounded);
+            const gfx::Size all = gfx::Canvas::measureText(shown, textStyle(), tr.width());
+            // Just under the last line's baseline (at about four fifths of the line).
+            const double lastLine = tr.y() + all.height - marked.height;
+            const double x0 = std::max(tr.x(), caret.x() - 1 - marked.width);
+            canvas.fillRect({x0, lastLine + marked.height * 0.85, caret.x() - 1 - x0, 1}, textColor);
         }
-        double y = tr.y() + (text_.empty() ? 0 : all.height - lh);
-        if (!text_.empty() && text_.back() == '\n') {
-            x = tr.x();
-            y = tr.y() + all.height;
-        }
-        canvas.fillRect({x + 1, y, 2, lh}, gfx::Color::systemBlue());
+        canvas.fillRect(caret, gfx::Color::systemBlue());
     }
 }
 

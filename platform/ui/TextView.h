@@ -1,6 +1,8 @@
 #pragma once
-// A multi-line editable (or read-only) text inside a scroll view. Typed changes go through the
-// delegate's should-change check and end with did-change and its notification.
+// A multi-line editable (or read-only) text inside a scroll view. Typed and pasted changes go
+// through the delegate's should-change check and end with did-change and its notification. The
+// caret stands after the text; an input method's composition is drawn there, marked in the
+// system blue and underlined, until it is committed or dropped.
 #include <memory>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "gfx/Canvas.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
+#include "ui/TextInput.h"
 
 namespace ui {
 
@@ -26,7 +29,7 @@ public:
     virtual void textViewDidChange(TextView&) {}
 };
 
-class TextView : public ScrollView {
+class TextView : public ScrollView, public TextInput {
 public:
     TextView();
     explicit TextView(const gfx::Rect& frame);
@@ -55,6 +58,20 @@ public:
     void insertNewline() override { insertText("\n"); }
     bool hasText() const override { return !text_.empty(); }
 
+    // ---- edit actions and composition (TextInput) ------------------------------------------
+    // Pasting goes through replace(), as typing does; the text view offers no selection to copy,
+    // cut or move over, only "paste" while editing.
+    bool canPerformAction(const std::string& action) const override;
+    bool paste(const std::string& text) override;
+    std::string selectedTextForCopy() const override { return ""; }
+    std::string cut() override { return ""; }
+    void selectAll() override {}
+    void moveCaret(CaretMove, bool) override {}
+    void setMarkedText(const std::string& text, size_t cursor) override;
+    void unmarkText() override;
+    const std::string& markedText() const override { return marked_; }
+    gfx::Rect caretRect() const override;
+
     bool canBecomeFirstResponder() const override { return editable; }
     bool canResignFirstResponder() const override;
     bool becomeFirstResponder() override;
@@ -68,7 +85,12 @@ protected:
     void didResignFirstResponder() override;
 
 private:
+    gfx::TextStyle textStyle() const;
+    gfx::Rect textRect() const;
+    // The text with the composition at the selection.
+    std::string shownText() const;
     Drawn<std::string> text_{this};
+    Drawn<std::string> marked_{this};
     Drawn<base::utf16::Range> selection_{this};
     Drawn<bool> editing_{this, false};
 };

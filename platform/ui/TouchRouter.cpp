@@ -6,6 +6,7 @@
 #include "base/RunLoop.h"
 #include "ui/Control.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/PickerView.h"
 #include "ui/ScrollView.h"
 #include "ui/View.h"
 
@@ -190,6 +191,27 @@ void TouchRouter::cancelAll() {
         ids.push_back(i);
     for (int i : ids)
         touchCancel(i);
+}
+
+bool TouchRouter::wheel(gfx::Point location, gfx::Point notches, const std::shared_ptr<View>& root) {
+    if (!root || (notches.x == 0 && notches.y == 0)) return false;
+    root->layoutIfNeeded();
+    auto hit = root->hitTest(location, nullptr);
+    for (View* v = hit.get(); v; v = v->superviewPtr()) {
+        if (auto* picker = dynamic_cast<PickerView*>(v)) {
+            if (notches.y == 0) continue;
+            picker->turnByWheel(v->convertPointFromView(location, root.get()), int(notches.y));
+            return true;
+        }
+        auto* sv = dynamic_cast<ScrollView*>(v);
+        if (!sv || !sv->scrollEnabled) continue;
+        const bool vertical = notches.y != 0 && scrollsVertically(*sv);
+        const bool horizontal = notches.x != 0 && scrollsHorizontally(*sv);
+        if (!vertical && !horizontal) continue;
+        sv->scrollByWheel({horizontal ? notches.x * kWheelStep : 0, vertical ? notches.y * kWheelStep : 0});
+        return true;
+    }
+    return false;
 }
 
 void TouchRouter::runRecognizers(Active& a, TouchPhase phase) {

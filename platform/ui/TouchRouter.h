@@ -4,6 +4,10 @@
 // exclusive touch, hands a touch that starts dragging inside a scroll view over to that scroll
 // view (the touched view gets touches-cancelled), and sends the phases along the responder chain.
 // A touch that lands on a scroll view still decelerating belongs to that scroll view from the start.
+//
+// The mouse wheel goes to the nearest scroller under the pointer that can move in its direction
+// (a banner that only scrolls sideways passes a vertical turn on to the list it sits in); a picker
+// under it turns its wheel a row a notch.
 #include <map>
 #include <memory>
 #include <vector>
@@ -29,6 +33,12 @@ public:
     void touchCancel(int id);
     // Cancels every active touch (a window going away, tests starting clean).
     void cancelAll();
+    // A turn of the mouse wheel by `notches` (positive y: towards the user, showing what lies
+    // further down; positive x: to the right) with the pointer at `location`. Returns whether a
+    // scroller or picker took it.
+    bool wheel(gfx::Point location, gfx::Point notches, const std::shared_ptr<View>& root);
+    // Points a scroller moves for one notch.
+    static constexpr double kWheelStep = 40;
 
 private:
     struct Active {

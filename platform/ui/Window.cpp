@@ -1,8 +1,10 @@
 #include "ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/Application.h"
+#include "ui/Display.h"
 #include "ui/Screen.h"
 #include "ui/ViewController.h"
 
@@ -106,7 +108,9 @@ void Window::drawAfterSubviews(gfx::Canvas& canvas, const gfx::Rect&) {
     style.font = gfx::Font::boldSystemFont(12);
     style.color = ink;
     style.alignment = gfx::TextAlignment::Center;
-    canvas.drawText("9:41", {0, 0, w, h}, style, &clockText_);
+    canvas.drawText(app.statusBarTime(), {0, 0, w, h}, style, &clockText_);
+    // The local time's next minute is the next frame's.
+    if (double at = app.statusBarTimeChangesAt(); std::isfinite(at)) Display::redrawAt(at);
     // The battery: an outline, its tip and a full charge.
     gfx::Rect body{w - 33, 6, 22, 9.5};
     canvas.strokeRoundedRect(body, 2, 1, ink);

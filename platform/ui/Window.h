@@ -37,8 +37,8 @@ public:
     // Inserts a presented screen's view above the screens and below the overlays.
     void insertPresentedView(const std::shared_ptr<View>& view);
 
-    // The status bar (time and battery, in the application's status-bar style) is drawn over
-    // everything, along the window's top edge.
+    // The status bar (the application's clock and the battery, in its status-bar style) is drawn
+    // over everything, along the window's top edge.
     void drawAfterSubviews(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
 protected:

@@ -17,7 +17,7 @@ public:
     bool acceptsChange(base::utf16::Range range, const std::string& replacement) const;
 
     // No edit-menu action is offered.
-    bool canPerformAction(const std::string& /*action*/) const { return false; }
+    bool canPerformAction(const std::string& /*action*/) const override { return false; }
 
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 

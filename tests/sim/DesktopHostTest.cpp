@@ -12,17 +12,18 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "DesktopHost.h"
 #include "HostMain.h"
 #include "SlowPictureServer.h"
+#include "VirtualDisplay.h"
 #include "base/Clock.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
@@ -39,63 +40,11 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
-extern char** environ;
-
 namespace {
 
-// A virtual X server for the length of one test.
-class VirtualDisplay {
-public:
-    bool start(const std::string& size = "1024x1400") {
-        for (int n = 90 + getpid() % 40; n < 200; ++n) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
-            std::string display = ":" + std::to_string(n);
-            const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
-            for (const char* exe : candidates) {
-                if (!std::filesystem::exists(exe)) continue;
-                std::vector<std::string> args = {exe,          display,     "-screen", "0",
-                                                 size + "x24", "-nolisten", "tcp"};
-                std::vector<char*> argv;
-                for (auto& a : args)
-                    argv.push_back(a.data());
-                argv.push_back(nullptr);
-                posix_spawn_file_actions_t actions;
-                posix_spawn_file_actions_init(&actions);
-                posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-                int rc = posix_spawn(&pid_, exe, &actions, nullptr, argv.data(), environ);
-                posix_spawn_file_actions_destroy(&actions);
-                if (rc != 0) return false;
-                for (int i = 0; i < 100; ++i) {
-                    if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-                        setenv("DISPLAY", display.c_str(), 1);
-                        return true;
-                    }
-                    int status = 0;
-                    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                        pid_ = 0;
-                        break;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                }
-                stop();
-                return false;
-            }
-            return false;
-        }
-        return false;
-    }
-    void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = 0;
-        }
-    }
-    ~VirtualDisplay() { stop(); }
-
-private:
-    pid_t pid_{0};
-};
+using simtest::freshSession;
+using simtest::pushMouse;
+using simtest::VirtualDisplay;
 
 // One screen with a button; taps are counted.
 class ButtonScreen : public ui::ViewController {
@@ -125,8 +74,7 @@ protected:
 };
 
 // A window whose root is one screen of the test.
-template <class Screen>
-class OneScreenDelegate : public ui::ApplicationDelegate {
+template <class Screen> class OneScreenDelegate : public ui::ApplicationDelegate {
 public:
     bool didFinishLaunching(ui::Application&, const base::Value&) override {
         screen = std::make_shared<Screen>();
@@ -138,17 +86,6 @@ public:
     std::shared_ptr<Screen> screen;
     std::shared_ptr<ui::Window> window;
 };
-
-void pushMouse(Uint32 type, unsigned windowId, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.windowID = windowId;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-}
 
 // Outcomes of the desktop session, as the child process's exit code.
 enum Outcome {
@@ -172,16 +109,6 @@ bool graphicsDriverLoaded() {
             line.find("_dri.so") != std::string::npos)
             return true;
     return false;
-}
-
-// A session's process starts from a fresh run loop on the real clock, a fresh application and the
-// screen read again, under SDL's video driver `driver`.
-void freshSession(const char* driver) {
-    setenv("SDL_VIDEODRIVER", driver, 1);
-    base::RunLoop::main().reset();
-    base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
-    ui::Application::shared().reset();
-    ui::Screen::main().reload();
 }
 
 // Opens the host, clicks the button, compares the window with the headless render, closes.
@@ -385,8 +312,8 @@ TEST(DesktopHost, TheWindowTakesTheLargestScaleThatFitsItsDisplay) {
         int width, height;
         double scale;
     };
-    // 1.5 (562 × 1000 and a title bar) fits 1100 rows; on 1024 rows only 1 does.
-    for (const Case& c : {Case{1280, 1100, 1.5}, Case{1280, 1024, 1}}) {
+    // 1.5 (562 × 1000 and a title bar) fits 1100 rows; on 1024 rows only 1 does; on 600, 0.75.
+    for (const Case& c : {Case{1280, 1100, 1.5}, Case{1280, 1024, 1}, Case{800, 600, 0.75}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         VirtualDisplay display;
         if (!display.start(std::to_string(c.width) + "x" + std::to_string(c.height)))
@@ -529,7 +456,6 @@ TEST(DesktopHost, UntilShownSkipsIdleWaitsButNotPicturesInFlight) {
     EXPECT_EXIT(std::exit(untilShownSession(server.url(), data)), endedShown, "");
     std::filesystem::remove_all(data);
 }
-
 
 // Work that keeps the loop busy turn after turn (each turn short) lets the window draw a frame
 // once one is due, instead of running every turn first.

@@ -1,7 +1,10 @@
-// The desktop window's scale and place on displays of several sizes: the largest of 2, 1.5 and 1
-// at which the window, its title bar and borders included, fits the display's usable area; a scale
-// asked for whatever the display; centred in the area and never above it.
+// The desktop window's scale and place on displays of several sizes: the largest of 2, 1.5, 1, 0.75
+// and 0.5 at which the window, its title bar and borders included, fits the display's usable area
+// (the smallest when none does); a scale asked for whatever the display; centred in the area and
+// never above it.
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 #include "WindowFit.h"
 
@@ -24,7 +27,14 @@ TEST(WindowFit, TheLargestScaleThatFitsTheUsableAreaTitleBarIncluded) {
         {"1280×1024 bare", {0, 0, 1280, 1024}, 1},
         {"1280×1024, a panel", {0, 24, 1280, 1000}, 1},
         {"too narrow for 1.5", {0, 0, 565, 1400}, 1},
-        {"800×600: nothing fits", {0, 0, 800, 600}, 1},
+        // 709 rows at 1; 542 at 0.75; 376 at 0.5.
+        {"exactly 1 with its frame", {0, 0, 379, 709}, 1},
+        {"one row short of 1", {0, 0, 379, 708}, 0.75},
+        {"800×600", {0, 0, 800, 600}, 0.75},
+        {"1280×720, a 27-pixel panel", {0, 27, 1280, 693}, 0.75},
+        {"1024×768, a 100-pixel panel", {0, 100, 1024, 668}, 0.75},
+        {"640×480", {0, 0, 640, 480}, 0.5},
+        {"320×240: nothing fits", {0, 0, 320, 240}, 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.display);
@@ -33,6 +43,11 @@ TEST(WindowFit, TheLargestScaleThatFitsTheUsableAreaTitleBarIncluded) {
         // The content at whole pixels of the screen (no part-pixel at the end).
         EXPECT_EQ(placed.content.width, int(375 * c.scale));
         EXPECT_EQ(placed.content.height, int(667 * c.scale));
+        // The whole screen is on the display whenever a scale lets it be.
+        if (c.scale > sim::kWindowScales[std::size(sim::kWindowScales) - 1]) {
+            EXPECT_LE(placed.content.height + frame.top + frame.bottom, c.usable.height);
+            EXPECT_LE(placed.content.width + frame.left + frame.right, c.usable.width);
+        }
         // The title bar's top is in the area, and so is all of a window that fits.
         EXPECT_GE(placed.content.y - frame.top, c.usable.y);
         EXPECT_GE(placed.content.x - frame.left, c.usable.x);

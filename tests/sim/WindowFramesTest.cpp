@@ -7,8 +7,11 @@
 // about one window's area of pixels on every tab and on the My page.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +27,8 @@
 #include "ui/Application.h"
 #include "ui/Display.h"
 #include "ui/Renderer.h"
+#include "ui/ScrollView.h"
+#include "ui/TouchRouter.h"
 #include "ui/Window.h"
 
 namespace {
@@ -40,6 +45,9 @@ protected:
         host = std::make_unique<sim::DesktopHost>(2.0);
         std::string error;
         if (!host->open(error)) GTEST_SKIP() << error;
+        // The window's clock tells the local time, whose minute turning is a change of its own:
+        // these frames keep the fixed time, on the app's clock, where a rest of 10 s may cross a minute.
+        ui::Application::shared().statusBarShowsLocalTime = false;
         runner =
             std::make_unique<sim::ScriptRunner>(kShots.string(), sim::ScreenCatalog{}, [this] { launch(); });
     }
@@ -241,6 +249,51 @@ TEST_F(WindowFrames, AFrameLaysDownAboutOneWindowAreaOnEveryTabAndTheMyPage) {
     step("expect 138****8000");
     const double areas = windowAreasDrawn("我的 (logged in)");
     EXPECT_LE(areas, 1.3) << "the My page";
+}
+
+// The home list with the banner at its top: the wheel turned over the banner, which only scrolls
+// sideways, scrolls the list; the banner stays on its picture.
+TEST_F(WindowFrames, TheWheelOverTheHomeBannerScrollsTheHomeList) {
+    step("default JSESSIONID null");
+    step("default gesture \"0\"");
+    step("wait 2");
+    step("expect 票链通-PL2612011期");
+    auto window = ui::Application::shared().keyWindow();
+    ASSERT_TRUE(window);
+    // The banner: a paged strip wider than its view; the list: the scroller it sits in.
+    std::shared_ptr<ui::ScrollView> banner, list;
+    std::function<void(const std::shared_ptr<ui::View>&)> look = [&](const std::shared_ptr<ui::View>& v) {
+        auto sv = std::dynamic_pointer_cast<ui::ScrollView>(v);
+        if (!banner && sv && sv->pagingEnabled && sv->contentSize().width > sv->bounds().width() &&
+            !v->isHidden())
+            banner = sv;
+        for (const auto& sub : v->subviews())
+            look(sub);
+    };
+    look(window);
+    ASSERT_TRUE(banner) << "no banner on the home page";
+    for (ui::View* v = banner->superviewPtr(); v && !list; v = v->superviewPtr())
+        if (auto* sv = dynamic_cast<ui::ScrollView*>(v)) list = sv->sharedAs<ui::ScrollView>();
+    ASSERT_TRUE(list) << "the banner is in no list";
+    const gfx::Point bannerAt = banner->contentOffset(), listAt = list->contentOffset();
+    const gfx::Point centre = banner->convertPointToView(banner->bounds().center(), nullptr);
+    for (int notch = 0; notch < 3; ++notch) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = host->windowId();
+        e.wheel.y = -1; // towards the user
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.mouseX = int(centre.x * host->scale());
+        e.wheel.mouseY = int(centre.y * host->scale());
+        SDL_PushEvent(&e);
+    }
+    host->pump(0);
+    EXPECT_EQ(list->contentOffset().y, listAt.y + 3 * ui::TouchRouter::kWheelStep)
+        << "the list did not scroll";
+    EXPECT_EQ(banner->contentOffset(), bannerAt) << "the banner moved";
+    host->drawFrame();
+    fs::create_directories(kShots);
+    ASSERT_TRUE(host->readWindow()->writePng((kShots / "wheel-over-banner.png").string()));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/PickerView.h"
+#include "ui/ScrollView.h"
 #include "ui/TouchRouter.h"
 #include "ui/UiDriver.h"
 #include "ui/View.h"
@@ -250,4 +252,77 @@ TEST_F(TouchTest, EndEditingResignsOnlyInsideTheTree) {
     EXPECT_TRUE(inside->isFirstResponder());
     EXPECT_TRUE(box->endEditing(true));
     EXPECT_FALSE(inside->isFirstResponder());
+}
+
+namespace {
+
+class Rows : public PickerViewDataSource, public PickerViewDelegate {
+public:
+    std::vector<std::pair<int, int>> picked;
+    int numberOfComponentsInPickerView(PickerView&) override { return 2; }
+    int numberOfRowsInComponent(PickerView&, int) override { return 4; }
+    std::string titleForRow(PickerView&, int r, int) override { return std::to_string(r); }
+    void didSelectRow(PickerView&, int r, int c) override { picked.emplace_back(r, c); }
+};
+
+} // namespace
+
+TEST_F(TouchTest, TheWheelGoesToTheNearestScrollerThatMovesItsWayAndTurnsPickers) {
+    // A list with a banner at its top that only scrolls sideways, and a picker further down.
+    auto list = std::make_shared<ScrollView>(gfx::Rect{0, 0, 375, 667});
+    list->setContentSize({375, 2000});
+    root->addSubview(list);
+    auto banner = std::make_shared<ScrollView>(gfx::Rect{0, 0, 375, 180});
+    banner->pagingEnabled = true;
+    banner->setContentSize({375 * 3, 180});
+    list->addSubview(banner);
+    auto picker = std::make_shared<PickerView>(gfx::Rect{0, 1000, 375, 216});
+    auto rows = std::make_shared<Rows>();
+    picker->dataSource = rows;
+    picker->delegate = rows;
+    list->addSubview(picker);
+    auto& router = TouchRouter::shared();
+    const gfx::Point overBanner{100, 90}, overList{100, 250};
+
+    struct Case {
+        const char* name;
+        gfx::Point at, notches;
+        bool taken;
+        gfx::Point listOffset, bannerOffset;
+    };
+    const Case cases[] = {
+        {"down over the banner: the list", overBanner, {0, 3}, true, {0, 120}, {0, 0}},
+        {"up over the list", overList, {0, -1}, true, {0, 80}, {0, 0}},
+        {"sideways over the banner: the banner", overBanner, {2, 0}, true, {0, 80}, {80, 0}},
+        {"sideways over the list: nothing moves that way", overList, {1, 0}, false, {0, 80}, {80, 0}},
+        {"up past the top stops there", overBanner, {0, -5}, true, {0, 0}, {80, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(router.wheel(c.at, c.notches, root), c.taken);
+        EXPECT_EQ(list->contentOffset(), c.listOffset);
+        EXPECT_EQ(banner->contentOffset(), c.bannerOffset);
+    }
+    // A list that is switched off passes the wheel on, as far as there is anything.
+    banner->scrollEnabled = false;
+    EXPECT_FALSE(router.wheel(overBanner, {1, 0}, root));
+    EXPECT_EQ(banner->contentOffset(), (gfx::Point{80, 0}));
+
+    // Over the picker its wheel turns, row by row, not the list; the delegate hears a person's pick.
+    list->setContentOffset({0, 900});
+    const gfx::Rect second = picker->componentRect(1);
+    const gfx::Point overSecond = picker->convertPointToView({second.midX(), 108}, root.get());
+    EXPECT_TRUE(router.wheel(overSecond, {0, 2}, root));
+    EXPECT_EQ(picker->selectedRowInComponent(1), 2);
+    EXPECT_EQ(picker->selectedRowInComponent(0), 0);
+    EXPECT_EQ(list->contentOffset(), (gfx::Point{0, 900}));
+    EXPECT_TRUE(router.wheel(overSecond, {0, 5}, root)); // as far as its last row
+    EXPECT_TRUE(router.wheel(overSecond, {0, -1}, root));
+    EXPECT_EQ(rows->picked, (std::vector<std::pair<int, int>>{{2, 1}, {3, 1}, {2, 1}}));
+    // At its end a further turn picks nothing again.
+    picker->selectRow(0, 0, false);
+    const gfx::Point overFirst =
+        picker->convertPointToView({picker->componentRect(0).midX(), 108}, root.get());
+    EXPECT_TRUE(router.wheel(overFirst, {0, -1}, root));
+    EXPECT_EQ(rows->picked.size(), 3u);
 }

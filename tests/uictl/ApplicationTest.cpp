@@ -2,6 +2,13 @@
 // the run loop, and opening addresses only through an installed opener.
 #include "UiFixture.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "ui/Display.h"
+#include "ui/Renderer.h"
+
 using namespace uitest;
 
 namespace {
@@ -120,3 +127,34 @@ TEST_F(ApplicationTest, WindowsListAndKeyWindow) {
 }
 
 } // namespace
+
+TEST_F(ApplicationTest, TheStatusBarClockIsFixedUnlessItShowsTheLocalTimeAndThenTurnsWithTheMinute) {
+    auto& app = ui::Application::shared();
+    // 2026-05-28 14:05:50 in Shanghai (UTC+8, no summer time).
+    setenv("TZ", "CST-8", 1);
+    tzset();
+    auto clock = std::make_shared<base::ManualClock>(1'779'948'350.0);
+    base::RunLoop::main().setClock(clock);
+    EXPECT_EQ(app.statusBarTime(), "9:41");
+    EXPECT_TRUE(std::isinf(app.statusBarTimeChangesAt()));
+    window->makeKeyAndVisible();
+    app.statusBarShowsLocalTime = true;
+    EXPECT_EQ(app.statusBarTime(), "14:05");
+    EXPECT_DOUBLE_EQ(app.statusBarTimeChangesAt(), 10);
+    // A frame of the window asks for the next one when the minute turns, and not before.
+    ui::Display::beginFrame();
+    ui::Renderer::render(*window, 1.0);
+    ui::Display::endFrame();
+    EXPECT_FALSE(ui::Display::needsFrame(9.9));
+    EXPECT_TRUE(ui::Display::needsFrame(10));
+    advance(10);
+    EXPECT_EQ(app.statusBarTime(), "14:06");
+    // Off again, the window's frames ask for nothing more.
+    app.statusBarShowsLocalTime = false;
+    ui::Display::beginFrame();
+    ui::Renderer::render(*window, 1.0);
+    ui::Display::endFrame();
+    EXPECT_FALSE(ui::Display::needsFrame(1e9));
+    unsetenv("TZ");
+    tzset();
+}

@@ -293,3 +293,35 @@ TEST_F(NavigationTest, ResponderChainRunsThroughTheController) {
 }
 
 } // namespace
+
+TEST_F(NavigationTest, ASlidingScreenHoldsOffAPersonsTouchesUntilItHasArrived) {
+    auto& app = ui::Application::shared();
+    auto a = recorder("A"), b = recorder("B");
+    // Without a slide nothing is held.
+    nav->pushViewController(a, false);
+    EXPECT_FALSE(app.isIgnoringInteractionEvents());
+    // A push slides for its whole time, and not a moment longer.
+    nav->pushViewController(b, true);
+    EXPECT_TRUE(app.isIgnoringInteractionEvents());
+    advance(ui::NavigationController::transitionDuration - 0.05);
+    EXPECT_TRUE(app.isIgnoringInteractionEvents());
+    advance(0.1);
+    EXPECT_FALSE(app.isIgnoringInteractionEvents());
+    // A pop, and a pop that a push cuts short: the push's slide holds on.
+    nav->popViewController(true);
+    EXPECT_TRUE(app.isIgnoringInteractionEvents());
+    advance(0.1);
+    nav->pushViewController(recorder("C"), true);
+    advance(ui::NavigationController::transitionDuration - 0.05);
+    EXPECT_TRUE(app.isIgnoringInteractionEvents());
+    advance(0.1);
+    EXPECT_FALSE(app.isIgnoringInteractionEvents());
+    // A stack that goes away mid-slide takes its hold with it.
+    nav->popViewController(true);
+    EXPECT_TRUE(app.isIgnoringInteractionEvents());
+    tabs->setViewControllers({ui::NavigationController::create(recorder("D"))});
+    window->setRootViewController(nullptr);
+    tabs.reset();
+    nav.reset();
+    EXPECT_FALSE(app.isIgnoringInteractionEvents());
+}

@@ -1,0 +1,18 @@
+#pragma once
+// What the X server knows of a window of the desktop host, read through Xlib (its macros stay in
+// X11Probe.cpp): the icon the window carries and what the display shows.
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "gfx/Image.h"
+
+namespace simtest {
+
+// The window's _NET_WM_ICON: width, height, then each pixel as straight ARGB; empty when it has none.
+std::vector<unsigned long> windowIcon(SDL_Window* window);
+// The display's screen from its top left corner, `width` × `height` pixels; nullptr when unreadable.
+std::shared_ptr<gfx::Image> readDisplay(SDL_Window* window, int width, int height);
+
+} // namespace simtest
