@@ -260,6 +260,20 @@ TEST(LabelLayout, ALabelWithALineLimitLaysOutOnlyWhatItCanShow) {
         EXPECT_EQ(drawn, pixels(*make(shownPart)));
         EXPECT_EQ(gfx::TextWork::now().cut, 0u); // laid out whole
     }
+    // A label that shrinks its text to fit measures what it shows at its smallest.
+    auto shrinking = std::make_shared<Label>(gfx::Rect{0, 0, 120, 20});
+    shrinking->font = gfx::Font::systemFont(15);
+    shrinking->adjustsFontSizeToFitWidth = true;
+    shrinking->minimumScaleFactor = 0.5;
+    shrinking->text = title + body;
+    gfx::TextStyle smallest = shrinking->textStyle();
+    smallest.font.pointSize *= 0.5;
+    gfx::TextWork::reset();
+    const gfx::TextStyle fitted = shrinking->fittedTextStyle(shrinking->bounds());
+    EXPECT_EQ(fitted.font.pointSize, 7.5);
+    EXPECT_LE(gfx::TextWork::now().mostGraphemes,
+              gfx::textCutFor(smallest, 120).graphemes + 1); // and its "…"
+    EXPECT_LT(gfx::TextWork::now().mostGraphemes, 1000u);
 }
 
 // A one-line label lays out each run of control characters as one space: a title ending in a
