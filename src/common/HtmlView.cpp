@@ -147,19 +147,12 @@ void HtmlView::show(const std::string& html, const std::string& baseURL) {
     const std::string bounded = base::boundHtmlNesting(html, {}, &work);
     build(bounded);
     // Selectors whose matching ran past its budget went while the page was styled, after some
-    // elements had taken them: the page is built again without them from the start. Should that
-    // build run past it too (only the rules that went can make it: their ::before and ::after are
-    // elements the others match against), the page goes without its styles.
+    // elements had taken them: the page is built again without them from the start. That build
+    // matches as the first did for the rules it keeps, which all finished within the budget.
     if (container_->matching->work().ranOver) {
-        base::Log::line(
-            "web view: the page's selectors passed their budget of matching; shown without the rules "
-            "that ran over");
+        base::Log::line("web view: the page's selectors passed their budget of matching; shown without the rules "
+                        "that ran over");
         build(bounded);
-        if (container_->matching->work().ranOver) {
-            base::HtmlBounds plain;
-            plain.dropStyles = true;
-            build(base::boundHtmlNesting(html, plain, &work));
-        }
     }
     // Styles can make tables of any element: a page whose styles nest tables past the bound (each
     // level doubles the layout's time) is shown without its styles.
