@@ -194,8 +194,6 @@ double narrowestAdvance(const Font& font) {
         if (advance > 0) narrowest = std::min(narrowest, advance);
     }
     g_object_unref(layout);
-    // A floor: a tenth of the size (no font draws its text narrower).
-    narrowest = std::max(narrowest, font.pointSize / 10);
     if (known.size() >= 64) known.clear();
     known.push_back({font, narrowest});
     return narrowest;

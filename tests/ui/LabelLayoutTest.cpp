@@ -245,6 +245,15 @@ TEST(LabelLayout, ALabelWithALineLimitLaysOutOnlyWhatItCanShow) {
         auto whole = make(text);
         const gfx::TextCut cut = gfx::textCutFor(whole->textStyle(), look.width);
         ASSERT_LT(cut.graphemes, 1000u);
+        // What is laid out fills the lines shown and the one after, even of the narrowest
+        // characters people write (each end, for a cut at the head or in the middle).
+        gfx::TextStyle unbounded = whole->textStyle();
+        unbounded.runs.clear();
+        for (const char* narrow : {" ", "i", "l", ".", "1", "|", "\u2009", "\u200A"}) {
+            const double laidWidth =
+                gfx::Canvas::measureText(repeat(narrow, cut.graphemes), unbounded, gfx::kUnbounded).width;
+            EXPECT_GE(laidWidth, (look.lines + 1) * look.width) << narrow;
+        }
         // What the label shows of it, short enough to be laid out whole.
         const std::string shownPart =
             cut.keep == gfx::TextCut::Keep::Start ? firstCodePoints(text, cut.graphemes - 1)
