@@ -103,9 +103,16 @@ size_t readableFromEnd(std::string_view text, size_t bytes) {
     return start;
 }
 
-// The graphemes of `text` from its end backwards, at most `most` of them: their starts and
-// stops (byte offsets), in the text's order.
-std::vector<std::pair<size_t, size_t>> lastGraphemes(std::string_view text, size_t most) {
+// Whether the grapheme at `start` of `text` is a control a one-line text lays out as a space.
+bool startsWithLineControl(std::string_view text, size_t start) {
+    size_t i = start;
+    return start < text.size() && isLineControl(base::utf16::nextCodePoint(text, i));
+}
+
+// The graphemes of `text` from its end backwards, at most `most` of them (in one line, a run of
+// controls counted as the one space it is laid out as): their starts and stops (byte offsets), in
+// the text's order.
+std::vector<std::pair<size_t, size_t>> lastGraphemes(std::string_view text, size_t most, bool oneLine) {
     std::vector<std::pair<size_t, size_t>> found;
     icu::BreakIterator* breaker = graphemeBreaker();
     UErrorCode status = U_ZERO_ERROR;
@@ -124,10 +131,19 @@ std::vector<std::pair<size_t, size_t>> lastGraphemes(std::string_view text, size
             found.emplace_back(starts[k], k + 1 < starts.size() ? starts[k + 1] : text.size());
         return found;
     }
+    size_t counted = 0;
+    bool inControls = false;
     int32_t stop = breaker->last();
-    for (int32_t start = breaker->previous(); start != icu::BreakIterator::DONE && found.size() < most;
-         stop = start, start = breaker->previous())
+    for (int32_t start = breaker->previous(); start != icu::BreakIterator::DONE;
+         stop = start, start = breaker->previous()) {
+        const bool control = oneLine && startsWithLineControl(text, size_t(start));
+        if (!(control && inControls)) {
+            if (counted == most) break;
+            ++counted;
+        }
+        inControls = control;
         found.emplace_back(size_t(start), size_t(stop));
+    }
     breaker->setText(icu::UnicodeString());
     utext_close(utext);
     std::reverse(found.begin(), found.end());
@@ -140,8 +156,8 @@ class Rebuilt {
 public:
     Rebuilt(std::string& kept, bool oneLine) : kept_{kept}, oneLine_{oneLine} {}
 
-    // Adds the grapheme [start, stop) of `read` (which starts `unitsBefore` UTF-16 units into the
-    // text); false, and nothing added, when what is laid out would pass its bound in bytes.
+    // Adds the grapheme [start, stop) of `read`; false, and nothing added, when what is laid out
+    // would pass its bound in bytes.
     bool add(std::string_view read, size_t start, size_t stop) {
         piece_.clear();
         keptUnits_.clear();
@@ -346,7 +362,7 @@ BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs, c
             std::max(taken, readableFromEnd(text, ends ? TextBounds::bytes / 2 : TextBounds::bytes));
         const std::string_view tail = text.substr(from);
         bytesRead += tail.size();
-        const auto last = lastGraphemes(tail, most);
+        const auto last = lastGraphemes(tail, most, cut.oneLine);
         const size_t tailAt = last.empty() ? tail.size() : last.front().first;
         cutHere = from > taken || tailAt > 0;
         if (cutHere) rebuilt.ellipsis();

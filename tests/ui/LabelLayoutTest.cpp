@@ -308,6 +308,14 @@ TEST(LabelLayout, AOneLineLabelLaysOutControlsAsSpaces) {
     }
     EXPECT_NE(pixels(*make("稳健理财-18期 ", gfx::TextAlignment::Left)),
               pixels(*make("", gfx::TextAlignment::Left)));
+    // Cut at the head or in the middle (a text field, a button's title), the name shows too.
+    for (const auto mode : {gfx::LineBreakMode::TruncateHead, gfx::LineBreakMode::TruncateMiddle}) {
+        auto flooded = make("稳健理财-18期" + flood, gfx::TextAlignment::Left);
+        auto spaced = make("稳健理财-18期 ", gfx::TextAlignment::Left);
+        flooded->lineBreakMode = mode;
+        spaced->lineBreakMode = mode;
+        EXPECT_EQ(pixels(*flooded), pixels(*spaced));
+    }
     auto row = std::make_shared<View>(gfx::Rect{0, 0, 375, 300});
     for (int i = 0; i < 10; ++i) {
         auto l = make(flood, gfx::TextAlignment::Left);
