@@ -10,7 +10,9 @@
 //   5 the same background on every element of a page      6 a 120 KB page of nested @media rules
 //   7 a style rule of 30,000 comments
 //
-// x_turn_vs_honest: the hostile load's longest turn against the honest load's of the same screen.
+// x_turn_vs_honest: the hostile load's longest turn against the honest load's of the same screen;
+// graphemes_laid_out and most_in_a_frame: the text the layouts were given, in all and in the
+// busiest frame (gfx::TextWork).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,11 +32,12 @@
 #include <unistd.h>
 
 #include "AppBench.h"
-#include "ChildProcess.h"
 #include "BaseViewController.h"
+#include "ChildProcess.h"
 #include "CommonWebVC.h"
 #include "HtmlView.h"
 #include "InvestVC.h"
+#include "gfx/TextBounds.h"
 #include "net/HttpClient.h"
 #include "net/ImageLoader.h"
 #include "service/HostileBodies.h"
@@ -96,6 +99,14 @@ Case hostileCase(int index, const base::Value& page) {
     case 5:
         return {true, "<html><head><style>div{height:400px;background:url(" + std::string(kPixelPath) +
                           ")}</style></head><body>" + repeat("<div></div>", 100000) + "</body></html>"};
+    case 8:
+        return {false,
+                investAnswer(page, [](base::Value& r, size_t) { r["borrowTitle"] = repeat("\t\n", 30000); })};
+    case 9:
+        return {false, investAnswer(page, [](base::Value& r, size_t) {
+                    for (auto& [key, value] : r.items())
+                        if (value.is_string()) value = repeat("稳健理财", 6000);
+                })};
     case 7:
         return {true, "<html><head><style>p{" + repeat("/**/", 30000) +
                           "color:red}</style></head><body><p>关于我们</p></body></html>"};
@@ -106,7 +117,7 @@ Case hostileCase(int index, const base::Value& page) {
 }
 
 Case honestCase(int index, const base::Value& page) {
-    if (index <= 3) return {false, investAnswer(page, [](base::Value&, size_t) {})};
+    if (index <= 3 || index >= 8) return {false, investAnswer(page, [](base::Value&, size_t) {})};
     return {true, "<html><body><h3>关于我们</h3><p>" + repeat("平台介绍。", 40) + "</p></body></html>"};
 }
 
@@ -129,6 +140,7 @@ void runChild(bool web) {
     FrameDrawer drawer;
     drawer.draw(*app.window());
     resetPeak();
+    gfx::TextWork::reset();
     double longest = 0, last = threadSeconds();
     auto turn = [&] {
         const double now = threadSeconds();
@@ -183,12 +195,13 @@ void runChild(bool web) {
         turn();
     }
     std::ostringstream report;
-    report << "loaded " << statusKib("VmHWM") << " " << longest;
+    report << "loaded " << statusKib("VmHWM") << " " << longest << " " << gfx::TextWork::now().graphemes
+           << " " << gfx::TextWork::now().mostInFrame;
     writeLine(kChildOut, report.str());
 }
 
 struct Figures {
-    double peakKib{0}, longestTurn{0};
+    double peakKib{0}, longestTurn{0}, graphemes{0}, mostInFrame{0};
     bool timedOut{false};
 };
 
@@ -232,7 +245,7 @@ Figures measureInChild(BenchApp& app, const Case& c) {
         if (::poll(&waiting, 1, int(seconds * 1000)) > 0) {
             std::istringstream loaded(readLine(fromChild[0]));
             std::string word;
-            loaded >> word >> f.peakKib >> f.longestTurn;
+            loaded >> word >> f.peakKib >> f.longestTurn >> f.graphemes >> f.mostInFrame;
         } else {
             ::kill(pid, SIGKILL);
             f.timedOut = true;
@@ -256,7 +269,7 @@ void BM_HostileContent(benchmark::State& state) {
     Case hostile = hostileCase(index, page), honest = honestCase(index, page);
     hostile.name = std::to_string(index);
     honest.name = std::to_string(index) + "-honest";
-    std::vector<double> turns, peaks, honestTurns, honestPeaks, ratios;
+    std::vector<double> turns, peaks, honestTurns, honestPeaks, ratios, graphemes, inFrame;
     bool timedOut = false;
     for (auto _ : state) {
         const Figures h = measureInChild(app, honest);
@@ -267,6 +280,8 @@ void BM_HostileContent(benchmark::State& state) {
         honestTurns.push_back(h.longestTurn);
         honestPeaks.push_back(h.peakKib / 1024);
         ratios.push_back(f.longestTurn / std::max(h.longestTurn, 1e-6));
+        graphemes.push_back(f.graphemes);
+        inFrame.push_back(f.mostInFrame);
         timedOut = timedOut || f.timedOut;
     }
     state.counters["timed_out"] = timedOut ? 1 : 0;
@@ -276,8 +291,10 @@ void BM_HostileContent(benchmark::State& state) {
     state.counters["honest_turn_ms"] = median(honestTurns) * 1e3;
     state.counters["honest_peak_MiB"] = median(honestPeaks);
     state.counters["x_turn_vs_honest"] = median(ratios);
+    state.counters["graphemes_laid_out"] = median(graphemes);
+    state.counters["most_in_a_frame"] = median(inFrame);
 }
-BENCHMARK(BM_HostileContent)->DenseRange(0, 7)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileContent)->DenseRange(0, 9)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool childRegistered = [] {
     const char* kind = std::getenv("BREVANTO_HOSTILE_CHILD");

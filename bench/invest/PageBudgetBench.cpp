@@ -3,7 +3,8 @@
 // (base::HtmlBounds) cut to what fits or take the styles from, against the stand-in's own longest
 // page, in alternating blocks of the same run. The bound stated for the main thread is that no page
 // takes it more than some 100 ms on a quiet core: the heaviest page the budgets admit, of any kind.
-// Reported: ms per page, the service page's ms, their ratio, and the elements the engine built.
+// Reported: ms per page, the service page's ms, their ratio, the elements the engine built, and the
+// steps its selectors' combinators took (base::HtmlBounds::combinatorSteps) and the rules refused.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -49,17 +50,30 @@ std::string hostilePage(int kind) {
     case 6:
         return "<table><tr>" + repeat("<td colspan=1000>宽</td>", 40) + "</tr>" +
                repeat("<tr><td>行</td></tr>", 5000) + "</table>";
-    default: {
+    case 8:
+        // The engine backtracked over these: 19 s and 0.74 s (each part more, 3.7 times that).
+        return "<style>span" + repeat(" div", 12) + " p{color:red}</style>" + repeat("<div>", 24) +
+               "<p>段</p>" + repeat("</div>", 24);
+    case 9:
+        return "<style>span" + repeat(" ~ p", 12) + "{color:red}</style>" + repeat("<p>段</p>", 24);
+    case 10:
+        // Chains whose steps pass the budget of matching: built again without them.
+        return "<style>" + repeat("span" + repeat(" div", 240) + " p{color:red}", 10) + "</style>" +
+               repeat("<div>", 190) + "<p>段</p>" + repeat("</div>", 190);
+    case 7: {
         std::string rules = "<style>";
         for (int i = 0; i < 3000; ++i)
             rules += ".rule" + std::to_string(i) + " span { color: red }";
         return rules + "</style>" + repeat("<div><span class=rule1>a</span></div>", 3000);
     }
     }
+    return {};
 }
 
-const char* const kKinds[] = {"inline_elements", "cjk_text", "words",     "table_rows",
-                              "table_cells",     "tables",   "wide_grid", "rules_over_elements"};
+const char* const kKinds[] = {
+    "inline_elements",     "cjk_text",         "words",           "table_rows",
+    "table_cells",         "tables",           "wide_grid",       "rules_over_elements",
+    "descendant_chain_12", "sibling_chain_12", "chains_at_budget"};
 
 void BM_PageAtBudget(benchmark::State& state) {
     const int kind = int(state.range(0));
@@ -70,12 +84,14 @@ void BM_PageAtBudget(benchmark::State& state) {
     auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 603});
     // Fonts and the style sheet set up once, as in a running app.
     view->loadHTMLString(own, "https://127.0.0.1:1/");
-    size_t elements = 0;
+    size_t elements = 0, steps = 0, refused = 0;
     Paired p = alternate(
         state, 1, [&] { view->loadHTMLString(own, "https://127.0.0.1:1/"); },
         [&] {
             view->loadHTMLString(page, "https://127.0.0.1:1/");
             elements = view->elementCount();
+            steps = view->matchingWork().steps;
+            refused = view->rulesRefused();
         });
     base::HtmlWork work;
     base::boundHtmlNesting(page, {}, &work);
@@ -86,8 +102,10 @@ void BM_PageAtBudget(benchmark::State& state) {
     state.counters["page_MiB"] = double(page.size()) / (1 << 20);
     state.counters["cut"] = work.cut;
     state.counters["tags_dropped"] = work.tagsDropped;
+    state.counters["matching_steps"] = double(steps);
+    state.counters["rules_refused"] = double(refused);
     base::Log::setSink(nullptr);
 }
-BENCHMARK(BM_PageAtBudget)->DenseRange(0, 7)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageAtBudget)->DenseRange(0, 10)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -38,6 +38,15 @@ struct HtmlBounds {
     // Style selectors matched against elements: every selector of the page's style sheets is tried
     // on every element.
     size_t selectorMatches = 1000000;
+    // Steps of the style selectors' combinators in one build of the page (and in one touch, which
+    // styles what it is over anew): each element a descendant or sibling combinator tries, and
+    // each question asked of one. The engine matches them by backtracking (every way of placing
+    // the parts of `span div div … div p` among an element's ancestors: 443 bytes took 19 s);
+    // the web view's elements keep their answers, so that a selector costs elements × parts at
+    // most, and count the steps: a selector whose matching runs past them matches nothing, and
+    // the page is built again without it. Honest pages take a few hundred; a page at the budget
+    // takes some 80 ms, built twice (bench/invest PageBudgetBench).
+    size_t combinatorSteps = 100000;
     // Characters of one selector: the engine parses a selector by recursion, one level per
     // compound, each copying the rest of it (a selector of thousands of "b>" took it tens of
     // seconds and thousands of stack frames); selectors people write are a few dozen characters.

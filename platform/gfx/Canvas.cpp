@@ -67,10 +67,20 @@ PangoContext* measureContext() {
     return ctx;
 }
 
-void configureLayout(PangoLayout* layout, const std::string& given, const TextStyle& style, double width,
+bool configureLayout(PangoLayout* layout, const std::string& given, const TextStyle& style, double width,
                      double height) {
-    // The text within its budget: what a layout of it costs is bounded whatever it is given.
-    const BoundedText within = boundText(given, style.runs);
+    // The text within its budget: what a layout of it costs is bounded whatever it is given, and
+    // no more than what the layout shows of it is laid out. Past the frame's budget, a text is
+    // given a line's worth.
+    TextCut cut = textCutFor(style, width);
+    const bool ends = cut.keep == TextCut::Keep::Ends;
+    const size_t wanted = std::min(cut.graphemes, TextBounds::graphemes / (ends ? 2 : 1));
+    const size_t room = TextFrame::room() / (ends ? 2 : 1);
+    const bool squeezing = room < wanted && TextBounds::squeezed < wanted;
+    if (squeezing) cut.graphemes = std::max(room, TextBounds::squeezed);
+    const BoundedText within = boundText(given, style.runs, cut);
+    const bool squeezed = squeezing && within.cut();
+    TextFrame::spent(within.graphemes(), squeezed);
     const std::string_view text = within.text();
     pango_layout_set_text(layout, text.data(), int(text.size()));
     PangoFontDescription* d = describe(style.font);
@@ -155,9 +165,78 @@ void configureLayout(PangoLayout* layout, const std::string& given, const TextSt
     } else if (height > 0 && height < most && bounded) {
         pango_layout_set_height(layout, int(height * PANGO_SCALE));
     }
+    return squeezed;
 }
 
+namespace {
+
+// The advance of the narrowest character `font` lays out: spaces, thin and hair spaces, narrow
+// letters and punctuation (measured once a font).
+double narrowestAdvance(const Font& font) {
+    struct Known {
+        Font font;
+        double advance;
+    };
+    thread_local std::vector<Known> known;
+    for (const Known& k : known)
+        if (k.font == font) return k.advance;
+    double narrowest = font.pointSize;
+    PangoLayout* layout = pango_layout_new(measureContext());
+    PangoFontDescription* d = describe(font);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    for (const char* probe : {" ", "i", "l", "j", "I", "!", "|", "'", ".", ",", ":", ";", "1", "\u2009",
+                              "\u200A", "\u2006", "\u205F"}) {
+        pango_layout_set_text(layout, probe, -1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const double advance = double(logical.width) / PANGO_SCALE;
+        if (advance > 0) narrowest = std::min(narrowest, advance);
+    }
+    g_object_unref(layout);
+    if (known.size() >= 64) known.clear();
+    known.push_back({font, narrowest});
+    return narrowest;
+}
+
+} // namespace
+
 } // namespace detail
+
+TextCut textCutFor(const TextStyle& style, double width) {
+    TextCut cut;
+    cut.oneLine = style.lines == 1;
+    const double most = double(std::numeric_limits<int>::max()) / PANGO_SCALE;
+    if (style.lines < 1 || !(width > 0 && width < kUnbounded && width < most)) return cut;
+    const bool oneLine = style.lines == 1;
+    switch (style.lineBreak) {
+    case LineBreakMode::TruncateTail:
+        cut.keep = TextCut::Keep::Start;
+        break;
+    case LineBreakMode::TruncateHead:
+        if (!oneLine) return cut;
+        cut.keep = TextCut::Keep::End;
+        break;
+    case LineBreakMode::TruncateMiddle:
+        if (!oneLine) return cut;
+        cut.keep = TextCut::Keep::Ends;
+        break;
+    default:
+        // Not cut with "…": what shows is not bounded by the box (it may run past it).
+        return cut;
+    }
+    // A line holds at most its width over the narrowest character of the fonts; the line after the
+    // last one shown is laid out too (whether it is there decides the "…", and the last line's
+    // start and end are what its width and the "…" leave of it). One line: its end as well as its
+    // start hold a line's worth each.
+    double narrowest = detail::narrowestAdvance(style.font);
+    for (const TextRun& run : style.runs)
+        if (run.hasFont) narrowest = std::min(narrowest, detail::narrowestAdvance(run.font));
+    const double perLine = std::ceil(width / narrowest) + 1;
+    const double lines = oneLine ? 2 : double(style.lines) + 1;
+    cut.graphemes = size_t(std::min(perLine * lines, double(TextBounds::graphemes)));
+    return cut;
+}
 
 namespace {
 
@@ -713,17 +792,20 @@ void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& s
             unwrapped = cache->unwrapped_;
         }
     }
+    bool kept = layout != nullptr;
     if (!layout) {
         layout = pango_cairo_create_layout(cr_);
         detail::setupContext(pango_layout_get_context(layout));
         pango_layout_context_changed(layout);
-        detail::configureLayout(layout, text, style, r.width(), r.height());
+        // Squeezed past the frame's budget: drawn, not kept (the next frame lays it out again).
+        const bool squeezed = detail::configureLayout(layout, text, style, r.width(), r.height());
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
         logicalWidth = double(logical.width) / PANGO_SCALE;
         logicalHeight = double(logical.height) / PANGO_SCALE;
         unwrapped = pango_layout_get_width(layout) < 0;
-        if (cache) {
+        if (cache && squeezed) cache->clear();
+        if (cache && !squeezed) {
             if (cache->layout_) g_object_unref(static_cast<PangoLayout*>(cache->layout_));
             cache->layout_ = layout;
             cache->drawKey_.text = text;
@@ -738,6 +820,7 @@ void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& s
             cache->logicalHeight_ = logicalHeight;
             cache->unwrapped_ = unwrapped;
             ++cache->layoutsMade_;
+            kept = true;
         }
     }
     double y = r.y();
@@ -765,7 +848,7 @@ void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& s
     setColor(cr_, style.color);
     paint(cr_);
     cairo_restore(cr_);
-    if (!cache) g_object_unref(layout);
+    if (!kept) g_object_unref(layout);
 }
 
 Size Canvas::measureText(const std::string& text, const TextStyle& style, double maxWidth,
@@ -775,12 +858,12 @@ Size Canvas::measureText(const std::string& text, const TextStyle& style, double
         cache->measureKey_.text == text && sameLayoutStyle(cache->measureKey_.style, style))
         return cache->measured_;
     PangoLayout* layout = pango_layout_new(detail::measureContext());
-    detail::configureLayout(layout, text, style, maxWidth, kUnbounded);
+    const bool squeezed = detail::configureLayout(layout, text, style, maxWidth, kUnbounded);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     g_object_unref(layout);
     Size size{double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
-    if (cache) {
+    if (cache && !squeezed) {
         cache->hasMeasure_ = true;
         cache->measureKey_.text = text;
         cache->measureKey_.style = style;

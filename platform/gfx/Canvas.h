@@ -12,6 +12,7 @@
 #include "Image.h"
 #include "Path.h"
 #include "RasterCache.h"
+#include "TextBounds.h"
 #include "TextLayoutCache.h"
 #include "TextStyle.h"
 
@@ -34,6 +35,14 @@ struct StrokeStyle {
     double strokeStart{0};
     double strokeEnd{1};
 };
+
+// What of a text a layout with `style` in a box `width` wide can show, measured from the style's
+// fonts (TextCut): a label with a line limit that cuts its text with "…" shows at most what those
+// lines of its width hold — the start (cut at its tail), the end (at its head) or both (in its
+// middle) — and each of its lines no more than the width holds of the narrowest character of its
+// fonts. One line lays its controls out as spaces. Any other layout is given the whole text, within
+// TextBounds.
+TextCut textCutFor(const TextStyle& style, double width);
 
 class Canvas {
 public:

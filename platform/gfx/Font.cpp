@@ -167,7 +167,7 @@ Size Font::sizeOfText(const std::string& text, Size bound, int lines, LineBreakM
     style.font = *this;
     style.lines = lines;
     style.lineBreak = mode == LineBreakMode::CharWrap ? mode : LineBreakMode::WordWrap;
-    detail::configureLayout(layout, text, style, bound.width, bound.height);
+    (void)detail::configureLayout(layout, text, style, bound.width, bound.height);
     if (bound.height < kUnbounded) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);

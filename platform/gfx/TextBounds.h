@@ -28,6 +28,23 @@ struct TextBounds {
     // Code points of one grapheme after its first (its combining marks, joiners and modifiers):
     // the rest of them are left out. Thirty is the Unicode stream-safe bound on marks in a row.
     static constexpr size_t marks = 30;
+    // Graphemes all the layouts of one frame are given together (TextFrame): four texts at the
+    // bound on graphemes, some fifteen phone screens of the smallest text.
+    static constexpr size_t frameGraphemes = 40000;
+    // Graphemes a text is given past its frame's budget: a line of the widest label in the
+    // smallest font, and more than a one-line label of the screen's width shows.
+    static constexpr size_t squeezed = 256;
+};
+
+// What of a text its layout can show, and so is laid out: its start, its end, or both (with "…"
+// between), at most `graphemes` of each; a one-line layout lays out each run of control characters
+// (tabs, line and paragraph breaks, the other controls) as one space, so that a line break never
+// pushes what follows out of its line.
+struct TextCut {
+    enum class Keep { Start, End, Ends };
+    size_t graphemes{TextBounds::graphemes};
+    Keep keep{Keep::Start};
+    bool oneLine{false};
 };
 
 // What the text given to layouts held, counted on this thread: each bounded text adds to it.
@@ -39,6 +56,8 @@ struct TextWork {
     size_t mostBytesRead{0};   // bytes of a text read to bound it, the most of one
     size_t longestGrapheme{0}; // code points of the longest grapheme laid out
     size_t cut{0};             // texts cut at a bound (shown with "…")
+    size_t squeezed{0};        // texts laid out within TextBounds::squeezed, past their frame's budget
+    size_t mostInFrame{0};     // graphemes laid out in one frame (TextFrame), the most
 
     static const TextWork& now();
     static void reset();
@@ -58,20 +77,46 @@ public:
     bool changed() const { return changed_; }
     // Whether the text was cut at a bound.
     bool cut() const { return cut_; }
+    // Graphemes laid out ("…" of a cut text aside; a run of controls laid out as a space, one).
+    size_t graphemes() const { return graphemes_; }
 
 private:
-    friend BoundedText boundText(std::string_view, const std::vector<TextRun>&);
+    friend BoundedText boundText(std::string_view, const std::vector<TextRun>&, const TextCut&);
     std::string_view original_;
     const std::vector<TextRun>* originalRuns_{nullptr};
     bool changed_{false};
     bool cut_{false};
+    size_t graphemes_{0};
     std::string storage_;
     std::vector<TextRun> runs_;
 };
 
-// `text` (and the runs over it) within TextBounds, as a layout is to be given it. The text is read
-// no further than TextBounds::bytes. The result refers to `text` and `runs`: it lives no longer.
+// `text` (and the runs over it) within TextBounds and what `cut` keeps, as a layout is to be given
+// it. The text is read no further than TextBounds::bytes (from its start, from its end, or half of
+// that from each). The result refers to `text` and `runs`: it lives no longer.
+BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs, const TextCut& cut);
 BoundedText boundText(std::string_view text, const std::vector<TextRun>& runs);
 BoundedText boundText(std::string_view text);
+
+// A frame's text work: ui::Renderer opens one around each render, its layout included. The
+// graphemes the frame's layouts are given (TextWork::graphemes) stay within
+// TextBounds::frameGraphemes; past them a text is laid out within TextBounds::squeezed (its start
+// shows), and its layout is not kept: the frame asks for the next one, where it is laid out again
+// within that frame's budget. A frame opened inside another counts into it.
+class TextFrame {
+public:
+    TextFrame();
+    ~TextFrame();
+    TextFrame(const TextFrame&) = delete;
+    TextFrame& operator=(const TextFrame&) = delete;
+    // Whether a text of the frame was squeezed so far.
+    bool squeezed() const;
+
+    // The graphemes the open frame leaves a text (the bound on one text when none is open).
+    static size_t room();
+    // A text of `graphemes` was laid out in the open frame (squeezed: within TextBounds::squeezed,
+    // past the frame's budget).
+    static void spent(size_t graphemes, bool squeezed);
+};
 
 } // namespace gfx

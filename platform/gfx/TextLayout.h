@@ -14,8 +14,10 @@ PangoContext* measureContext();
 // Returns once the system fonts set up by Font::prepareSystemFonts() are ready (at once without it).
 void waitForSystemFonts();
 // Sets up `layout` for `text` with `style`: width <= 0 or kUnbounded means no wrapping; height
-// limits the lines (<= 0: none).
-void configureLayout(PangoLayout* layout, const std::string& text, const TextStyle& style, double width,
+// limits the lines (<= 0: none). The layout is given what it can show (textCutFor) within the
+// open frame's budget (TextFrame); true when that budget squeezed it (the layout is not to be
+// kept).
+bool configureLayout(PangoLayout* layout, const std::string& text, const TextStyle& style, double width,
                      double height);
 
 } // namespace gfx::detail

@@ -67,18 +67,32 @@ gfx::TextStyle Label::fittedTextStyle(const gfx::Rect& rect) const {
     last.minimumScale = minimumScaleFactor;
     last.width = rect.width();
     const gfx::TextStyle full = s;
-    double width = gfx::Canvas::measureText(text, s, gfx::kUnbounded).width;
+    // The style at `scale` of its size, every font of it alike.
+    const auto scaled = [&full](const gfx::TextStyle& base, double scale) {
+        gfx::TextStyle out = base;
+        out.font.pointSize = full.font.pointSize * scale;
+        for (size_t i = 0; i < out.runs.size() && i < full.runs.size(); ++i)
+            if (out.runs[i].hasFont) out.runs[i].font.pointSize = full.runs[i].font.pointSize * scale;
+        return out;
+    };
+    // What the label shows at its smallest is all that is measured: a text longer than that is
+    // wider than the label at any scale.
+    gfx::TextStyle smallest = scaled(full, std::max(minimumScaleFactor.get(), 0.1));
+    smallest.lineBreak = gfx::LineBreakMode::TruncateTail;
+    const gfx::BoundedText shown =
+        gfx::boundText(text.get(), full.runs, gfx::textCutFor(smallest, rect.width()));
+    const std::string measured(shown.text());
+    gfx::TextStyle measuring = full;
+    measuring.runs = shown.runs();
+    double width = gfx::Canvas::measureText(measured, measuring, gfx::kUnbounded).width;
     double scale = 1;
     // Glyph widths do not shrink quite in proportion (hinting): a second look settles it.
     for (int round = 0; round < 3 && width > rect.width() && scale > minimumScaleFactor; ++round) {
         scale = std::max(minimumScaleFactor.get(), scale * rect.width() / width * 0.98);
-        s.font.pointSize = full.font.pointSize * scale;
-        for (size_t i = 0; i < s.runs.size(); ++i)
-            if (s.runs[i].hasFont) s.runs[i].font.pointSize = full.runs[i].font.pointSize * scale;
-        width = gfx::Canvas::measureText(text, s, gfx::kUnbounded).width;
+        width = gfx::Canvas::measureText(measured, scaled(measuring, scale), gfx::kUnbounded).width;
     }
-    last.fitted = s;
-    return s;
+    last.fitted = scaled(full, scale);
+    return last.fitted;
 }
 
 void Label::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {

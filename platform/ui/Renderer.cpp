@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/TextBounds.h"
+#include "ui/Display.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -451,6 +453,9 @@ std::shared_ptr<gfx::Image> Renderer::render(View& root, double scale, const Ren
 
 void Renderer::renderInto(View& root, std::shared_ptr<gfx::Image>& picture, double scale,
                           const RenderOptions& options, RenderStats* stats) {
+    // The frame's text, laid out and measured, within its budget: a text squeezed past it is laid
+    // out again in the next frame, which it asks for.
+    const gfx::TextFrame text;
     root.layoutIfNeeded();
     gfx::Rect b = root.bounds();
     const int w = pixelsFor(b.width(), scale);
@@ -470,6 +475,7 @@ void Renderer::renderInto(View& root, std::shared_ptr<gfx::Image>& picture, doub
     const RenderCall* outer = std::exchange(currentCall, &call);
     if (!root.hidden) drawTree(root, canvas, w, h);
     currentCall = outer;
+    if (text.squeezed()) Display::redrawAt(0);
 }
 
 int Renderer::pixelsFor(double points, double scale) {

@@ -8,6 +8,7 @@
 #include <unicode/utext.h>
 #include <url.h>
 
+#include "base/Html.h"
 #include "gfx/Canvas.h"
 #include "gfx/TextBounds.h"
 
@@ -93,7 +94,8 @@ bool HtmlContainer::isWebAddress(const std::string& url) {
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
-HtmlContainer::HtmlContainer(HtmlHost& owner) : owner_{owner} {
+HtmlContainer::HtmlContainer(HtmlHost& owner)
+    : matching{std::make_shared<HtmlMatching>(base::HtmlBounds{}.combinatorSteps)}, owner_{owner} {
     fontMap_ = pango_cairo_font_map_get_default();
     pango_ = pango_font_map_create_context(fontMap_);
 }
@@ -471,9 +473,11 @@ void HtmlContainer::get_client_rect(litehtml::position& client) const {
     client = litehtml::position(0, 0, int(size.width), int(size.height));
 }
 
-std::shared_ptr<litehtml::element> HtmlContainer::create_element(const char*, const litehtml::string_map&,
-                                                                 const std::shared_ptr<litehtml::document>&) {
-    return nullptr;
+std::shared_ptr<litehtml::element>
+HtmlContainer::create_element(const char* tag, const litehtml::string_map&,
+                              const std::shared_ptr<litehtml::document>& doc) {
+    if (engineElements || !tag) return nullptr;
+    return matching->makeElement(tag, doc);
 }
 
 void HtmlContainer::get_media_features(litehtml::media_features& media) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "HtmlHost.h"
+#include "HtmlMatching.h"
 #include "gfx/Image.h"
 
 // A font litehtml asked for: its Pango description, its decoration and its metrics.
@@ -35,6 +36,11 @@ public:
 
     litehtml::document::ptr document;
     std::string baseURL;
+    // The matching of the page's selectors, within the budget (base::HtmlBounds::combinatorSteps).
+    std::shared_ptr<HtmlMatching> matching;
+    // Elements made by the engine itself, matching without a budget: for checks that compare the
+    // two on pages the engine matches in good time.
+    bool engineElements{false};
     std::map<std::string, std::shared_ptr<gfx::Image>> images;
 
     std::string resolve(const std::string& src, const char* base = nullptr) const;
@@ -94,8 +100,11 @@ public:
     void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override;
     void del_clip() override;
     void get_client_rect(litehtml::position& client) const override;
-    std::shared_ptr<litehtml::element> create_element(const char*, const litehtml::string_map&,
-                                                      const std::shared_ptr<litehtml::document>&) override;
+    // The page's elements, of the engine's classes, with their selectors matched within the
+    // budget (HtmlMatching).
+    std::shared_ptr<litehtml::element>
+    create_element(const char* tag, const litehtml::string_map&,
+                   const std::shared_ptr<litehtml::document>& doc) override;
     void get_media_features(litehtml::media_features& media) const override;
     void get_language(std::string& language, std::string& culture) const override;
 

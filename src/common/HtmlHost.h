@@ -1,7 +1,7 @@
 #pragma once
 // What the web view and the container that lays out and draws its page know of each other: the
 // view owns the container and hands itself to it as its HtmlHost; the container reports what one
-// drawing did as HtmlDrawWork.
+// drawing did as HtmlDrawWork, and the matching of its selectors as HtmlMatchingWork.
 #include <cstddef>
 #include <string>
 
@@ -22,6 +22,19 @@ struct HtmlDrawWork {
     size_t backgroundsSkipped{0};
     // Drawings of background pictures: one a tile, or one for a box's tiles painted as a pattern.
     size_t tiles{0};
+};
+
+// The work of matching a page's style selectors (HtmlMatching), since a build of its document or
+// a touch began.
+struct HtmlMatchingWork {
+    // Steps of the selectors' combinators: the ancestors a descendant combinator looked at, the
+    // earlier siblings a sibling combinator did, and each question asked of one of them (is it a
+    // match for the rest of the selector?), kept answers included.
+    size_t steps{0};
+    // Answers kept at once, the most of a styling pass.
+    size_t mostKept{0};
+    // The budget of steps was reached: the selectors matching then went.
+    bool ranOver{false};
 };
 
 // The view a page is shown in, as its container sees it.

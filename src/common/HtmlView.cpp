@@ -83,7 +83,8 @@ void HtmlView::fetch(const std::string& url) {
         }
         view->currentURL_ = page.url;
         if (!view->history_.empty() && !view->history_.back().isText) view->history_.back().url = page.url;
-        std::string html = type == "text/plain" ? "<pre>" + base::escapeHtml(page.body) + "</pre>" : page.body;
+        std::string html =
+            type == "text/plain" ? "<pre>" + base::escapeHtml(page.body) + "</pre>" : page.body;
         view->show(html, page.url);
         if (view->onFinishLoad) view->onFinishLoad();
     });
@@ -136,28 +137,29 @@ size_t tableNesting(const litehtml::document::ptr& doc) {
 } // namespace
 
 void HtmlView::show(const std::string& html, const std::string& baseURL) {
-    container_->document.reset();
-    container_->dropFonts();
-    container_->images.clear();
     container_->baseURL = baseURL;
     container_->longestText_ = 0;
+    container_->matching->startPage();
     // The engine builds and lays out its tree by recursion and keeps no budget of its own: nesting,
     // spans and the work before layout are bounded first.
     base::HtmlWork work;
-    container_->document = litehtml::document::createFromUTF8(
-        base::boundHtmlNesting(html, {}, &work).c_str(), container_.get(), &HtmlContainer::sharedContext());
+    const std::string bounded = base::boundHtmlNesting(html, {}, &work);
+    build(bounded);
+    // Selectors whose matching ran past its budget went while the page was styled, after some
+    // elements had taken them: the page is built again without them from the start. That build
+    // matches as the first did for the rules it keeps, which all finished within the budget.
+    if (container_->matching->work().ranOver) {
+        base::Log::line("web view: the page's selectors passed their budget of matching; shown without the rules "
+                        "that ran over");
+        build(bounded);
+    }
     // Styles can make tables of any element: a page whose styles nest tables past the bound (each
     // level doubles the layout's time) is shown without its styles.
     if (tableNesting(container_->document) > base::HtmlBounds{}.tables) {
         base::Log::line("web view: the page's styles nest tables too deep; shown without them");
         base::HtmlBounds plain;
         plain.dropStyles = true;
-        container_->document.reset();
-        container_->dropFonts();
-        container_->images.clear();
-        container_->document =
-            litehtml::document::createFromUTF8(base::boundHtmlNesting(html, plain, &work).c_str(),
-                                               container_.get(), &HtmlContainer::sharedContext());
+        build(base::boundHtmlNesting(html, plain, &work));
     }
     // A page past its budget of work shows what fits, and says it was too large as a page past the
     // size limit does.
@@ -173,6 +175,15 @@ void HtmlView::show(const std::string& html, const std::string& baseURL) {
     laidOutWidth_ = -1;
     setContentOffset({0, 0});
     relayout();
+}
+
+void HtmlView::build(const std::string& bounded) {
+    container_->document.reset();
+    container_->dropFonts();
+    container_->images.clear();
+    container_->matching->startBuild();
+    container_->document = litehtml::document::createFromUTF8(bounded.c_str(), container_.get(),
+                                                              &HtmlContainer::sharedContext());
 }
 
 void HtmlView::relayout() {
@@ -247,6 +258,8 @@ void HtmlView::touchesEnded(const ui::TouchSet& touches, const ui::Event& event)
     int cx = int((p.x - offset.x) / pageScale_), cy = int((p.y - offset.y) / pageScale_);
     litehtml::position::vector boxes;
     auto doc = container_->document; // a click may replace the document
+    // A touch styles what it is over anew, within a budget of its own.
+    container_->matching->startTouch();
     doc->on_mouse_over(x, y, cx, cy, boxes);
     doc->on_lbutton_down(x, y, cx, cy, boxes);
     doc->on_lbutton_up(x, y, cx, cy, boxes);
@@ -296,6 +309,18 @@ void collectLinks(const litehtml::element::ptr& el, std::vector<litehtml::elemen
 
 const HtmlDrawWork& HtmlView::lastDrawWork() const {
     return container_->drawWork_;
+}
+
+const HtmlMatchingWork& HtmlView::matchingWork() const {
+    return container_->matching->work();
+}
+
+void HtmlView::setEngineMatching(bool on) {
+    container_->engineElements = on;
+}
+
+size_t HtmlView::rulesRefused() const {
+    return container_->matching->refused();
 }
 
 size_t HtmlView::longestTextLaidOut() const {

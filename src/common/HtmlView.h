@@ -47,6 +47,15 @@ public:
     std::string visibleText() const;
     // What the last drawing did with the page's backgrounds (tests count it).
     const HtmlDrawWork& lastDrawWork() const;
+    // The work of matching the page's style selectors in the last build of its document, or in the
+    // last touch on it, each counted afresh against base::HtmlBounds::combinatorSteps; and the
+    // selectors refused past it: the page is shown without their rules.
+    const HtmlMatchingWork& matchingWork() const;
+    size_t rulesRefused() const;
+    // Leaves the page's elements, and the matching of its selectors, to the engine itself: without
+    // a budget, from the next page shown on. For checks that compare the two on pages the engine
+    // matches in good time.
+    void setEngineMatching(bool on);
     // Characters (code points) of the longest text (a word) laid out since the page was shown.
     size_t longestTextLaidOut() const;
     // Addresses of the links on the page, resolved.
@@ -75,6 +84,8 @@ private:
     };
     void fetch(const std::string& url);
     void show(const std::string& html, const std::string& baseURL);
+    // Builds the document of `bounded` (HTML within its bounds) in place of the last.
+    void build(const std::string& bounded);
     void relayout();
     void imageArrived();
 

@@ -1,7 +1,9 @@
 // A label's layout over any text a service could send (titles, names, messages): the budget of the
 // text a layout is given (gfx::boundText), then a label measured, fitted and drawn with it. Every
 // text is laid out within the bounds however long it is or however many marks a grapheme carries,
-// the runs stay within what is laid out, and the label keeps the text it was given.
+// the runs stay within what is laid out, and the label keeps the text it was given. A label with a
+// line limit that cuts its text with "…" lays out no more than what those lines show
+// (gfx::textCutFor): its start, its end, or both; each run of controls of a one-line label as a space.
 //
 // Input: byte 0 the label's look (bits 0-1 lines: 1, as many as fit, 2, 3; bits 2-3 alignment;
 // bits 4-6 line breaks; bit 7 shrinks to fit), byte 1 how often the text is repeated (low 4 bits:
@@ -72,7 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)label->sizeThatFits({120, 0});
     (void)gfx::Canvas::measureText(text, label->textStyle(), 120);
     (void)gfx::Font::systemFont(13).sizeOfText(text, {120, 40}, 2);
+    gfx::TextWork::reset();
     (void)ui::Renderer::render(*label, 1.0);
+    if (!label->adjustsFontSizeToFitWidth) {
+        const gfx::TextCut cut = gfx::textCutFor(label->textStyle(), 120);
+        const size_t shown = cut.keep == gfx::TextCut::Keep::Ends ? 2 * cut.graphemes : cut.graphemes;
+        if (gfx::TextWork::now().mostGraphemes > shown) std::abort();
+        // One line: what is laid out holds no control but as a space.
+        const gfx::BoundedText laid = gfx::boundText(text, runs, cut);
+        if (cut.oneLine)
+            for (const char c : laid.text())
+                if ((c > 0 && c < 0x20) || c == 0x7f) std::abort();
+    }
     // The label keeps what it was given.
     if (label->text.get() != text) std::abort();
     return 0;

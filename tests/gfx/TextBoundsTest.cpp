@@ -178,3 +178,121 @@ TEST(TextBounds, HostileTextsCostALayoutNoMoreThanTheirBounds) {
         EXPECT_LE(TextWork::now().longestGrapheme, TextBounds::marks + 1);
     }
 }
+
+// What a layout can show of a text is all it is given: its start, its end, or both with "…" between
+// (a label cut at its tail, head or middle); a one-line layout is given each run of controls as one
+// space, so that a title's name is never pushed out of its line.
+TEST(TextBounds, ALayoutIsGivenWhatItsCutKeeps) {
+    using Keep = TextCut::Keep;
+    struct Case {
+        const char* name;
+        std::string text;
+        TextCut cut;
+        std::string expected;
+        bool cut_;
+        size_t graphemes;
+    };
+    const std::string flood = repeat("\t\n", 30000);
+    const std::vector<Case> cases = {
+        {"the start", "一二三四五", {3, Keep::Start, false}, "一二三…", true, 3},
+        {"the end", "一二三四五", {3, Keep::End, false}, "…三四五", true, 3},
+        {"both ends", "一二三四五", {2, Keep::Ends, false}, "一二…四五", true, 4},
+        {"both ends, all of it", "一二三四五六", {3, Keep::Ends, false}, "一二三四五六", false, 6},
+        {"the end, all of it", "一二三", {5, Keep::End, false}, "一二三", false, 3},
+        {"the end of a text of a million marks",
+         repeat(kMark, 1000000) + "名称",
+         {4, Keep::End, false},
+         "…" + repeat(kMark, TextBounds::marks + 1) + "名称",
+         true,
+         3},
+        {"the end of a text far past what is read",
+         repeat("稳健理财", 1 << 18) + "名称",
+         {2, Keep::End, false},
+         "…名称",
+         true,
+         2},
+        {"both ends of a text far past what is read",
+         "名称" + repeat("稳健理财", 1 << 18) + "备注",
+         {2, Keep::Ends, false},
+         "名称…备注",
+         true,
+         4},
+        {"one line: breaks and tabs", "名称\n\n\t\r\n备注", {10, Keep::Start, true}, "名称 备注", false, 5},
+        {"one line: separators and other controls",
+         "名\u2028称\u2029备\x1b注\u0085",
+         {10, Keep::Start, true},
+         "名 称 备 注 ",
+         false,
+         8},
+        {"one line: a newline flood after the name",
+         "名称" + flood,
+         {10, Keep::Start, true},
+         "名称 ",
+         false,
+         3},
+        {"one line: a newline flood before the name",
+         flood + "名称",
+         {10, Keep::Start, true},
+         " 名称",
+         false,
+         3},
+        {"one line: the end after a flood", flood + "名称", {4, Keep::End, true}, " 名称", false, 3},
+        {"one line: the end after a flood past what is read",
+         repeat("\n", 100000) + "名称",
+         {4, Keep::End, true},
+         "… 名称",
+         true,
+         3},
+        {"one line: the end before a flood", "稳健理财名称" + flood, {3, Keep::End, true}, "…名称 ", true, 3},
+        {"one line: a NUL shows nothing, as ever",
+         std::string("优选\0计划\n", 14),
+         {10, Keep::Start, true},
+         "优选\u2060计划 ",
+         false,
+         6},
+        {"lines: breaks stay", "名称\n备注", {10, Keep::Start, false}, "名称\n备注", false, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextWork::reset();
+        const BoundedText bounded = boundText(c.text, {}, c.cut);
+        EXPECT_EQ(bounded.text(), c.expected);
+        EXPECT_EQ(bounded.cut(), c.cut_);
+        EXPECT_EQ(bounded.graphemes(), c.graphemes);
+        EXPECT_EQ(TextWork::now().graphemes, c.graphemes);
+        EXPECT_LE(TextWork::now().mostBytesRead, TextBounds::bytes);
+    }
+}
+
+// Runs stay on the characters they were set on when the end of a text is kept, or both ends, and
+// when a run of controls is laid out as a space.
+TEST(TextBounds, RunsStayOnTheirTextAcrossWhatIsLeftOut) {
+    const auto run = [](size_t location, size_t length) {
+        TextRun r;
+        r.location = location;
+        r.length = length;
+        r.hasColor = true;
+        return r;
+    };
+    const auto on = [](const BoundedText& b, size_t k) {
+        return base::utf16::substring(std::string(b.text()), b.runs()[k].location, b.runs()[k].length);
+    };
+    const std::string middle = repeat("稳健理财", 20000);
+    const size_t units = 2 + base::utf16::length(middle);
+    const std::string text = "名称" + middle + "备注";
+    const BoundedText ends =
+        boundText(text, {run(0, 2), run(units, 2), run(1, units)}, {2, TextCut::Keep::Ends, false});
+    ASSERT_EQ(ends.text(), "名称…备注");
+    EXPECT_EQ(on(ends, 0), "名称");
+    EXPECT_EQ(on(ends, 1), "备注");
+    EXPECT_EQ(on(ends, 2), "称…备"); // from inside the start to inside the end
+    const BoundedText end = boundText(text, {run(units, 1), run(0, 2)}, {2, TextCut::Keep::End, false});
+    ASSERT_EQ(end.text(), "…备注");
+    EXPECT_EQ(on(end, 0), "备");
+    EXPECT_EQ(end.runs()[1].length, 0u); // on what was left out
+    const BoundedText line =
+        boundText("名称\n\n\n备注", {run(5, 2), run(2, 3)}, {10, TextCut::Keep::Start, true});
+    ASSERT_EQ(line.text(), "名称 备注");
+    EXPECT_EQ(on(line, 0), "备注");
+    EXPECT_EQ(on(line, 1), " ");
+}

@@ -415,6 +415,11 @@ TEST_F(HostileCosts, ListRowsLayOutAndDecodeNoMoreThanTheirBounds) {
          [](base::Value& r, size_t) { r["borrowTitle"] = "稳" + repeat(kMark, 1000000); }, 3u << 20, true},
         {"records padded with a million integers each",
          [&padding](base::Value& r, size_t) { r["padding"] = padding; }, 4096, false},
+        {"titles of \"\\t\\n\" × 30,000",
+         [](base::Value& r, size_t) { r["borrowTitle"] = repeat("\t\n", 30000); }, 128u << 10, false},
+        {"titles ending in a newline flood (past what a layout reads: \"…\" follows)",
+         [](base::Value& r, size_t) { r["borrowTitle"] = "优选计划" + repeat("\n", 100000); }, 128u << 10,
+         true},
         {"a title with a NUL",
          [](base::Value& r, size_t i) {
              if (i == 0) r["borrowTitle"] = std::string("优选\0计划", 13);
@@ -447,6 +452,11 @@ TEST_F(HostileCosts, ListRowsLayOutAndDecodeNoMoreThanTheirBounds) {
         auto title = cell->lblTitle.lock();
         ASSERT_TRUE(title);
         EXPECT_EQ(title->text.get(), base::text(records[shown.front().row], "borrowTitle"));
+        // Laid out of it: what its one line shows (a megabyte or ten thousand graphemes before).
+        const gfx::TextCut shows = gfx::textCutFor(title->textStyle(), title->width());
+        EXPECT_LT(shows.graphemes, 1000u);
+        EXPECT_LE(laid.mostGraphemes, shows.graphemes);
+        EXPECT_LE(laid.graphemes, shown.size() * (shows.graphemes + 200));
         shot(std::string("hostile-costs-list-") + std::to_string(&row - rows.data()));
     }
     // The NUL's title shows what comes after it: drawn as the title without it is.
@@ -459,6 +469,41 @@ TEST_F(HostileCosts, ListRowsLayOutAndDecodeNoMoreThanTheirBounds) {
     const auto withNul = ui::Renderer::render(*title);
     title->setText("优选计划");
     EXPECT_EQ(withNul->pngData(), ui::Renderer::render(*title)->pngData());
+    // A title ending in a newline flood shows its name, on its line (and "…" for what follows past
+    // what is read).
+    for (const auto& [flood, shows] : {std::pair{repeat("\t\n", 30000), std::string(" ")},
+                                       std::pair{repeat("\n", 100000), std::string(" …")}}) {
+        title->setText("优选计划" + flood);
+        const auto flooded = ui::Renderer::render(*title);
+        title->setText("优选计划" + shows);
+        EXPECT_EQ(flooded->pngData(), ui::Renderer::render(*title)->pngData());
+    }
+}
+
+// A whole screen of hostile texts: every text of every record of the invest tab's list (titles,
+// names, figures) past what a layout reads (72 KB of title), a flood of tabs and line breaks, or a
+// text of marks. The frame lays
+// its texts out within its own budget, each text within what its label shows; the list still shows
+// its rows.
+TEST_F(HostileCosts, AScreenOfHostileTextsLaysOutWithinItsFramesBudget) {
+    auto invest = openInvestTab();
+    ASSERT_TRUE(invest);
+    base::Value records = invest->arrDataSource.toValue();
+    const std::vector<std::string> hostile = {repeat("稳健理财", 6000), repeat("\t\n", 30000),
+                                              "稳" + repeat(kMark, 30000)};
+    size_t replaced = 0;
+    for (auto& record : records)
+        for (auto& [key, value] : record.items())
+            if (value.is_string()) value = hostile[replaced++ % hostile.size()];
+    ASSERT_GT(replaced, 20u);
+    showRecords(*invest, records);
+    EXPECT_FALSE(invest->tbvMain->indexPathsForVisibleRows().empty());
+    const gfx::TextWork& laid = gfx::TextWork::now();
+    EXPECT_GT(laid.texts, 20u);
+    EXPECT_LE(laid.mostInFrame, gfx::TextBounds::frameGraphemes + gfx::TextBounds::graphemes +
+                                    laid.squeezed * gfx::TextBounds::squeezed);
+    EXPECT_LE(laid.mostGraphemes, gfx::TextBounds::graphemes);
+    shot("hostile-costs-every-text");
 }
 
 // Pages: each row loads its page into the web screen and draws it, and counts the tiles and the

@@ -9,7 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Utf16.h"
+#include "gfx/Canvas.h"
+#include "gfx/TextBounds.h"
 #include "ui/Button.h"
+#include "ui/Display.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "ui/TextField.h"
@@ -163,4 +167,210 @@ TEST(LabelLayout, ButtonTitleAndTextFieldRedrawTheirNewText) {
     EXPECT_EQ(pixels(*f), pixels(*field("1000")));
     f->setText("");
     EXPECT_EQ(pixels(*f), empty);
+}
+
+namespace {
+
+std::string repeat(const std::string& s, size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (size_t i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// The first and the last `n` code points of `text`.
+std::string firstCodePoints(const std::string& text, size_t n) {
+    size_t i = 0;
+    for (size_t k = 0; k < n && i < text.size(); ++k)
+        base::utf16::nextCodePoint(text, i);
+    return text.substr(0, i);
+}
+std::string lastCodePoints(const std::string& text, size_t n) {
+    size_t i = text.size();
+    for (size_t k = 0; k < n && i > 0; ++k) {
+        --i;
+        while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            --i;
+    }
+    return text.substr(i);
+}
+
+} // namespace
+
+// A label with a line limit that cuts its text with "…" lays out no more than those lines of its
+// width can show — its start, its end, or both, as it cuts — measured from its fonts, and shows
+// exactly what the whole text shows: a title of a megabyte is drawn as the part of it the label
+// shows, short enough to be laid out whole. The work is counted in graphemes laid out.
+TEST(LabelLayout, ALabelWithALineLimitLaysOutOnlyWhatItCanShow) {
+    struct Look {
+        const char* name;
+        double width, height, size;
+        int lines;
+        gfx::LineBreakMode mode;
+        gfx::TextAlignment alignment;
+        bool smallerRun;
+    };
+    const std::string title = "稳健理财-18期（新手专享）约定年化收益率12.50%";
+    const std::string body = repeat("稳健理财 Tessavon 12.5% ", 40000); // 1 MB
+    const std::vector<Look> looks = {
+        {"one line, cut at its tail", 200, 20, 15, 1, gfx::LineBreakMode::TruncateTail,
+         gfx::TextAlignment::Left, false},
+        {"centred, small", 120, 20, 11, 1, gfx::LineBreakMode::TruncateTail, gfx::TextAlignment::Center,
+         false},
+        {"right, a smaller run", 240, 24, 17, 1, gfx::LineBreakMode::TruncateTail, gfx::TextAlignment::Right,
+         true},
+        {"cut at its head", 200, 20, 15, 1, gfx::LineBreakMode::TruncateHead, gfx::TextAlignment::Left,
+         false},
+        {"cut in its middle (a button's title)", 160, 30, 15, 1, gfx::LineBreakMode::TruncateMiddle,
+         gfx::TextAlignment::Center, false},
+        {"two lines", 160, 44, 14, 2, gfx::LineBreakMode::TruncateTail, gfx::TextAlignment::Left, false},
+        {"three lines, narrow", 90, 60, 12, 3, gfx::LineBreakMode::TruncateTail, gfx::TextAlignment::Center,
+         false},
+    };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.name);
+        const auto make = [&look](const std::string& text) {
+            auto l = std::make_shared<Label>(gfx::Rect{0, 0, look.width, look.height});
+            l->backgroundColor = gfx::Color::white();
+            l->font = gfx::Font::systemFont(look.size);
+            l->numberOfLines = look.lines;
+            l->lineBreakMode = look.mode;
+            l->textAlignment = look.alignment;
+            l->text = text;
+            if (look.smallerRun) l->addFont(gfx::Font::systemFont(look.size * 0.6), 2, 6);
+            return l;
+        };
+        const std::string text = title + body + title;
+        auto whole = make(text);
+        const gfx::TextCut cut = gfx::textCutFor(whole->textStyle(), look.width);
+        ASSERT_LT(cut.graphemes, 1000u);
+        // What is laid out fills the lines shown and the one after, even of the narrowest
+        // characters people write (each end, for a cut at the head or in the middle).
+        gfx::TextStyle unbounded = whole->textStyle();
+        unbounded.runs.clear();
+        for (const char* narrow : {" ", "i", "l", ".", "1", "|", "\u2009", "\u200A"}) {
+            const double laidWidth =
+                gfx::Canvas::measureText(repeat(narrow, cut.graphemes), unbounded, gfx::kUnbounded).width;
+            EXPECT_GE(laidWidth, (look.lines + 1) * look.width) << narrow;
+        }
+        // What the label shows of it, short enough to be laid out whole.
+        const std::string shownPart =
+            cut.keep == gfx::TextCut::Keep::Start ? firstCodePoints(text, cut.graphemes - 1)
+            : cut.keep == gfx::TextCut::Keep::End
+                ? lastCodePoints(text, cut.graphemes - 1)
+                : firstCodePoints(text, cut.graphemes - 1) + lastCodePoints(text, cut.graphemes - 1);
+        gfx::TextWork::reset();
+        const size_t drawn = pixels(*whole);
+        EXPECT_LE(gfx::TextWork::now().mostGraphemes,
+                  cut.keep == gfx::TextCut::Keep::Ends ? 2 * cut.graphemes : cut.graphemes);
+        EXPECT_EQ(gfx::TextWork::now().cut, 1u);
+        gfx::TextWork::reset();
+        EXPECT_EQ(drawn, pixels(*make(shownPart)));
+        EXPECT_EQ(gfx::TextWork::now().cut, 0u); // laid out whole
+    }
+    // A label that shrinks its text to fit measures what it shows at its smallest.
+    auto shrinking = std::make_shared<Label>(gfx::Rect{0, 0, 120, 20});
+    shrinking->font = gfx::Font::systemFont(15);
+    shrinking->adjustsFontSizeToFitWidth = true;
+    shrinking->minimumScaleFactor = 0.5;
+    shrinking->text = title + body;
+    gfx::TextStyle smallest = shrinking->textStyle();
+    smallest.font.pointSize *= 0.5;
+    gfx::TextWork::reset();
+    const gfx::TextStyle fitted = shrinking->fittedTextStyle(shrinking->bounds());
+    EXPECT_EQ(fitted.font.pointSize, 7.5);
+    EXPECT_LE(gfx::TextWork::now().mostGraphemes,
+              gfx::textCutFor(smallest, 120).graphemes + 1); // and its "…"
+    EXPECT_LT(gfx::TextWork::now().mostGraphemes, 1000u);
+}
+
+// A one-line label lays out each run of control characters as one space: a title ending in a
+// newline flood shows its name (where the layout made lines of it, and centred them out of the
+// row), and ten titles of "\t\n" × 30,000 are laid out as ten spaces.
+TEST(LabelLayout, AOneLineLabelLaysOutControlsAsSpaces) {
+    const auto make = [](const std::string& text, gfx::TextAlignment alignment) {
+        auto l = std::make_shared<Label>(gfx::Rect{0, 0, 200, 24});
+        l->backgroundColor = gfx::Color::white();
+        l->font = gfx::Font::systemFont(15);
+        l->textAlignment = alignment;
+        l->text = text;
+        return l;
+    };
+    const std::string flood = repeat("\t\n", 30000);
+    for (const auto alignment : {gfx::TextAlignment::Left, gfx::TextAlignment::Center}) {
+        EXPECT_EQ(pixels(*make("稳健理财-18期" + flood, alignment)),
+                  pixels(*make("稳健理财-18期 ", alignment)));
+        EXPECT_EQ(pixels(*make(flood + "稳健理财-18期", alignment)),
+                  pixels(*make(" 稳健理财-18期", alignment)));
+        EXPECT_EQ(pixels(*make("稳健\r\n\r\n理财\u2028-18期", alignment)),
+                  pixels(*make("稳健 理财 -18期", alignment)));
+    }
+    EXPECT_NE(pixels(*make("稳健理财-18期 ", gfx::TextAlignment::Left)),
+              pixels(*make("", gfx::TextAlignment::Left)));
+    // Cut at the head or in the middle (a text field, a button's title), the name shows too.
+    for (const auto mode : {gfx::LineBreakMode::TruncateHead, gfx::LineBreakMode::TruncateMiddle}) {
+        auto flooded = make("稳健理财-18期" + flood, gfx::TextAlignment::Left);
+        auto spaced = make("稳健理财-18期 ", gfx::TextAlignment::Left);
+        flooded->lineBreakMode = mode;
+        spaced->lineBreakMode = mode;
+        EXPECT_EQ(pixels(*flooded), pixels(*spaced));
+    }
+    auto row = std::make_shared<View>(gfx::Rect{0, 0, 375, 300});
+    for (int i = 0; i < 10; ++i) {
+        auto l = make(flood, gfx::TextAlignment::Left);
+        l->setFrame({0, 30.0 * i, 375, 24});
+        row->addSubview(l);
+    }
+    gfx::TextWork::reset();
+    Renderer::render(*row, 2.0);
+    EXPECT_EQ(gfx::TextWork::now().texts, 10u);
+    EXPECT_EQ(gfx::TextWork::now().graphemes, 10u);
+    // Labels of more lines keep their line breaks.
+    auto lines = make("第一行\n第二行", gfx::TextAlignment::Left);
+    lines->numberOfLines = 2;
+    lines->setFrame({0, 0, 200, 48});
+    auto joined = make("第一行 第二行", gfx::TextAlignment::Left);
+    joined->numberOfLines = 2;
+    joined->setFrame({0, 0, 200, 48});
+    EXPECT_NE(pixels(*lines), pixels(*joined));
+}
+
+// The text of a frame has its own budget: a screen of labels whose texts ask for far more than it
+// (each at the bound of a text) lays out within it, a frame at a time, the rest squeezed to their
+// start and laid out again in the frames it asks for, until every label shows its own text as it
+// does alone.
+TEST(LabelLayout, AFramesTextStaysWithinItsBudgetAndTheRestFollows) {
+    ui::Display::reset();
+    auto screen = std::make_shared<View>(gfx::Rect{0, 0, 375, 2000});
+    std::vector<std::shared_ptr<Label>> labels;
+    const auto make = [](int i) {
+        auto l = std::make_shared<Label>(gfx::Rect{10, 95.0 * i, 355, 90});
+        l->backgroundColor = gfx::Color::white();
+        l->font = gfx::Font::systemFont(12);
+        l->numberOfLines = 0;
+        l->text = std::to_string(i) + repeat("条款", gfx::TextBounds::graphemes / 2);
+        return l;
+    };
+    for (int i = 0; i < 20; ++i) {
+        labels.push_back(make(i));
+        screen->addSubview(labels.back());
+    }
+    int frames = 0;
+    for (; frames < 20; ++frames) {
+        gfx::TextWork::reset();
+        ui::Display::beginFrame();
+        Renderer::render(*screen, 1.0);
+        ui::Display::endFrame();
+        EXPECT_LE(gfx::TextWork::now().mostInFrame, gfx::TextBounds::frameGraphemes +
+                                                        gfx::TextBounds::graphemes +
+                                                        20 * gfx::TextBounds::squeezed);
+        if (gfx::TextWork::now().squeezed == 0) break;
+        EXPECT_TRUE(ui::Display::needsFrame(0)); // the squeezed ones come in the next frame
+    }
+    EXPECT_GE(frames, 4);
+    EXPECT_LT(frames, 20);
+    EXPECT_EQ(ui::Display::changesWhileDrawing(), 0u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(pixels(*labels[size_t(i)]), pixels(*make(i))) << i;
 }
