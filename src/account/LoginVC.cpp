@@ -176,35 +176,24 @@ void LoginVC::btnLoginClick() {
     if (!login_->isOpen() || !checkCondition()) return;
     auto pwd = tfPwd.lock();
     auto user = tfUserName.lock();
-    auto cipher = QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(pwd->text()),
-                                                QXDesOperation::appKey(), false);
-    base::Value dict = base::Value::object();
-    dict["userAccount"] = user->text();
-    dict["userPassword"] = cipher.value_or("");
+    auto weak = weakSelf<LoginVC>();
     // No overlay: the button stays as it is while the request runs.
-    if (!login_->send(*this, {.holdStep = true})) return;
-    // The blocks keep the screen until they ran.
-    auto self = std::static_pointer_cast<LoginVC>(sharedController());
-    AccountRequest request{login_};
-    request.getLoginWithDict(
-        dict,
-        [self](const base::Value& result) {
-            std::string session = base::text(result, "JSESSIONID");
-            if (session.empty()) {
-                self->login_->refused("返回数据错误");
-                return;
-            }
-            UserManager::sharedUserManager().storeSession(session, base::text(result, "token"));
-            base::UserDefaults::standard().synchronize();
-            self->login_->accepted("登录成功", {.after = 1.0, .run = [weak = self->weakSelf<LoginVC>()] {
-                                                    if (auto screen = weak.lock()) screen->dismissVC();
-                                                }});
-            self->requestMyInformationData();
-            auto& center = base::NotificationCenter::defaultCenter();
-            center.post(kNotificationLoginSuccessQX);
-            center.post(kNotificationDissLock);
-        },
-        [self](int64_t, const std::string& message) { self->login_->refused(message); });
+    login_->go(*this, roads::kLogin, Login{.account = user->text(), .password = pwd->text()},
+               {.end = {.after = 1.0,
+                        .run =
+                            [weak] {
+                                if (auto screen = weak.lock()) screen->dismissVC();
+                            }},
+                .accepted = [weak](base::Value& result, IntentReading& reading) {
+                    const std::string session = base::text(result, "JSESSIONID");
+                    if (session.empty()) {
+                        reading.refusal = "返回数据错误";
+                        return;
+                    }
+                    UserManager::sharedUserManager().storeSession(session, base::text(result, "token"));
+                    base::UserDefaults::standard().synchronize();
+                    if (auto self = weak.lock()) self->requestMyInformationData();
+                }});
 }
 
 void LoginVC::requestMyInformationData() {

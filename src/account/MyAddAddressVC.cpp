@@ -220,26 +220,25 @@ void MyAddAddressVC::btnClickSave() {
         requestAddAddressData();
 }
 
-base::Value MyAddAddressVC::addressParameters() const {
-    return base::Value{{"recivename", valueOf("收货人姓名")},
-                       {"province", strProvince},
-                       {"city", strCity},
-                       {"area", strDiscrict},
-                       {"street", valueOf("详细地址")},
-                       {"postnumber", valueOf("邮编(选填)")},
-                       {"tel", valueOf("手机号")},
-                       {"nickname", valueOf("地址昵称")},
-                       {"mainaddress", valueOf(kDefaultTitle)}};
+PostAddress MyAddAddressVC::address() const {
+    return PostAddress{.id = base::text(dicAddress, "addressid"),
+                   .receiver = valueOf("收货人姓名"),
+                   .province = strProvince,
+                   .city = strCity,
+                   .area = strDiscrict,
+                   .street = valueOf("详细地址"),
+                   .postCode = valueOf("邮编(选填)"),
+                   .tel = valueOf("手机号"),
+                   .nickname = valueOf("地址昵称"),
+                   .isDefault = valueOf(kDefaultTitle)};
 }
 
 void MyAddAddressVC::requestAddAddressData() {
-    send(&AccountRequest::getAddPostaddressesWithDict, addressParameters());
+    send(roads::kAddressAdded);
 }
 
 void MyAddAddressVC::requestEditAddressData() {
-    base::Value params = addressParameters();
-    params["postaddressid"] = base::text(dicAddress, "addressid");
-    send(&AccountRequest::getUpPostaddressesWithDict, params);
+    send(roads::kAddressChanged);
 }
 
 void MyAddAddressVC::btnClickDelete() {
@@ -248,29 +247,15 @@ void MyAddAddressVC::btnClickDelete() {
 }
 
 void MyAddAddressVC::requestDeleteAddressData() {
-    send(&AccountRequest::getDeletePostaddressesWithDict,
-         base::Value{{"postaddressid", base::text(dicAddress, "addressid")}});
+    send(roads::kAddressRemoved);
 }
 
-void MyAddAddressVC::send(Wrapper wrapper, const base::Value& params) {
+void MyAddAddressVC::send(const roads::Road<PostAddress>& road) {
     // Back to the address book 2.0 s after the outcome (it loads again as it appears); an outcome
     // not known ends there too.
-    Intent::Then road{.after = 2.0, .run = [weak = weakSelf<MyAddAddressVC>()] {
-                          if (auto screen = weak.lock()) screen->popVC();
-                      }};
-    if (!writing_->send(
-            *this, {.holdStep = true,
-                    .unknown = IntentUnknown{.message = UnknownOutcome::text(UnknownOutcome::Road::Address),
-                                             .then = road}}))
-        return;
-    auto self = std::static_pointer_cast<MyAddAddressVC>(sharedController());
-    AccountRequest request{writing_};
-    (request.*wrapper)(
-        params,
-        [self, road](const base::Value& envelope) {
-            self->writing_->accepted(base::text(envelope, "message"), road);
-        },
-        [self](int64_t, const std::string& message) { self->writing_->refused(message); });
+    writing_->go(*this, road, address(), {.end = {.after = 2.0, .run = [weak = weakSelf<MyAddAddressVC>()] {
+                                                      if (auto screen = weak.lock()) screen->popVC();
+                                                  }}});
 }
 
 void MyAddAddressVC::reloadTableView(ui::TableView& tableView, const ui::IndexPath& withIndexpath,

@@ -64,12 +64,10 @@ private:
     // The "values" of the row titled `title` ("" when none).
     std::string valueOf(const std::string& title) const;
     void setValueOf(const std::string& title, const std::string& value);
-    // The nine fields of an add or a change, from the rows and the chosen region.
-    base::Value addressParameters() const;
+    // The address as the rows and the chosen region hold it (the edited address's id with it).
+    PostAddress address() const;
     void chooseRegion();
     // Sends one write (add, change or delete) unless one is on its way or has succeeded.
-    using Wrapper = void (AccountRequest::*)(const base::Value&, BaseRequest::SuccessBlock,
-                                             BaseRequest::FailureBlock);
-    void send(Wrapper wrapper, const base::Value& params);
+    void send(const roads::Road<PostAddress>& road);
     std::shared_ptr<Intent> writing_ = std::make_shared<Intent>();
 };

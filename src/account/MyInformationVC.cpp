@@ -254,21 +254,16 @@ void MyInformationVC::imagePickerControllerDidFinishPicking(const std::shared_pt
 
 void MyInformationVC::requestUpLoadMyHeadImageData() {
     // Leaving loses nothing (the new avatar shows wherever the user goes): nothing holds the user.
-    if (!avatar_->send(*this, {.holdStep = false, .overlay = "正在上传个人头像"})) return;
-    auto self = std::static_pointer_cast<MyInformationVC>(sharedController());
-    AccountRequest request{avatar_};
-    request.getUpLoadMyHeadImageWithArrFilePath(
-        {strFilePath},
-        [self](const base::Value& envelope) {
-            const std::string path = base::text(base::entry(envelope, "datamap"), "resultFilePath");
-            if (Row avatar = self->rowWithJump("photo")) (*avatar)["content"] = path;
-            self->avatar_->acceptedInOverlay("上传头像成功", 0.5);
-            base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
-            self->tbvInformation->reloadData();
-            self->isUpHeadImage = true;
-            // A load on its way was asked before the service had the new avatar: it is asked
-            // again, so the old avatar never comes back.
-            if (self->refreshHeader->isRefreshing()) self->requestMyInformationData();
-        },
-        [self](const std::string& message) { self->avatar_->refusedInOverlay(message, 0.5); });
+    avatar_->go(*this, roads::kAvatar, Photo{strFilePath},
+                {.accepted = [weak = weakSelf<MyInformationVC>()](base::Value& envelope, IntentReading&) {
+                    auto self = weak.lock();
+                    if (!self) return;
+                    const std::string path = base::text(base::entry(envelope, "datamap"), "resultFilePath");
+                    if (Row avatar = self->rowWithJump("photo")) (*avatar)["content"] = path;
+                    self->tbvInformation->reloadData();
+                    self->isUpHeadImage = true;
+                    // A load on its way was asked before the service had the new avatar: it is asked
+                    // again, so the old avatar never comes back.
+                    if (self->refreshHeader->isRefreshing()) self->requestMyInformationData();
+                }});
 }

@@ -140,32 +140,11 @@ void MyModifyLoginPwdVC::requestModifyPwdData() {
     auto fresh = tfNewPwd.lock();
     auto confirm = tfConfirmPwd.lock();
     // Back to the menu 2.0 s after the outcome; an outcome not known ends there too.
-    Intent::Then road{.after = 2.0, .run = [weak = weakSelf<MyModifyLoginPwdVC>()] {
-                          if (auto screen = weak.lock()) screen->backVC();
-                      }};
-    using UnknownOutcome::Road;
-    if (!saving_->send(
-            *this, {.holdStep = true,
-                    .unknown = IntentUnknown{
-                        .message = UnknownOutcome::text(isLoginPwd ? Road::LoginPassword : Road::PayPassword),
-                        .then = road}}))
-        return;
-    auto self = std::static_pointer_cast<MyModifyLoginPwdVC>(sharedController());
-    auto done = [self, road](const base::Value& envelope) {
-        self->saving_->accepted(base::text(envelope, "message"), road);
-    };
-    auto failed = [self](int64_t, const std::string& message) { self->saving_->refused(message); };
-    base::Value dict = base::Value::object();
-    AccountRequest request{saving_};
-    if (isLoginPwd) {
-        dict["newPassword"] = encipher(fresh->text());
-        dict["enterPassword"] = encipher(confirm->text());
-        request.getSaveLoginPasswordWithDict(dict, done, failed);
-    } else {
-        dict["payPassword"] = encipher(fresh->text());
-        dict["enterPayPassword"] = encipher(confirm->text());
-        request.getSavePayPasswordWithDict(dict, done, failed);
-    }
+    saving_->go(*this, isLoginPwd ? roads::kLoginPassword : roads::kPayPassword,
+                NewPassword{.password = fresh->text(), .repeated = confirm->text()},
+                {.end = {.after = 2.0, .run = [weak = weakSelf<MyModifyLoginPwdVC>()] {
+                             if (auto screen = weak.lock()) screen->backVC();
+                         }}});
 }
 
 void MyModifyLoginPwdVC::backVC() {

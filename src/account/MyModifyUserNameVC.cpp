@@ -46,24 +46,17 @@ void MyModifyUserNameVC::btnClickCommit() {
 
 void MyModifyUserNameVC::requestChangeUserName() {
     if (!naming_) naming_ = Intent::named("user name");
-    // Back 2.0 s after the outcome; an outcome not known ends there too.
-    Intent::Then road{.after = 2.0, .run = [weak = weakSelf<MyModifyUserNameVC>()] {
-                          if (auto screen = weak.lock()) screen->popVC();
-                      }};
-    if (!naming_->send(
-            *this, {.holdStep = true,
-                    .unknown = IntentUnknown{.message = UnknownOutcome::text(UnknownOutcome::Road::UserName),
-                                             .then = road}}))
-        return;
-    auto self = std::static_pointer_cast<MyModifyUserNameVC>(sharedController());
     const std::string name = tfInput->text();
-    AccountRequest request{naming_};
-    request.getchangeUserNameWithDict(
-        base::Value{{"userAccount", name}},
-        [self, name, road](const base::Value& envelope) {
-            self->naming_->accepted(base::text(envelope, "message"), road);
-            base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
-            if (self->actionBlock) self->actionBlock(name);
-        },
-        [self](int64_t, const std::string& message) { self->naming_->refused(message); });
+    auto weak = weakSelf<MyModifyUserNameVC>();
+    // Back 2.0 s after the outcome; an outcome not known ends there too.
+    naming_->go(*this, roads::kUserName, UserName{name},
+                {.end = {.after = 2.0,
+                         .run =
+                             [weak] {
+                                 if (auto screen = weak.lock()) screen->popVC();
+                             }},
+                 .accepted =
+                     [weak, name](base::Value&, IntentReading&) {
+                         if (auto self = weak.lock(); self && self->actionBlock) self->actionBlock(name);
+                     }});
 }

@@ -129,7 +129,7 @@ void MyModifyVerificationEmailVC::btnClickCommit() {
 
 void MyModifyVerificationEmailVC::getVerificationCodeNum() {
     // Leaving the step abandons its code: nothing holds the user.
-    if (!code_->send(*this, {.holdStep = false})) return;
+    if (!code_->isOpen()) return;
     countdown_.start();
     if (isEmailMode())
         getEmailCodeFromServer();
@@ -137,48 +137,27 @@ void MyModifyVerificationEmailVC::getVerificationCodeNum() {
         getCodeFromServer();
 }
 
-void MyModifyVerificationEmailVC::codeRequestFailed(const std::string& message) {
-    countdown_.stop();
-    code_->refused(message);
+IntentNext MyModifyVerificationEmailVC::codeNext() {
+    return {.refused = [weak = weakSelf<MyModifyVerificationEmailVC>()](int64_t, std::string&, IntentThen&) {
+        if (auto self = weak.lock()) self->countdown_.stop();
+    }};
 }
 
 void MyModifyVerificationEmailVC::getCodeFromServer() {
-    auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
-    base::Value dict = base::Value::object();
-    dict["mobile"] = strPhone;
-    AccountRequest request{code_};
-    request.getVerifyCodeWithDict(
-        dict, [self](const base::Value& envelope) { self->code_->accepted(base::text(envelope, "message")); },
-        [self](int64_t, const std::string& message) { self->codeRequestFailed(message); });
+    code_->go(*this, roads::kPasswordStepCode, PhoneCode{strPhone}, codeNext());
 }
 
 void MyModifyVerificationEmailVC::getEmailCodeFromServer() {
-    auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
-    base::Value dict = base::Value::object();
-    dict["email"] = strEmail;
-    AccountRequest request{code_};
-    request.getSendEmailCodeWithDict(
-        dict, [self](const base::Value& envelope) { self->code_->accepted(base::text(envelope, "message")); },
-        [self](int64_t, const std::string& message) { self->codeRequestFailed(message); });
+    code_->go(*this, roads::kEmailCode, EmailCode{strEmail}, codeNext());
 }
 
 void MyModifyVerificationEmailVC::requestModifyPwdData() {
     // The road goes on to the new password: the step is held until the check's answer.
-    if (!check_->send(*this, {.holdStep = true})) return;
-    auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
-    base::Value dict = base::Value::object();
-    dict["mobile"] = strPhone;
-    dict["verify"] = tfInput->text();
-    AccountRequest request{check_};
-    request.getVerifitionUpdatePasswordWithDict(
-        dict,
-        [self](const base::Value&) {
-            // Anything but "login" and "trade": nothing follows, the user stays on the step.
-            self->check_->accepted("", {.run = [weak = self->weakSelf<MyModifyVerificationEmailVC>()] {
-                                       if (auto screen = weak.lock()) screen->pushNewPassword();
-                                   }});
-        },
-        [self](int64_t, const std::string& message) { self->check_->refused(message); });
+    check_->go(*this, roads::kCodeCheck, CodeCheck{.mobile = strPhone, .code = tfInput->text()},
+               // Anything but "login" and "trade": nothing follows, the user stays on the step.
+               {.end = {.run = [weak = weakSelf<MyModifyVerificationEmailVC>()] {
+                    if (auto screen = weak.lock()) screen->pushNewPassword();
+                }}});
 }
 
 void MyModifyVerificationEmailVC::pushNewPassword() {
@@ -194,25 +173,10 @@ void MyModifyVerificationEmailVC::requestBindEmailData() {
     // A bound address leaves the step 2.0 s later: nothing more to send until then.
     if (!binding_) binding_ = Intent::named("e-mail binding");
     // Back to the personal information 2.0 s after the outcome; an outcome not known ends there too.
-    Intent::Then road{.after = 2.0, .run = [weak = weakSelf<MyModifyVerificationEmailVC>()] {
-                          if (auto screen = weak.lock()) screen->backToMyInformationVC();
-                      }};
-    if (!binding_->send(
-            *this, {.holdStep = true,
-                    .unknown = IntentUnknown{
-                        .message = UnknownOutcome::text(UnknownOutcome::Road::EmailBinding), .then = road}}))
-        return;
-    auto self = std::static_pointer_cast<MyModifyVerificationEmailVC>(sharedController());
-    base::Value dict = base::Value::object();
-    dict["rand"] = tfInput->text();
-    dict["email"] = strEmail;
-    AccountRequest request{binding_};
-    request.getChangeEmailCodeWithDict(
-        dict,
-        [self, road](const base::Value& envelope) {
-            self->binding_->accepted(base::text(envelope, "message"), road);
-        },
-        [self](int64_t, const std::string& message) { self->binding_->refused(message); });
+    binding_->go(*this, roads::kEmailBinding, EmailBinding{.email = strEmail, .code = tfInput->text()},
+                 {.end = {.after = 2.0, .run = [weak = weakSelf<MyModifyVerificationEmailVC>()] {
+                              if (auto screen = weak.lock()) screen->backToMyInformationVC();
+                          }}});
 }
 
 void MyModifyVerificationEmailVC::backToMyInformationVC() {

@@ -70,7 +70,8 @@ private:
     void setUpView();
     // The tip naming where the code went.
     std::string sentTip() const;
-    void codeRequestFailed(const std::string& message);
+    // What follows a code's answer: a refusal stops the countdown.
+    IntentNext codeNext();
 
     CodeCountdown countdown_{CodeCountdown::Style::ResendSeconds};
     std::shared_ptr<Intent> code_ = std::make_shared<Intent>(Intent::Kind::Again);

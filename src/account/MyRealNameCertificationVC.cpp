@@ -104,33 +104,17 @@ void MyRealNameCertificationVC::requestRealNameCheckData() {
     auto name = tfRealName.lock();
     auto card = tfCardID.lock();
     if (!name || !card) return;
-    // Back from the photo step the user may submit again (the server says it is done).
     if (!check_) check_ = Intent::named("real-name certification", Intent::Kind::Again);
-    // An outcome not known ends the road on the screen that opened this one, whose figures are the
-    // service's again; a new certification starts there.
-    if (!check_->send(
-            *this, {.holdStep = true,
-                    .overlay = "正在提交申请",
-                    .unknown = IntentUnknown{.message = UnknownOutcome::text(UnknownOutcome::Road::RealName),
-                                             .then = Intent::backBelow(*this, 1, 1.0)}}))
-        return;
-    // Both exactly as typed: the server checks them.
-    base::Value dict = base::Value::object();
-    dict["cardNumber"] = card->text();
-    dict["userRealname"] = name->text();
-    auto self = std::static_pointer_cast<MyRealNameCertificationVC>(sharedController());
-    AccountRequest request{check_};
-    request.getRealNameCheckWithDict(
-        dict,
-        [self](const base::Value& envelope) {
-            self->check_->accepted(
-                base::text(envelope, "message"),
-                {.after = 2.0, .run = [weak = self->weakSelf<MyRealNameCertificationVC>()] {
-                     if (auto screen = weak.lock()) screen->backMyInformationVC();
-                 }});
-            base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
-        },
-        [self](int64_t, const std::string& message) { self->check_->refused(message); });
+    // Back from the photo step the user may submit again (the server says it is done). An outcome
+    // not known ends the road on the screen that opened this one, whose figures are the service's
+    // again; a new certification starts there.
+    check_->go(*this, roads::kRealName, RealName{.name = name->text(), .cardNumber = card->text()},
+               {.end = {.after = 2.0,
+                        .run =
+                            [weak = weakSelf<MyRealNameCertificationVC>()] {
+                                if (auto screen = weak.lock()) screen->backMyInformationVC();
+                            }},
+                .endWhenUnknown = Intent::backBelow(*this, 1, 1.0)});
 }
 
 void MyRealNameCertificationVC::backMyInformationVC() {

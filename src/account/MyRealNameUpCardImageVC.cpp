@@ -147,10 +147,21 @@ void MyRealNameUpCardImageVC::requestUpIndentificationPhotoData() {
     // The pair goes whole: the step is held from the front's upload to the back's answer, and for
     // one request time-out at most in all (the back is sent only once the front was taken, so each
     // alone could take that long).
-    if (!upload_->send(*this, {.holdStep = true, .overlay = "正在上传证件照"})) return;
+    auto weak = weakSelf<MyRealNameUpCardImageVC>();
+    if (!upload_->begin(*this, roads::kIdentityPhotos,
+                        {.end = {.after = 2.0,
+                                 .run =
+                                     [weak] {
+                                         if (auto screen = weak.lock()) screen->popMyInformationVC();
+                                     }},
+                         .accepted =
+                             [weak](base::Value&, IntentReading&) {
+                                 if (auto self = weak.lock()) self->deletePhotos();
+                             }}))
+        return;
     const auto attempt = attempts_.ask();
     frontTaken_ = false;
-    base::RunLoop::main().after(net::requestTimeout(), [weak = weakSelf<MyRealNameUpCardImageVC>(), attempt] {
+    base::RunLoop::main().after(net::requestTimeout(), [weak, attempt] {
         auto self = weak.lock();
         if (!self) return;
         const std::string late = net::Error::describe(net::ErrorKind::TimedOut);
@@ -165,17 +176,10 @@ void MyRealNameUpCardImageVC::requestUpIndentificationPhotoData() {
             self->frontTaken_ = true;
             request->getUpIndentificationBehindPhotoWithArr(
                 {self->strFilePathRight},
-                [self, attempt](const base::Value&) {
+                [self, attempt](base::Value& answer) {
                     if (!attempt.isNewest()) return;
                     self->attempts_.supersede();
-                    self->deletePhotos();
-                    // The result stays in the overlay until the step leaves.
-                    self->upload_->acceptedInOverlay(
-                        "上传证件照成功", 2.0,
-                        {.after = 2.0, .run = [weak = self->weakSelf<MyRealNameUpCardImageVC>()] {
-                             if (auto screen = weak.lock()) screen->popMyInformationVC();
-                         }});
-                    base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
+                    self->upload_->answerAccepted(answer);
                 },
                 // The front is with the service: the user learns that the back is not.
                 [self, attempt](const std::string& message) {
@@ -188,7 +192,7 @@ void MyRealNameUpCardImageVC::requestUpIndentificationPhotoData() {
 void MyRealNameUpCardImageVC::pairRefused(const base::NewestAsk::Ticket& attempt, const std::string& message) {
     if (!attempt.isNewest()) return;
     attempts_.supersede();
-    upload_->refused(message);
+    upload_->answerRefused(0, message);
 }
 
 void MyRealNameUpCardImageVC::popMyInformationVC() {

@@ -150,27 +150,28 @@ void NewPwdVC::btnGetCodeClick() {
 
 void NewPwdVC::getCodeNum() {
     // Leaving the step abandons its code: nothing holds the user.
-    if (!code_->send(*this, {.holdStep = false})) return;
+    if (!code_->isOpen()) return;
     countdown_.start();
     getCodeFromServer();
 }
 
 void NewPwdVC::getCodeFromServer() {
-    base::Value dict = base::Value::object();
-    dict["userPhone"] = mobile;
-    auto self = std::static_pointer_cast<NewPwdVC>(sharedController());
-    BenRequest{code_}.resetPwdGetCodeDict(
-        dict,
-        [self](const base::Value& envelope) {
-            if (auto label = self->lblTelephone.lock())
-                label->setText("验证码已发送至 " + self->mobile + ",请注意查收");
-            self->code_->accepted(base::text(envelope, "message"));
-        },
-        [self](int64_t, const std::string& message) {
-            self->countdown_.stop();
-            if (auto label = self->lblTelephone.lock()) label->setText("点击按钮重新发送验证码");
-            self->code_->refused(message);
-        });
+    auto weak = weakSelf<NewPwdVC>();
+    code_->go(*this, roads::kResetCode, PhoneCode{mobile},
+              {.accepted =
+                   [weak](base::Value&, IntentReading&) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       if (auto label = self->lblTelephone.lock())
+                           label->setText("验证码已发送至 " + self->mobile + ",请注意查收");
+                   },
+               .refused =
+                   [weak](int64_t, std::string&, IntentThen&) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       self->countdown_.stop();
+                       if (auto label = self->lblTelephone.lock()) label->setText("点击按钮重新发送验证码");
+                   }});
 }
 
 bool NewPwdVC::isValid(const std::string& text, const std::string& withRegex) {
@@ -206,26 +207,11 @@ void NewPwdVC::resetPwd() {
     auto code = tfCode.lock();
     auto fresh = tfNewPwd.lock();
     auto again = tfVerifyNewPwd.lock();
+    if (!code || !fresh || !again) return;
     // Back to the login screen 2.0 s after the outcome; an outcome not known ends there too.
-    Intent::Then road{.after = 2.0, .run = [weak = weakSelf<NewPwdVC>()] {
-                          if (auto screen = weak.lock()) screen->popToRoot();
-                      }};
-    if (!code || !fresh || !again ||
-        !reset_->send(
-            *this, {.holdStep = true,
-                    .unknown = IntentUnknown{
-                        .message = UnknownOutcome::text(UnknownOutcome::Road::PasswordReset), .then = road}}))
-        return;
-    base::Value dict = base::Value::object();
-    dict["userPassword"] = encipher(fresh->text());
-    dict["userPassword2"] = encipher(again->text());
-    dict["userPhone"] = mobile;
-    dict["phoneCode"] = code->text();
-    auto self = std::static_pointer_cast<NewPwdVC>(sharedController());
-    BenRequest{reset_}.resetPwdWithDict(
-        dict,
-        [self, road](const base::Value& envelope) {
-            self->reset_->accepted(base::text(envelope, "message"), road);
-        },
-        [self](int64_t, const std::string& message) { self->reset_->refused(message); });
+    reset_->go(*this, roads::kPasswordReset,
+               PasswordReset{.phone = mobile, .code = code->text(), .password = fresh->text(), .repeated = again->text()},
+               {.end = {.after = 2.0, .run = [weak = weakSelf<NewPwdVC>()] {
+                            if (auto screen = weak.lock()) screen->popToRoot();
+                        }}});
 }

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "Intent.h"
+#include "RegisterView.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 
-class RegisterView;
 
 class RegisterVC : public SecondLevelViewController {
 public:
@@ -20,7 +20,7 @@ public:
     std::shared_ptr<RegisterView> vRegister;
 
     // The server's check of the number and the invitation code, then the SMS step.
-    void getSmsCodeWithDict(const base::Value& dict);
+    void getSmsCodeWithDict(const Registration& dict);
     void setUpDataSource() {}
 
 protected:
@@ -28,7 +28,7 @@ protected:
 
 private:
     void setUpView();
-    void formAction(int tag, const base::Value& dictionary);
+    void formAction(RegisterView::Action action, const Registration& form);
     // Back from the SMS step, the number may be checked again.
     std::shared_ptr<Intent> check_ = std::make_shared<Intent>(Intent::Kind::Again);
 };

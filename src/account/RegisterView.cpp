@@ -3,7 +3,6 @@
 #include "AppImages.h"
 #include "BaseViewController.h"
 #include "QXTools/Category/Calculate.h"
-#include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "Theme.h"
 #include "base/Utf16.h"
@@ -16,12 +15,6 @@ namespace {
 
 constexpr double kFieldHeight = 42;
 const gfx::Color kLinkColor = gfx::Color::rgb(59, 91, 153);
-
-std::string encipher(const std::string& password) {
-    return QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(password),
-                                         QXDesOperation::appKey(), false)
-        .value_or("");
-}
 
 } // namespace
 
@@ -221,14 +214,13 @@ void RegisterView::registerAccount() {
         return;
     }
     if (!actionBlock) return;
-    base::Value form = base::Value::object();
-    form["mobile"] = tfTele->text();
-    form["password"] = encipher(password);
-    form["enterPassword"] = encipher(repeat);
-    form["invitationCode"] = tfInviteCode->text();
-    actionBlock(kActionRegister, form);
+    actionBlock(Action::Register, Registration{.mobile = tfTele->text(),
+                                               .password = password,
+                                               .enterPassword = repeat,
+                                               .invitationCode = tfInviteCode->text()});
 }
 
-void RegisterView::btnClick(int tag) {
-    if (actionBlock) actionBlock(tag, base::Value());
+void RegisterView::btnClick(int) {
+    // Both links open the agreements.
+    if (actionBlock) actionBlock(Action::Agreement, Registration{});
 }

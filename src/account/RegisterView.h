@@ -1,13 +1,13 @@
 #pragma once
 // The registration form: the mobile number, the login password twice and the invitation code, the
 // register button and the agreement line. It checks the passwords and the invitation code itself
-// (toasting on itself) and reports to its screen through `actionBlock`: tag 101 with the form
-// dictionary ("mobile", "password" and "enterPassword" enciphered, "invitationCode" as typed), or
-// the tag of an agreement button (201, 202) with null.
+// (toasting on itself) and reports to its screen through `actionBlock`: the register button with the
+// form as typed (the road enciphers the passwords), or an agreement link.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "Roads.h"
 #include "Theme.h"
 #include "base/Value.h"
 #include "ui/TextField.h"
@@ -32,8 +32,8 @@ public:
         TagUserProtocol = 201,
         TagPolicy = 202,
     };
-    // The tag the register button reports the form with.
-    static constexpr int kActionRegister = 101;
+    // What the user did: asked to register, or opened the agreements (either link).
+    enum class Action { Register, Agreement };
     static constexpr size_t kPhoneLimit = 11;
     static constexpr size_t kFieldLimit = 16;
 
@@ -41,7 +41,8 @@ public:
     explicit RegisterView(const gfx::Rect& frame);
     static std::shared_ptr<RegisterView> create(const gfx::Rect& frame);
 
-    std::function<void(int tag, const base::Value& dictionary)> actionBlock;
+    // The form as typed comes with Register (no code yet); an empty form with Agreement.
+    std::function<void(Action action, const Registration& form)> actionBlock;
 
     void setupViews();
     void configbtnStatus();

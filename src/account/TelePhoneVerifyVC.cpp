@@ -21,7 +21,7 @@ void TelePhoneVerifyVC::setUpView() {
     baseSetup(BackButtonPop);
     const double w = ui::Screen::main().width;
     auto root = view();
-    const std::string mobile = base::text(dictParm, "mobile");
+    const std::string mobile = dictParm.mobile;
 
     lblPhone = PhoneStepForm::intro(root, "正在发送验证码至 " + mobile);
     auto top = PhoneStepForm::fieldRow(root);
@@ -81,48 +81,38 @@ void TelePhoneVerifyVC::getVCode() {
 
 void TelePhoneVerifyVC::getCodeNum() {
     // Leaving the step abandons its code: nothing holds the user.
-    if (!code_->send(*this, {.holdStep = false})) return;
+    if (!code_->isOpen()) return;
     countdown_.start();
     getCodeFromServer();
 }
 
 void TelePhoneVerifyVC::getCodeFromServer() {
-    base::Value dict = base::Value::object();
-    dict["mobile"] = base::text(dictParm, "mobile");
-    dict["contentType"] = "sms注册";
-    auto self = std::static_pointer_cast<TelePhoneVerifyVC>(sharedController());
-    BenRequest{code_}.getSMSCodeWithDict(
-        dict,
-        [self](const base::Value& envelope) {
-            if (auto label = self->lblPhone.lock())
-                label->setText("验证码已发送至 " + base::text(self->dictParm, "mobile") + ",请注意查收");
-            self->code_->accepted(base::text(envelope, "message"));
-        },
-        [self](int64_t, const std::string& message) {
-            self->countdown_.stop();
-            if (auto label = self->lblPhone.lock()) label->setText("点击按钮重新发送验证码");
-            self->code_->refused(message);
-        });
+    auto weak = weakSelf<TelePhoneVerifyVC>();
+    code_->go(*this, roads::kRegistrationCode, PhoneCode{dictParm.mobile},
+              {.accepted =
+                   [weak](base::Value&, IntentReading&) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       if (auto label = self->lblPhone.lock())
+                           label->setText("验证码已发送至 " + self->dictParm.mobile + ",请注意查收");
+                   },
+               .refused =
+                   [weak](int64_t, std::string&, IntentThen&) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       self->countdown_.stop();
+                       if (auto label = self->lblPhone.lock()) label->setText("点击按钮重新发送验证码");
+                   }});
 }
 
 void TelePhoneVerifyVC::btnDoneClick() {
     auto sms = tfSms.lock();
+    if (!sms) return;
+    Registration form = dictParm;
+    form.verify = sms->text();
     // Back to the login screen 1.0 s after the outcome; an outcome not known ends there too.
-    Intent::Then road{.after = 1.0, .run = [weak = weakSelf<TelePhoneVerifyVC>()] {
-                          if (auto screen = weak.lock()) screen->popToRoot();
-                      }};
-    if (!sms || !registration_->send(*this, {.holdStep = true,
-                                             .unknown = IntentUnknown{.message = UnknownOutcome::text(
-                                                                          UnknownOutcome::Road::Registration),
-                                                                      .then = road}}))
-        return;
-    base::Value form = dictParm;
-    form["verify"] = sms->text();
-    auto self = std::static_pointer_cast<TelePhoneVerifyVC>(sharedController());
-    BenRequest{registration_}.RegisterWithDict(
-        form,
-        [self, road](const base::Value& envelope) {
-            self->registration_->accepted(base::text(envelope, "message"), road);
-        },
-        [self](int64_t, const std::string& message) { self->registration_->refused(message); });
+    registration_->go(*this, roads::kRegistration, form,
+                      {.end = {.after = 1.0, .run = [weak = weakSelf<TelePhoneVerifyVC>()] {
+                                   if (auto screen = weak.lock()) screen->popToRoot();
+                               }}});
 }

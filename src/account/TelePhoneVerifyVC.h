@@ -24,8 +24,8 @@ public:
     TelePhoneVerifyVC();
     ~TelePhoneVerifyVC() override;
 
-    // The registration form from RegisterVC: "mobile", "password", "enterPassword", "invitationCode".
-    base::Value dictParm = base::Value::object();
+    // The registration form from RegisterVC, as typed (the code comes from this step).
+    Registration dictParm;
 
     std::weak_ptr<ui::Label> lblPhone;
     std::weak_ptr<ui::View> vTop;

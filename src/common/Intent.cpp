@@ -4,6 +4,7 @@
 #include <map>
 
 #include "AccountRecord.h"
+#include "BaseRequest.h"
 #include "BaseViewController.h"
 #include "StepHold.h"
 #include "UnknownOutcome.h"
@@ -56,8 +57,60 @@ std::shared_ptr<Intent> Intent::named(const std::string& name, Kind kind) {
     return fresh;
 }
 
+bool Intent::begin(BaseViewController& step, const roads::SendingRoad& road, IntentNext next) {
+    Wait wait{.holdStep = road.waiting.holdStep, .overlay = road.waiting.overlay};
+    if (road.waiting.unknown)
+        wait.unknown = IntentUnknown{.message = *road.waiting.unknown,
+                                     .then = next.endWhenUnknown.value_or(next.end),
+                                     .reloads = road.waiting.reloads};
+    if (!send(step, wait)) return false;
+    road_ = &road;
+    next_ = std::move(next);
+    return true;
+}
+
+void Intent::answerAccepted(base::Value& payload) {
+    if (state_ != State::Sending || !road_) return;
+    const roads::SendingRoad& road = *road_;
+    IntentReading reading{.words = road.words == roads::Words::EnvelopeMessage ? base::text(payload, "message")
+                                   : road.words == roads::Words::Own           ? road.ownWords
+                                                                               : std::string(),
+                          .then = next_.end};
+    if (next_.accepted) next_.accepted(payload, reading);
+    if (reading.refusal) {
+        auto shown = next_.shown;
+        refused(*reading.refusal);
+        if (shown) shown();
+        return;
+    }
+    auto shown = next_.shown;
+    if (road.acceptedInOverlay)
+        acceptedInOverlay(reading.words, *road.acceptedInOverlay, std::move(reading.then));
+    else
+        accepted(reading.words, std::move(reading.then));
+    for (const auto& name : road.posts)
+        base::NotificationCenter::defaultCenter().post(name);
+    if (shown) shown();
+}
+
+void Intent::answerRefused(int64_t code, const std::string& message) {
+    // A quiet failure of an answer dropped with its session finds the intent ended already.
+    if (state_ != State::Sending || !road_ || code == BaseRequest::kAnswerDropped) return;
+    std::string words = message;
+    Then then;
+    if (next_.refused) next_.refused(code, words, then);
+    auto shown = next_.shown;
+    if (road_->refusedInOverlay)
+        refusedInOverlay(words, *road_->refusedInOverlay, std::move(then));
+    else
+        refused(words, std::move(then));
+    if (shown) shown();
+}
+
 bool Intent::send(BaseViewController& step, const Wait& wait) {
     if (state_ != State::Open) return false;
+    road_ = nullptr;
+    next_ = {};
     state_ = State::Sending;
     step_ = step.weakSelf();
     auto nav = step.navigationController();
@@ -235,6 +288,8 @@ void Intent::follow(const Then& then) {
 
 void Intent::end(bool accepted) {
     hold_.reset();
+    // What followed the road held the step's screen: let it go.
+    next_ = {};
     state_ = endState(accepted);
 }
 

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "RequestIntent.h"
+#include "Roads.h"
 
 class BaseViewController;
 class StepHold;
@@ -91,6 +92,32 @@ struct IntentWait {
     std::optional<IntentUnknown> unknown;
 };
 
+// What the step makes of an accepted answer before it is shown (IntentNext::accepted): the words
+// and the road's end, both the road's own to begin with; an answer the step cannot use is refused
+// with `refusal`'s words instead.
+struct IntentReading {
+    std::string words;
+    IntentThen then;
+    std::optional<std::string> refusal;
+};
+
+// What happens next on a road (Intent::go): all a screen gives besides its record.
+struct IntentNext {
+    // Where the road ends after an acceptance; after an outcome not known too, unless
+    // `endWhenUnknown` says otherwise (a road that takes unknown outcomes).
+    IntentThen end;
+    std::optional<IntentThen> endWhenUnknown = std::nullopt;
+    // What the step keeps of an accepted answer (a session, an order, a list), and other words or
+    // another end than the road's.
+    std::function<void(base::Value& payload, IntentReading& reading)> accepted = nullptr;
+    // A refusal the step reads itself: its words and what follows may change (a purchase refused
+    // for want of a pay password leads on to setting one).
+    std::function<void(int64_t code, std::string& words, IntentThen& then)> refused = nullptr;
+    // Runs once an acceptance or a refusal has been shown (the step's controls follow the intent's
+    // state).
+    std::function<void()> shown = nullptr;
+};
+
 class Intent : public std::enable_shared_from_this<Intent>, public RequestIntent {
 public:
     // Once: accepted for good (a purchase, a binding); nothing is sent again. Again: once its
@@ -119,7 +146,22 @@ public:
     bool isOpen() const { return state_ == State::Open; }
     bool isSending() const { return state_ == State::Sending; }
 
-    // Starts the request from `step`; false (and nothing happens) unless the intent is open.
+    // Sends `road` with `record` from `step` (false, and nothing happens, unless the intent is
+    // open): the step waits as the road says, the request layer resolves the answer, and the
+    // intent shows it — the road's words, its posts, and `next`'s end.
+    template <class Record>
+    bool go(BaseViewController& step, const roads::Road<Record>& road, const Record& record, IntentNext next = {}) {
+        if (!begin(step, road, std::move(next))) return false;
+        road.send(shared_from_this(), record);
+        return true;
+    }
+    // The same for a road whose requests its screen sends itself (the identity photos, two uploads
+    // in turn): the step waits; the screen tells the outcome through answerAccepted() and
+    // answerRefused().
+    bool begin(BaseViewController& step, const roads::SendingRoad& road, IntentNext next);
+
+    // Starts a request from `step` that is no road of its own; false (and nothing happens) unless
+    // the intent is open.
     bool send(BaseViewController& step, const Wait& wait);
 
     // The outcome of the request that send() started. An acceptance without words shows nothing;
@@ -138,6 +180,8 @@ public:
     static bool isOutcomeUnknown(const base::Notification& note);
 
     // The request layer's news (RequestIntent): only while the request is on its way.
+    void answerAccepted(base::Value& payload) override;
+    void answerRefused(int64_t code, const std::string& message) override;
     bool takesUnknownOutcome() const override;
     void outcomeUnknown() override;
     void answerDropped() override;
@@ -170,6 +214,9 @@ private:
     int64_t stepIndex_{0};
     std::shared_ptr<StepHold> hold_;
     std::optional<IntentUnknown> unknown_;
+    // The road on its way and what follows it (go(), begin()); none for a plain send().
+    const roads::SendingRoad* road_{nullptr};
+    IntentNext next_;
     // The outcome was not known: the road ends in State::Unknown.
     bool unknownOutcome_{false};
 };

@@ -122,32 +122,12 @@ void MyBindBankVC::btnClickSave() {
     if (!binding_) binding_ = Intent::named("bank card binding");
     // The field being edited writes its text into its row first.
     view()->endEditing(true);
-    base::Value dict = base::Value::object();
-    dict["bankPhone"] = base::text(row(1, 2), "values");
-    dict["bankAccount"] = base::text(row(0, 0), "values");
+    const CardBinding card{.bankAccount = base::text(row(0, 0), "values"),
+                           .bankPhone = base::text(row(1, 2), "values")};
     // Back to the card list 2.0 s after the outcome; an outcome not known ends there too, with the
     // list loaded again.
-    Intent::Then road{.after = 2.0, .run = [weak = weakSelf<MyBindBankVC>()] {
-                          if (auto screen = weak.lock()) screen->popVC();
-                      }};
-    if (!binding_->send(*this, {.holdStep = true,
-                                .overlay = "",
-                                .unknown = IntentUnknown{
-                                    .message = UnknownOutcome::text(UnknownOutcome::Road::CardBinding),
-                                    .then = road,
-                                    .reloads = {"bindBankSuccess"}}}))
-        return;
-    auto self = std::static_pointer_cast<MyBindBankVC>(sharedController());
-    auto succeeded = [self, road](const base::Value& envelope) {
-        self->binding_->accepted(base::text(envelope, "message"), road);
-        auto& center = base::NotificationCenter::defaultCenter();
-        center.post(kNotificationModifySuccess);
-        center.post("bindBankSuccess");
-    };
-    auto failed = [self](int64_t, const std::string& message) { self->binding_->refused(message); };
-    AccountRequest request{binding_};
-    if (isTL)
-        request.AccountAddBankWithDict(dict, succeeded, failed);
-    else
-        request.AccountAddBankFYWithDict(dict, succeeded, failed);
+    binding_->go(*this, isTL ? roads::kCardBindingTL : roads::kCardBindingFY, card,
+                 {.end = {.after = 2.0, .run = [weak = weakSelf<MyBindBankVC>()] {
+                              if (auto screen = weak.lock()) screen->popVC();
+                          }}});
 }

@@ -239,35 +239,34 @@ void MyRechareVC::btnGetCode() {
 }
 
 void MyRechareVC::sendRechargeCode() {
-    // The code step leaves nothing behind when the user goes: no hold, the overlay on this view.
-    if (!code_->send(*this, {.holdStep = false, .overlay = ""})) return;
     auto input = tfInput.lock();
-    const RechargeOrder order{
-        .money = {base::Amount::parse(input ? input->text() : "").value_or(base::Amount()),
-                  input ? input->text() : ""},
-        .fee = strMoneyFee};
+    const std::string typed = input ? input->text() : "";
+    const RechargeOrder order{.money = {base::Amount::parse(typed).value_or(base::Amount()), typed},
+                              .fee = strMoneyFee};
     const auto amount = amountEdits_.current();
-    auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
-    AccountRequest request{code_};
-    request.getRechargeCodeWithDict(
-        order,
-        [self, amount](const base::Value& result) {
-            self->code_->accepted("");
-            // A code went out either way: the button waits its 60 s before the next one.
-            self->countdown_.start();
-            // The amount changed while the order was being opened: that order is not the one shown.
-            if (!amount.isNewest()) {
-                self->showCodeNotice(CodeNotice::AskAfterCountdown);
-                return;
-            }
-            self->showCodeNotice(CodeNotice::Sent);
-            const base::Value& order = base::entry(result, "result");
-            self->dicRechargeParama = base::isDictionary(order) ? order : base::Value::object();
-        },
-        [self](int64_t, const std::string& message) {
-            self->showCodeNotice(CodeNotice::AskAgain);
-            self->code_->refused(message);
-        });
+    auto weak = weakSelf<MyRechareVC>();
+    // The code step leaves nothing behind when the user goes: no hold, the overlay on this view.
+    code_->go(*this, roads::kRechargeCode, order,
+              {.accepted =
+                   [weak, amount](base::Value& result, IntentReading&) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       // A code went out either way: the button waits its 60 s before the next one.
+                       self->countdown_.start();
+                       // The amount changed while the order was being opened: that order is not the
+                       // one shown.
+                       if (!amount.isNewest()) {
+                           self->showCodeNotice(CodeNotice::AskAfterCountdown);
+                           return;
+                       }
+                       self->showCodeNotice(CodeNotice::Sent);
+                       const base::Value& opened = base::entry(result, "result");
+                       self->dicRechargeParama = base::isDictionary(opened) ? opened : base::Value::object();
+                   },
+               .refused =
+                   [weak](int64_t, std::string&, IntentThen&) {
+                       if (auto self = weak.lock()) self->showCodeNotice(CodeNotice::AskAgain);
+                   }});
 }
 
 void MyRechareVC::btnRecharge() {
@@ -275,10 +274,9 @@ void MyRechareVC::btnRecharge() {
     view()->endEditing(true);
     if (!checkAmount()) return;
     auto code = tfCode.lock();
-    base::Value dict = base::Value::object();
-    dict["smsCode"] = code ? code->text() : "";
-    dict["signpay"] = base::text(dicRechargeParama, "signpay");
-    dict["rechargeSerialNo"] = base::text(dicRechargeParama, "orderId");
+    const RechargePayment payment{.smsCode = code ? code->text() : "",
+                                  .signpay = base::text(dicRechargeParama, "signpay"),
+                                  .orderId = base::text(dicRechargeParama, "orderId")};
     // 2.0 s after the outcome: from the purchase road back to its second screen (the product), else
     // back to the screen below this one; an outcome not known ends there too, where a new recharge
     // starts.
@@ -301,21 +299,7 @@ void MyRechareVC::btnRecharge() {
                               if (int64_t(screens.size()) > index)
                                   stack.popToViewController(screens[size_t(index)].get(), true);
                           }};
-    if (!recharge_->send(
-            *this, {.holdStep = true,
-                    .overlay = "",
-                    .unknown = IntentUnknown{.message = UnknownOutcome::text(UnknownOutcome::Road::Recharge),
-                                             .then = road}}))
-        return;
-    auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
-    AccountRequest request{recharge_};
-    request.CommitRechargeCodeWithDict(
-        dict,
-        [self, road](const base::Value& envelope) {
-            self->recharge_->accepted(base::text(envelope, "message"), road);
-            base::NotificationCenter::defaultCenter().post("rechargeSuccess");
-        },
-        [self](int64_t, const std::string& message) { self->recharge_->refused(message); });
+    recharge_->go(*this, roads::kRecharge, payment, {.end = std::move(road)});
 }
 
 void MyRechareVC::popInvestVC() {

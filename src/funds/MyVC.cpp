@@ -319,24 +319,18 @@ void MyVC::menuTapped(const std::string& title) {
 void MyVC::getArraccountLogConditions() {
     // One request however often the row is tapped; the records open only while this page is still
     // where the user left it, so a late answer never covers what the user opened since.
-    if (!conditions_->send(*this, {.holdStep = false})) return;
-    auto self = std::static_pointer_cast<MyVC>(sharedController());
-    AccountRequest request{conditions_};
-    request.getRecordConditionsWithDict(
-        base::Value::object(),
-        [self](const base::Value& result) {
-            base::Value tradeCode = base::entry(result, "tradeCode");
-            self->conditions_->accepted("", {.run =
-                                                 [weak = self->weakSelf<MyVC>(), tradeCode] {
-                                                     auto screen = weak.lock();
-                                                     if (!screen) return;
-                                                     auto records = std::make_shared<MyTradeRecordListVC>();
-                                                     records->setArrFilter(tradeCode);
-                                                     screen->qxPushViewController(records, true);
-                                                 },
-                                             .overWindow = true});
-        },
-        [self](int64_t, const std::string& message) { self->conditions_->refused(message); });
+    conditions_->go(*this, roads::kTradeRecordKinds, NoFields{},
+                    {.accepted = [weak = weakSelf<MyVC>()](base::Value& result, IntentReading& reading) {
+                        reading.then = {.run =
+                                            [weak, tradeCode = base::entry(result, "tradeCode")] {
+                                                auto screen = weak.lock();
+                                                if (!screen) return;
+                                                auto records = std::make_shared<MyTradeRecordListVC>();
+                                                records->setArrFilter(tradeCode);
+                                                screen->qxPushViewController(records, true);
+                                            },
+                                        .overWindow = true};
+                    }});
 }
 
 void MyVC::btnClickSet() {

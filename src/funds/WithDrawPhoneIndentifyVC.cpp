@@ -115,18 +115,13 @@ void WithDrawPhoneIndentifyVC::getVerificationCodeNum() {
 
 void WithDrawPhoneIndentifyVC::getCodeFromServer() {
     // Leaving the step abandons its code: nothing holds the user.
-    if (!code_->send(*this, {.holdStep = false})) return;
-    base::Value dict = base::Value::object();
-    dict["userPhone"] = AccountRecord::phone();
-    auto self = std::static_pointer_cast<WithDrawPhoneIndentifyVC>(sharedController());
-    BenRequest request{code_};
-    request.resetPwdGetCodeDict(
-        dict, [self](const base::Value& envelope) { self->code_->accepted(base::text(envelope, "message")); },
-        [self](int64_t, const std::string& message) {
-            self->codeFailed_ = true;
-            self->countdown_.stop();
-            self->code_->refused(message);
-        });
+    code_->go(*this, roads::kWithdrawalCode, PhoneCode{AccountRecord::phone()},
+              {.refused = [weak = weakSelf<WithDrawPhoneIndentifyVC>()](int64_t, std::string&, IntentThen&) {
+                  auto self = weak.lock();
+                  if (!self) return;
+                  self->codeFailed_ = true;
+                  self->countdown_.stop();
+              }});
 }
 
 void WithDrawPhoneIndentifyVC::checkTfValuesWithChangeBtnStatus() {
@@ -162,20 +157,9 @@ void WithDrawPhoneIndentifyVC::btnClickCommit() {
             },
         .onStack = [](ui::NavigationController& stack, int64_t) { stack.popToRootViewController(true); }};
     // No overlay: the step shows none while the withdrawal is on its way.
-    if (!withdrawal_->send(
-            *this, {.holdStep = true,
-                    .unknown = IntentUnknown{
-                        .message = UnknownOutcome::text(UnknownOutcome::Road::Withdrawal), .then = road}}))
-        return;
-    auto self = std::static_pointer_cast<WithDrawPhoneIndentifyVC>(sharedController());
-    AccountRequest request{withdrawal_};
-    request.getCashCommitWithDict(
-        withdrawal, verify, AccountRecord::phone(),
-        [self, road](const base::Value& envelope) {
-            self->withdrawal_->accepted(base::text(envelope, "message"), road);
-            base::NotificationCenter::defaultCenter().post("cashSuccess");
-        },
-        [self](int64_t, const std::string& message) { self->withdrawal_->refused(message); });
+    withdrawal_->go(*this, roads::kWithdrawal,
+                    WithdrawalOrder{.withdrawal = withdrawal, .verify = verify, .mobile = AccountRecord::phone()},
+                    {.end = std::move(road)});
 }
 
 bool WithDrawPhoneIndentifyVC::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,

@@ -10,7 +10,7 @@
 
 #include "CodeCountdown.h"
 #include "Intent.h"
-#include "Payments.h"
+#include "Roads.h"
 #include "SecondLevelViewController.h"
 #include "Theme.h"
 #include "gfx/Color.h"

@@ -119,18 +119,10 @@ void MessageListVC::btnClickAction() {
 }
 
 void MessageListVC::requestSetMessageStatusData() {
-    if (!marking_->send(*this, {.holdStep = false})) return;
-    auto self = std::static_pointer_cast<MessageListVC>(sharedController());
-    AccountRequest request{marking_};
-    request.getSetMessageStatusWithDict(
-        base::Value{{"messageStatus", "0"}},
-        [self](const base::Value&) {
-            base::NotificationCenter::defaultCenter().post("readMsg");
-            self->marking_->accepted("", {.run = [weak = self->weakSelf<MessageListVC>()] {
-                                         if (auto screen = weak.lock()) screen->reloadFromFirstPage();
-                                     }});
-        },
-        [self](int64_t, const std::string& message) { self->marking_->refused(message); });
+    marking_->go(*this, roads::kMarkMessagesRead, NoFields{},
+                 {.end = {.run = [weak = weakSelf<MessageListVC>()] {
+                      if (auto screen = weak.lock()) screen->reloadFromFirstPage();
+                  }}});
 }
 
 int MessageListVC::numberOfRowsInSection(ui::TableView&, int) {

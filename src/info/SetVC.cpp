@@ -116,24 +116,19 @@ void SetVC::btnClickLoginOut() {
 }
 
 void SetVC::requestLoginOutData() {
-    if (!loggingOut_->send(*this, {.holdStep = true})) return;
-    auto self = std::static_pointer_cast<SetVC>(sharedController());
-    AccountRequest request{loggingOut_};
-    request.getLoginOutWithDict(
-        base::Value::object(),
-        [self](const base::Value& envelope) {
-            auto& defaults = base::UserDefaults::standard();
-            defaults.setObject("userInfo", "");
-            UserManager::sharedUserManager().logout();
-            base::NotificationCenter::defaultCenter().post(kNotificationModifySuccess);
-            defaults.synchronize();
-            // Back on the My page two seconds later.
-            self->loggingOut_->accepted(base::text(envelope, "message"),
-                                        {.after = 2.0, .run = [weak = self->weakSelf<SetVC>()] {
-                                             if (auto s = weak.lock()) s->popToRoot();
-                                         }});
-        },
-        [self](int64_t, const std::string& message) { self->loggingOut_->refused(message); });
+    // Back on the My page two seconds later.
+    loggingOut_->go(*this, roads::kLogout, NoFields{},
+                    {.end = {.after = 2.0,
+                             .run =
+                                 [weak = weakSelf<SetVC>()] {
+                                     if (auto s = weak.lock()) s->popToRoot();
+                                 }},
+                     .accepted = [](base::Value&, IntentReading&) {
+                         auto& defaults = base::UserDefaults::standard();
+                         defaults.setObject("userInfo", "");
+                         UserManager::sharedUserManager().logout();
+                         defaults.synchronize();
+                     }});
 }
 
 void SetVC::switchTipChangeStatus() {

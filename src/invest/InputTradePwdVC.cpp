@@ -152,55 +152,49 @@ std::string InputTradePwdVC::typedPayPassword() const {
     return pwd ? pwd->text() : "";
 }
 
-void InputTradePwdVC::purchaseRefused(const std::string& message, bool setPayPassword) {
-    Intent::Then then;
-    if (setPayPassword)
-        then = {.after = 1.0, .run = [weak = weakSelf<InputTradePwdVC>()] {
-                    if (auto screen = weak.lock()) screen->jumpTradePwd();
+IntentNext InputTradePwdVC::purchaseNext(IntentThen end, bool payPasswordByCode) {
+    auto weak = weakSelf<InputTradePwdVC>();
+    return {.end = std::move(end),
+            .refused =
+                [weak, payPasswordByCode](int64_t code, std::string& words, IntentThen& then) {
+                    // A refusal for want of a pay password leads on to setting one.
+                    const bool noPayPassword = payPasswordByCode
+                                                   ? code == 303
+                                                   : words.find("请设置支付密码") != std::string::npos;
+                    if (!noPayPassword) return;
+                    if (!payPasswordByCode) words = "请先设置支付密码";
+                    then = {.after = 1.0, .run = [weak] {
+                                if (auto screen = weak.lock()) screen->jumpTradePwd();
+                            }};
+                },
+            .shown =
+                [weak] {
+                    if (auto screen = weak.lock()) screen->configbtnStatus();
                 }};
-    purchase->refused(message, std::move(then));
-    configbtnStatus();
 }
 
 void InputTradePwdVC::doNextWithTradePwd() {
     view()->endEditing(true);
-    // An outcome not known ends the road on the product (two screens down, under the confirmation),
-    // which shows the service's figures again as it appears.
-    if (!purchase ||
-        !purchase->send(
-            *this, {.holdStep = true,
-                    .overlay = "正在投资",
-                    .unknown = IntentUnknown{.message = UnknownOutcome::text(UnknownOutcome::Road::Purchase),
-                                             .then = Intent::backBelow(*this, 2, 1.0)}}))
-        return;
-    configbtnStatus();
-
+    if (!purchase || !purchase->isOpen()) return;
     TenderPasswords passwords{.payPassword = typedPayPassword(), .bidPassword = std::nullopt};
     if (directed_) {
         auto bidPwd = tfFixBidPwd.lock();
         passwords.bidPassword = bidPwd ? bidPwd->text() : "";
     }
-
-    // The blocks keep the screen until they ran; the purchase itself lives on in the intent, so its
-    // outcome shows and the road ends even when the screen is covered by then.
-    auto self = std::static_pointer_cast<InputTradePwdVC>(sharedController());
-    BenRequest request{purchase};
-    request.getTenderWithDict(
-        dict, passwords,
-        [self](const base::Value& envelope) {
-            self->purchase->accepted(base::text(envelope, "message"),
-                                     {.after = 1.0,
-                                      .run =
-                                          [weak = self->weakSelf<InputTradePwdVC>()] {
-                                              if (auto screen = weak.lock()) screen->tradeSuccess();
-                                          },
-                                      .onStack = backToTheRoot});
-            self->configbtnStatus();
-        },
-        [self](int64_t, const std::string& message) {
-            const bool noPayPassword = message.find("请设置支付密码") != std::string::npos;
-            self->purchaseRefused(noPayPassword ? "请先设置支付密码" : message, noPayPassword);
-        });
+    // The purchase lives on in the intent, so its outcome shows and the road ends even when the
+    // screen is covered by then. An outcome not known ends the road on the product (two screens
+    // down, under the confirmation), which shows the service's figures again as it appears.
+    IntentNext next = purchaseNext({.after = 1.0,
+                                    .run =
+                                        [weak = weakSelf<InputTradePwdVC>()] {
+                                            if (auto screen = weak.lock()) screen->tradeSuccess();
+                                        },
+                                    .onStack = backToTheRoot},
+                                   false);
+    next.endWhenUnknown = Intent::backBelow(*this, 2, 1.0);
+    if (!purchase->go(*this, roads::kTender, TenderOrder{.tender = dict, .passwords = passwords}, std::move(next)))
+        return;
+    configbtnStatus();
 }
 
 void InputTradePwdVC::transferInputPwd() {
@@ -213,34 +207,20 @@ void InputTradePwdVC::transferInputPwd() {
     }
     // No words on the overlay: the spinner alone says that the purchase is on its way. An outcome
     // not known ends the road on the item, which shows the service's figures again as it appears.
-    if (!purchase->send(*this, {.holdStep = true,
-                                .overlay = "",
-                                .unknown = IntentUnknown{
-                                    .message = UnknownOutcome::text(UnknownOutcome::Road::TransferPurchase),
-                                    .then = Intent::backBelow(*this, 1, 1.0)}}))
-        return;
+    IntentNext next = purchaseNext({.after = 2.0,
+                                    .run =
+                                        [weak = weakSelf<InputTradePwdVC>()] {
+                                            if (auto screen = weak.lock()) screen->popToRoot();
+                                        },
+                                    .onStack = backToTheRoot},
+                                   true);
+    next.endWhenUnknown = Intent::backBelow(*this, 1, 1.0);
+    const TransferPurchase item{
+        .transferId = borrowEid,
+        .price = {base::Amount::fromServiceText(actionMoney).value_or(base::Amount()), actionMoney},
+        .payPassword = typedPayPassword()};
+    if (!purchase->go(*this, roads::kTransferPurchase, item, std::move(next))) return;
     configbtnStatus();
-
-    base::Value params = base::Value::object();
-    params["transferId"] = borrowEid;
-    params["auctionMoney"] = actionMoney;
-    params["payPassword"] = BaseRequest::payPasswordField(typedPayPassword());
-
-    auto self = std::static_pointer_cast<InputTradePwdVC>(sharedController());
-    BenRequest request{purchase};
-    request.TransferPriceDict(
-        params,
-        [self](const base::Value& envelope) {
-            self->purchase->accepted(base::text(envelope, "message"),
-                                     {.after = 2.0,
-                                      .run =
-                                          [weak = self->weakSelf<InputTradePwdVC>()] {
-                                              if (auto screen = weak.lock()) screen->popToRoot();
-                                          },
-                                      .onStack = backToTheRoot});
-            self->configbtnStatus();
-        },
-        [self](int64_t code, const std::string& message) { self->purchaseRefused(message, code == 303); });
 }
 
 void InputTradePwdVC::btnForgetClick() {

@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "Payments.h"
+#include "Intent.h"
+#include "Roads.h"
 #include "SecondLevelViewController.h"
 #include "Theme.h"
 #include "gfx/Color.h"
 #include "ui/TextField.h"
 
-class Intent;
 
 namespace ui {
 class Button;
@@ -74,7 +74,10 @@ protected:
 private:
     void setUpView();
     std::string typedPayPassword() const;
-    void purchaseRefused(const std::string& message, bool setPayPassword);
+    // What follows a purchase: `end` after an acceptance; a refusal for want of a pay password (told
+    // by the envelope's code 303 when `payPasswordByCode`, else by its words) leads on to setting
+    // one; the commit button follows the intent.
+    IntentNext purchaseNext(IntentThen end, bool payPasswordByCode);
 
     bool directed_{false};
 };

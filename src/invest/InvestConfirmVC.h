@@ -11,7 +11,7 @@
 #include <string>
 
 #include "InvestConfirmView.h"
-#include "Payments.h"
+#include "Roads.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 

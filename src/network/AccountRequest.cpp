@@ -56,13 +56,6 @@ void AccountRequest::getRechargeCodeWithDict(const base::Value& dict, SuccessBlo
              std::move(andFailed));
 }
 
-void AccountRequest::getRechargeCodeWithDict(const RechargeOrder& order, SuccessBlock onSuccess,
-                                             FailureBlock andFailed) {
-    base::Value form = {{"rechargeMoney", order.money.text},
-                        {"rechargeFee", order.fee ? order.fee->toString() : std::string()}};
-    getRechargeCodeWithDict(form, std::move(onSuccess), std::move(andFailed));
-}
-
 void AccountRequest::CommitRechargeCodeWithDict(const base::Value& dict, SuccessBlock onSuccess,
                                                 FailureBlock andFailed) {
     postForm("/appUserAccount/fyApiRecharge.app", dict, Payload::WholeEnvelope, std::move(onSuccess),
@@ -79,16 +72,6 @@ void AccountRequest::getCashCommitWithDict(const base::Value& dict, SuccessBlock
                                            FailureBlock andFailed) {
     postForm("/appUserAccount/applyWithDraw.app", dict, Payload::WholeEnvelope, std::move(withSuccess),
              std::move(andFailed), Variant::LogMessage);
-}
-
-void AccountRequest::getCashCommitWithDict(const Withdrawal& withdrawal, const std::string& verify,
-                                           const std::string& mobile, SuccessBlock withSuccess,
-                                           FailureBlock andFailed) {
-    base::Value form = {{"cashTotal", withdrawal.money.text},
-                        {"payPassword", payPasswordField(withdrawal.tradePassword)},
-                        {"verify", verify},
-                        {"mobile", mobile}};
-    getCashCommitWithDict(form, std::move(withSuccess), std::move(andFailed));
 }
 
 void AccountRequest::getBankListWithDict(const base::Value& dict, SuccessBlock onSuccess,

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "BaseRequest.h"
-#include "Payments.h"
 
 class AccountRequest : public BaseRequest {
 public:
@@ -26,16 +25,9 @@ public:
     void applyRechargeParamaWithDict(const base::Value& dict, SuccessBlock withSuccess,
                                      FailureBlock andFailed);
     void getRechargeCodeWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    // The order as its form: "rechargeMoney" (the amount, no trailing zeros) and "rechargeFee" (two
-    // decimals; "" while no fee is known).
-    void getRechargeCodeWithDict(const RechargeOrder& order, SuccessBlock onSuccess, FailureBlock andFailed);
     void CommitRechargeCodeWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void getCashInfoWithDict(const base::Value& dict, SuccessBlock withSuccess, FailureBlock andFailed);
     void getCashCommitWithDict(const base::Value& dict, SuccessBlock withSuccess, FailureBlock andFailed);
-    // The withdrawal as its form: "cashTotal" (the amount, no trailing zeros), "payPassword" (the
-    // trade password trimmed and enciphered), "verify" (the SMS code as typed) and "mobile".
-    void getCashCommitWithDict(const Withdrawal& withdrawal, const std::string& verify,
-                               const std::string& mobile, SuccessBlock withSuccess, FailureBlock andFailed);
     void getBankListWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
     void AccountAddBankWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);
     void AccountAddBankFYWithDict(const base::Value& dict, SuccessBlock onsuccess, FailureBlock andFail);

@@ -5,8 +5,6 @@
 
 #include "AccountRecord.h"
 #include "QXStatus/QXNetWorkStatus.h"
-#include "QXTools/Category/Calculate.h"
-#include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "SharedConstants.h"
 #include "SessionKeys.h"
@@ -68,10 +66,10 @@ std::string BaseRequest::escapedUrl(const std::string& url) {
     return base::percentEncode(url, kMayStandInUrl);
 }
 
-std::string BaseRequest::payPasswordField(const std::string& typed) {
-    return QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(typed),
-                                         QXDesOperation::appKey(), false)
-        .value_or("");
+std::pair<BaseRequest::SuccessBlock, BaseRequest::FailureBlock>
+BaseRequest::answersTo(const std::shared_ptr<RequestIntent>& intent) {
+    return {[intent](base::Value& payload) { intent->answerAccepted(payload); },
+            [intent](int64_t code, const std::string& message) { intent->answerRefused(code, message); }};
 }
 
 // What a request noted as it was sent: the session's epoch, whether it carried a session, the
@@ -100,17 +98,29 @@ struct BaseRequest::Sent {
         if (quietFailure) quietFailure();
         return true;
     }
-    // An unknown outcome that the intent shows itself.
-    bool takenAsUnknown(int64_t status, const net::Error& error) const {
-        if (!intent || !intent->takesUnknownOutcome() || !net::outcomeUnknown(status, error)) return false;
-        intent->outcomeUnknown();
-        return true;
-    }
-    // A 401 to a request sent with the session (still the current one): the session's epoch ends.
-    void refusedSession(int64_t status) const {
+    // Called as a failure arrives (an answer with another status, or none); true when it goes no
+    // further: dropped as above, or an unknown outcome that the intent shows itself. Otherwise a 401
+    // to a request sent with the session (still the current one) ends the session's epoch, and the
+    // failure goes on to its handler.
+    bool failureArrives(int64_t status, const net::Error& error, const std::function<void()>& quietFailure) {
+        if (dropped(quietFailure)) return true;
+        if (intent && intent->takesUnknownOutcome() && net::outcomeUnknown(status, error)) {
+            intent->outcomeUnknown();
+            return true;
+        }
         if (status == 401 && withSession) BaseRequest::sessionEnded();
+        return false;
     }
 };
+
+namespace {
+// The session was refused (a 401 of the current session's request): `tell` tells the request's own
+// failure, then the visible screen is asked to bring up the login screen.
+void loginNeeded(const std::function<void()>& tell) {
+    tell();
+    base::NotificationCenter::defaultCenter().post(kNotificationNeedLogin);
+}
+} // namespace
 
 std::vector<std::weak_ptr<BaseRequest::Sent>>& BaseRequest::onTheirWay() {
     static auto* requests = new std::vector<std::weak_ptr<Sent>>();
@@ -203,18 +213,12 @@ void BaseRequest::sendRequest(const std::string& url, const std::string& andMeto
     const std::string method = lowered(andMetohd);
     auto onFailure = [andFailHandler, sent](int64_t status, const net::Error& error) {
         base::Log::line("dohttp:" + error.description);
-        if (sent->dropped([&] {
-                if (andFailHandler) andFailHandler(error, kAnswerDropped, "");
-            }))
-            return;
-        if (sent->takenAsUnknown(status, error)) return;
-        if (status == 401) {
-            sent->refusedSession(status);
-            if (andFailHandler) andFailHandler(error, 401, kLoginNeededMessage);
-            base::NotificationCenter::defaultCenter().post(kNotificationNeedLogin);
-            return;
-        }
-        if (andFailHandler) andFailHandler(error, status, error.description);
+        auto fail = [&](int64_t code, const std::string& message) {
+            if (andFailHandler) andFailHandler(error, code, message);
+        };
+        if (sent->failureArrives(status, error, [&] { fail(kAnswerDropped, ""); })) return;
+        if (status == 401) return loginNeeded([&] { fail(401, kLoginNeededMessage); });
+        fail(status, error.description);
     };
     if (method == "get") {
         get(address, fieldsOf(andParameters), headers, sent, onFailure);
@@ -357,8 +361,7 @@ void BaseRequest::upLoadFileWithUrl(const std::string& url, const std::vector<st
             if (withCompleteHandler) withCompleteHandler(answer);
         },
         [withErrorHandler, sent, quietFailure](int64_t status, const net::Error& error) {
-            if (sent->dropped(quietFailure) || sent->takenAsUnknown(status, error)) return;
-            sent->refusedSession(status);
+            if (sent->failureArrives(status, error, quietFailure)) return;
             if (withErrorHandler) withErrorHandler(transferError(status, error));
         });
 }
@@ -407,11 +410,9 @@ void BaseRequest::uploadPhoto(const std::string& path, const std::vector<std::st
                 return;
             }
             // A refused session ends the same way as on a form request: the login screen follows.
-            if (error.code == 401) {
+            if (error.code == 401) return loginNeeded([&] {
                 if (onFailure) onFailure(kLoginNeededMessage);
-                base::NotificationCenter::defaultCenter().post(kNotificationNeedLogin);
-                return;
-            }
+            });
             if (onFailure) onFailure(error.localizedDescription);
         });
 }

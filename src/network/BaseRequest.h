@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RequestIntent.h"
@@ -82,9 +83,10 @@ public:
     // Percent-escapes, as UTF-8, the characters that may not stand in a URL at all (blank,
     // non-ASCII, quotes, angle brackets, ...); every character a URL may contain stays.
     static std::string escapedUrl(const std::string& url);
-    // A pay or trade password as the service's form field: trimmed of white space and line ends,
-    // enciphered under the app's DES key (no random number); "" when it cannot be enciphered.
-    static std::string payPasswordField(const std::string& typed);
+    // The blocks of a request sent for `intent` that resolve its answer through it: an accepted
+    // envelope's payload goes to answerAccepted(), a refusal or failure to answerRefused(). The
+    // blocks keep the intent until they ran.
+    static std::pair<SuccessBlock, FailureBlock> answersTo(const std::shared_ptr<RequestIntent>& intent);
 
     // Sends one request. `andMetohd` is "post" or "get" (compared lower-cased); `andParameters` a
     // dictionary of texts, or null; `andHeaders` extra header fields, or null. With the network

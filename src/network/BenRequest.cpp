@@ -108,27 +108,6 @@ void BenRequest::getTenderWithDict(const base::Value& dict, SuccessBlock onSucce
              std::move(andFailed));
 }
 
-void BenRequest::getTenderWithDict(const Tender& tender, const TenderPasswords& passwords,
-                                   SuccessBlock onSuccess, FailureBlock andFailed) {
-    base::Value form = tenderForm(tender);
-    form["tenderFrom"] = "3";
-    form["payPassword"] = payPasswordField(passwords.payPassword);
-    if (passwords.bidPassword)
-        form["tenderPassword"] = Calculate::trimmingWhitespaceAndNewlines(*passwords.bidPassword);
-    getTenderWithDict(form, std::move(onSuccess), std::move(andFailed));
-}
-
-base::Value BenRequest::tenderForm(const Tender& tender) {
-    return base::Value{{"borrowId", tender.borrowId},
-                       {"tenderAmount", tender.toPay().toString()},
-                       {"tenderAmountShow", tender.amount.text},
-                       {"eRedId", tender.eRedId},
-                       {"shareRedIds", tender.shareRedIds},
-                       {"eCouponId", tender.eCouponId},
-                       {"bidKind", tender.bidKind},
-                       {"tenderPassword", tender.tenderPassword}};
-}
-
 void BenRequest::getRedListDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed) {
     postFormLists("/appBorrowTender/getRedList.app", dict, Payload::Result, {{"detailList"}},
                   std::move(onSuccess), std::move(andFailed));

@@ -6,7 +6,6 @@
 // TransferPriceDict alone passes a refused envelope's "code" as the failure code (303: no trade
 // password set).
 #include "BaseRequest.h"
-#include "Payments.h"
 
 class BenRequest : public BaseRequest {
 public:
@@ -48,15 +47,6 @@ public:
     void getBorrowTransferDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,
                                          FailureBlock andFailed);
     void getTenderWithDict(const base::Value& dict, SuccessBlock onSuccess, FailureBlock andFailed);
-    // A tender as its form: the eight fields the confirmation decides, then "tenderFrom" "3", the
-    // pay password trimmed and enciphered, and a directed product's bid password trimmed in place of
-    // "tenderPassword".
-    void getTenderWithDict(const Tender& tender, const TenderPasswords& passwords, SuccessBlock onSuccess,
-                           FailureBlock andFailed);
-    // The eight fields of a tender that the confirmation decides: "borrowId", "tenderAmount" (what
-    // it costs, two decimals), "tenderAmountShow" (the amount typed), the envelope ids, "bidKind"
-    // and "tenderPassword".
-    static base::Value tenderForm(const Tender& tender);
     // The result's "detailList" read straight into records (the block's one list).
     void getRedListDict(const base::Value& dict, ListSuccessBlock onSuccess, FailureBlock andFailed);
     // The result's "detailList" read straight into records (the block's one list).

@@ -216,26 +216,23 @@ void MyLuckyMoneyVC::swipeGesture(bool left) {
 void MyLuckyMoneyVC::BtnClick() {
     // The check only reads what may be given out: a failure of any kind is told, and the user may
     // tap again.
-    if (!giveOut_->send(*this, {.holdStep = true})) return;
-    auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
-    BenRequest{giveOut_}.shareRedBtnWithDict(
-        base::Value::object(),
-        [self](const base::Value& result) {
-            const base::Value& list = base::entry(result, "shareList");
-            self->dictShareList = base::isDictionary(list) ? list : base::Value::object();
-            if (base::integerValue(self->dictShareList, "ShareCount") == 0)
-                self->giveOut_->accepted("移动端投资将获取分享资格");
-            else if (base::integerValue(self->dictShareList, "numShare") == 0)
-                self->giveOut_->accepted("已分享完或已过期");
-            else
-                self->giveOut_->accepted("", {.run =
-                                                  [weak = self->weakSelf<MyLuckyMoneyVC>()] {
-                                                      if (auto screen = weak.lock())
-                                                          screen->btnGiveLuckyBagClick();
-                                                  },
-                                              .overWindow = true});
-        },
-        [self](int64_t, const std::string& message) { self->giveOut_->refused(message); });
+    giveOut_->go(*this, roads::kGiveOutCheck, NoFields{},
+                 {.accepted = [weak = weakSelf<MyLuckyMoneyVC>()](base::Value& result, IntentReading& reading) {
+                     auto self = weak.lock();
+                     if (!self) return;
+                     const base::Value& list = base::entry(result, "shareList");
+                     self->dictShareList = base::isDictionary(list) ? list : base::Value::object();
+                     if (base::integerValue(self->dictShareList, "ShareCount") == 0)
+                         reading.words = "移动端投资将获取分享资格";
+                     else if (base::integerValue(self->dictShareList, "numShare") == 0)
+                         reading.words = "已分享完或已过期";
+                     else
+                         reading.then = {.run =
+                                             [weak] {
+                                                 if (auto screen = weak.lock()) screen->btnGiveLuckyBagClick();
+                                             },
+                                         .overWindow = true};
+                 }});
 }
 
 void MyLuckyMoneyVC::btnGiveLuckyBagClick() {
@@ -285,34 +282,30 @@ void MyLuckyMoneyVC::showExperiencePopup(const base::Value& record) {
 }
 
 void MyLuckyMoneyVC::useExperience() {
-    const std::string unknown = UnknownOutcome::text(UnknownOutcome::Road::ExperienceMoney);
     // The last use may have happened: this screen does not use it again, and says why.
-    if (use_->state() == Intent::State::Unknown) return showMessage(unknown);
+    if (use_->state() == Intent::State::Unknown) return showMessage(*roads::kUseExperienceMoney.waiting.unknown);
+    auto weak = weakSelf<MyLuckyMoneyVC>();
     // No overlay: the question popup stays until the answer. An outcome not known: the popup goes
     // and the lists are loaded again, to show what the service holds.
-    if (!use_->send(*this, {.holdStep = true,
-                            .unknown = IntentUnknown{
-                                .message = unknown,
-                                .then = {.after = 1.0, .run = [weak = weakSelf<MyLuckyMoneyVC>()] {
-                                             auto screen = weak.lock();
-                                             if (!screen) return;
-                                             if (screen->vEx) screen->vEx->dismiss();
-                                             LuckyMoneyTabs::beginRefreshing(*screen->tbvMain);
-                                         }}}}))
-        return;
-    auto self = std::static_pointer_cast<MyLuckyMoneyVC>(sharedController());
-    BenRequest{use_}.useExperienceMoneyWithDict(
-        base::Value::object(),
-        [self](const base::Value&) {
-            if (self->vEx) self->vEx->dismiss();
-            self->use_->accepted("", {.after = 1.0,
-                                      .run =
-                                          [weak = self->weakSelf<MyLuckyMoneyVC>()] {
-                                              if (auto screen = weak.lock()) screen->showMsg();
-                                          },
-                                      .otherwise = kExperienceUsed});
-        },
-        [self](int64_t, const std::string& message) { self->use_->refused(message); });
+    use_->go(*this, roads::kUseExperienceMoney, NoFields{},
+             {.end = {.after = 1.0,
+                      .run =
+                          [weak] {
+                              if (auto screen = weak.lock()) screen->showMsg();
+                          },
+                      .otherwise = kExperienceUsed},
+              .endWhenUnknown = IntentThen{.after = 1.0,
+                                           .run =
+                                               [weak] {
+                                                   auto screen = weak.lock();
+                                                   if (!screen) return;
+                                                   if (screen->vEx) screen->vEx->dismiss();
+                                                   LuckyMoneyTabs::beginRefreshing(*screen->tbvMain);
+                                               }},
+              .accepted =
+                  [weak](base::Value&, IntentReading&) {
+                      if (auto self = weak.lock(); self && self->vEx) self->vEx->dismiss();
+                  }});
 }
 
 void MyLuckyMoneyVC::showMsg() {

@@ -115,21 +115,19 @@ void MyShareVC::showReward(const std::string& figure) {
 }
 
 void MyShareVC::requestGetRedPacketData() {
-    if (!summary_->send(*this, {.holdStep = false})) return;
-    auto self = std::static_pointer_cast<MyShareVC>(sharedController());
-    AccountRequest{summary_}.getInviteAwardWithDict(
-        base::Value::object(),
-        [self](const base::Value& result) {
-            self->summary_->accepted("");
-            const base::Value& summary = base::entry(result, "paramsMap");
-            self->dicInvite = base::isDictionary(summary) ? summary : base::Value::object();
-            // The total is written from its decimal text; a figure that is no number shows nothing.
-            std::string total =
-                Calculate::stringToFormatCurrencyString(base::text(self->dicInvite, "totleInviteMoney"));
-            if (total.find_first_of("0123456789") == std::string::npos) total.clear();
-            self->showReward(total);
-        },
-        [self](int64_t, const std::string& message) { self->summary_->refused(message); });
+    summary_->go(*this, roads::kInvitationSummary, NoFields{},
+                 {.accepted = [weak = weakSelf<MyShareVC>()](base::Value& result, IntentReading&) {
+                     auto self = weak.lock();
+                     if (!self) return;
+                     const base::Value& summary = base::entry(result, "paramsMap");
+                     self->dicInvite = base::isDictionary(summary) ? summary : base::Value::object();
+                     // The total is written from its decimal text; a figure that is no number shows
+                     // nothing.
+                     std::string total =
+                         Calculate::stringToFormatCurrencyString(base::text(self->dicInvite, "totleInviteMoney"));
+                     if (total.find_first_of("0123456789") == std::string::npos) total.clear();
+                     self->showReward(total);
+                 }});
 }
 
 void MyShareVC::btnClickInvite(int64_t tag) {

@@ -198,8 +198,8 @@ TEST_F(InvestConfirmTest, TheLastPartOfAProductMayBeBoughtBelowItsMinimumButTake
     confirm(screen);
     auto trade = waitForTop<InputTradePwdVC>(1.0);
     ASSERT_TRUE(trade);
-    EXPECT_EQ(base::text(BenRequest::tenderForm(trade->dict), "tenderAmount"), "50.00");
-    EXPECT_EQ(base::text(BenRequest::tenderForm(trade->dict), "tenderAmountShow"), "50");
+    EXPECT_EQ(base::text(roads::tenderFields(trade->dict), "tenderAmount"), "50.00");
+    EXPECT_EQ(base::text(roads::tenderFields(trade->dict), "tenderAmountShow"), "50");
 }
 
 TEST_F(InvestConfirmTest, NoviceProductsTakeNoEnvelopes) {
@@ -252,7 +252,7 @@ TEST_F(InvestConfirmTest, AnEnvelopeChoiceIsShownDeductedAndSentWithTheTender) {
         confirm(screen);
         auto trade = waitForTop<InputTradePwdVC>(1.0);
         ASSERT_TRUE(trade) << c.name;
-        const base::Value sentDict = BenRequest::tenderForm(trade->dict);
+        const base::Value sentDict = roads::tenderFields(trade->dict);
         EXPECT_EQ(base::text(sentDict, "tenderAmount"), c.tenderAmount) << c.name;
         EXPECT_EQ(base::text(sentDict, "tenderAmountShow"), c.amount) << c.name;
         EXPECT_EQ(base::text(sentDict, "eRedId"), c.eRedId) << c.name;
@@ -292,9 +292,9 @@ TEST_F(InvestConfirmTest, ChangingTheAmountDropsTheEnvelopeChoiceAndInvestAllKee
     confirm(screen);
     auto trade = waitForTop<InputTradePwdVC>(1.0);
     ASSERT_TRUE(trade);
-    EXPECT_EQ(base::text(BenRequest::tenderForm(trade->dict), "tenderAmount"), "100.00");
-    EXPECT_EQ(base::text(BenRequest::tenderForm(trade->dict), "eRedId"), "");
-    EXPECT_EQ(base::text(BenRequest::tenderForm(trade->dict), "shareRedIds"), "");
+    EXPECT_EQ(base::text(roads::tenderFields(trade->dict), "tenderAmount"), "100.00");
+    EXPECT_EQ(base::text(roads::tenderFields(trade->dict), "eRedId"), "");
+    EXPECT_EQ(base::text(roads::tenderFields(trade->dict), "shareRedIds"), "");
 }
 
 TEST_F(InvestConfirmTest, ADoubleTapOnConfirmOpensOneTradePasswordStep) {

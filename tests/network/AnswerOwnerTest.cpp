@@ -25,6 +25,9 @@ constexpr const char* kCodePath = "/appUserCorrelation /getSMSVerifyCodeOfMobile
 // What the request layer told the intent a request was sent for.
 struct RecordingIntent : RequestIntent {
     explicit RecordingIntent(bool takes) : takes{takes} {}
+    // The blocks of these requests are the wrapper's own (see Outcome).
+    void answerAccepted(base::Value&) override {}
+    void answerRefused(int64_t, const std::string&) override {}
     bool takesUnknownOutcome() const override { return takes; }
     void outcomeUnknown() override { ++unknown; }
     void answerDropped() override { ++dropped; }

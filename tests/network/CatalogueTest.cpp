@@ -6,6 +6,7 @@
 #include "BenRequest.h"
 #include "HomeRequest.h"
 #include "NetworkTestSupport.h"
+#include "Roads.h"
 #include "base/TextCoding.h"
 #include "service/TestService.h"
 
@@ -381,8 +382,21 @@ TEST_F(EnvelopeTest, HomePageGetsBannersAndSectionsUpToTheFirstMissingKey) {
 
 } // namespace
 
-// The records a road hands from step to step reach the service as the forms the screens used to
-// build: the wrapper alone writes their money and passwords as texts.
+namespace {
+// What a road's request tells its intent: counted, so the test knows the answer came.
+struct CountingIntent : RequestIntent {
+    void answerAccepted(base::Value&) override { ++calls; }
+    void answerRefused(int64_t, const std::string&) override { ++calls; }
+    bool takesUnknownOutcome() const override { return false; }
+    void outcomeUnknown() override {}
+    void answerDropped() override {}
+    int calls{0};
+};
+} // namespace
+
+// The records a road hands from step to step reach the service as their forms: the road alone
+// writes their money and passwords as texts, every password trimmed and enciphered, every typed
+// amount as typed.
 TEST_F(CatalogueTest, TypedRecordsArePostedAsTheirForms) {
     reply(200, R"({"code":"0","message":"好"})");
     auto des = [](const std::string& plain) {
@@ -399,55 +413,88 @@ TEST_F(CatalogueTest, TypedRecordsArePostedAsTheirForms) {
     Tender plain = directed;
     plain.tenderPassword = "0";
     plain.redMoney = base::Amount::fromYuan(2000);
+    using Send = std::function<void(const std::shared_ptr<RequestIntent>&)>;
     const struct {
         const char* name;
-        std::function<void(Outcome&)> send;
+        Send send;
         std::string body;
     } cases[] = {
         {"a directed tender with envelopes",
-         [&](Outcome& out) {
-             BenRequest().getTenderWithDict(directed, {.payPassword = " 123456\n", .bidPassword = " 88 "},
-                                            out.success(), out.failure());
+         [&](const auto& intent) {
+             roads::kTender.send(intent, {directed, {.payPassword = " 123456\n", .bidPassword = " 88 "}});
          },
          "bidKind=1&borrowId=BV1&eCouponId=D&eRedId=A&payPassword=" + des("123456") +
-             "&shareRedIds=B%2CC%2C&tenderAmount=989.50&tenderAmountShow=1000&tenderFrom=3&tenderPassword=88"},
+             "&shareRedIds=B%2CC%2C&tenderAmount=989.50&tenderAmountShow=1000&tenderFrom=3&tenderPassword="
+             "88"},
         {"envelopes above the amount, not directed",
-         [&](Outcome& out) {
-             BenRequest().getTenderWithDict(plain, {.payPassword = "123456", .bidPassword = std::nullopt},
-                                            out.success(), out.failure());
+         [&](const auto& intent) {
+             roads::kTender.send(intent, {plain, {.payPassword = "123456", .bidPassword = std::nullopt}});
          },
          "bidKind=1&borrowId=BV1&eCouponId=D&eRedId=A&payPassword=" + des("123456") +
              "&shareRedIds=B%2CC%2C&tenderAmount=0.00&tenderAmountShow=1000&tenderFrom=3&tenderPassword=0"},
         {"a recharge order with its fee",
-         [&](Outcome& out) {
-             AccountRequest().getRechargeCodeWithDict(
-                 RechargeOrder{.money = {*base::Amount::parse("1000.50"), "1000.50"},
-                               .fee = *base::Amount::parse("2")},
-                 out.success(), out.failure());
+         [](const auto& intent) {
+             roads::kRechargeCode.send(intent, {.money = {*base::Amount::parse("1000.50"), "1000.50"},
+                                                .fee = *base::Amount::parse("2")});
          },
          // The amount as typed, not its value written anew.
          "rechargeFee=2.00&rechargeMoney=1000.50"},
         {"a recharge order before any fee is known",
-         [&](Outcome& out) {
-             AccountRequest().getRechargeCodeWithDict(
-                 RechargeOrder{.money = {base::Amount::fromYuan(20), "20"}, .fee = std::nullopt}, out.success(),
-                 out.failure());
+         [](const auto& intent) {
+             roads::kRechargeCode.send(intent,
+                                       {.money = {base::Amount::fromYuan(20), "20"}, .fee = std::nullopt});
          },
          "rechargeFee=&rechargeMoney=20"},
         {"a withdrawal",
-         [&](Outcome& out) {
-             AccountRequest().getCashCommitWithDict(
-                 Withdrawal{.money = {base::Amount::fromYuan(500), "500.0"}, .tradePassword = "123456 "},
-                 "246810", "13812345678", out.success(), out.failure());
+         [](const auto& intent) {
+             roads::kWithdrawal.send(intent, {.withdrawal = {.money = {base::Amount::fromYuan(500), "500.0"},
+                                                             .tradePassword = "123456 "},
+                                              .verify = "246810",
+                                              .mobile = "13812345678"});
          },
          "cashTotal=500.0&mobile=13812345678&payPassword=" + des("123456") + "&verify=246810"},
+        {"a transfer item at its price as it came",
+         [](const auto& intent) {
+             roads::kTransferPurchase.send(intent, {.transferId = "TR1",
+                                                    .price = {base::Amount::fromYuan(9850), "9850.00"},
+                                                    .payPassword = "123456"});
+         },
+         "auctionMoney=9850.00&payPassword=" + des("123456") + "&transferId=TR1"},
+        {"a login",
+         [](const auto& intent) {
+             roads::kLogin.send(intent, {.account = "13800138000", .password = " abc12345 "});
+         },
+         "userAccount=13800138000&userPassword=" + des("abc12345")},
+        {"a registration",
+         [](const auto& intent) {
+             roads::kRegistration.send(intent, {.mobile = "13700137000",
+                                                .password = "abc123",
+                                                .enterPassword = "abc123\n",
+                                                .invitationCode = " BV8000",
+                                                .verify = "246810"});
+         },
+         "enterPassword=" + des("abc123") +
+             "&invitationCode=%20BV8000&mobile=13700137000&password=" + des("abc123") + "&verify=246810"},
+        {"a password reset",
+         [](const auto& intent) {
+             roads::kPasswordReset.send(
+                 intent,
+                 {.phone = "13700137000", .code = "246810", .password = "new123", .repeated = "new124"});
+         },
+         "phoneCode=246810&userPassword=" + des("new123") + "&userPassword2=" + des("new124") +
+             "&userPhone=13700137000"},
+        {"a new pay password",
+         [](const auto& intent) {
+             roads::kPayPassword.send(intent, {.password = "654321", .repeated = "654321"});
+         },
+         "enterPayPassword=" + des("654321") + "&payPassword=" + des("654321")},
     };
     size_t index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Outcome out;
-        c.send(out);
-        ASSERT_TRUE(waitFor(out));
+        auto intent = std::make_shared<CountingIntent>();
+        c.send(intent);
+        ASSERT_TRUE(waitUntil([&] { return intent->calls > 0; }));
         const auto got = server_->received();
         ASSERT_EQ(got.size(), index + 1);
         EXPECT_EQ(got[index++].body, c.body);
