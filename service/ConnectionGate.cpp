@@ -696,7 +696,8 @@ void ConnectionGate::close(uint64_t id, bool cut) {
 void ConnectionGate::frontTurn(int timeoutMs) {
     // As many events as connections may wait, so that every handshake and head that can go on
     // does so this turn.
-    std::vector<epoll_event> events(limits_.maxWaiting + 2);
+    std::vector<epoll_event>& events = frontEvents_;
+    events.resize(limits_.maxWaiting + 2);
     const int n = epoll_wait(epoll_, events.data(), int(events.size()), timeoutMs);
     if (stopping_) return;
     inFrontTurn_ = true;
@@ -755,7 +756,8 @@ void ConnectionGate::bodyTurn() {
         take(id);
     }
     if (read < most) {
-        std::vector<epoll_event> events(most - read);
+        std::vector<epoll_event>& events = bodyEvents_;
+        events.resize(most - read);
         const int n = epoll_wait(bodyEpoll_, events.data(), int(events.size()), 0);
         for (int i = 0; i < n; ++i)
             take(events[size_t(i)].data.u64);

@@ -46,6 +46,8 @@
 
 #include <openssl/ssl.h>
 
+struct epoll_event;
+
 namespace httplib {
 class Stream;
 }
@@ -184,6 +186,8 @@ private:
     // ready bodies.
     int epoll_{-1};
     int bodyEpoll_{-1};
+    std::vector<epoll_event> frontEvents_;
+    std::vector<epoll_event> bodyEvents_;
     int wakeFd_{-1};
     int stopFd_{-1}; // readable once stop() began: reads and writes of the workers end
     std::atomic<bool> stopping_{false};
