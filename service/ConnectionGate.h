@@ -25,10 +25,11 @@
 //   one past that closes the one that has waited longest.
 //
 // The gate works in rounds, new connections, handshakes and heads first: each round it takes every
-// connection accepted since the last, every handshake and every head that can go on, then reads
-// the bodies of at most `bodiesPerRound` connections, at most `bodySlice` bytes each, and begins
-// the next round. So a flood of bodies, however fast it comes, keeps a new client waiting for at
-// most one round of bodies: an honest request is answered within its time-out on a busy machine.
+// connection accepted since the last, every handshake and every head that can go on (with a short
+// body that came along), then reads the bodies of at most `bodiesPerRound` connections, at most
+// `bodySlice` bytes each, and begins the next round. So a flood of bodies, however fast it comes,
+// keeps a new client waiting for at most one round of bodies: an honest request is answered within
+// its time-out on a busy machine.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
