@@ -120,7 +120,7 @@ void addAccountEndpoints(Api& api) {
         bool registration = call.field("contentType") == "sms注册";
         if (registration && api.store.user(mobile)) return Reply::refuse("该手机号已注册");
         if (!registration && !api.store.user(mobile)) return Reply::refuse("该手机号未注册");
-        if (auto refusal = api.sendCode(mobile, registration ? "注册" : "短信")) return *refusal;
+        if (auto refusal = api.sendCode(mobile, registration ? "注册" : "短信", call.clientAddress)) return *refusal;
         return Reply::ok("验证码已发送，请注意查收");
     });
 
@@ -163,7 +163,7 @@ void addAccountEndpoints(Api& api) {
         std::string phone = call.field("userPhone");
         if (!Api::validPhone(phone)) return Reply::refuse("请输入正确的手机号");
         if (!api.store.user(phone)) return Reply::refuse("该手机号未注册");
-        if (auto refusal = api.sendCode(phone, "短信")) return *refusal;
+        if (auto refusal = api.sendCode(phone, "短信", call.clientAddress)) return *refusal;
         return Reply::ok("验证码已发送，请注意查收");
     });
 
@@ -234,7 +234,7 @@ void addAccountEndpoints(Api& api) {
     api.add("/appUserAccount/verifyEmail.app", true, [&api](Call& call) {
         std::string email = call.field("email");
         if (!validEmail(email)) return Reply::refuse("请输入正确的邮箱地址");
-        if (auto refusal = api.sendCode(email, "邮箱")) return *refusal;
+        if (auto refusal = api.sendCode(email, "邮箱", call.clientAddress)) return *refusal;
         return Reply::ok("验证码已发送至邮箱，请注意查收");
     });
 

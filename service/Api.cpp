@@ -27,7 +27,11 @@ Reply Reply::refuse(const std::string& message, const std::string& code) {
     return r;
 }
 
-Api::Api(Options options) : options_(std::move(options)) {
+Api::Api(Options options)
+    : options_(std::move(options)),
+      codes_(CodeLimits::Limits{options_.codesPerHour, options_.codeGuessesPerHour,
+                                options_.codesPerAddressPerHour, options_.codeLifetimeSeconds,
+                                options_.codeTries}) {
     addAccountEndpoints(*this);
     addFundsEndpoints(*this);
     addProductEndpoints(*this);
@@ -171,38 +175,27 @@ void Api::clearPasswordFailures(const Value& user, const char* name) {
     failures_.erase(failureKey(user, name));
 }
 
-std::optional<Reply> Api::overHourly(std::vector<std::chrono::steady_clock::time_point>& times, int limit,
-                                     const std::string& what, std::chrono::steady_clock::time_point now) const {
-    const auto hour = std::chrono::hours(1);
-    std::erase_if(times, [&](const auto& at) { return now - at >= hour; });
-    if (int(times.size()) < std::max(0, limit)) return std::nullopt;
-    // Free again once the oldest of the hour is an hour old.
-    const auto wait = times.empty() ? hour : times.front() + hour - now;
-    const long minutes =
-        std::max(1L, long(std::ceil(std::chrono::duration<double>(wait).count() / 60)));
+namespace {
+// "验证码获取过于频繁，请N分钟后再试": `what`, and the whole minutes of `wait`, at least one.
+Reply refuseFor(const std::string& what, std::chrono::steady_clock::duration wait) {
+    const long minutes = std::max(1L, long(std::ceil(std::chrono::duration<double>(wait).count() / 60)));
     return Reply::refuse(what + "，请" + std::to_string(minutes) + "分钟后再试");
 }
+} // namespace
 
-std::optional<Reply> Api::sendCode(const std::string& target, const std::string& purpose) {
+std::optional<Reply> Api::sendCode(const std::string& target, const std::string& purpose,
+                                   const std::string& clientAddress) {
     const auto t = now();
-    // What is an hour old is forgotten, so that targets asked for once do not pile up.
-    std::erase_if(codeUse_, [&](auto& entry) {
-        auto old = [&](const auto& at) { return t - at >= std::chrono::hours(1); };
-        return std::all_of(entry.second.sent.begin(), entry.second.sent.end(), old) &&
-               std::all_of(entry.second.wrong.begin(), entry.second.wrong.end(), old);
-    });
-    CodeUse& use = codeUse_[target];
-    if (auto refusal = overHourly(use.sent, options_.codesPerHour, "验证码获取过于频繁", t)) return refusal;
-    use.sent.push_back(t);
+    std::chrono::steady_clock::duration wait{};
+    if (codes_.maySend(target, clientAddress, t, wait) != CodeLimits::Refusal::None)
+        return refuseFor("验证码获取过于频繁", wait);
     std::string code = options_.fixedCode;
     if (code.empty()) {
         char buf[8];
         std::snprintf(buf, sizeof buf, "%06u", static_cast<unsigned>(base::Random::uniform(1000000)));
         code = buf;
     }
-    // Codes that can no longer be used go, so that codes asked for many numbers do not pile up.
-    std::erase_if(codes_, [&](const auto& entry) { return codeExpired(entry.second, t); });
-    codes_[target] = Code{code, t, 0};
+    codes_.sent(target, clientAddress, code, t);
     if (options_.console) {
         std::string shown = validPhone(target) ? Store::maskPhone(target) : target;
         options_.console(purpose + "验证码 " + shown + ": " + code);
@@ -210,39 +203,27 @@ std::optional<Reply> Api::sendCode(const std::string& target, const std::string&
     return std::nullopt;
 }
 
-bool Api::codeExpired(const Code& code, std::chrono::steady_clock::time_point now) const {
-    return now - code.sentAt >= std::chrono::duration<double>(options_.codeLifetimeSeconds) ||
-           code.wrongTries >= std::max(1, options_.codeTries);
-}
-
 std::optional<Reply> Api::takeCode(const std::string& target, const std::string& code,
                                    const std::string& wrongMessage) {
     const auto t = now();
     // Past the wrong tries the target's codes may have in an hour, no code is weighed, the right
     // one included: guessing gets no further.
-    if (auto u = codeUse_.find(target); u != codeUse_.end())
-        if (auto refusal = overHourly(u->second.wrong, options_.codeGuessesPerHour, "验证码错误次数过多", t))
-            return refusal;
-    auto it = codes_.find(target);
-    if (it == codes_.end()) return Reply::refuse(wrongMessage);
-    if (codeExpired(it->second, t)) {
-        codes_.erase(it);
+    std::chrono::steady_clock::duration wait{};
+    if (!codes_.mayTry(target, t, wait)) return refuseFor("验证码错误次数过多", wait);
+    switch (codes_.weigh(target, code, t)) {
+    case CodeLimits::Try::Right:
+        return std::nullopt;
+    case CodeLimits::Try::Void:
         return Reply::refuse("验证码已失效，请重新获取");
+    case CodeLimits::Try::Wrong:
+    case CodeLimits::Try::None:
+        break;
     }
-    if (code.empty() || !base::crypto::equalConstantTime(it->second.value, code)) {
-        codeUse_[target].wrong.push_back(t);
-        // Each wrong try uses the code up a little: after a few it is void, so it cannot be guessed.
-        if (++it->second.wrongTries >= std::max(1, options_.codeTries))
-            return Reply::refuse("验证码已失效，请重新获取"); // kept, void, until a new one is sent
-        return Reply::refuse(wrongMessage);
-    }
-    codes_.erase(it);
-    return std::nullopt;
+    return Reply::refuse(wrongMessage);
 }
 
 std::string Api::lastCode(const std::string& target) const {
-    auto it = codes_.find(target);
-    return it == codes_.end() ? std::string() : it->second.value;
+    return codes_.lastCode(target);
 }
 
 std::optional<Api::Page> Api::page(const Call& call, size_t defaultSize, Reply& reply) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Answers.h"
+#include "CodeLimits.h"
 #include "Store.h"
 
 namespace service {
@@ -28,6 +29,8 @@ struct Call {
     std::vector<UploadedFile> files;
     Value* user = nullptr;
     std::string sessionId;
+    // The client's network address, as the connection gives it.
+    std::string clientAddress;
 
     // A form field, "" when absent.
     std::string field(const std::string& key) const;
@@ -75,6 +78,11 @@ public:
         // account is taken by guessing within a day with a chance of 0.024 %.
         int codesPerHour = 5;
         int codeGuessesPerHour = 10;
+        // Codes sent to all numbers and e-mail addresses together per client address over any
+        // hour; past it the service refuses as above. A person asks for a few codes an hour, and
+        // the app's own tests and scenarios, all from 127.0.0.1, send at most five to one service
+        // they start; a client that asks for codes to number after number is held to this many.
+        int codesPerAddressPerHour = 100;
         // After this many wrong passwords in a row, an account's login (or its pay password) is
         // refused for `lockSeconds`, right password or not.
         int passwordTries = 5;
@@ -126,9 +134,10 @@ public:
     void clearPasswordFailures(const Value& user, const char* name);
 
     // Makes a code for a phone number or an e-mail address, shows it on the console, keeps it;
-    // nothing then. Past the codes `target` may be sent in an hour, sends none and gives the
-    // refusal.
-    [[nodiscard]] std::optional<Reply> sendCode(const std::string& target, const std::string& purpose);
+    // nothing then. Past the codes `target` may be sent in an hour, or those a client at
+    // `clientAddress` may have sent to all targets, sends none and gives the refusal.
+    [[nodiscard]] std::optional<Reply> sendCode(const std::string& target, const std::string& purpose,
+                                                const std::string& clientAddress);
     // Nothing when `code` is the last code sent to `target` and still good (it is used up then);
     // else the refusal: `wrongMessage` for a wrong code, which counts as one of its tries, or
     // "验证码已失效，请重新获取" once it expired or ran out of tries, or, once `target`'s codes
@@ -137,6 +146,8 @@ public:
     std::optional<Reply> takeCode(const std::string& target, const std::string& code,
                                   const std::string& wrongMessage = "验证码错误");
     std::string lastCode(const std::string& target) const;
+    // What the code limits hold and the work they have done.
+    CodeLimits::Work codeWork() const { return codes_.work(); }
 
     // Paging fields of a call; nullopt (with the refusal in `reply`) when they are not numbers.
     struct Page {
@@ -154,22 +165,6 @@ private:
     std::chrono::steady_clock::time_point now() const;
     bool expired(const Session& s, std::chrono::steady_clock::time_point now) const;
     void dropExpiredSessions();
-    struct Code;
-    bool codeExpired(const Code& code, std::chrono::steady_clock::time_point now) const;
-
-    struct Code {
-        std::string value;
-        std::chrono::steady_clock::time_point sentAt;
-        int wrongTries = 0;
-    };
-    // When codes were sent to one target, and when its codes were tried wrong, in the last hour.
-    struct CodeUse {
-        std::vector<std::chrono::steady_clock::time_point> sent;
-        std::vector<std::chrono::steady_clock::time_point> wrong;
-    };
-    // Refusal (with `what`) when `times` already holds `limit` entries of the last hour; drops older.
-    std::optional<Reply> overHourly(std::vector<std::chrono::steady_clock::time_point>& times, int limit,
-                                    const std::string& what, std::chrono::steady_clock::time_point now) const;
     struct Failures {
         int count = 0;
         std::chrono::steady_clock::time_point lockedUntil{};
@@ -177,8 +172,7 @@ private:
 
     Options options_;
     std::map<std::string, Session> sessions_;
-    std::map<std::string, Code> codes_;
-    std::map<std::string, CodeUse> codeUse_;
+    CodeLimits codes_;
     // Wrong passwords per account and kind ("password:PHONE", "payPassword:PHONE").
     std::map<std::string, Failures> failures_;
 };

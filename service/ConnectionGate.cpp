@@ -239,8 +239,14 @@ struct ConnectionGate::Connection {
     // not read for want of room in it.
     size_t heldBody = 0;
     bool waitingForRoom = false;
+    // Whether its head has arrived (its body is read a slice a round); the round of its last
+    // slice, and whether it is queued for the next.
+    bool inBodies = false;
+    uint64_t round = 0;
+    bool queued = false;
+    // The set it is watched in (-1: none), and for what.
+    int watchedIn = -1;
     unsigned watching = 0;
-    bool watched = false;
 
     ~Connection() {
         if (ssl) {
@@ -310,6 +316,8 @@ private:
 };
 
 const uint64_t kWakeId = 0;
+// The set of bodies, as one entry among the handshakes and heads (connection ids start at 1).
+const uint64_t kBodiesId = UINT64_MAX;
 
 } // namespace
 
@@ -329,12 +337,16 @@ void ConnectionGate::start() {
         std::signal(SIGPIPE, SIG_IGN);
     stopping_ = false;
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    bodyEpoll_ = epoll_create1(EPOLL_CLOEXEC);
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     stopFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event e{};
     e.events = EPOLLIN;
     e.data.u64 = kWakeId;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeFd_, &e);
+    // A body ready wakes the gate as a handshake would; it is read in the round's turn of bodies.
+    e.data.u64 = kBodiesId;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, bodyEpoll_, &e);
     gate_ = std::thread([this] { gateLoop(); });
     for (size_t i = 0; i < limits_.workers; ++i)
         workers_.emplace_back([this] { workerLoop(); });
@@ -359,10 +371,13 @@ void ConnectionGate::stop() {
         returned_.clear();
     }
     waiting_.clear();
+    waitingForRoom_.clear();
+    nextRound_.clear();
     ::close(epoll_);
+    ::close(bodyEpoll_);
     ::close(wakeFd_);
     ::close(stopFd_);
-    epoll_ = wakeFd_ = stopFd_ = -1;
+    epoll_ = bodyEpoll_ = wakeFd_ = stopFd_ = -1;
 }
 
 void ConnectionGate::accepted(int fd) {
@@ -391,13 +406,20 @@ void ConnectionGate::wake() {
 }
 
 void ConnectionGate::watch(Connection& c, unsigned events) {
-    if (c.watched && c.watching == events) return;
+    const int set = c.inBodies ? bodyEpoll_ : epoll_;
+    if (c.watchedIn == set && c.watching == events) return;
+    if (c.watchedIn != set) unwatch(c);
     epoll_event e{};
     e.events = events;
     e.data.u64 = c.id;
-    epoll_ctl(epoll_, c.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &e);
-    c.watched = true;
+    epoll_ctl(set, c.watchedIn == set ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &e);
+    c.watchedIn = set;
     c.watching = events;
+}
+
+void ConnectionGate::unwatch(Connection& c) {
+    if (c.watchedIn >= 0) epoll_ctl(c.watchedIn, EPOLL_CTL_DEL, c.fd, nullptr);
+    c.watchedIn = -1;
 }
 
 void ConnectionGate::admit(int fd, Clock::time_point now) {
@@ -459,6 +481,9 @@ void ConnectionGate::advance(std::unique_ptr<Connection>& slot) {
     // A connection may hold a head and a short body whatever the others hold; past that its body
     // counts against the room of bodies in all.
     const size_t ownShare = limits_.maxHeadBytes + limits_.maxGateBody;
+    // What is read of a body at once: a slice, of at least one read.
+    const size_t slice = std::max(limits_.bodySlice, kReadPiece);
+    size_t bodyRead = 0;
     for (;;) {
         const RequestHead head = scanRequestHead(c.buffered, limits_);
         if (head.state == RequestHead::State::TooLarge) {
@@ -482,7 +507,8 @@ void ConnectionGate::advance(std::unique_ptr<Connection>& slot) {
             }
             static const char kTooLarge[] =
                 "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            const size_t bodyRoom = limits_.maxRequestBytes - std::min(limits_.maxRequestBytes, head.headBytes);
+            const size_t bodyRoom =
+                limits_.maxRequestBytes - std::min(limits_.maxRequestBytes, head.headBytes);
             size_t end = head.headBytes; // without a length or chunks a request has no body
             bool whole = true;
             if (head.chunked) {
@@ -493,11 +519,14 @@ void ConnectionGate::advance(std::unique_ptr<Connection>& slot) {
                         std::lock_guard lock(statsMutex_);
                         ++stats_.bodiesRefused;
                     }
-                    return refuse(c, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    return refuse(
+                        c, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                 }
                 whole = body.state == ChunkedBody::State::Complete;
-                if (whole) end += body.bytes;
-                else c.chunkScan = body.bytes;
+                if (whole)
+                    end += body.bytes;
+                else
+                    c.chunkScan = body.bytes;
                 if ((whole ? body.bytes : c.buffered.size() - head.headBytes) > bodyRoom) {
                     {
                         std::lock_guard lock(statsMutex_);
@@ -530,7 +559,8 @@ void ConnectionGate::advance(std::unique_ptr<Connection>& slot) {
         // does past the bound of those waiting: bodies that come whole keep moving.
         auto noRoom = [&] {
             return c.buffered.size() + kReadPiece > ownShare &&
-                   bodyBytes_ - c.heldBody + (c.buffered.size() + kReadPiece - ownShare) > limits_.maxGateBodies;
+                   bodyBytes_ - c.heldBody + (c.buffered.size() + kReadPiece - ownShare) >
+                       limits_.maxGateBodies;
         };
         while (noRoom()) {
             const Connection* oldest = nullptr;
@@ -547,14 +577,28 @@ void ConnectionGate::advance(std::unique_ptr<Connection>& slot) {
         if (noRoom()) {
             c.waitingForRoom = true;
             waitingForRoom_.push_back(c.id);
-            if (c.watched) epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
-            c.watched = false;
+            unwatch(c);
             return;
+        }
+        // Once its head has arrived, the connection's body is read in the round's turn of bodies,
+        // a slice a round (a short body comes with its head); what its slice left, in a later one.
+        c.inBodies = head.state == RequestHead::State::Complete;
+        if (c.inBodies &&
+            (inFrontTurn_ ? c.buffered.size() + kReadPiece > ownShare : bodyRead + kReadPiece > slice)) {
+            if (SSL_has_pending(c.ssl)) queueForNextRound(c);
+            return watch(c, EPOLLIN);
         }
         const int r = SSL_read(c.ssl, piece, int(sizeof piece));
         if (r > 0) {
             c.buffered.append(piece, size_t(r));
             holdBodyBytes(c, c.buffered.size() > ownShare ? c.buffered.size() - ownShare : 0);
+            if (c.inBodies && !inFrontTurn_) {
+                bodyRead += size_t(r);
+                bodyReadThisRound_ += size_t(r);
+                std::lock_guard lock(statsMutex_);
+                stats_.mostBodyReadAtOnce = std::max(stats_.mostBodyReadAtOnce, bodyRead);
+                stats_.mostBodyReadInARound = std::max(stats_.mostBodyReadInARound, bodyReadThisRound_);
+            }
             continue;
         }
         const int error = SSL_get_error(c.ssl, r);
@@ -586,17 +630,27 @@ void ConnectionGate::holdBodyBytes(Connection& c, size_t bytes) {
 }
 
 void ConnectionGate::resumeWaitingForRoom() {
-    if (resuming_) return;
-    resuming_ = true;
-    while (!waitingForRoom_.empty() && bodyBytes_ + kReadPiece <= limits_.maxGateBodies) {
+    // Each connection let go may read a slice in the next round of bodies: as many go as the room
+    // left holds slices.
+    const size_t slice = std::max(limits_.bodySlice, kReadPiece);
+    size_t promised = 0;
+    while (!waitingForRoom_.empty() && bodyBytes_ + promised + kReadPiece <= limits_.maxGateBodies) {
         const uint64_t id = waitingForRoom_.front();
         waitingForRoom_.pop_front();
         auto it = waiting_.find(id);
         if (it == waiting_.end() || !it->second->waitingForRoom) continue;
-        it->second->waitingForRoom = false;
-        advance(it->second);
+        Connection& c = *it->second;
+        c.waitingForRoom = false;
+        watch(c, EPOLLIN);
+        queueForNextRound(c);
+        promised += slice;
     }
-    resuming_ = false;
+}
+
+void ConnectionGate::queueForNextRound(Connection& c) {
+    if (c.queued) return;
+    c.queued = true;
+    nextRound_.push_back(c.id);
 }
 
 void ConnectionGate::dispatch(uint64_t id) {
@@ -604,12 +658,13 @@ void ConnectionGate::dispatch(uint64_t id) {
     if (it == waiting_.end()) return;
     std::unique_ptr<Connection> c = std::move(it->second);
     waiting_.erase(it);
-    if (c->watched) epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
-    c->watched = false;
-    // Its body is the worker's now; the next request starts afresh.
+    unwatch(*c);
+    // Its body is the worker's now; the next request starts afresh, among the heads.
     holdBodyBytes(*c, 0);
     c->chunkScan = 0;
     c->continued = false;
+    c->inBodies = false;
+    c->queued = false;
     {
         std::lock_guard lock(statsMutex_);
         ++stats_.requests;
@@ -626,7 +681,7 @@ void ConnectionGate::dispatch(uint64_t id) {
 void ConnectionGate::close(uint64_t id, bool cut) {
     auto it = waiting_.find(id);
     if (it == waiting_.end()) return;
-    if (it->second->watched) epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second->fd, nullptr);
+    unwatch(*it->second);
     const bool heldBody = it->second->heldBody > 0;
     holdBodyBytes(*it->second, 0);
     waiting_.erase(it);
@@ -638,46 +693,94 @@ void ConnectionGate::close(uint64_t id, bool cut) {
     if (heldBody) resumeWaitingForRoom();
 }
 
+void ConnectionGate::frontTurn(int timeoutMs) {
+    // As many events as connections may wait, so that every handshake and head that can go on
+    // does so this turn.
+    std::vector<epoll_event>& events = frontEvents_;
+    events.resize(limits_.maxWaiting + 2);
+    const int n = epoll_wait(epoll_, events.data(), int(events.size()), timeoutMs);
+    if (stopping_) return;
+    inFrontTurn_ = true;
+    for (int i = 0; i < n; ++i) {
+        const uint64_t id = events[size_t(i)].data.u64;
+        if (id == kBodiesId) continue;
+        if (id == kWakeId) {
+            uint64_t count = 0;
+            (void)!::read(wakeFd_, &count, sizeof count);
+            std::vector<int> fds;
+            std::vector<std::unique_ptr<Connection>> back;
+            {
+                std::lock_guard lock(inboxMutex_);
+                fds.swap(acceptedFds_);
+                back.swap(returned_);
+            }
+            const auto now = Clock::now();
+            for (int fd : fds)
+                admit(fd, now);
+            for (auto& c : back) {
+                const uint64_t key = c->id;
+                auto& slot = waiting_[key];
+                slot = std::move(c);
+                {
+                    std::lock_guard lock(statsMutex_);
+                    stats_.waiting = waiting_.size();
+                }
+                advance(slot);
+            }
+            continue;
+        }
+        auto it = waiting_.find(id);
+        if (it != waiting_.end()) advance(it->second);
+    }
+    inFrontTurn_ = false;
+}
+
+void ConnectionGate::bodyTurn() {
+    ++round_;
+    bodyReadThisRound_ = 0;
+    const size_t most = std::max<size_t>(limits_.bodiesPerRound, 1);
+    size_t read = 0;
+    auto take = [&](uint64_t id) {
+        auto it = waiting_.find(id);
+        if (it == waiting_.end() || it->second->round == round_ || it->second->waitingForRoom) return;
+        it->second->round = round_;
+        ++read;
+        advance(it->second);
+    };
+    // Those queued first (their TLS buffers hold bytes no socket event tells of), then those whose
+    // sockets have bytes: the set of bodies hands out ready connections in turn.
+    while (read < most && !nextRound_.empty()) {
+        const uint64_t id = nextRound_.front();
+        nextRound_.pop_front();
+        if (auto it = waiting_.find(id); it != waiting_.end()) it->second->queued = false;
+        take(id);
+    }
+    if (read < most) {
+        std::vector<epoll_event>& events = bodyEvents_;
+        events.resize(most - read);
+        const int n = epoll_wait(bodyEpoll_, events.data(), int(events.size()), 0);
+        for (int i = 0; i < n; ++i)
+            take(events[size_t(i)].data.u64);
+    }
+    if (read > 0) {
+        std::lock_guard lock(statsMutex_);
+        ++stats_.rounds;
+    }
+    resumeWaitingForRoom();
+}
+
 void ConnectionGate::gateLoop() {
-    epoll_event events[64];
     while (!stopping_) {
         auto now = Clock::now();
         auto next = now + std::chrono::seconds(1);
         for (const auto& [id, c] : waiting_)
             next = std::min(next, c->deadline);
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
-        const int n = epoll_wait(epoll_, events, 64, int(std::clamp<long long>(ms, 0, 1000)));
+        // Bodies left over from the last round go on at once.
+        const auto ms =
+            nextRound_.empty() ? std::chrono::ceil<std::chrono::milliseconds>(next - now).count() : 0;
+        frontTurn(int(std::clamp<long long>(ms, 0, 1000)));
         if (stopping_) break;
-        for (int i = 0; i < n; ++i) {
-            const uint64_t id = events[i].data.u64;
-            if (id == kWakeId) {
-                uint64_t count = 0;
-                (void)!::read(wakeFd_, &count, sizeof count);
-                std::vector<int> fds;
-                std::vector<std::unique_ptr<Connection>> back;
-                {
-                    std::lock_guard lock(inboxMutex_);
-                    fds.swap(acceptedFds_);
-                    back.swap(returned_);
-                }
-                now = Clock::now();
-                for (int fd : fds)
-                    admit(fd, now);
-                for (auto& c : back) {
-                    const uint64_t key = c->id;
-                    auto& slot = waiting_[key];
-                    slot = std::move(c);
-                    {
-                        std::lock_guard lock(statsMutex_);
-                        stats_.waiting = waiting_.size();
-                    }
-                    advance(slot);
-                }
-                continue;
-            }
-            auto it = waiting_.find(id);
-            if (it != waiting_.end()) advance(it->second);
-        }
+        bodyTurn();
         now = Clock::now();
         std::vector<uint64_t> late;
         for (const auto& [id, c] : waiting_)

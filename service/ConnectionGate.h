@@ -23,6 +23,13 @@
 // - a request's bytes in all: at most `maxRequestBytes` (the body's own bound and its framing).
 // - connections waiting (in their handshake, or for their request): at most `maxWaiting`; a new
 //   one past that closes the one that has waited longest.
+//
+// The gate works in rounds, new connections, handshakes and heads first: each round it takes every
+// connection accepted since the last, every handshake and every head that can go on (with a short
+// body that came along), then reads the bodies of at most `bodiesPerRound` connections, at most
+// `bodySlice` bytes each, and begins the next round. So a flood of bodies, however fast it comes,
+// keeps a new client waiting for at most one round of bodies: an honest request is answered within
+// its time-out on a busy machine.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -39,6 +46,8 @@
 #include <vector>
 
 #include <openssl/ssl.h>
+
+struct epoll_event;
 
 namespace httplib {
 class Stream;
@@ -61,6 +70,10 @@ struct GateLimits {
     size_t workers = 32;
     // Requests one connection may carry (1: every answer closes its connection).
     size_t maxRequestsPerConnection = 5;
+    // Work on bodies in one round: bytes of a body read from one connection (at least a TLS
+    // record), and connections whose bodies are read.
+    size_t bodySlice = 64u << 10;
+    size_t bodiesPerRound = 64;
 };
 
 // How far the bytes a client has sent make up a request's head (read as the HTTP server reads it:
@@ -118,6 +131,12 @@ public:
         size_t serving = 0;            // now: connections a worker holds
         size_t mostServing = 0;        // the most at once
         size_t largestRefusedHead = 0; // bytes read of a connection whose head was refused
+        // Turns of bodies in which a body was read; the most bytes of a body read from one
+        // connection in one, and of all bodies in one (between two turns at the new connections,
+        // handshakes and heads). Short bodies read with their heads are not counted.
+        size_t rounds = 0;
+        size_t mostBodyReadAtOnce = 0;
+        size_t mostBodyReadInARound = 0;
     };
 
     // `context`: the TLS server context (not owned; outlives the gate).
@@ -138,6 +157,10 @@ public:
 
 private:
     void gateLoop();
+    // New connections, those handed back by the workers, handshakes and heads; then bodies, a
+    // slice each.
+    void frontTurn(int timeoutMs);
+    void bodyTurn();
     void workerLoop();
     void admit(int fd, Clock::time_point now);
     void advance(std::unique_ptr<Connection>& c);
@@ -147,15 +170,25 @@ private:
     void refuse(Connection& c, const char* answer);
     // What the connection holds of a body past its own share, counted against maxGateBodies.
     void holdBodyBytes(Connection& c, size_t bytes);
-    // Reads the connections that waited for room among the bodies, now that some went.
+    // Reads the connections that waited for room among the bodies (in the next round of bodies),
+    // as far as the room that some left allows.
     void resumeWaitingForRoom();
+    void queueForNextRound(Connection& c);
+    // Waits for `events` on the connection: among the bodies once its head has arrived, else
+    // among the new connections, handshakes and heads.
     void watch(Connection& c, unsigned events);
+    void unwatch(Connection& c);
     void wake();
 
     SSL_CTX* context_;
     const GateLimits limits_;
     Serve serve_;
+    // Ready handshakes and heads (with the wake-up and, as one entry, the set of bodies), and
+    // ready bodies.
     int epoll_{-1};
+    int bodyEpoll_{-1};
+    std::vector<epoll_event> frontEvents_;
+    std::vector<epoll_event> bodyEvents_;
     int wakeFd_{-1};
     int stopFd_{-1}; // readable once stop() began: reads and writes of the workers end
     std::atomic<bool> stopping_{false};
@@ -174,7 +207,15 @@ private:
     // room among them, oldest first.
     size_t bodyBytes_{0};
     std::deque<uint64_t> waitingForRoom_;
-    bool resuming_{false};
+    // Connections whose body is read in the next round of bodies whatever their socket says: their
+    // slice ran out with bytes left in the TLS buffers, or room came for them. Rounds counted, so
+    // that a connection gets one slice a round; bytes of bodies read since the last front turn.
+    std::deque<uint64_t> nextRound_;
+    uint64_t round_{0};
+    size_t bodyReadThisRound_{0};
+    // Handshakes and heads are being read: a body longer than a short one waits for the turn of
+    // bodies.
+    bool inFrontTurn_{false};
 
     // Requests that arrived, for the workers.
     std::mutex readyMutex_;

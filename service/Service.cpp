@@ -315,6 +315,7 @@ struct Service::Impl {
             call.path = req.path;
             call.form = std::move(form);
             call.files = std::move(files);
+            call.clientAddress = req.remote_addr;
             std::string id;
             if (Api::Session* s =
                     api->session(requestCookie(req, "JSESSIONID"), req.get_header_value("token"), &id)) {
@@ -386,6 +387,7 @@ bool Service::start(std::string& error) {
     apiOptions.codeTries = d.options.codeTries;
     apiOptions.codesPerHour = d.options.codesPerHour;
     apiOptions.codeGuessesPerHour = d.options.codeGuessesPerHour;
+    apiOptions.codesPerAddressPerHour = d.options.codesPerAddressPerHour;
     apiOptions.passwordTries = d.options.passwordTries;
     apiOptions.lockSeconds = d.options.lockSeconds;
     d.api = std::make_unique<Api>(apiOptions);

@@ -52,6 +52,8 @@ struct Options {
     // tries all of them allow together (see Api::Options).
     int codesPerHour = 5;
     int codeGuessesPerHour = 10;
+    // Codes per client address and hour, to all numbers and e-mail addresses together.
+    int codesPerAddressPerHour = 100;
     int passwordTries = 5;
     double lockSeconds = 900;
     // Seconds every answer waits before it is made (0: none), so that a client's requests stay

@@ -37,11 +37,11 @@
 #include "base/Value.h"
 #include "gfx/TextBounds.h"
 #include "net/HttpClient.h"
+#include "service/HostileBodies.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Renderer.h"
 #include "ui/TableView.h"
-#include "service/HostileBodies.h"
 
 using testsupport::repeat;
 
@@ -355,6 +355,9 @@ protected:
                 {"code", "0"}, {"message", ""}, {"result", {{"totalPage", "1"}, {"tenderBorrows", records}}}}
                                          .dump()));
         invest.setUpDataSource();
+        // Answers of tens of megabytes: they land first, with a bound on a hang generous for a busy
+        // machine, before the clock moves.
+        ASSERT_TRUE(waitFor([] { return net::HttpClient::unansweredRequests() == 0; }, 300));
         ASSERT_TRUE(advanceUntil(0.5, [&] { return invest.arrDataSource.size() == records.size(); }));
         service->clearFaults();
         gfx::TextWork::reset();

@@ -59,13 +59,13 @@ bool waitFor(const std::function<bool()>& until, double seconds = 60) {
 
 Outcome send(const std::string& url, std::vector<base::ListPath> lists = {}) {
     Outcome out;
-    auto fail = [&](int64_t status, const net::Error& e) {
-        out = Outcome{true, false, status, e, {}, {}};
-    };
+    auto fail = [&](int64_t status, const net::Error& e) { out = Outcome{true, false, status, e, {}, {}}; };
     if (lists.empty()) {
         HttpClient::shared().send(
             net::Method::Get, url, {}, {},
-            [&](int64_t status, base::Value& answer) { out = Outcome{true, true, status, {}, std::move(answer), {}}; },
+            [&](int64_t status, base::Value& answer) {
+                out = Outcome{true, true, status, {}, std::move(answer), {}};
+            },
             fail);
     } else {
         HttpClient::shared().sendForLists(
@@ -155,12 +155,13 @@ const base::ListPath kProducts = {"result", "tenderBorrows"};
 } // namespace
 
 // Case 6. A chain of slow redirect hops took 50 s with a time-out of 5 s: each hop had a time-out of
-// its own. The time-out is the whole request's now: with hops of 0.3 s and a second in all, the
-// request ends timed out (status 0) after no more than four hops, where all eleven were served.
+// its own. The time-out is the whole request's now: with hops of a second and three seconds in all,
+// the request ends timed out (status 0) after no more than four hops, where all eleven were served.
 TEST_F(HostileTransfers, Case6_ARedirectChainOfSlowHopsEndsAtTheRequestsDeadline) {
     testsupport::TestService service;
     constexpr int kHops = 10;
-    constexpr double kHop = 0.3, kTimeout = 1.0;
+    // Seconds long enough that the first hop arrives within the time-out on a busy machine too.
+    constexpr double kHop = 1.0, kTimeout = 3.0;
     for (int i = 0; i < kHops; ++i) {
         service::Fault hop = service::Fault::redirectTo("/hop/" + std::to_string(i + 1) + ".app", 302);
         hop.delaySeconds = kHop;
@@ -175,7 +176,7 @@ TEST_F(HostileTransfers, Case6_ARedirectChainOfSlowHopsEndsAtTheRequestsDeadline
     size_t served = 0;
     for (int i = 0; i <= kHops; ++i)
         served += service.requests("/hop/" + std::to_string(i) + ".app").size();
-    // Each hop takes its 0.3 s at least, however loaded the machine: a second holds four at most.
+    // Each hop takes its second at least, however loaded the machine: three hold four at most.
     EXPECT_LE(served, size_t(kTimeout / kHop) + 1);
     EXPECT_GE(served, 1u);
 

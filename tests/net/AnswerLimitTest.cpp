@@ -75,8 +75,10 @@ protected:
         NetFixture::TearDown();
     }
     static constexpr double kPatience = 120;
-    // How long a request refused for its announced length may take: no body is read.
-    static constexpr double kRefusalPatience = 10;
+    // How long a request refused for its announced length may take: no body is read. Generous for
+    // a busy machine, and short of the 30 s the held answers wait before they end unsent, so only a
+    // refusal on the announced length ends the request within it.
+    static constexpr double kRefusalPatience = 20;
     std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
 };
 

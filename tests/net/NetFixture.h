@@ -38,7 +38,8 @@ protected:
         dataDir_ = pattern;
         base::Paths::setDataDir(dataDir_);
         base::Settings::shared().setOverride("caFile", certs.caFile());
-        base::Settings::shared().setOverride("requestTimeout", 10);
+        // A bound on a hang, generous for a busy machine: cases about time-outs set their own.
+        base::Settings::shared().setOverride("requestTimeout", 60);
     }
 
     void TearDown() override {
@@ -68,8 +69,8 @@ protected:
         return "https://127.0.0.1:" + std::to_string(port_) + path;
     }
 
-    // Runs the main loop until `done` holds (real I/O: up to `seconds`).
-    static bool waitFor(const std::function<bool()>& done, double seconds = 10) {
+    // Runs the main loop until `done` holds (real I/O: up to `seconds`, a bound on a hang).
+    static bool waitFor(const std::function<bool()>& done, double seconds = 60) {
         return base::RunLoop::main().runUntil(done, seconds);
     }
 

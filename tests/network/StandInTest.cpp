@@ -9,6 +9,10 @@ namespace {
 
 class StandInTest : public NetworkTest {
 protected:
+    // Real I/O against the stand-in: a bound on a hang, generous for a busy machine.
+    bool answered(const Outcome& outcome) {
+        return waitUntil([&] { return outcome.calls > 0; }, 60);
+    }
     void SetUp() override {
         NetworkTest::SetUp();
         service_ = std::make_unique<testsupport::TestService>();
@@ -27,7 +31,7 @@ TEST_F(StandInTest, FormsStateTheirCharsetAndChineseValuesArriveIntact) {
     Outcome code;
     AccountRequest().getVerifyCodeWithDict({{"mobile", "13712345678"}, {"contentType", "sms注册"}},
                                            code.success(), code.failure());
-    ASSERT_TRUE(waitFor(code));
+    ASSERT_TRUE(answered(code));
     EXPECT_TRUE(code.succeeded) << code.message;
     const auto got = service_->requests("/appUserCorrelation /getSMSVerifyCodeOfMobile.app");
     ASSERT_EQ(got.size(), 1u);
@@ -47,7 +51,7 @@ TEST_F(StandInTest, RedirectsAreFollowedToHttpsOnlyAndCredentialsStayWithTheirOr
         AccountRequest().getLoginWithDict({{"userAccount", testsupport::TestService::kDemoPhone},
                                            {"userPassword", testsupport::TestService::des("abc12345")}},
                                           out.success(), out.failure());
-        EXPECT_TRUE(waitFor(out));
+        EXPECT_TRUE(answered(out));
         return out;
     };
     // A session first: the service's JSESSIONID cookie for 127.0.0.1, and a stored token.

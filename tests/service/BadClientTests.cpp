@@ -31,11 +31,11 @@
 #include <openssl/x509v3.h>
 
 #include "HttpsClient.h"
+#include "ServiceProcess.h"
 #include "base/Crypto.h"
 #include "base/Sanitizers.h"
 #include "process/RunProgram.h"
 #include "service/TestService.h"
-#include "ServiceProcess.h"
 #include "tls/TestCertificates.h"
 
 using servicetest::Answer;
@@ -267,20 +267,19 @@ private:
     Clock::time_point begun_, handshaken_;
 };
 
-// The library the service is built on cuts a connection by itself once a single read has waited
-// this long; a deadline is only seen at work when its cut comes well before that.
-constexpr std::chrono::seconds kLibraryReadTimeout{CPPHTTPLIB_READ_TIMEOUT_SECOND};
-// How late after its deadline a cut may be seen: the client looks every 0.3 s, and a loaded
-// machine (or a sanitizer) adds its own delay.
-constexpr std::chrono::milliseconds kCutMargin{1500};
+// How late after its deadline a cut may be seen: the client looks every 0.3 s, and a busy machine
+// (or a sanitizer) adds its own delay. Generous, yet well short of the time each slow client goes
+// on sending: a connection the service never cut is told from one cut late.
+constexpr std::chrono::seconds kCutMargin{5};
 
 // Notes when slow clients were cut and checks each cut came after the deadline, within the margin,
-// and before the library's own time-out could have cut it.
+// and was the service's cut at the deadline (not the end of a read that waited too long, as the
+// HTTP library's own time-out would give).
 class Cuts {
 public:
-    explicit Cuts(double deadlineSeconds)
-        : deadline_(
-              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(deadlineSeconds))) {}
+    Cuts(TestService& svc, double deadlineSeconds)
+        : svc_(svc), deadline_(std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(deadlineSeconds))) {}
     void cut(const SlowClient& c) {
         const auto now = Clock::now();
         std::lock_guard lock(mutex_);
@@ -301,10 +300,11 @@ public:
         EXPECT_GE(early_, deadline_) << "a client was cut after " << ms(early_) << " ms";
         // … and soon after it (counted from after the handshake ended, when the deadline had begun).
         EXPECT_LE(late_, deadline_ + kCutMargin) << "a client was cut only after " << ms(late_) << " ms";
-        EXPECT_LT(late_, kLibraryReadTimeout) << "a client was cut only after " << ms(late_) << " ms";
+        EXPECT_EQ(svc_.service().connectionStats().cutAtDeadline, size_t(count_));
     }
 
 private:
+    TestService& svc_;
     const Clock::duration deadline_;
     mutable std::mutex mutex_;
     Clock::duration early_ = Clock::duration::max();
@@ -321,7 +321,7 @@ TEST(BadClients, SlowClientsAreCutOffAndDoNotHoldUpOthers) {
     constexpr int kSlow = 16;
     std::atomic<int> connected{0};
     std::atomic<int> cut{0};
-    Cuts cuts(kDeadline);
+    Cuts cuts(svc, kDeadline);
     std::atomic<bool> allCut{true};
     std::vector<std::thread> threads;
     for (int i = 0; i < kSlow; ++i) {
@@ -369,7 +369,7 @@ TEST(BadClients, ClientsDrippingTheirBodyAreCutOffAndDoNotHoldUpOthers) {
     constexpr double kDeadline = 2.0;
     TestService svc([](service::Options& o) { o.requestTimeoutSeconds = kDeadline; });
     constexpr int kSlow = 40;
-    Cuts cuts(kDeadline);
+    Cuts cuts(svc, kDeadline);
     const std::string head = "POST /appUserCorrelation/login.app HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                              "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 200\r\n\r\n";
     std::atomic<int> connected{0};

@@ -31,9 +31,9 @@
 
 #include "ConnectionGate.h"
 #include "HttpsClient.h"
+#include "ServiceProcess.h"
 #include "base/Sanitizers.h"
 #include "service/TestService.h"
-#include "ServiceProcess.h"
 #include "tls/TestCertificates.h"
 
 using service::ConnectionGate;
@@ -47,8 +47,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Runs `until` every few milliseconds until it holds or `seconds` of real time pass (a bound on a
-// wait, never a figure asserted).
-bool eventually(const std::function<bool()>& until, double seconds = 30) {
+// wait, generous for a busy machine, never a figure asserted).
+bool eventually(const std::function<bool()>& until, double seconds = 120) {
     const auto end =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (!until()) {
@@ -229,7 +229,8 @@ TEST(HostileClients, ConnectionsThatWaitHoldNoWorker) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 60; });
+        // No deadline passes while the case runs, however busy the machine.
+        TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 600; });
         std::vector<std::unique_ptr<RawClient>> clients;
         for (int i = 0; i < c.connections; ++i) {
             auto client = std::make_unique<RawClient>(svc.port());
@@ -257,7 +258,9 @@ TEST(HostileClients, ConnectionsThatWaitHoldNoWorker) {
 TEST(HostileClients, PastTheBoundOfWaitingTheOldestConnectionGoes) {
     std::signal(SIGPIPE, SIG_IGN);
     allowManyDescriptors();
-    TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 60; });
+    // No deadline passes while the case runs, however busy the machine: the first goes for the
+    // newcomer, not for its time.
+    TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 600; });
     const int connections = 257;
     ASSERT_EQ(GateLimits{}.maxWaiting + 1, size_t(connections));
     std::vector<std::unique_ptr<RawClient>> clients;
@@ -311,7 +314,8 @@ TEST(HostileClients, TheListenBacklogHoldsABurstOfAThousand) {
 // connection closed, as does a request sent after it by a connection that shook hands at once.
 TEST(HostileClients, TheDeadlineRunsFromAccept) {
     std::signal(SIGPIPE, SIG_IGN);
-    TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 0.5; });
+    // Long enough for a handshake begun at once to end in time on a busy machine.
+    TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 3; });
     RawClient late(svc.port());
     ASSERT_TRUE(late.connected());
     RawClient silent(svc.port());

@@ -35,7 +35,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool eventually(const std::function<bool()>& until, double seconds = 30) {
+// Runs `until` every few milliseconds until it holds or `seconds` of real time pass (a bound on a
+// wait, generous for a busy machine, never a figure asserted).
+bool eventually(const std::function<bool()>& until, double seconds = 120) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (!until()) {
         if (Clock::now() > end) return false;
@@ -94,6 +96,17 @@ private:
     bool ready_{false};
 };
 
+// Joins the threads it was given when it goes, also when an assertion ends the test early.
+struct Joined {
+    std::vector<std::thread> threads;
+    std::function<void()> beforeJoin;
+    ~Joined() {
+        if (beforeJoin) beforeJoin();
+        for (auto& t : threads)
+            if (t.joinable()) t.join();
+    }
+};
+
 std::string head(size_t length, const std::string& extra = "") {
     // Not a form: the server reads forms of a few kilobytes only, and these bodies are larger.
     return "POST /appUserCorrelation/login.app HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
@@ -107,8 +120,9 @@ std::string head(size_t length, const std::string& extra = "") {
 // request's ten seconds (the worker read a body past 64 KiB itself), and honest clients waited.
 // The gate reads bodies now, as it reads heads: while 32 bodies of a megabyte arrive a kilobyte at
 // a time, honest requests are answered one by one, each the only one a worker holds; bodies sent
-// fast by many clients at once are held within the gate's budget; and a body that arrives whole,
-// in pieces, in chunks or after "100 Continue", is served.
+// fast by many clients at once are held within the gate's budget, read a slice a round after the
+// handshakes and heads, so honest requests are answered within their time-outs on a busy machine
+// too; and a body that arrives whole, in pieces, in chunks or after "100 Continue", is served.
 TEST(HostileStandIn, Case10_SlowBodiesHoldNoWorker) {
     std::signal(SIGPIPE, SIG_IGN);
     TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 60; });
@@ -120,53 +134,64 @@ TEST(HostileStandIn, Case10_SlowBodiesHoldNoWorker) {
         slow.push_back(std::move(c));
     }
     std::atomic<bool> stop{false};
-    std::thread dribble([&] {
-        const std::string piece(1024, 'a');
-        while (!stop) {
-            for (auto& c : slow)
-                c->send(piece);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
-    HttpsClient honest(svc.port());
-    int answered = 0;
-    for (int i = 0; i < 20; ++i)
-        answered += honest.post("/appIndex/getBanner.app").code() == "0";
-    stop = true;
-    dribble.join();
-    EXPECT_EQ(answered, 20);
+    {
+        // A kilobyte at a time, never the whole body, however long the honest requests take.
+        Joined dribble;
+        dribble.beforeJoin = [&] { stop = true; };
+        dribble.threads.emplace_back([&] {
+            const std::string piece(1024, 'a');
+            for (int sent = 0; !stop && sent < 1000; ++sent) {
+                for (auto& c : slow)
+                    c->send(piece);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        HttpsClient honest(svc.port());
+        int answered = 0;
+        for (int i = 0; i < 20; ++i)
+            answered += honest.post("/appIndex/getBanner.app").code() == "0";
+        EXPECT_EQ(answered, 20);
+    }
     auto stats = svc.service().connectionStats();
     EXPECT_EQ(stats.mostServing, 1u) << "a slow body held a worker";
     EXPECT_EQ(stats.requests, 20u);
     slow.clear();
 
     // Eighty clients sending 8 MB bodies as fast as they can: what the gate holds of them stays
-    // within its budget (plus a piece each), and honest requests are still answered.
+    // within its budget (plus a piece each), it reads them a slice a round, more of them than a
+    // round takes, and honest requests, each on a new connection, are still answered.
     const service::GateLimits limits;
+    ASSERT_GT(80u, limits.bodiesPerRound);
     std::vector<std::unique_ptr<SlowClient>> fast;
-    std::vector<std::thread> senders;
     for (int i = 0; i < 80; ++i) {
         fast.push_back(std::make_unique<SlowClient>(svc.port()));
         ASSERT_TRUE(fast.back()->ready());
     }
-    for (auto& c : fast)
-        senders.emplace_back([&c] {
-            if (!c->send(head(8u << 20))) return;
-            const std::string piece(64u << 10, 'b');
-            for (int i = 0; i < 64 && c->send(piece); ++i) {
-            }
-        });
-    EXPECT_EQ(honest.post("/appIndex/getBanner.app").code(), "0");
-    ASSERT_TRUE(eventually(
-        [&] { return svc.service().connectionStats().mostBodyBytes >= limits.maxGateBodies / 2; }));
+    {
+        Joined senders;
+        // The senders' writes fail once their connections are gone.
+        senders.beforeJoin = [&] {
+            for (auto& c : fast)
+                c->shutDown();
+        };
+        for (auto& c : fast)
+            senders.threads.emplace_back([&c] {
+                if (!c->send(head(8u << 20))) return;
+                const std::string piece(64u << 10, 'b');
+                for (int i = 0; i < 64 && c->send(piece); ++i) {
+                }
+            });
+        EXPECT_EQ(HttpsClient(svc.port()).post("/appIndex/getBanner.app").code(), "0");
+        ASSERT_TRUE(eventually(
+            [&] { return svc.service().connectionStats().mostBodyBytes >= limits.maxGateBodies / 2; }));
+        EXPECT_EQ(HttpsClient(svc.port()).post("/appIndex/getBanner.app").code(), "0");
+    }
+    fast.clear();
     stats = svc.service().connectionStats();
     EXPECT_LE(stats.mostBodyBytes, limits.maxGateBodies + (16u << 10) * 80);
-    EXPECT_EQ(honest.post("/appIndex/getBanner.app").code(), "0");
-    for (auto& c : fast)
-        c->shutDown(); // the senders' writes fail once their connections are gone
-    for (auto& t : senders)
-        t.join();
-    fast.clear();
+    EXPECT_GT(stats.rounds, 0u);
+    EXPECT_LE(stats.mostBodyReadAtOnce, limits.bodySlice);
+    EXPECT_LE(stats.mostBodyReadInARound, limits.bodiesPerRound * limits.bodySlice);
 
     // Bodies that arrive whole are served: in pieces past the short bound, in chunks, and after the
     // gate asked for one with "100 Continue" (asked once).
@@ -201,12 +226,12 @@ TEST(HostileStandIn, Case10_SlowBodiesHoldNoWorker) {
         }
         std::string answer;
         if (c.continues) {
-            answer = client.read(30, "\r\n\r\n");
+            answer = client.read(120, "\r\n\r\n");
             ASSERT_EQ(answer.rfind("HTTP/1.1 100 Continue\r\n\r\n", 0), 0u) << answer;
             ASSERT_TRUE(client.send(form));
             answer = answer.substr(answer.find("\r\n\r\n") + 4);
         }
-        answer += client.read(30, "}");
+        answer += client.read(120, "}");
         EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
         EXPECT_NE(answer.find("\"code\":\"1\""), std::string::npos) << answer.substr(0, 300);
         EXPECT_EQ(answer.find("100 Continue"), std::string::npos);

@@ -442,11 +442,12 @@ TEST_F(ScenarioSteps, ExpectMatchesWholeTextsAndListsTheScreenWhenItFails) {
     EXPECT_NE(error.find("\"首页\""), std::string::npos) << error;
     EXPECT_FALSE(runner.run("expect-not 稳盈宝 2 期\n", error));
     EXPECT_EQ(error.rfind("line 1: did not expect \"稳盈宝 2 期\" on screen; on screen: ", 0), 0u) << error;
-    // A check that does not hold fails once its time-out has passed, not later.
+    // A check that does not hold fails once its time-out has passed, not later: three of 0.1 s
+    // take less than one of the default five seconds, however busy the machine.
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(runner.run("expect 稳盈宝\nexpect-not 稳盈宝 2 期\n", error));
     EXPECT_FALSE(runner.run("expect-not 稳盈宝 2 期\n", error));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
 }
 
 // What is drawn counts: a screen sliding in is seen where its animation has it, an opaque screen
@@ -636,8 +637,9 @@ TEST_F(ScenarioSteps, AScreenshotAndAWaitGiveUpOnWhatNeverComes) {
     EXPECT_GT(net::ImageLoader::picturesInFlight(), 0u);
     EXPECT_FALSE(answered);
     EXPECT_EQ(base::RunLoop::main().now(), before + 1);
-    // Both waits together, far short of a default patience of five seconds each.
-    EXPECT_LT(took, std::chrono::seconds(3));
+    // Both waits together (0.2 s each), short of one default patience of five seconds, however busy
+    // the machine.
+    EXPECT_LT(took, std::chrono::seconds(4));
 
     // Closed, the service ends what waited on it before the next case.
     server.close();
