@@ -1,7 +1,6 @@
 #include "LoginVC.h"
 
 #include "AccountRecord.h"
-#include "AccountRequest.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
@@ -9,7 +8,6 @@
 #include "ResetPwdVC.h"
 #include "Theme.h"
 #include "TitledFieldRow.h"
-#include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "base/Utf16.h"
 #include "base/Value.h"

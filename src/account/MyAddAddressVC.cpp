@@ -5,7 +5,6 @@
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
-#include "UnknownOutcome.h"
 #include "base/Log.h"
 #include "base/Utf16.h"
 #include "ui/Button.h"
@@ -222,15 +221,15 @@ void MyAddAddressVC::btnClickSave() {
 
 PostAddress MyAddAddressVC::address() const {
     return PostAddress{.id = base::text(dicAddress, "addressid"),
-                   .receiver = valueOf("收货人姓名"),
-                   .province = strProvince,
-                   .city = strCity,
-                   .area = strDiscrict,
-                   .street = valueOf("详细地址"),
-                   .postCode = valueOf("邮编(选填)"),
-                   .tel = valueOf("手机号"),
-                   .nickname = valueOf("地址昵称"),
-                   .isDefault = valueOf(kDefaultTitle)};
+                       .receiver = valueOf("收货人姓名"),
+                       .province = strProvince,
+                       .city = strCity,
+                       .area = strDiscrict,
+                       .street = valueOf("详细地址"),
+                       .postCode = valueOf("邮编(选填)"),
+                       .tel = valueOf("手机号"),
+                       .nickname = valueOf("地址昵称"),
+                       .isDefault = valueOf(kDefaultTitle)};
 }
 
 void MyAddAddressVC::requestAddAddressData() {

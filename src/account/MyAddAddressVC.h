@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "AccountRequest.h"
 #include "Intent.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"

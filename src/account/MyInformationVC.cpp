@@ -14,7 +14,6 @@
 #include "Theme.h"
 #include "UserManager.h"
 #include "base/Log.h"
-#include "base/NotificationCenter.h"
 #include "base/Paths.h"
 #include "base/Utf16.h"
 #include "ui/ProgressHUD.h"
@@ -186,26 +185,26 @@ void MyInformationVC::requestMyInformationData() {
     auto self = std::static_pointer_cast<MyInformationVC>(sharedController());
     AccountRequest(record_.ask())
         .getAccountDataWithDict(
-        base::Value::object(),
-        [self](const base::Value& result) {
-            self->dicUser.set(result);
-            self->setUpDataSource();
-            self->refreshHeader->endRefreshing();
-            self->tbvInformation->reloadData();
-            self->isUpHeadImage = false;
-            if (self->progressHud) self->progressHud->hide(true, 0.5);
-        },
-        [self](int64_t code, const std::string& message) {
-            // The service's words in the overlay; a refusal without words as a toast; an answer
-            // dropped because its session ended only lets the overlay go.
-            if (message.empty()) {
-                self->hideLoading();
-                self->showFailure(code, message);
-            } else {
-                self->showBriefly(message);
-            }
-            self->refreshHeader->endRefreshing();
-        });
+            base::Value::object(),
+            [self](const base::Value& result) {
+                self->dicUser.set(result);
+                self->setUpDataSource();
+                self->refreshHeader->endRefreshing();
+                self->tbvInformation->reloadData();
+                self->isUpHeadImage = false;
+                if (self->progressHud) self->progressHud->hide(true, 0.5);
+            },
+            [self](int64_t code, const std::string& message) {
+                // The service's words in the overlay; a refusal without words as a toast; an answer
+                // dropped because its session ended only lets the overlay go.
+                if (message.empty()) {
+                    self->hideLoading();
+                    self->showFailure(code, message);
+                } else {
+                    self->showBriefly(message);
+                }
+                self->refreshHeader->endRefreshing();
+            });
 }
 
 void MyInformationVC::CustomUpLoadImageViewBtnEnsureClick(ui::Button& button) {

@@ -1,13 +1,11 @@
 #include "MyModifyLoginPwdVC.h"
 
-#include "AccountRequest.h"
 #include "CommonTools.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
-#include "UnknownOutcome.h"
 #include "base/Utf16.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

@@ -1,11 +1,8 @@
 #include "MyModifyUserNameVC.h"
 
-#include "AccountRequest.h"
 #include "CommonTools.h"
 #include "ProfileFormViews.h"
-#include "UnknownOutcome.h"
 #include "UserManager.h"
-#include "base/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -55,8 +52,7 @@ void MyModifyUserNameVC::requestChangeUserName() {
                              [weak] {
                                  if (auto screen = weak.lock()) screen->popVC();
                              }},
-                 .accepted =
-                     [weak, name](base::Value&, IntentReading&) {
-                         if (auto self = weak.lock(); self && self->actionBlock) self->actionBlock(name);
-                     }});
+                 .accepted = [weak, name](base::Value&, IntentReading&) {
+                     if (auto self = weak.lock(); self && self->actionBlock) self->actionBlock(name);
+                 }});
 }

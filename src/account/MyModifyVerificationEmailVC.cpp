@@ -1,13 +1,11 @@
 #include "MyModifyVerificationEmailVC.h"
 
 #include "AccountRecord.h"
-#include "AccountRequest.h"
 #include "CommonTools.h"
 #include "MyModifyLoginPwdVC.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
-#include "UnknownOutcome.h"
 #include "UserManager.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

@@ -7,7 +7,6 @@
 #include "Theme.h"
 #include "UserManager.h"
 #include "base/Log.h"
-#include "base/NotificationCenter.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
 #include "net/HttpClient.h"
@@ -154,10 +153,9 @@ void MyRealNameUpCardImageVC::requestUpIndentificationPhotoData() {
                                      [weak] {
                                          if (auto screen = weak.lock()) screen->popMyInformationVC();
                                      }},
-                         .accepted =
-                             [weak](base::Value&, IntentReading&) {
-                                 if (auto self = weak.lock()) self->deletePhotos();
-                             }}))
+                         .accepted = [weak](base::Value&, IntentReading&) {
+                             if (auto self = weak.lock()) self->deletePhotos();
+                         }}))
         return;
     const auto attempt = attempts_.ask();
     frontTaken_ = false;
@@ -189,7 +187,8 @@ void MyRealNameUpCardImageVC::requestUpIndentificationPhotoData() {
         [self, attempt](const std::string& message) { self->pairRefused(attempt, message); });
 }
 
-void MyRealNameUpCardImageVC::pairRefused(const base::NewestAsk::Ticket& attempt, const std::string& message) {
+void MyRealNameUpCardImageVC::pairRefused(const base::NewestAsk::Ticket& attempt,
+                                          const std::string& message) {
     if (!attempt.isNewest()) return;
     attempts_.supersede();
     upload_->answerRefused(0, message);

@@ -1,12 +1,10 @@
 #include "NewPwdVC.h"
 
-#include "BenRequest.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
-#include "UnknownOutcome.h"
 #include "base/Log.h"
 #include "base/Utf16.h"
 #include "ui/Button.h"
@@ -209,9 +207,11 @@ void NewPwdVC::resetPwd() {
     auto again = tfVerifyNewPwd.lock();
     if (!code || !fresh || !again) return;
     // Back to the login screen 2.0 s after the outcome; an outcome not known ends there too.
-    reset_->go(*this, roads::kPasswordReset,
-               PasswordReset{.phone = mobile, .code = code->text(), .password = fresh->text(), .repeated = again->text()},
-               {.end = {.after = 2.0, .run = [weak = weakSelf<NewPwdVC>()] {
-                            if (auto screen = weak.lock()) screen->popToRoot();
-                        }}});
+    reset_->go(
+        *this, roads::kPasswordReset,
+        PasswordReset{
+            .phone = mobile, .code = code->text(), .password = fresh->text(), .repeated = again->text()},
+        {.end = {.after = 2.0, .run = [weak = weakSelf<NewPwdVC>()] {
+                     if (auto screen = weak.lock()) screen->popToRoot();
+                 }}});
 }

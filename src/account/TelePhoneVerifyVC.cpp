@@ -1,9 +1,7 @@
 #include "TelePhoneVerifyVC.h"
 
-#include "BenRequest.h"
 #include "PhoneStepForm.h"
 #include "QXUI/UIKitFactory.h"
-#include "UnknownOutcome.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"

@@ -70,7 +70,7 @@ struct IntentThen {
 
 // What the user is told when the outcome is not known, and where the road ends then.
 struct IntentUnknown {
-    // The words: UnknownOutcome::text() of the road's kind.
+    // The words (the road's: roads::Waiting::unknown).
     std::string message;
     // The road's end (the screen where a new attempt starts), as for an outcome (IntentThen).
     IntentThen then;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "BenRequest.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
 #include "ui/Button.h"
@@ -21,11 +22,13 @@ void FilterInvestmentVC::setUpDataSource() {
     // The result's "borrowList" comes as the request's one list.
     BenRequest(conditions_.ask())
         .getBorrowConditionsWithDict(
-        base::Value(),
-        [self](base::Value&, std::vector<base::RecordList>& lists) {
-            self->borrowConditionsLoaded(lists.front());
-        },
-        [self](int64_t code, const std::string& message) { self->borrowConditionsFailed(code, message); });
+            base::Value(),
+            [self](base::Value&, std::vector<base::RecordList>& lists) {
+                self->borrowConditionsLoaded(lists.front());
+            },
+            [self](int64_t code, const std::string& message) {
+                self->borrowConditionsFailed(code, message);
+            });
 }
 
 void FilterInvestmentVC::borrowConditionsLoaded(const base::RecordList& conditions) {

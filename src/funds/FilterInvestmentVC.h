@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "BenRequest.h"
 #include "SecondLevelViewController.h"
 #include "base/Record.h"
 #include "base/Value.h"

@@ -11,8 +11,6 @@
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
-#include "UnknownOutcome.h"
-#include "base/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -181,21 +179,21 @@ void MyRechareVC::requestRechargeInfo() {
     auto self = std::static_pointer_cast<MyRechareVC>(sharedController());
     AccountRequest(rechargeInfo_.ask())
         .applyRechargeWithDict(
-        base::Value::object(),
-        [self](const base::Value& result) {
-            self->hideLoading();
-            self->dicResult = base::isDictionary(result) ? result : base::Value::object();
-            if (auto label = self->lblMinRechargeMoney.lock())
-                label->setText("本次最小充值金额" +
-                               base::text(base::entry(self->dicResult, "account"), "recharge_ys_min_money") +
-                               "元");
-            // An amount typed before the reply gets its fee now.
-            self->changeLblAfterBanlanceMoney();
-        },
-        [self](int64_t code, const std::string& message) {
-            self->hideLoading();
-            self->showFailure(code, message);
-        });
+            base::Value::object(),
+            [self](const base::Value& result) {
+                self->hideLoading();
+                self->dicResult = base::isDictionary(result) ? result : base::Value::object();
+                if (auto label = self->lblMinRechargeMoney.lock())
+                    label->setText(
+                        "本次最小充值金额" +
+                        base::text(base::entry(self->dicResult, "account"), "recharge_ys_min_money") + "元");
+                // An amount typed before the reply gets its fee now.
+                self->changeLblAfterBanlanceMoney();
+            },
+            [self](int64_t code, const std::string& message) {
+                self->hideLoading();
+                self->showFailure(code, message);
+            });
 }
 
 void MyRechareVC::btnClickRechare() {

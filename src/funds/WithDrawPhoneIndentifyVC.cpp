@@ -1,14 +1,10 @@
 #include "WithDrawPhoneIndentifyVC.h"
 
 #include "AccountRecord.h"
-#include "AccountRequest.h"
-#include "BenRequest.h"
 #include "CommonTools.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
-#include "UnknownOutcome.h"
-#include "base/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -157,9 +153,10 @@ void WithDrawPhoneIndentifyVC::btnClickCommit() {
             },
         .onStack = [](ui::NavigationController& stack, int64_t) { stack.popToRootViewController(true); }};
     // No overlay: the step shows none while the withdrawal is on its way.
-    withdrawal_->go(*this, roads::kWithdrawal,
-                    WithdrawalOrder{.withdrawal = withdrawal, .verify = verify, .mobile = AccountRecord::phone()},
-                    {.end = std::move(road)});
+    withdrawal_->go(
+        *this, roads::kWithdrawal,
+        WithdrawalOrder{.withdrawal = withdrawal, .verify = verify, .mobile = AccountRecord::phone()},
+        {.end = std::move(road)});
 }
 
 bool WithDrawPhoneIndentifyVC::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,

@@ -5,7 +5,6 @@
 #include "MessageListCell.h"
 #include "Theme.h"
 #include "base/Log.h"
-#include "base/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
@@ -101,16 +100,17 @@ void MessageListVC::requestMessageData() {
     const ListPager::Load load = pager_.load();
     base::Value params{
         {"pageNum", std::to_string(load.page)}, {"numPerPage", kPageSize}, {"messageStatus", strSelectIndex}};
-    AccountRequest(load.ticket).getMyMessageListWithDict(
-        params,
-        // The result's "list" comes as the request's one list: every element a row.
-        [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
-            self->pager_.pageLoaded(load, result, lists.front(), self->arrData, *self->tbvMessage);
-        },
-        [self, load](int64_t code, const std::string& message) {
-            if (self->pager_.pageFailed(*self, *self->tbvMessage, load, code, message))
-                self->tbvMessage->reloadData();
-        });
+    AccountRequest(load.ticket)
+        .getMyMessageListWithDict(
+            params,
+            // The result's "list" comes as the request's one list: every element a row.
+            [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
+                self->pager_.pageLoaded(load, result, lists.front(), self->arrData, *self->tbvMessage);
+            },
+            [self, load](int64_t code, const std::string& message) {
+                if (self->pager_.pageFailed(*self, *self->tbvMessage, load, code, message))
+                    self->tbvMessage->reloadData();
+            });
 }
 
 void MessageListVC::btnClickAction() {

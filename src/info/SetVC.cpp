@@ -2,13 +2,11 @@
 
 #include <cstdio>
 
-#include "AccountRequest.h"
 #include "CommonTools.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
 #include "UserManager.h"
 #include "base/Log.h"
-#include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
 #include "net/ImageLoader.h"

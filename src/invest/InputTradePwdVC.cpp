@@ -1,13 +1,11 @@
 #include "InputTradePwdVC.h"
 
 #include "AccountRecord.h"
-#include "BenRequest.h"
 #include "CommonTools.h"
 #include "Intent.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
-#include "UnknownOutcome.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -158,9 +156,8 @@ IntentNext InputTradePwdVC::purchaseNext(IntentThen end, bool payPasswordByCode)
             .refused =
                 [weak, payPasswordByCode](int64_t code, std::string& words, IntentThen& then) {
                     // A refusal for want of a pay password leads on to setting one.
-                    const bool noPayPassword = payPasswordByCode
-                                                   ? code == 303
-                                                   : words.find("请设置支付密码") != std::string::npos;
+                    const bool noPayPassword =
+                        payPasswordByCode ? code == 303 : words.find("请设置支付密码") != std::string::npos;
                     if (!noPayPassword) return;
                     if (!payPasswordByCode) words = "请先设置支付密码";
                     then = {.after = 1.0, .run = [weak] {
@@ -192,7 +189,8 @@ void InputTradePwdVC::doNextWithTradePwd() {
                                     .onStack = backToTheRoot},
                                    false);
     next.endWhenUnknown = Intent::backBelow(*this, 2, 1.0);
-    if (!purchase->go(*this, roads::kTender, TenderOrder{.tender = dict, .passwords = passwords}, std::move(next)))
+    if (!purchase->go(*this, roads::kTender, TenderOrder{.tender = dict, .passwords = passwords},
+                      std::move(next)))
         return;
     configbtnStatus();
 }

@@ -1,8 +1,8 @@
 #include "InvestDetailVC.h"
 
 #include "AccountRecord.h"
-#include "AccountRequest.h"
 #include "BaseRequest.h"
+#include "BenRequest.h"
 #include "CommonWebVC.h"
 #include "InputTradePwdVC.h"
 #include "InvestCell.h"

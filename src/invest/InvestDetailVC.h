@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "BenRequest.h"
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 #include "ui/AlertView.h"

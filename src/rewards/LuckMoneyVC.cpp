@@ -1,5 +1,6 @@
 #include "LuckMoneyVC.h"
 
+#include "BenRequest.h"
 #include "CommonWebVC.h"
 #include "LookUnuseLuckyBagCell.h"
 #include "LuckMoneyCell.h"
@@ -53,17 +54,17 @@ void LuckMoneyVC::setUpDataSource() {
     auto self = std::static_pointer_cast<LuckMoneyVC>(sharedController());
     BenRequest(envelopes_.ask())
         .getRedListDict(
-        dict,
-        // The result's "detailList" comes as the request's one list: every element a row.
-        [self](base::Value&, std::vector<base::RecordList>& lists) {
-            self->arrDataSource = std::move(lists.front());
-            self->refreshHeader->endRefreshing();
-            self->tbvMain->reloadData();
-        },
-        [self](int64_t code, const std::string& message) {
-            self->showFailure(code, message);
-            self->refreshHeader->endRefreshing();
-        });
+            dict,
+            // The result's "detailList" comes as the request's one list: every element a row.
+            [self](base::Value&, std::vector<base::RecordList>& lists) {
+                self->arrDataSource = std::move(lists.front());
+                self->refreshHeader->endRefreshing();
+                self->tbvMain->reloadData();
+            },
+            [self](int64_t code, const std::string& message) {
+                self->showFailure(code, message);
+                self->refreshHeader->endRefreshing();
+            });
 }
 
 void LuckMoneyVC::lookUnuseLuckyBag() {
@@ -72,16 +73,14 @@ void LuckMoneyVC::lookUnuseLuckyBag() {
     auto self = std::static_pointer_cast<LuckMoneyVC>(sharedController());
     BenRequest(envelopes_.ask())
         .getunuseredListDict(
-        dict,
-        // The result's "detailList" comes as the request's one list: every element a row.
-        [self](base::Value&, std::vector<base::RecordList>& lists) {
-            self->isUnuse = true;
-            self->arrDataSource = std::move(lists.front());
-            self->tbvMain->reloadData();
-        },
-        [self](int64_t code, const std::string& message) {
-            self->showFailure(code, message);
-        });
+            dict,
+            // The result's "detailList" comes as the request's one list: every element a row.
+            [self](base::Value&, std::vector<base::RecordList>& lists) {
+                self->isUnuse = true;
+                self->arrDataSource = std::move(lists.front());
+                self->tbvMain->reloadData();
+            },
+            [self](int64_t code, const std::string& message) { self->showFailure(code, message); });
     tbvMain->reloadData();
 }
 

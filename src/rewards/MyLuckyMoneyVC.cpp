@@ -13,7 +13,6 @@
 #include "ShareLink.h"
 #include "ShareLuckyMoneyToWeChat.h"
 #include "TabbedList.h"
-#include "UnknownOutcome.h"
 #include "services/ShareService.h"
 #include "ui/Button.h"
 #include "ui/NavigationItem.h"
@@ -216,23 +215,24 @@ void MyLuckyMoneyVC::swipeGesture(bool left) {
 void MyLuckyMoneyVC::BtnClick() {
     // The check only reads what may be given out: a failure of any kind is told, and the user may
     // tap again.
-    giveOut_->go(*this, roads::kGiveOutCheck, NoFields{},
-                 {.accepted = [weak = weakSelf<MyLuckyMoneyVC>()](base::Value& result, IntentReading& reading) {
-                     auto self = weak.lock();
-                     if (!self) return;
-                     const base::Value& list = base::entry(result, "shareList");
-                     self->dictShareList = base::isDictionary(list) ? list : base::Value::object();
-                     if (base::integerValue(self->dictShareList, "ShareCount") == 0)
-                         reading.words = "移动端投资将获取分享资格";
-                     else if (base::integerValue(self->dictShareList, "numShare") == 0)
-                         reading.words = "已分享完或已过期";
-                     else
-                         reading.then = {.run =
-                                             [weak] {
-                                                 if (auto screen = weak.lock()) screen->btnGiveLuckyBagClick();
-                                             },
-                                         .overWindow = true};
-                 }});
+    giveOut_->go(
+        *this, roads::kGiveOutCheck, NoFields{},
+        {.accepted = [weak = weakSelf<MyLuckyMoneyVC>()](base::Value& result, IntentReading& reading) {
+            auto self = weak.lock();
+            if (!self) return;
+            const base::Value& list = base::entry(result, "shareList");
+            self->dictShareList = base::isDictionary(list) ? list : base::Value::object();
+            if (base::integerValue(self->dictShareList, "ShareCount") == 0)
+                reading.words = "移动端投资将获取分享资格";
+            else if (base::integerValue(self->dictShareList, "numShare") == 0)
+                reading.words = "已分享完或已过期";
+            else
+                reading.then = {.run =
+                                    [weak] {
+                                        if (auto screen = weak.lock()) screen->btnGiveLuckyBagClick();
+                                    },
+                                .overWindow = true};
+        }});
 }
 
 void MyLuckyMoneyVC::btnGiveLuckyBagClick() {
@@ -283,7 +283,8 @@ void MyLuckyMoneyVC::showExperiencePopup(const base::Value& record) {
 
 void MyLuckyMoneyVC::useExperience() {
     // The last use may have happened: this screen does not use it again, and says why.
-    if (use_->state() == Intent::State::Unknown) return showMessage(*roads::kUseExperienceMoney.waiting.unknown);
+    if (use_->state() == Intent::State::Unknown)
+        return showMessage(*roads::kUseExperienceMoney.waiting.unknown);
     auto weak = weakSelf<MyLuckyMoneyVC>();
     // No overlay: the question popup stays until the answer. An outcome not known: the popup goes
     // and the lists are loaded again, to show what the service holds.
@@ -302,10 +303,9 @@ void MyLuckyMoneyVC::useExperience() {
                                                    if (screen->vEx) screen->vEx->dismiss();
                                                    LuckyMoneyTabs::beginRefreshing(*screen->tbvMain);
                                                }},
-              .accepted =
-                  [weak](base::Value&, IntentReading&) {
-                      if (auto self = weak.lock(); self && self->vEx) self->vEx->dismiss();
-                  }});
+              .accepted = [weak](base::Value&, IntentReading&) {
+                  if (auto self = weak.lock(); self && self->vEx) self->vEx->dismiss();
+              }});
 }
 
 void MyLuckyMoneyVC::showMsg() {

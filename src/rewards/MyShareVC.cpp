@@ -1,6 +1,5 @@
 #include "MyShareVC.h"
 
-#include "AccountRequest.h"
 #include "AppImages.h"
 #include "CommonWebVC.h"
 #include "MyShareInviteListVC.h"
@@ -123,8 +122,8 @@ void MyShareVC::requestGetRedPacketData() {
                      self->dicInvite = base::isDictionary(summary) ? summary : base::Value::object();
                      // The total is written from its decimal text; a figure that is no number shows
                      // nothing.
-                     std::string total =
-                         Calculate::stringToFormatCurrencyString(base::text(self->dicInvite, "totleInviteMoney"));
+                     std::string total = Calculate::stringToFormatCurrencyString(
+                         base::text(self->dicInvite, "totleInviteMoney"));
                      if (total.find_first_of("0123456789") == std::string::npos) total.clear();
                      self->showReward(total);
                  }});

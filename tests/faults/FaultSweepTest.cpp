@@ -55,16 +55,17 @@
 #include "RegisterVC.h"
 #include "RegisterView.h"
 #include "ResetPwdVC.h"
+#include "Roads.h"
 #include "SelectLuckyMoneyVC.h"
 #include "SetVC.h"
 #include "TelePhoneVerifyVC.h"
-#include "UnknownOutcome.h"
 #include "WithDrawPhoneIndentifyVC.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "net/HttpClient.h"
 #include "net/TransferEngine.h"
+#include "roads/RoadDrivers.h"
 #include "service/SwappedTypes.h"
 #include "services/ImagePicker.h"
 #include "ui/BarButtonItem.h"
@@ -159,7 +160,7 @@ struct Screen {
     // The request changes something at the service that a second send would change again: when
     // its answer never came whole (a time-out, a dropped connection, a body that cannot be read),
     // the outcome is not known, and the screen says so in this road's words, never as a refusal.
-    std::optional<UnknownOutcome::Road> unknown = std::nullopt;
+    std::optional<std::string> unknown = std::nullopt;
 };
 
 // The faults after which the request may have been carried out: it left, and no whole answer came.
@@ -168,64 +169,70 @@ bool outcomeUnknown(Fault fault) {
 }
 
 class FaultSweep : public fundstest::FundsTest,
+                   public roadsweep::Host,
                    public ::testing::WithParamInterface<std::tuple<size_t, Fault>> {
 public:
     // Types `text` into `field` and remembers it: the sweep checks it is still there.
-    void typeKept(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+    void type(const std::shared_ptr<ui::TextField>& field, const std::string& text) override {
         ASSERT_TRUE(field);
         field->setText("");
         driver.type(field, text);
         typed_.emplace_back(field, text);
     }
-    void typeKept(const std::weak_ptr<ui::TextField>& field, const std::string& text) {
-        typeKept(field.lock(), text);
-    }
-    void pushScreen(const std::shared_ptr<ui::ViewController>& screen) { push(screen); }
+    void pushScreen(const std::shared_ptr<ui::ViewController>& screen) override { push(screen); }
     template <class T> std::shared_ptr<T> top() const { return topAs<T>(); }
     template <class T> std::shared_ptr<T> awaitTop() { return waitForTop<T>(); }
+    std::shared_ptr<ui::ViewController> topScreenNow() const override { return topScreen(); }
+    std::shared_ptr<ui::ViewController>
+    awaitTopScreen(const std::function<bool(const std::shared_ptr<ui::ViewController>&)>& is) override {
+        std::shared_ptr<ui::ViewController> found;
+        advanceUntil(3.0, [&] { return is(found = topScreen()); });
+        return is(found) ? found : nullptr;
+    }
     // The My tab while logged out, with the login screen it brings up.
-    void openLogin() {
+    void openLogin() override {
         openMyTabLoggedOut();
         ASSERT_TRUE(awaitTop<LoginVC>());
     }
-    void tap(const std::shared_ptr<ui::View>& view) { ASSERT_TRUE(driver.tap(view)); }
-    void tapText(const std::string& text) { ASSERT_TRUE(driver.tapText(text)); }
+    void tap(const std::shared_ptr<ui::View>& view) override { ASSERT_TRUE(driver.tap(view)); }
+    void tapText(const std::string& text) override { ASSERT_TRUE(driver.tapText(text)); }
     // Waits until every request sent so far has been answered.
-    void settle() {
+    void settle() override {
         waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
         driver.advance(0.5);
     }
-    void advance(double seconds) { driver.advance(seconds); }
+    void advance(double seconds) override { driver.advance(seconds); }
     // Waits for the answers and lets the toasts they brought go (a toast takes the touches).
-    void settleQuietly() {
+    void settleQuietly() override {
         settle();
         driver.advance(2.0);
     }
     // The logged-in user passes the real-name check at the service.
-    void certify() { certifyAtTheService(""); }
+    void certify() override { certifyAtTheService(""); }
+    testsupport::UiDriver& ui() override { return driver; }
     // Waits until a web page's load has ended (its overlay takes the touches until then).
     void awaitPage() {
         waitFor([this] { return !anyLoading(); });
         driver.advance(0.6);
     }
-    base::Value detailOf(const std::string& borrowEid) { return productDetail(borrowEid); }
+    base::Value detailOf(const std::string& borrowEid) override { return productDetail(borrowEid); }
     void pullDown(const std::shared_ptr<ui::TableView>& table) { driver.pull(*table, 200); }
     void tapRow(ui::TableView& table, ui::IndexPath row) { ASSERT_TRUE(driver.tapRow(table, row)); }
     template <class T> std::shared_ptr<T> find() const { return driver.find<T>(); }
     // The bar button on the right of the top screen's navigation bar.
-    void tapRightBarButton() {
+    void tapRightBarButton() override {
         auto items = topScreen()->navigationItem().rightBarButtonItems();
         ASSERT_FALSE(items.empty());
         tap(items.back()->customView());
     }
     // Album pictures for the screens that upload one.
-    void useFakeAlbum() {
+    void useFakeAlbum() override {
         auto picker = std::make_shared<services::FakeImagePicker>();
         picker->nextImage = std::make_shared<gfx::Image>(60, 40);
         services::ImagePicker::setShared(picker);
     }
     // The stand-in's own answer of `path` with `form`, for the demo user.
-    base::Value demoAnswer(const std::string& path, const base::Value& form) {
+    base::Value demoAnswer(const std::string& path, const base::Value& form) override {
         return answerOf(path, Screen::User::Demo, form);
     }
 
@@ -429,8 +436,7 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     const bool unknown = screen.unknown && outcomeUnknown(fault);
     if (unknown) {
         const auto shown = toasts();
-        EXPECT_TRUE(std::find(shown.begin(), shown.end(), UnknownOutcome::text(*screen.unknown)) !=
-                    shown.end())
+        EXPECT_TRUE(std::find(shown.begin(), shown.end(), *screen.unknown) != shown.end())
             << "the outcome not known is not told";
     }
     driver.advance(0.6); // the overlay fades out
@@ -474,6 +480,46 @@ template <class T> std::function<void(FaultSweep&)> settled() {
 
 constexpr const char* kProduct = "BV2612011"; // bidding, from 100 yuan
 constexpr const char* kTransfer = "TR26120101";
+
+Screen::User screenUser(roadsweep::User user) {
+    switch (user) {
+    case roadsweep::User::None:
+        return Screen::User::None;
+    case roadsweep::User::Demo:
+        return Screen::User::Demo;
+    case roadsweep::User::New:
+        return Screen::User::New;
+    }
+    return Screen::User::Demo;
+}
+
+// The roads that a second send changes nothing at the service for (a login, a logout, a number's
+// check, a name, a mark, a question): the sweep does not count their sends.
+bool sendingTwiceIsHarmless(const roads::SendingRoad& road) {
+    for (const roads::SendingRoad* harmless :
+         {static_cast<const roads::SendingRoad*>(&roads::kLogin),
+          static_cast<const roads::SendingRoad*>(&roads::kLogout),
+          static_cast<const roads::SendingRoad*>(&roads::kRegistrationNumberCheck),
+          static_cast<const roads::SendingRoad*>(&roads::kUserName),
+          static_cast<const roads::SendingRoad*>(&roads::kMarkMessagesRead),
+          static_cast<const roads::SendingRoad*>(&roads::kTradeRecordKinds),
+          static_cast<const roads::SendingRoad*>(&roads::kInvitationSummary)})
+        if (harmless == &road) return true;
+    return false;
+}
+
+// The screen of a sending road: how it is reached and taken (its driver, shared with the
+// interference sweep) and its words when the outcome is not known.
+Screen roadScreen(const roads::SendingRoad& road) {
+    const roadsweep::Driver& driver = roadsweep::driverOf(road);
+    return {.name = driver.name,
+            .path = driver.path,
+            .user = screenUser(driver.user),
+            .open = [open = driver.open](FaultSweep& t) { open(t); },
+            .act = [act = driver.act](FaultSweep& t) { act(t); },
+            .once = !sendingTwiceIsHarmless(road),
+            .unknown = road.waiting.unknown};
+}
 
 const std::vector<Screen>& screens() {
     using User = Screen::User;
@@ -522,29 +568,6 @@ const std::vector<Screen>& screens() {
                          },
                      .act = [](FaultSweep& t) { t.tapText("投资记录"); },
                      .list = true});
-        s.push_back({.name = "Login",
-                     .path = "/appUserCorrelation/login.app",
-                     .user = User::None,
-                     .open = [](FaultSweep& t) { t.openLogin(); },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto login = t.top<LoginVC>();
-                             ASSERT_TRUE(login);
-                             t.typeKept(login->tfUserName, TestService::kDemoPhone);
-                             t.typeKept(login->tfPwd, TestService::kDemoPassword);
-                             t.tap(login->btnLogin.lock());
-                         }});
-        s.push_back({.name = "ResetPasswordCode",
-                     .path = "/appUserCorrelation/getSMSVerifyCodeForReset.app",
-                     .user = User::None,
-                     .open =
-                         [](FaultSweep& t) {
-                             auto reset = std::make_shared<NewPwdVC>();
-                             reset->mobile = TestService::kDemoPhone;
-                             // The code is asked for as the screen arrives.
-                             t.pushScreen(reset);
-                         },
-                     .once = true});
         s.push_back({.name = "TransferList",
                      .path = "/appBorrowTender/appTransferList.app",
                      .user = User::None,
@@ -555,14 +578,6 @@ const std::vector<Screen>& screens() {
                          },
                      .act = [](FaultSweep& t) { t.tapText("转让"); },
                      .list = true});
-        s.push_back({.name = "Logout",
-                     .path = "/appUserCorrelation/exit.app",
-                     .open = settled<SetVC>(),
-                     .act = [](FaultSweep& t) {
-                         auto settings = t.top<SetVC>();
-                         ASSERT_TRUE(settings);
-                         t.tap(settings->btnLoginOut.lock());
-                     }});
         s.push_back({.name = "MyPage", .path = "/appUserAccount/accountIndex.app", .open = [](FaultSweep& t) {
                          auto my = t.top<MyVC>();
                          ASSERT_TRUE(my);
@@ -592,9 +607,6 @@ const std::vector<Screen>& screens() {
                      .path = "/extension/redList.app",
                      .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyLuckyMoneyVC>()); },
                      .list = true});
-        s.push_back({.name = "InviteAward",
-                     .path = "/appUserCenter/toInviteUserFriendMain.app",
-                     .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyShareVC>()); }});
         s.push_back({.name = "InviteList",
                      .path = "/appUserAccount/inviteFriend.app",
                      .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyShareInviteListVC>()); },
@@ -629,87 +641,9 @@ const std::vector<Screen>& screens() {
         s.push_back({.name = "RechargeInformation",
                      .path = "/appUserAccount/toRecharge.app",
                      .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyRechareVC>()); }});
-        s.push_back({.name = "RechargeCode",
-                     .path = "/appUserAccount/fyApiRechargesendSms.app",
-                     .open = settled<MyRechareVC>(),
-                     .act =
-                         [](FaultSweep& t) {
-                             auto recharge = t.top<MyRechareVC>();
-                             ASSERT_TRUE(recharge);
-                             t.typeKept(recharge->tfInput, "1000");
-                             t.tap(recharge->btnCode.lock());
-                         },
-                     .once = true});
-        s.push_back({.name = "RechargePay",
-                     .path = "/appUserAccount/fyApiRecharge.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             t.pushScreen(std::make_shared<MyRechareVC>());
-                             t.settle();
-                             auto recharge = t.top<MyRechareVC>();
-                             ASSERT_TRUE(recharge);
-                             t.typeKept(recharge->tfInput, "1000");
-                             t.tap(recharge->btnCode.lock());
-                             t.settle();
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto recharge = t.top<MyRechareVC>();
-                             ASSERT_TRUE(recharge);
-                             t.typeKept(recharge->tfCode, TestService::kCode);
-                             t.tap(recharge->btnRechare.lock());
-                         },
-                     .once = true,
-                     .unknown = UnknownOutcome::Road::Recharge});
         s.push_back({.name = "WithdrawInformation",
                      .path = "/appUserAccount/withdraw.app",
                      .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyWithdrawVC>()); }});
-        s.push_back({.name = "WithdrawCommit",
-                     .path = "/appUserAccount/applyWithDraw.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             t.pushScreen(std::make_shared<MyWithdrawVC>());
-                             t.settle();
-                             auto withdraw = t.top<MyWithdrawVC>();
-                             ASSERT_TRUE(withdraw);
-                             t.typeKept(withdraw->tfInputMoney, "100");
-                             t.typeKept(withdraw->tfInputTradePwd, TestService::kDemoTradePassword);
-                             t.tap(withdraw->btnWithDraw.lock());
-                             t.advance(1.0);
-                             auto step = t.top<WithDrawPhoneIndentifyVC>();
-                             ASSERT_TRUE(step);
-                             t.tap(step->btnCode.lock());
-                             t.settleQuietly();
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto step = t.top<WithDrawPhoneIndentifyVC>();
-                             ASSERT_TRUE(step);
-                             t.typeKept(step->tfInput, TestService::kCode);
-                             t.tap(step->btnCommit.lock());
-                         },
-                     .once = true,
-                     .unknown = UnknownOutcome::Road::Withdrawal});
-        s.push_back({.name = "Purchase",
-                     .path = "/appBorrowTender/ saveTender.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             auto confirmation = std::make_shared<InvestConfirmVC>();
-                             confirmation->dictParm = t.detailOf(kProduct);
-                             t.pushScreen(confirmation);
-                             t.typeKept(confirmation->vInvest->tfMoney, "100");
-                             t.tap(confirmation->vInvest->lblSubmit);
-                             t.advance(1.0);
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto step = t.top<InputTradePwdVC>();
-                             ASSERT_TRUE(step);
-                             t.typeKept(step->inputPwd, TestService::kDemoTradePassword);
-                             t.tap(step->btnCommit.lock());
-                         },
-                     .once = true,
-                     .unknown = UnknownOutcome::Road::Purchase});
         s.push_back({.name = "RedEnvelopesForAProduct",
                      .path = "/appBorrowTender/getRedList.app",
                      .open =
@@ -732,220 +666,6 @@ const std::vector<Screen>& screens() {
                          },
                      .act = [](FaultSweep& t) { t.tapText("加息券"); },
                      .list = true});
-        s.push_back({.name = "Registration",
-                     .path = "/appUserCorrelation/dealPhone.app",
-                     .user = User::None,
-                     .open =
-                         [](FaultSweep& t) {
-                             t.openLogin();
-                             t.tapText("快速注册");
-                             ASSERT_TRUE(t.awaitTop<RegisterVC>());
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto reg = t.top<RegisterVC>();
-                             ASSERT_TRUE(reg);
-                             t.typeKept(reg->vRegister->tfTele, "13700137000");
-                             t.typeKept(reg->vRegister->tfLoginPwd, "qwe12345");
-                             t.typeKept(reg->vRegister->tfVerifyPwd, "qwe12345");
-                             t.typeKept(reg->vRegister->tfInviteCode, TestService::kDemoPhone);
-                             t.tapText("注册账号");
-                         }});
-        auto fillCardForm = [](FaultSweep& t) {
-            auto form = t.top<MyBindBankVC>();
-            ASSERT_TRUE(form);
-            auto cell = [&](int section, int row) {
-                return std::dynamic_pointer_cast<MyBindBankCell>(
-                    form->tbvInformation->cellForRowAtIndexPath(ui::IndexPath{section, row}));
-            };
-            ASSERT_TRUE(cell(0, 0) && cell(1, 2));
-            t.typeKept(cell(0, 0)->tfInput, "6217000112345678901");
-            t.typeKept(cell(1, 2)->tfInput, TestService::kNewUserPhone);
-            t.tap(form->btnSave);
-        };
-        // The card form of either payment company.
-        for (bool tl : {false, true})
-            s.push_back({.name = tl ? "BindCardOtherCompany" : "BindCard",
-                         .path = tl ? "/appUserAccount/addBankCard.app" : "/appUserAccount/addBankCardFy.app",
-                         .user = User::New,
-                         .open =
-                             [tl](FaultSweep& t) {
-                                 t.certify();
-                                 auto form = std::make_shared<MyBindBankVC>();
-                                 form->isTL = tl;
-                                 t.pushScreen(form);
-                             },
-                         .act = fillCardForm,
-                         .once = true});
-        s.push_back(
-            {.name = "RealNameCertification",
-             .path = "/appUserCenter/realNameCheck.app",
-             .user = User::New,
-             .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyRealNameCertificationVC>()); },
-             .act =
-                 [](FaultSweep& t) {
-                     auto form = t.top<MyRealNameCertificationVC>();
-                     ASSERT_TRUE(form);
-                     t.typeKept(form->tfRealName, "李明");
-                     t.typeKept(form->tfCardID, "11010519491231002X");
-                     t.tap(form->btnCommit.lock());
-                 },
-             .once = true,
-             .unknown = UnknownOutcome::Road::RealName});
-        s.push_back({.name = "UserName",
-                     .path = "/appUserAccount/changeUserAccount.app",
-                     .user = User::New,
-                     .open =
-                         [](FaultSweep& t) {
-                             auto form = std::make_shared<MyModifyUserNameVC>();
-                             form->isEdit = true;
-                             t.pushScreen(form);
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto form = t.top<MyModifyUserNameVC>();
-                             ASSERT_TRUE(form);
-                             t.typeKept(form->tfInput, "liming2026");
-                             t.tapText("保存");
-                         },
-                     .unknown = UnknownOutcome::Road::UserName});
-        // The address form: a new address, a change and a delete. Its rows 0, 2, 4 and 5 hold the
-        // receiver, the street, the phone number and the short name.
-        auto addressField = [](const std::shared_ptr<MyAddAddressVC>& form, int row) {
-            auto cell = std::dynamic_pointer_cast<MyFillAddressCell>(
-                form->tbvAddress->cellForRowAtIndexPath(ui::IndexPath{0, row}));
-            return cell ? cell->tfInput : nullptr;
-        };
-        s.push_back({.name = "AddAddress",
-                     .path = "/appUserCenter/addUserPostaddress.app",
-                     .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyAddAddressVC>()); },
-                     .act =
-                         [addressField](FaultSweep& t) {
-                             auto form = t.top<MyAddAddressVC>();
-                             ASSERT_TRUE(form);
-                             form->strProvince = "广东省";
-                             form->strCity = "深圳市";
-                             form->strDiscrict = "南山区";
-                             t.typeKept(addressField(form, 0), "李明");
-                             t.typeKept(addressField(form, 2), "科技南十二路2号");
-                             t.typeKept(addressField(form, 4), "13612345678");
-                             t.typeKept(addressField(form, 5), "公司");
-                             t.tap(form->btnSave);
-                         },
-                     .once = true,
-                     .unknown = UnknownOutcome::Road::Address});
-        auto editForm = [](FaultSweep& t) {
-            auto form = std::make_shared<MyAddAddressVC>();
-            form->isEdit = true;
-            const base::Value list =
-                t.demoAnswer("/appUserCenter/getUserPostaddresses.app", base::Value::object());
-            const base::Value& addresses = base::entry(base::entry(list, "result"), "userPostaddresses");
-            ASSERT_TRUE(base::isArray(addresses) && !addresses.empty()) << list.dump();
-            form->dicAddress = addresses[0];
-            t.pushScreen(form);
-        };
-        s.push_back({.name = "EditAddress",
-                     .path = "/appUserCenter/updateUserPostaddress.app",
-                     .open = editForm,
-                     .act =
-                         [addressField](FaultSweep& t) {
-                             auto form = t.top<MyAddAddressVC>();
-                             ASSERT_TRUE(form);
-                             t.typeKept(addressField(form, 2), "文三路90号");
-                             t.tap(form->btnSave);
-                         },
-                     .once = true,
-                     .unknown = UnknownOutcome::Road::Address});
-        s.push_back({.name = "DeleteAddress",
-                     .path = "/appUserCenter/deleteUserPostaddressByID.app",
-                     .open = editForm,
-                     .act = [](FaultSweep& t) { t.tapText("删除"); },
-                     .once = true,
-                     .unknown = UnknownOutcome::Road::Address});
-        auto passwordCodeStep = [](FaultSweep& t, bool login) {
-            auto step = std::make_shared<MyModifyVerificationEmailVC>();
-            step->strNavtitle = login ? "修改登录密码" : "修改支付密码";
-            step->strTypeVC = login ? "login" : "trade";
-            step->strPhone = TestService::kDemoPhone;
-            t.pushScreen(step);
-        };
-        // A new login or pay password, after its code step.
-        for (bool login : {true, false})
-            s.push_back(
-                {.name = login ? "NewLoginPassword" : "NewPayPassword",
-                 .path =
-                     login ? "/appUserAccount/saveUpdatePassword.app" : "/appUserAccount/savePayPassword.app",
-                 .open =
-                     [login, passwordCodeStep](FaultSweep& t) {
-                         passwordCodeStep(t, login);
-                         t.settleQuietly();
-                         auto step = t.top<MyModifyVerificationEmailVC>();
-                         ASSERT_TRUE(step);
-                         t.typeKept(step->tfInput, TestService::kCode);
-                         t.tap(step->btnCommit);
-                         t.settle();
-                         ASSERT_TRUE(t.awaitTop<MyModifyLoginPwdVC>());
-                     },
-                 .act =
-                     [](FaultSweep& t) {
-                         auto form = t.top<MyModifyLoginPwdVC>();
-                         ASSERT_TRUE(form);
-                         t.typeKept(form->tfNewPwd, "qwe12345");
-                         t.typeKept(form->tfConfirmPwd, "qwe12345");
-                         t.tap(form->btnCommit.lock());
-                     },
-                 .once = true,
-                 .unknown = login ? UnknownOutcome::Road::LoginPassword : UnknownOutcome::Road::PayPassword});
-        s.push_back({.name = "PasswordCode",
-                     .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
-                     .open = [passwordCodeStep](FaultSweep& t) { passwordCodeStep(t, true); },
-                     .once = true});
-        s.push_back({.name = "PasswordCodeCheck",
-                     .path = "/appUserAccount/updatePassword.app",
-                     .open =
-                         [passwordCodeStep](FaultSweep& t) {
-                             passwordCodeStep(t, true);
-                             t.settleQuietly();
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto step = t.top<MyModifyVerificationEmailVC>();
-                             ASSERT_TRUE(step);
-                             t.typeKept(step->tfInput, TestService::kCode);
-                             t.tap(step->btnCommit);
-                         },
-                     .once = true});
-        // A new e-mail address: its code, then the binding.
-        s.push_back({.name = "EmailCode",
-                     .path = "/appUserAccount/verifyEmail.app",
-                     .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyModifyNewEmailVC>()); },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto form = t.top<MyModifyNewEmailVC>();
-                             ASSERT_TRUE(form);
-                             t.typeKept(form->tfInput, "li@example.com");
-                             t.tap(form->btnCommit);
-                         },
-                     .once = true});
-        s.push_back({.name = "EmailBinding",
-                     .path = "/appUserAccount/getcheckEmail.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             auto step = std::make_shared<MyModifyVerificationEmailVC>();
-                             step->strNavtitle = MyModifyVerificationEmailVC::kEmailTitle;
-                             step->strEmail = "li@example.com";
-                             t.pushScreen(step);
-                             t.settleQuietly();
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto step = t.top<MyModifyVerificationEmailVC>();
-                             ASSERT_TRUE(step);
-                             t.typeKept(step->tfInput, TestService::kCode);
-                             t.tap(step->btnCommit);
-                         },
-                     .once = true,
-                     .unknown = UnknownOutcome::Road::EmailBinding});
         s.push_back(
             {.name = "PhoneNumber", .path = "/appUserCorrelation/showPhone.app", .open = [](FaultSweep& t) {
                  // The service number is asked for only when none is stored.
@@ -954,89 +674,6 @@ const std::vector<Screen>& screens() {
                  (*screen->dicData)["content"] = TestService::kDemoPhone;
                  t.pushScreen(screen);
              }});
-        // Registration's second step: the code as the step arrives, then the registration.
-        auto registrationForm = [](FaultSweep& t) {
-            t.openLogin();
-            t.tapText("快速注册");
-            auto reg = t.awaitTop<RegisterVC>();
-            ASSERT_TRUE(reg);
-            t.typeKept(reg->vRegister->tfTele, "13700137000");
-            t.typeKept(reg->vRegister->tfLoginPwd, "qwe12345");
-            t.typeKept(reg->vRegister->tfVerifyPwd, "qwe12345");
-            t.typeKept(reg->vRegister->tfInviteCode, TestService::kDemoPhone);
-        };
-        s.push_back({.name = "RegistrationCode",
-                     .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
-                     .user = User::None,
-                     .open = registrationForm,
-                     .act = [](FaultSweep& t) { t.tapText("注册账号"); },
-                     .once = true});
-        s.push_back({.name = "RegistrationSubmit",
-                     .path = "/appUserCorrelation/register.app",
-                     .user = User::None,
-                     .open =
-                         [registrationForm](FaultSweep& t) {
-                             registrationForm(t);
-                             t.tapText("注册账号");
-                             t.settleQuietly();
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto step = t.awaitTop<TelePhoneVerifyVC>();
-                             ASSERT_TRUE(step);
-                             t.typeKept(step->tfSms, TestService::kCode);
-                             t.tap(step->btnDone.lock());
-                         },
-                     .once = true,
-                     .unknown = UnknownOutcome::Road::Registration});
-        s.push_back({.name = "ResetPasswordSubmit",
-                     .path = "/appUserCorrelation/resetPassWord.app",
-                     .user = User::None,
-                     .open =
-                         [](FaultSweep& t) {
-                             auto reset = std::make_shared<NewPwdVC>();
-                             reset->mobile = TestService::kDemoPhone;
-                             t.pushScreen(reset);
-                             t.settleQuietly();
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto reset = t.top<NewPwdVC>();
-                             ASSERT_TRUE(reset);
-                             t.typeKept(reset->tfCode, TestService::kCode);
-                             t.typeKept(reset->tfNewPwd, "qwe12345");
-                             t.typeKept(reset->tfVerifyNewPwd, "qwe12345");
-                             t.tap(reset->btnSubmit.lock());
-                         },
-                     .once = true,
-                     .unknown = UnknownOutcome::Road::PasswordReset});
-        s.push_back({.name = "IdentityPhotos",
-                     .path = "/appUserAccount/cardImgfront.app",
-                     .open = [](FaultSweep& t) { t.pushScreen(std::make_shared<MyRealNameUpCardImageVC>()); },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto step = t.top<MyRealNameUpCardImageVC>();
-                             ASSERT_TRUE(step);
-                             step->imagePickerController(1, std::make_shared<gfx::Image>(60, 40));
-                             step->imagePickerController(2, std::make_shared<gfx::Image>(60, 40));
-                             t.tap(step->btnCommit);
-                         },
-                     .once = true});
-        s.push_back({.name = "Avatar",
-                     .path = "/appUserAccount/headPhoto.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             t.useFakeAlbum();
-                             t.pushScreen(std::make_shared<MyInformationVC>());
-                             t.settle();
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             t.tapText("头像");
-                             t.advance(1.0); // the card has popped in
-                             t.tapText("从手机相册中选择");
-                         },
-                     .once = true});
         // The single-envelope chooser: the usable envelopes, then the unusable ones.
         auto chooser = [](FaultSweep& t) {
             auto screen = std::make_shared<LuckMoneyVC>();
@@ -1086,7 +723,7 @@ const std::vector<Screen>& screens() {
                              t.pullDown(screen->tbvMain);
                          },
                      .list = true});
-        // The red-envelope tabs, giving envelopes out and using experience money.
+        // The red-envelope tabs.
         for (Tab tab : {Tab{"RedEnvelopesTabShare", "分享红包", "/extension/redShareList.app"},
                         Tab{"RedEnvelopesTabExperience", "体验金", "/extension/getExperienceMoneyPage.app"},
                         Tab{"RedEnvelopesTabCoupon", "加息券", "/extension/getCouponUserPage.app"}})
@@ -1095,60 +732,7 @@ const std::vector<Screen>& screens() {
                          .open = settled<MyLuckyMoneyVC>(),
                          .act = [tab](FaultSweep& t) { t.tapText(tab.title); },
                          .list = true});
-        s.push_back({.name = "GiveEnvelopesOut",
-                     .path = "/extension/shareRedButton.app",
-                     .open = settled<MyLuckyMoneyVC>(),
-                     .act = [](FaultSweep& t) { t.tapText("发红包"); },
-                     .once = true});
-        s.push_back({.name = "UseExperienceMoney",
-                     .path = "/extension/useExperienceMoney.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             auto screen = std::make_shared<MyLuckyMoneyVC>();
-                             t.pushScreen(screen);
-                             t.settle();
-                             t.tapText("体验金");
-                             t.settle();
-                             t.tapRow(*screen->tbvMain, {0, 0});
-                             t.advance(1.0); // the question has popped in
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto popup = t.find<ProfileCalculView>();
-                             ASSERT_TRUE(popup);
-                             t.tap(popup->btnSure);
-                         },
-                     .once = true,
-                     .unknown = UnknownOutcome::Road::ExperienceMoney});
-        s.push_back({.name = "MarkAllMessagesRead",
-                     .path = "/appUserAccount/setmyMessages.app",
-                     .open = settled<MessageListVC>(),
-                     .act = [](FaultSweep& t) { t.tapRightBarButton(); }});
-        s.push_back({.name = "TradeRecordKinds",
-                     .path = "/appUserAccount/conditions.app",
-                     .open = [](FaultSweep&) {},
-                     .act = [](FaultSweep& t) { t.tapText("交易记录"); }});
-        s.push_back({.name = "WithdrawCode",
-                     .path = "/appUserCorrelation/getSMSVerifyCodeForReset.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             t.pushScreen(std::make_shared<MyWithdrawVC>());
-                             t.settle();
-                             auto withdraw = t.top<MyWithdrawVC>();
-                             ASSERT_TRUE(withdraw);
-                             t.typeKept(withdraw->tfInputMoney, "100");
-                             t.typeKept(withdraw->tfInputTradePwd, TestService::kDemoTradePassword);
-                             t.tap(withdraw->btnWithDraw.lock());
-                             t.advance(1.0);
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto step = t.top<WithDrawPhoneIndentifyVC>();
-                             ASSERT_TRUE(step);
-                             t.tap(step->btnCode.lock());
-                         },
-                     .once = true});
-        // A transfer: its detail, its records and its purchase.
+        // A transfer: its detail and its records.
         s.push_back({.name = "TransferDetail",
                      .path = "/appBorrowTender/getBorrowTransferDetail.app",
                      .user = User::None,
@@ -1174,31 +758,6 @@ const std::vector<Screen>& screens() {
                          },
                      .act = [](FaultSweep& t) { t.tapText("投资记录"); },
                      .list = true});
-        s.push_back({.name = "TransferPurchase",
-                     .path = "/appBorrowTender/saveAppTransferPrice.app",
-                     .open =
-                         [](FaultSweep& t) {
-                             const base::Value detail =
-                                 t.demoAnswer("/appBorrowTender/getBorrowTransferDetail.app",
-                                              {{"borrowTransId", kTransfer}});
-                             auto step = std::make_shared<InputTradePwdVC>();
-                             step->isTransfer = true;
-                             step->borrowEid = kTransfer;
-                             step->actionMoney =
-                                 base::text(base::entry(base::entry(detail, "result"), "borrowTransfer"),
-                                            "transferMoney");
-                             ASSERT_FALSE(step->actionMoney.empty()) << detail.dump();
-                             t.pushScreen(step);
-                         },
-                     .act =
-                         [](FaultSweep& t) {
-                             auto step = t.top<InputTradePwdVC>();
-                             ASSERT_TRUE(step);
-                             t.typeKept(step->inputPwd, TestService::kDemoTradePassword);
-                             t.tap(step->btnCommit.lock());
-                         },
-                     .once = true,
-                     .unknown = UnknownOutcome::Road::TransferPurchase});
         // Web pages: a banner's page and a product's introduction.
         s.push_back({.name = "BannerPage",
                      .path = "/appcontent/activity/newcomer.app",
@@ -1225,6 +784,9 @@ const std::vector<Screen>& screens() {
                              t.pushScreen(more);
                          },
                      .page = true});
+        // Every sending road, as its driver takes it.
+        for (const roads::SendingRoad* road : roads::all())
+            s.push_back(roadScreen(*road));
         return s;
     }();
     return all;

@@ -70,17 +70,18 @@
 #include "QXStatus/QXNetWorkStatus.h"
 #include "RegisterVC.h"
 #include "RegisterView.h"
+#include "Roads.h"
 #include "SetVC.h"
 #include "ShareLuckyMoneyToWeChat.h"
 #include "StepHold.h"
 #include "TelePhoneVerifyVC.h"
-#include "UnknownOutcome.h"
 #include "UserManager.h"
 #include "WithDrawPhoneIndentifyVC.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "net/HttpClient.h"
 #include "net/Reachability.h"
+#include "roads/RoadDrivers.h"
 #include "services/ImagePicker.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -192,22 +193,30 @@ struct Row {
     // The action changes something at the service that a second send would change again: when its
     // answer never came whole, the outcome is not known, the user is told so in this road's words
     // and the same form never sends again. Rows without it may simply be tried again.
-    std::optional<UnknownOutcome::Road> unknown = std::nullopt;
+    std::optional<std::string> unknown = std::nullopt;
 };
 
 class Sweep : public fundstest::FundsTest,
+              public roadsweep::Host,
               public ::testing::WithParamInterface<std::tuple<size_t, Interference>> {
 public:
-    void pushScreen(const std::shared_ptr<ui::ViewController>& screen) { push(screen); }
+    void pushScreen(const std::shared_ptr<ui::ViewController>& screen) override { push(screen); }
+    std::shared_ptr<ui::ViewController> topScreenNow() const override { return topScreen(); }
+    std::shared_ptr<ui::ViewController>
+    awaitTopScreen(const std::function<bool(const std::shared_ptr<ui::ViewController>&)>& is) override {
+        std::shared_ptr<ui::ViewController> found;
+        advanceUntil(3.0, [&] { return is(found = topScreen()); });
+        return is(found) ? found : nullptr;
+    }
     template <class T> std::shared_ptr<T> top() const { return topAs<T>(); }
     template <class T> std::shared_ptr<T> awaitTop() { return waitForTop<T>(); }
-    void openLogin() {
+    void openLogin() override {
         openMyTabLoggedOut();
         ASSERT_TRUE(awaitTop<LoginVC>());
     }
     // A tap that must reach its view, except when the cell taps again on purpose: then an overlay
     // or a screen that came meanwhile may take it.
-    void tap(const std::shared_ptr<ui::View>& view) {
+    void tap(const std::shared_ptr<ui::View>& view) override {
         if (tappingAgain_) {
             if (view) driver.tap(view);
             return;
@@ -215,32 +224,32 @@ public:
         ASSERT_TRUE(view);
         ASSERT_TRUE(driver.tap(view));
     }
-    void tapText(const std::string& text) {
+    void tapText(const std::string& text) override {
         if (tappingAgain_) {
             driver.tapText(text);
             return;
         }
         ASSERT_TRUE(driver.tapText(text)) << text;
     }
-    void type(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+    void type(const std::shared_ptr<ui::TextField>& field, const std::string& text) override {
         ASSERT_TRUE(field);
         driver.type(field, text);
     }
     void type(const std::weak_ptr<ui::TextField>& field, const std::string& text) {
         type(field.lock(), text);
     }
-    void settle() {
+    void settle() override {
         waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
         driver.advance(0.5);
     }
-    void settleQuietly() {
+    void settleQuietly() override {
         settle();
         driver.advance(2.0);
     }
-    void advance(double seconds) { driver.advance(seconds); }
-    void certify() { certifyAtTheService(""); }
-    base::Value detailOf(const std::string& borrowEid) { return productDetail(borrowEid); }
-    void tapRightBarButton() {
+    void advance(double seconds) override { driver.advance(seconds); }
+    void certify() override { certifyAtTheService(""); }
+    base::Value detailOf(const std::string& borrowEid) override { return productDetail(borrowEid); }
+    void tapRightBarButton() override {
         auto items = topScreen()->navigationItem().rightBarButtonItems();
         if (items.empty()) {
             EXPECT_TRUE(tappingAgain_) << "no right bar button";
@@ -248,12 +257,12 @@ public:
         }
         tap(items.back()->customView());
     }
-    void useFakeAlbum() {
+    void useFakeAlbum() override {
         auto picker = std::make_shared<services::FakeImagePicker>();
         picker->nextImage = std::make_shared<gfx::Image>(60, 40);
         services::ImagePicker::setShared(picker);
     }
-    base::Value demoAnswer(const std::string& path, const base::Value& form) {
+    base::Value demoAnswer(const std::string& path, const base::Value& form) override {
         base::Value body;
         service->service().withApi([&](service::Api& api) {
             service::Call call;
@@ -274,7 +283,7 @@ public:
     template <class T> bool shows() const { return driver.find<T>() != nullptr; }
     std::shared_ptr<ui::NavigationController> stack() const { return selectedStack(); }
     using FundsTest::topScreen;
-    testsupport::UiDriver& ui() { return driver; }
+    testsupport::UiDriver& ui() override { return driver; }
     // Waits until the action has sent `count` requests of its row's path.
     void awaitSent(const std::string& path, size_t count) {
         waitFor([&] { return sent(path) >= sentAtAct_ + count; });
@@ -703,7 +712,7 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
     } else if (answerLost && row.unknown) {
         // Never a refusal: the road's words for an outcome not known, and the same form never sends
         // again, however the user taps.
-        const std::string words = UnknownOutcome::text(*row.unknown);
+        const std::string words = *row.unknown;
         EXPECT_TRUE(awaitMessage(words)) << "the outcome not known is not told";
         EXPECT_EQ(toastTexts(), std::vector<std::string>{words}) << "another message came with it";
         if (interference == Interference::NetworkLostInFlight) goOnline();
@@ -839,6 +848,41 @@ std::map<Interference, std::string> onlyTheSessionColumn() {
     return out;
 }
 
+Row::User rowUser(roadsweep::User user) {
+    switch (user) {
+    case roadsweep::User::None:
+        return Row::User::None;
+    case roadsweep::User::Demo:
+        return Row::User::Demo;
+    case roadsweep::User::New:
+        return Row::User::New;
+    }
+    return Row::User::Demo;
+}
+
+// The row of a sending road: how it is reached and taken (its driver, shared with the fault sweep),
+// whether its step is held, its companion request and its words when the outcome is not known
+// (from the road), and what this sweep expects of it (`expected`).
+Row roadRow(const roads::SendingRoad& road, Row expected) {
+    const roadsweep::Driver& driver = roadsweep::driverOf(road);
+    expected.name = driver.name;
+    expected.path = driver.path;
+    expected.user = rowUser(driver.user);
+    expected.open = [open = driver.open](Sweep& t) { open(t); };
+    expected.act = [act = driver.act](Sweep& t) { act(t); };
+    if (driver.again) expected.again = [again = driver.again](Sweep& t) { again(t); };
+    expected.held = road.waiting.holdStep;
+    expected.unknown = road.waiting.unknown;
+    if (road.paths.size() > 1) expected.companion = road.paths[1];
+    return expected;
+}
+
+// Logged out, the way off a step while its request is on its way is back and swipe-back alone.
+std::map<Interference, std::string> loggedOutStep() {
+    return {{Interference::LeaveThenAnswer, kNoLockLoggedOut},
+            {Interference::SessionChangedInFlight, kNoLockLoggedOut}};
+}
+
 const std::vector<Row>& rows() {
     using User = Row::User;
     using Leaving = Row::Leaving;
@@ -846,140 +890,31 @@ const std::vector<Row>& rows() {
         std::vector<Row> r;
 
         // ---- logged out: the login stack -------------------------------------------------------
-        r.push_back({.name = "Login",
-                     .path = "/appUserCorrelation/login.app",
-                     .user = User::None,
-                     .open =
-                         [](Sweep& t) {
-                             t.openLogin();
-                             auto login = t.top<LoginVC>();
-                             ASSERT_TRUE(login);
-                             t.type(login->tfUserName.lock(), TestService::kDemoPhone);
-                             t.type(login->tfPwd.lock(), TestService::kDemoPassword);
-                         },
-                     .act =
-                         [](Sweep& t) {
-                             auto login = t.top<LoginVC>();
-                             t.tap(login ? login->btnLogin.lock() : nullptr);
-                         },
-                     .outcome = "登录成功",
-                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut},
-                                 {Interference::SessionChangedInFlight, kNoLockLoggedOut}}});
-        auto registrationForm = [](Sweep& t) {
-            t.openLogin();
-            t.tapText("快速注册");
-            auto reg = t.awaitTop<RegisterVC>();
-            ASSERT_TRUE(reg);
-            t.type(reg->vRegister->tfTele, "13700137000");
-            t.type(reg->vRegister->tfLoginPwd, "qwe12345");
-            t.type(reg->vRegister->tfVerifyPwd, "qwe12345");
-            t.type(reg->vRegister->tfInviteCode, TestService::kDemoPhone);
-        };
-        auto registerTap = [](Sweep& t) {
-            auto reg = t.top<RegisterVC>();
-            if (reg) t.tapText("注册账号");
-        };
-        r.push_back({.name = "RegistrationNumberCheck",
-                     .path = "/appUserCorrelation/dealPhone.app",
-                     .user = User::None,
-                     .open = registrationForm,
-                     .act = registerTap,
-                     .seen = [](Sweep& t, bool) { return t.top<TelePhoneVerifyVC>() != nullptr; },
-                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut},
-                                 {Interference::SessionChangedInFlight, kNoLockLoggedOut}}});
-        // The SMS step asks for its code as it arrives; tapping again is its code button.
-        auto registrationCodeButton = [](Sweep& t) {
-            if (auto step = t.top<TelePhoneVerifyVC>()) t.tap(step->btnGetVCode.lock());
-        };
-        r.push_back({.name = "RegistrationCode",
-                     .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
-                     .user = User::None,
-                     .open = registrationForm,
-                     .act =
-                         [registerTap](Sweep& t) {
-                             registerTap(t);
-                             t.advance(0.6); // the step slides in and asks
-                         },
-                     .again = registrationCodeButton,
-                     .outcome = "验证码已发送，请注意查收",
-                     .held = false,
+        r.push_back(roadRow(roads::kLogin, {.outcome = "登录成功", .leftOut = loggedOutStep()}));
+        r.push_back(roadRow(roads::kRegistrationNumberCheck,
+                            {.seen = [](Sweep& t, bool) { return t.top<TelePhoneVerifyVC>() != nullptr; },
+                             .leftOut = loggedOutStep()}));
+        r.push_back(
+            roadRow(roads::kRegistrationCode,
+                    {.outcome = "验证码已发送，请注意查收",
                      .leftOut = {{Interference::LeaveThenAnswer,
                                   "logged out the one way off the code step is back and swipe-back, "
                                   "the cells of BackAndSwipeInFlight"},
                                  {Interference::SessionChangedInFlight,
                                   "the code step stands on the login screen's own stack: the way to "
-                                  "another login is back through it, the cells of BackAndSwipeInFlight"}}});
-        r.push_back({.name = "RegistrationSubmit",
-                     .path = "/appUserCorrelation/register.app",
-                     .user = User::None,
-                     .open =
-                         [registrationForm, registerTap](Sweep& t) {
-                             registrationForm(t);
-                             registerTap(t);
-                             t.settleQuietly();
-                             auto step = t.awaitTop<TelePhoneVerifyVC>();
-                             ASSERT_TRUE(step);
-                             t.type(step->tfSms.lock(), TestService::kCode);
-                         },
-                     .act =
-                         [](Sweep& t) {
-                             auto step = t.top<TelePhoneVerifyVC>();
-                             t.tap(step ? step->btnDone.lock() : nullptr);
-                         },
-                     .outcome = "注册成功",
-                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut},
-                                 {Interference::SessionChangedInFlight, kNoLockLoggedOut}},
-                     .unknown = UnknownOutcome::Road::Registration});
-        // The reset's second step, as the first pushes it (here on the home tab's stack).
-        auto openReset = [](Sweep& t) {
-            auto reset = std::make_shared<NewPwdVC>();
-            reset->mobile = TestService::kDemoPhone;
-            t.pushScreen(reset);
-        };
-        r.push_back({.name = "ResetPasswordCode",
-                     .path = "/appUserCorrelation/getSMSVerifyCodeForReset.app",
-                     .user = User::None,
-                     .open = [](Sweep&) {},
-                     .act =
-                         [](Sweep& t) {
-                             auto reset = std::make_shared<NewPwdVC>();
-                             reset->mobile = TestService::kDemoPhone;
-                             t.pushScreen(reset);
-                         },
-                     .again =
-                         [](Sweep& t) {
-                             if (auto step = t.top<NewPwdVC>()) t.tap(step->btnGetCode.lock());
-                         },
-                     .outcome = "验证码已发送，请注意查收",
-                     .held = false,
+                                  "another login is back through it, the cells of BackAndSwipeInFlight"}}}));
+        r.push_back(roadRow(roads::kRegistration, {.outcome = "注册成功", .leftOut = loggedOutStep()}));
+        r.push_back(
+            roadRow(roads::kResetCode,
+                    {.outcome = "验证码已发送，请注意查收",
                      .leftOut = {{Interference::LeaveThenAnswer,
                                   "logged out the one way off the code step is back and swipe-back, "
                                   "the cells of BackAndSwipeInFlight"},
                                  {Interference::SessionChangedInFlight,
                                   "the reset's code step hides the tab bar: the way to a login is back "
-                                  "through it, the cells of BackAndSwipeInFlight"}}});
-        r.push_back({.name = "ResetPasswordSubmit",
-                     .path = "/appUserCorrelation/resetPassWord.app",
-                     .user = User::None,
-                     .open =
-                         [openReset](Sweep& t) {
-                             openReset(t);
-                             t.settleQuietly();
-                             auto reset = t.top<NewPwdVC>();
-                             ASSERT_TRUE(reset);
-                             t.type(reset->tfCode.lock(), TestService::kCode);
-                             t.type(reset->tfNewPwd.lock(), "qwe12345");
-                             t.type(reset->tfVerifyNewPwd.lock(), "qwe12345");
-                         },
-                     .act =
-                         [](Sweep& t) {
-                             auto reset = t.top<NewPwdVC>();
-                             t.tap(reset ? reset->btnSubmit.lock() : nullptr);
-                         },
-                     .outcome = "密码重置成功，请重新登录",
-                     .leftOut = {{Interference::LeaveThenAnswer, kNoLockLoggedOut},
-                                 {Interference::SessionChangedInFlight, kNoLockLoggedOut}},
-                     .unknown = UnknownOutcome::Road::PasswordReset});
+                                  "through it, the cells of BackAndSwipeInFlight"}}}));
+        r.push_back(roadRow(roads::kPasswordReset,
+                            {.outcome = "密码重置成功，请重新登录", .leftOut = loggedOutStep()}));
 
         // ---- tab roots -------------------------------------------------------------------------
         r.push_back({.name = "HomePullDown",
@@ -994,7 +929,7 @@ const std::vector<Row>& rows() {
                              return home && !home->isLoading() && (!inPlace || !home->arrDataSource.empty());
                          },
                      .held = false,
-                     // Each pull after the outcome loads again: a new intent of the user's.
+                     // Each pull after the outcome loads again: a new ask of the user's.
                      .afterOutcomeTap = 3,
                      .leaving = Leaving::OtherTab,
                      .leftOut = {{Interference::BackAndSwipeInFlight, kTabRootNoBack}}});
@@ -1069,277 +1004,64 @@ const std::vector<Row>& rows() {
                      .open = [](Sweep&) {},
                      .act = [](Sweep& t) { t.pushScreen(std::make_shared<MyInformationVC>()); },
                      .leftOut = onlyTheSessionColumn()});
-        r.push_back({.name = "TradeRecordKinds",
-                     .path = "/appUserAccount/conditions.app",
-                     .open = [](Sweep& t) { t.settle(); },
-                     .act = [](Sweep& t) { t.tapText("交易记录"); },
-                     .seen =
-                         [](Sweep& t, bool inPlace) {
-                             // Opened only from where the user asked: not on a tab left meanwhile.
-                             return inPlace ? t.top<MyTradeRecordListVC>() != nullptr
-                                            : !t.onAnyStack<MyTradeRecordListVC>();
-                         },
-                     .held = false,
-                     .seenOnceUnlocked = true,
-                     .leaving = Leaving::OtherTab,
-                     .leftOut = {{Interference::BackAndSwipeInFlight, kTabRootNoBack}}});
+        r.push_back(roadRow(roads::kTradeRecordKinds,
+                            {.seen =
+                                 [](Sweep& t, bool inPlace) {
+                                     // Opened only from where the user asked: not on a tab left
+                                     // meanwhile.
+                                     return inPlace ? t.top<MyTradeRecordListVC>() != nullptr
+                                                    : !t.onAnyStack<MyTradeRecordListVC>();
+                                 },
+                             .seenOnceUnlocked = true,
+                             .leaving = Leaving::OtherTab,
+                             .leftOut = {{Interference::BackAndSwipeInFlight, kTabRootNoBack}}}));
 
         // ---- the account -----------------------------------------------------------------------
-        r.push_back({.name = "Logout",
-                     .path = "/appUserCorrelation/exit.app",
-                     .open = settled<SetVC>(),
-                     .act =
-                         [](Sweep& t) {
-                             auto settings = t.top<SetVC>();
-                             t.tap(settings ? settings->btnLoginOut.lock() : nullptr);
-                         },
-                     .outcome = "退出成功"});
-        r.push_back({.name = "UserName",
-                     .path = "/appUserAccount/changeUserAccount.app",
-                     .user = User::New,
-                     .open =
-                         [](Sweep& t) {
-                             auto form = std::make_shared<MyModifyUserNameVC>();
-                             form->isEdit = true;
-                             t.pushScreen(form);
-                             t.type(form->tfInput, "liming2026");
-                         },
-                     .act = [](Sweep& t) { t.tapText("保存"); },
-                     .outcome = "用户名设置成功",
-                     .unknown = UnknownOutcome::Road::UserName});
-        auto passwordCodeStep = [](Sweep& t, bool login) {
-            auto step = std::make_shared<MyModifyVerificationEmailVC>();
-            step->strNavtitle = login ? "修改登录密码" : "修改支付密码";
-            step->strTypeVC = login ? "login" : "trade";
-            step->strPhone = TestService::kDemoPhone;
-            t.pushScreen(step);
-        };
-        auto codeStepButton = [](Sweep& t) {
-            if (auto step = t.top<MyModifyVerificationEmailVC>()) t.tap(step->btnCode);
-        };
-        r.push_back({.name = "PasswordCode",
-                     .path = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
-                     .open = [](Sweep&) {},
-                     .act = [passwordCodeStep](Sweep& t) { passwordCodeStep(t, true); },
-                     .again = codeStepButton,
-                     .outcome = "验证码已发送，请注意查收",
-                     .held = false});
-        auto codeStepCommit = [](Sweep& t) {
-            auto step = t.top<MyModifyVerificationEmailVC>();
-            t.tap(step ? step->btnCommit : nullptr);
-        };
-        r.push_back({.name = "PasswordCodeCheck",
-                     .path = "/appUserAccount/updatePassword.app",
-                     .open =
-                         [passwordCodeStep](Sweep& t) {
-                             passwordCodeStep(t, true);
-                             t.settleQuietly();
-                             auto step = t.top<MyModifyVerificationEmailVC>();
-                             ASSERT_TRUE(step);
-                             t.type(step->tfInput, TestService::kCode);
-                         },
-                     .act = codeStepCommit,
-                     .seen = [](Sweep& t,
+        r.push_back(roadRow(roads::kLogout, {.outcome = "退出成功"}));
+        r.push_back(roadRow(roads::kUserName, {.outcome = "用户名设置成功"}));
+        r.push_back(roadRow(roads::kPasswordStepCode, {.outcome = "验证码已发送，请注意查收"}));
+        r.push_back(
+            roadRow(roads::kCodeCheck,
+                    {.seen = [](Sweep& t,
                                 bool inPlace) { return inPlace == (t.top<MyModifyLoginPwdVC>() != nullptr); },
-                     .seenOnceUnlocked = true});
-        for (bool login : {true, false})
-            r.push_back({
-                .name = login ? "NewLoginPassword" : "NewPayPassword",
-                .path =
-                    login ? "/appUserAccount/saveUpdatePassword.app" : "/appUserAccount/savePayPassword.app",
-                .open =
-                    [login, passwordCodeStep, codeStepCommit](Sweep& t) {
-                        passwordCodeStep(t, login);
-                        t.settleQuietly();
-                        auto step = t.top<MyModifyVerificationEmailVC>();
-                        ASSERT_TRUE(step);
-                        t.type(step->tfInput, TestService::kCode);
-                        codeStepCommit(t);
-                        t.settle();
-                        auto form = t.awaitTop<MyModifyLoginPwdVC>();
-                        ASSERT_TRUE(form);
-                        t.type(form->tfNewPwd.lock(), "qwe12345");
-                        t.type(form->tfConfirmPwd.lock(), "qwe12345");
-                    },
-                .act =
-                    [](Sweep& t) {
-                        auto form = t.top<MyModifyLoginPwdVC>();
-                        t.tap(form ? form->btnCommit.lock() : nullptr);
-                    },
-                .outcome = login ? "登录密码修改成功" : "支付密码设置成功",
-                .unknown = login ? UnknownOutcome::Road::LoginPassword : UnknownOutcome::Road::PayPassword,
-            });
-        auto emailStep = [](Sweep& t) {
-            auto step = std::make_shared<MyModifyVerificationEmailVC>();
-            step->strNavtitle = MyModifyVerificationEmailVC::kEmailTitle;
-            step->strEmail = "li@example.com";
-            t.pushScreen(step);
-        };
-        r.push_back({.name = "EmailCode",
-                     .path = "/appUserAccount/verifyEmail.app",
-                     .open = [](Sweep&) {},
-                     .act = emailStep,
-                     .again = codeStepButton,
-                     .outcome = "验证码已发送至邮箱，请注意查收",
-                     .held = false});
-        r.push_back({.name = "EmailBinding",
-                     .path = "/appUserAccount/getcheckEmail.app",
-                     .open =
-                         [emailStep](Sweep& t) {
-                             emailStep(t);
-                             t.settleQuietly();
-                             auto step = t.top<MyModifyVerificationEmailVC>();
-                             ASSERT_TRUE(step);
-                             t.type(step->tfInput, TestService::kCode);
-                         },
-                     .act = codeStepCommit,
-                     .outcome = "邮箱绑定成功",
-                     .unknown = UnknownOutcome::Road::EmailBinding});
-        // The address form: a new address, a change and a delete. Its rows 0, 2, 4 and 5 hold the
-        // receiver, the street, the phone number and the short name.
-        auto addressField = [](const std::shared_ptr<MyAddAddressVC>& form, int row) {
-            auto cell = std::dynamic_pointer_cast<MyFillAddressCell>(
-                form->tbvAddress->cellForRowAtIndexPath(ui::IndexPath{0, row}));
-            return cell ? cell->tfInput : nullptr;
-        };
-        auto saveAddress = [](Sweep& t) {
-            auto form = t.top<MyAddAddressVC>();
-            t.tap(form ? form->btnSave : nullptr);
-        };
-        r.push_back({.name = "AddAddress",
-                     .path = "/appUserCenter/addUserPostaddress.app",
-                     .open =
-                         [addressField](Sweep& t) {
-                             auto form = std::make_shared<MyAddAddressVC>();
-                             t.pushScreen(form);
-                             form->strProvince = "广东省";
-                             form->strCity = "深圳市";
-                             form->strDiscrict = "南山区";
-                             t.type(addressField(form, 0), "李明");
-                             t.type(addressField(form, 2), "科技南十二路2号");
-                             t.type(addressField(form, 4), "13612345678");
-                             t.type(addressField(form, 5), "公司");
-                         },
-                     .act = saveAddress,
-                     .outcome = "收货地址添加成功",
-                     .unknown = UnknownOutcome::Road::Address});
-        auto editForm = [](Sweep& t) {
-            auto form = std::make_shared<MyAddAddressVC>();
-            form->isEdit = true;
-            const base::Value list =
-                t.demoAnswer("/appUserCenter/getUserPostaddresses.app", base::Value::object());
-            const base::Value& addresses = base::entry(base::entry(list, "result"), "userPostaddresses");
-            ASSERT_TRUE(base::isArray(addresses) && !addresses.empty()) << list.dump();
-            form->dicAddress = addresses[0];
-            t.pushScreen(form);
-        };
-        r.push_back({.name = "EditAddress",
-                     .path = "/appUserCenter/updateUserPostaddress.app",
-                     .open =
-                         [editForm, addressField](Sweep& t) {
-                             editForm(t);
-                             auto form = t.top<MyAddAddressVC>();
-                             ASSERT_TRUE(form);
-                             t.type(addressField(form, 2), "文三路90号");
-                         },
-                     .act = saveAddress,
-                     .outcome = "收货地址修改成功",
-                     .unknown = UnknownOutcome::Road::Address});
-        r.push_back({.name = "DeleteAddress",
-                     .path = "/appUserCenter/deleteUserPostaddressByID.app",
-                     .open = editForm,
-                     .act = [](Sweep& t) { t.tapText("删除"); },
-                     .outcome = "收货地址已删除",
-                     .unknown = UnknownOutcome::Road::Address});
-        r.push_back({.name = "RealNameCertification",
-                     .path = "/appUserCenter/realNameCheck.app",
-                     .user = User::New,
-                     .open =
-                         [](Sweep& t) {
-                             auto form = std::make_shared<MyRealNameCertificationVC>();
-                             t.pushScreen(form);
-                             t.type(form->tfRealName.lock(), "李明");
-                             t.type(form->tfCardID.lock(), "11010519491231002X");
-                         },
-                     .act =
-                         [](Sweep& t) {
-                             auto form = t.top<MyRealNameCertificationVC>();
-                             t.tap(form ? form->btnCommit.lock() : nullptr);
-                         },
-                     .outcome = "实名认证成功",
-                     .unknown = UnknownOutcome::Road::RealName});
-        r.push_back({.name = "IdentityPhotos",
-                     .path = "/appUserAccount/cardImgfront.app",
-                     .open =
-                         [](Sweep& t) {
-                             auto step = std::make_shared<MyRealNameUpCardImageVC>();
-                             t.pushScreen(step);
-                             step->imagePickerController(1, std::make_shared<gfx::Image>(60, 40));
-                             step->imagePickerController(2, std::make_shared<gfx::Image>(60, 40));
-                         },
-                     .act =
-                         [](Sweep& t) {
-                             auto step = t.top<MyRealNameUpCardImageVC>();
-                             t.tap(step ? step->btnCommit : nullptr);
-                         },
-                     .outcome = "上传证件照成功",
-                     .seen =
-                         [](Sweep& t, bool) {
-                             // In the step's overlay while the user sees the step, else a toast: of
-                             // both sides, or of the back that did not go (a user who forgot the
-                             // gesture is logged out before the back is sent).
-                             return t.shows("上传证件照成功") ||
-                                    t.toastStarting(MyRealNameUpCardImageVC::kBackNotSent);
-                         },
-                     .companion = "/appUserAccount/cardImgreverse.app"});
-        r.push_back({.name = "Avatar",
-                     .path = "/appUserAccount/headPhoto.app",
-                     .open =
-                         [](Sweep& t) {
-                             t.useFakeAlbum();
-                             t.pushScreen(std::make_shared<MyInformationVC>());
-                             t.settleQuietly();
-                         },
-                     .act =
-                         [](Sweep& t) {
-                             t.tapText("头像");
-                             t.advance(1.0); // the card has popped in
-                             t.tapText("从手机相册中选择");
-                         },
-                     .outcome = "上传头像成功",
-                     .held = false,
-                     // A new photo after the outcome is a new avatar.
-                     .afterOutcomeTap = 2});
-        r.push_back({.name = "MarkAllMessagesRead",
-                     .path = "/appUserAccount/setmyMessages.app",
-                     .open = settled<MessageListVC>(),
-                     .act = [](Sweep& t) { t.tapRightBarButton(); },
-                     // The My page hears of it (its badge), the list shows it when the user stayed.
-                     .seen = [](Sweep& t, bool) { return t.posts("readMsg") >= 1; },
-                     .held = false,
-                     // Each tap after the outcome marks again: a new intent of the user's.
-                     .afterOutcomeTap = 3});
-
-        // The invitation summary, asked again by a share that found no invitation code in it.
-        r.push_back({.name = "InviteSummaryOnShare",
-                     .path = "/appUserCenter/toInviteUserFriendMain.app",
-                     .open =
-                         [](Sweep& t) {
-                             t.withoutInvitationCodeOnce();
-                             t.pushScreen(std::make_shared<MyShareVC>());
-                             t.settleQuietly();
-                         },
-                     .act = [](Sweep& t) { t.tap(t.ui().findTag(MyShareVC::kTagFriends)); },
-                     .seen =
-                         [](Sweep& t, bool inPlace) {
-                             // The summary with its code is in (on the screen the user stayed on).
-                             auto share = t.top<MyShareVC>();
-                             return !inPlace ||
-                                    (share && !base::text(share->dicInvite, "signUserId").empty());
-                         },
-                     .held = false,
-                     // A share after the summary came asks for nothing more.
-                     .seenOnceUnlocked = true});
+                     .seenOnceUnlocked = true}));
+        r.push_back(roadRow(roads::kLoginPassword, {.outcome = "登录密码修改成功"}));
+        r.push_back(roadRow(roads::kPayPassword, {.outcome = "支付密码设置成功"}));
+        r.push_back(roadRow(roads::kEmailCode, {.outcome = "验证码已发送至邮箱，请注意查收"}));
+        r.push_back(roadRow(roads::kEmailBinding, {.outcome = "邮箱绑定成功"}));
+        r.push_back(roadRow(roads::kAddressAdded, {.outcome = "收货地址添加成功"}));
+        r.push_back(roadRow(roads::kAddressChanged, {.outcome = "收货地址修改成功"}));
+        r.push_back(roadRow(roads::kAddressRemoved, {.outcome = "收货地址已删除"}));
+        r.push_back(roadRow(roads::kRealName, {.outcome = "实名认证成功"}));
+        r.push_back(roadRow(roads::kIdentityPhotos, {.outcome = "上传证件照成功", .seen = [](Sweep& t, bool) {
+                                                         // In the step's overlay while the user sees the
+                                                         // step, else a toast: of both sides, or of the back
+                                                         // that did not go (a user who forgot the gesture is
+                                                         // logged out before the back is sent).
+                                                         return t.shows("上传证件照成功") ||
+                                                                t.toastStarting(
+                                                                    MyRealNameUpCardImageVC::kBackNotSent);
+                                                     }}));
+        // A new photo after the outcome is a new avatar.
+        r.push_back(roadRow(roads::kAvatar, {.outcome = "上传头像成功", .afterOutcomeTap = 2}));
+        r.push_back(
+            roadRow(roads::kMarkMessagesRead,
+                    // The My page hears of it (its badge), the list shows it when the user
+                    // stayed. Each tap after the outcome marks again: a new intent of the
+                    // user's.
+                    {.seen = [](Sweep& t, bool) { return t.posts("readMsg") >= 1; }, .afterOutcomeTap = 3}));
+        // The invitation summary as its screen arrives: the screen cannot ask again by itself.
+        r.push_back(roadRow(roads::kInvitationSummary,
+                            {.repeatable = false,
+                             .seen =
+                                 [](Sweep& t, bool inPlace) {
+                                     // The summary with its code is in (on the screen the user
+                                     // stayed on).
+                                     auto share = t.top<MyShareVC>();
+                                     return !inPlace ||
+                                            (share && !base::text(share->dicInvite, "signUserId").empty());
+                                 },
+                             .seenOnceUnlocked = true}));
         // Opening a message marks it read at the service.
         r.push_back({.name = "OpenMessage",
                      .path = "/appUserAccount/getMessageById.app",
@@ -1356,200 +1078,49 @@ const std::vector<Row>& rows() {
                      .held = false});
 
         // ---- money -----------------------------------------------------------------------------
-        auto fillCardForm = [](Sweep& t) {
-            auto form = t.top<MyBindBankVC>();
-            ASSERT_TRUE(form);
-            auto cell = [&](int section, int row) {
-                return std::dynamic_pointer_cast<MyBindBankCell>(
-                    form->tbvInformation->cellForRowAtIndexPath(ui::IndexPath{section, row}));
-            };
-            ASSERT_TRUE(cell(0, 0) && cell(1, 2));
-            t.type(cell(0, 0)->tfInput, "6217000112345678901");
-            t.type(cell(1, 2)->tfInput, TestService::kNewUserPhone);
-        };
-        for (bool tl : {false, true})
-            r.push_back({
-                .name = tl ? "BindCardOtherCompany" : "BindCard",
-                .path = tl ? "/appUserAccount/addBankCard.app" : "/appUserAccount/addBankCardFy.app",
-                .user = User::New,
-                .open =
-                    [tl, fillCardForm](Sweep& t) {
-                        t.certify();
-                        auto form = std::make_shared<MyBindBankVC>();
-                        form->isTL = tl;
-                        t.pushScreen(form);
-                        fillCardForm(t);
-                    },
-                .act =
-                    [](Sweep& t) {
-                        auto form = t.top<MyBindBankVC>();
-                        t.tap(form ? form->btnSave : nullptr);
-                    },
-                .outcome = "银行卡绑定成功",
-                .unknown = UnknownOutcome::Road::CardBinding,
-            });
-        auto openRecharge = [](Sweep& t) {
-            t.pushScreen(std::make_shared<MyRechareVC>());
-            t.settle();
-            auto recharge = t.top<MyRechareVC>();
-            ASSERT_TRUE(recharge);
-            t.type(recharge->tfInput.lock(), "1000");
-        };
-        r.push_back({.name = "RechargeCode",
-                     .path = "/appUserAccount/fyApiRechargesendSms.app",
-                     .open = openRecharge,
-                     .act =
-                         [](Sweep& t) {
-                             auto recharge = t.top<MyRechareVC>();
-                             t.tap(recharge ? recharge->btnCode.lock() : nullptr);
-                         },
-                     .seen =
-                         [](Sweep& t, bool inPlace) {
-                             // The notice under the field names the phone; the countdown runs.
-                             return !inPlace || t.shows("短信验证码已发送至 ****8000");
-                         },
-                     .held = false,
-                     .seenOnceUnlocked = true});
-        r.push_back({.name = "RechargePay",
-                     .path = "/appUserAccount/fyApiRecharge.app",
-                     .open =
-                         [openRecharge](Sweep& t) {
-                             openRecharge(t);
-                             auto recharge = t.top<MyRechareVC>();
-                             ASSERT_TRUE(recharge);
-                             t.tap(recharge->btnCode.lock());
-                             t.settle();
-                             t.type(recharge->tfCode.lock(), TestService::kCode);
-                         },
-                     .act =
-                         [](Sweep& t) {
-                             auto recharge = t.top<MyRechareVC>();
-                             t.tap(recharge ? recharge->btnRechare.lock() : nullptr);
-                         },
-                     .outcome = "充值成功",
-                     .unknown = UnknownOutcome::Road::Recharge});
-        auto openWithdrawStep = [](Sweep& t) {
-            t.pushScreen(std::make_shared<MyWithdrawVC>());
-            t.settle();
-            auto withdraw = t.top<MyWithdrawVC>();
-            ASSERT_TRUE(withdraw);
-            t.type(withdraw->tfInputMoney.lock(), "100");
-            t.type(withdraw->tfInputTradePwd.lock(), TestService::kDemoTradePassword);
-            t.tap(withdraw->btnWithDraw.lock());
-            t.advance(1.0);
-            ASSERT_TRUE(t.top<WithDrawPhoneIndentifyVC>());
-        };
-        auto withdrawCodeButton = [](Sweep& t) {
-            auto step = t.top<WithDrawPhoneIndentifyVC>();
-            t.tap(step ? step->btnCode.lock() : nullptr);
-        };
-        r.push_back({.name = "WithdrawCode",
-                     .path = "/appUserCorrelation/getSMSVerifyCodeForReset.app",
-                     .open = openWithdrawStep,
-                     .act = withdrawCodeButton,
-                     .outcome = "验证码已发送，请注意查收",
-                     .held = false});
-        r.push_back({.name = "WithdrawCommit",
-                     .path = "/appUserAccount/applyWithDraw.app",
-                     .open =
-                         [openWithdrawStep, withdrawCodeButton](Sweep& t) {
-                             openWithdrawStep(t);
-                             withdrawCodeButton(t);
-                             t.settleQuietly();
-                             auto step = t.top<WithDrawPhoneIndentifyVC>();
-                             ASSERT_TRUE(step);
-                             t.type(step->tfInput.lock(), TestService::kCode);
-                         },
-                     .act =
-                         [](Sweep& t) {
-                             auto step = t.top<WithDrawPhoneIndentifyVC>();
-                             t.tap(step ? step->btnCommit.lock() : nullptr);
-                         },
-                     .outcome = "提现申请已提交，预计1-2个工作日到账",
-                     .unknown = UnknownOutcome::Road::Withdrawal});
-        r.push_back({.name = "Purchase",
-                     .path = "/appBorrowTender/ saveTender.app",
-                     .open =
-                         [](Sweep& t) {
-                             auto confirmation = std::make_shared<InvestConfirmVC>();
-                             confirmation->dictParm = t.detailOf(kProduct);
-                             t.pushScreen(confirmation);
-                             t.type(confirmation->vInvest->tfMoney, "100");
-                             t.tap(confirmation->vInvest->lblSubmit);
-                             t.advance(1.0);
-                             auto step = t.top<InputTradePwdVC>();
-                             ASSERT_TRUE(step);
-                             t.type(step->inputPwd.lock(), TestService::kDemoTradePassword);
-                         },
-                     .act =
-                         [](Sweep& t) {
-                             auto step = t.top<InputTradePwdVC>();
-                             t.tap(step ? step->btnCommit.lock() : nullptr);
-                         },
-                     .outcome = "投资成功",
-                     .unknown = UnknownOutcome::Road::Purchase});
-        r.push_back({.name = "TransferPurchase",
-                     .path = "/appBorrowTender/saveAppTransferPrice.app",
-                     .open =
-                         [](Sweep& t) {
-                             const base::Value detail =
-                                 t.demoAnswer("/appBorrowTender/getBorrowTransferDetail.app",
-                                              {{"borrowTransId", kTransfer}});
-                             auto step = std::make_shared<InputTradePwdVC>();
-                             step->isTransfer = true;
-                             step->borrowEid = kTransfer;
-                             step->actionMoney =
-                                 base::text(base::entry(base::entry(detail, "result"), "borrowTransfer"),
-                                            "transferMoney");
-                             ASSERT_FALSE(step->actionMoney.empty()) << detail.dump();
-                             t.pushScreen(step);
-                             t.type(step->inputPwd.lock(), TestService::kDemoTradePassword);
-                         },
-                     .act =
-                         [](Sweep& t) {
-                             auto step = t.top<InputTradePwdVC>();
-                             t.tap(step ? step->btnCommit.lock() : nullptr);
-                         },
-                     .outcome = "购买成功",
-                     .unknown = UnknownOutcome::Road::TransferPurchase});
+        r.push_back(roadRow(roads::kCardBindingFY, {.outcome = "银行卡绑定成功"}));
+        r.push_back(roadRow(roads::kCardBindingTL, {.outcome = "银行卡绑定成功"}));
+        r.push_back(roadRow(roads::kRechargeCode, {.seen =
+                                                       [](Sweep& t, bool inPlace) {
+                                                           // The notice under the field names the phone; the
+                                                           // countdown runs.
+                                                           return !inPlace ||
+                                                                  t.shows("短信验证码已发送至 ****8000");
+                                                       },
+                                                   .seenOnceUnlocked = true}));
+        r.push_back(roadRow(roads::kRecharge, {.outcome = "充值成功"}));
+        r.push_back(roadRow(roads::kWithdrawalCode, {.outcome = "验证码已发送，请注意查收"}));
+        r.push_back(roadRow(roads::kWithdrawal, {.outcome = "提现申请已提交，预计1-2个工作日到账"}));
+        r.push_back(roadRow(roads::kTender, {.outcome = "投资成功"}));
+        r.push_back(roadRow(roads::kTransferPurchase, {.outcome = "购买成功"}));
 
         // ---- red envelopes ---------------------------------------------------------------------
-        r.push_back(
-            {.name = "GiveEnvelopesOut",
-             .path = "/extension/shareRedButton.app",
-             .open = settled<MyLuckyMoneyVC>(),
-             .act = [](Sweep& t) { t.tapText("发红包"); },
-             // The share sheet slides in over this screen only (once the lock screen went).
-             .seen = [](Sweep& t, bool inPlace) { return inPlace == t.shows<ShareLuckyMoneyToWeChat>(); },
+        r.push_back(roadRow(
+            roads::kGiveOutCheck,
+            // The share sheet slides in over this screen only (once the lock screen
+            // went). The first tap after it closes the sheet (a tap on its dimmed
+            // background); the next one asks again.
+            {.seen = [](Sweep& t, bool inPlace) { return inPlace == t.shows<ShareLuckyMoneyToWeChat>(); },
              .heldPastTheOutcome = false,
-             // The first tap after it closes the sheet (a tap on its dimmed background); the
-             // next one asks again.
              .afterOutcomeTap = 2,
-             .seenOnceUnlocked = true});
-        r.push_back({.name = "UseExperienceMoney",
-                     .path = "/extension/useExperienceMoney.app",
-                     .open =
-                         [](Sweep& t) {
-                             auto screen = std::make_shared<MyLuckyMoneyVC>();
-                             t.pushScreen(screen);
-                             t.settle();
-                             t.tapText("体验金");
-                             t.settle();
-                             t.ui().tapRow(*screen->tbvMain, {0, 0});
-                             t.advance(1.0); // the question has popped in
-                         },
-                     .act =
-                         [](Sweep& t) {
-                             auto popup = t.ui().find<ProfileCalculView>();
-                             t.tap(popup ? popup->btnSure : nullptr);
-                         },
-                     // Shown 1.0 s after the answer, as the road's end.
-                     .outcome = MyLuckyMoneyVC::kExperienceUsed,
-                     .heldPastTheOutcome = false,
-                     .unknown = UnknownOutcome::Road::ExperienceMoney});
+             .seenOnceUnlocked = true}));
+        // Shown 1.0 s after the answer, as the road's end.
+        r.push_back(roadRow(roads::kUseExperienceMoney,
+                            {.outcome = MyLuckyMoneyVC::kExperienceUsed, .heldPastTheOutcome = false}));
         return r;
     }();
     return all;
+}
+
+// Every sending road has its row (its driver, and what this sweep expects of it).
+TEST(InterferenceSweepCatalogue, EverySendingRoadIsARow) {
+    for (const roads::SendingRoad* road : roads::all()) {
+        const auto& driver = roadsweep::driverOf(*road);
+        ASSERT_EQ(driver.road, road) << road->name << " has no driver";
+        EXPECT_TRUE(std::any_of(rows().begin(), rows().end(),
+                                [&](const Row& row) { return row.name == driver.name; }))
+            << road->name << " has no row";
+    }
 }
 
 std::string cellName(const ::testing::TestParamInfo<std::tuple<size_t, Interference>>& info) {

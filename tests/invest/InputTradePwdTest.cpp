@@ -13,7 +13,7 @@
 #include "InvestConfirmView.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "QXStatus/QXNetWorkStatus.h"
-#include "UnknownOutcome.h"
+#include "Roads.h"
 #include "base/UserDefaults.h"
 #include "net/HttpClient.h"
 #include "ui/Button.h"
@@ -244,13 +244,13 @@ TEST_F(InputTradePwdTest, AnOutcomeNotKnownIsToldNeverSentAgainAndEndsWhereANewP
     struct Case {
         const char* name;
         const char* path;
-        UnknownOutcome::Road road;
+        const roads::SendingRoad& road;
         std::function<std::shared_ptr<InputTradePwdVC>()> open;
         base::Amount paid;
     } cases[] = {
-        {"tender", kTenderPath, UnknownOutcome::Road::Purchase,
+        {"tender", kTenderPath, roads::kTender,
          [this] { return openTender(kProduct, "100"); }, base::Amount::parse("100").value()},
-        {"transfer", kTransferPath, UnknownOutcome::Road::TransferPurchase,
+        {"transfer", kTransferPath, roads::kTransferPurchase,
          [this] { return pushTransferStep(kTransferItem); }, base::Amount()},
     };
     startAsDemoUser();
@@ -263,7 +263,7 @@ TEST_F(InputTradePwdTest, AnOutcomeNotKnownIsToldNeverSentAgainAndEndsWhereANewP
         if (c.paid == base::Amount()) c.paid = *base::Amount::parse(screen->actionMoney);
         service->setFault(c.path, service::Fault::answerLostAfterEffect());
         ASSERT_TRUE(tapCommit(screen)) << c.name;
-        ASSERT_TRUE(waitForToast(UnknownOutcome::text(c.road))) << c.name;
+        ASSERT_TRUE(waitForToast(*c.road.waiting.unknown)) << c.name;
         driver.advance(0.3); // the toast has faded in
         shot(std::string("invest-outcome-not-known-") + c.name);
         // Nothing can send it again: the password is gone and the button stays off.
@@ -317,7 +317,7 @@ TEST_F(InputTradePwdTest, AnOutcomeNotKnownLoadsTheAccountWhereNoScreenShowsIt) 
     typePassword(screen, TestService::kDemoTradePassword);
     service->setFault(kTenderPath, service::Fault::answerLostAfterEffect());
     ASSERT_TRUE(tapCommit(screen));
-    ASSERT_TRUE(waitForToast(UnknownOutcome::text(UnknownOutcome::Road::Purchase)));
+    ASSERT_TRUE(waitForToast(*roads::kTender.waiting.unknown));
     driver.advance(1.5);
     ASSERT_TRUE(waitFor([&] { return AccountRecord::stored() == accountAtTheService(TestService::kDemoPhone); }))
         << "the account stored is not the service's";
