@@ -1,8 +1,6 @@
 #include "LoginVC.h"
 
 #include "AccountRecord.h"
-#include "QXTools/Category/Calculate.h"
-#include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "RegisterVC.h"
 #include "ResetPwdVC.h"

@@ -1,8 +1,6 @@
 #include "MyModifyLoginPwdVC.h"
 
 #include "CommonTools.h"
-#include "QXTools/Category/Calculate.h"
-#include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
@@ -14,12 +12,6 @@
 namespace {
 
 constexpr double kRowHeight = 45;
-
-std::string encipher(const std::string& password) {
-    return QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(password),
-                                         QXDesOperation::appKey(), false)
-        .value_or("");
-}
 
 } // namespace
 

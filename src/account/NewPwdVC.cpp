@@ -1,7 +1,5 @@
 #include "NewPwdVC.h"
 
-#include "QXTools/Category/Calculate.h"
-#include "QXTools/QXDesOperation/QXDesOperation.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
@@ -15,12 +13,6 @@
 namespace {
 
 constexpr double kRowHeight = 50;
-
-std::string encipher(const std::string& password) {
-    return QXDesOperation::encryptUseDES(Calculate::trimmingWhitespaceAndNewlines(password),
-                                         QXDesOperation::appKey(), false)
-        .value_or("");
-}
 
 std::shared_ptr<ui::TextField> addField(const std::shared_ptr<ui::View>& panel, double y, double width,
                                         const std::string& placeholder) {
