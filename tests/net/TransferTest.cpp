@@ -201,7 +201,7 @@ TEST_F(LargeBodyTest, TheLoopTakesABudgetOfBytesATurnAndTheBodyArrivesWhole) {
         t->onDone = [&](net::detail::Transfer& finished, CURLcode rc) {
             done = true;
             result = rc;
-            received = std::move(finished.body);
+            received = finished.body.toString();
             EXPECT_FALSE(finished.pagesAhead);
         };
         ASSERT_TRUE(engine.start(std::move(t)));
