@@ -11,6 +11,9 @@
 #include <set>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "CookieStore.h"
 #include "base/Memory.h"
 #include "base/RunLoop.h"
@@ -73,9 +76,9 @@ bool makeRoom(Transfer& t, size_t n) {
     if (t.announced && !t.decoding) room = std::min(room, std::max(needed, *t.announced));
     room = std::min(room, std::max(needed, t.maxBytes));
     if (room <= body.capacity()) return true;
-    // The room may move: nothing may populate the old one any more.
+    // The small block may move into a mapping: nothing may populate the old room any more.
     t.pagesAhead.reset();
-    if (!body.reserve(room)) return false;
+    if (!body.reserve(room, t.maxBytes)) return false;
     if (body.capacity() - body.size() >= kBodyPagesAheadFrom)
         t.pagesAhead = base::PagesAhead::start(const_cast<char*>(body.data()) + body.size(),
                                                body.capacity() - body.size());
@@ -286,11 +289,18 @@ namespace {
 std::atomic<size_t> bodiesHeld{0};
 std::atomic<size_t> bodiesAhead{0};
 
+// `bytes` in whole pages.
+size_t pagesFor(size_t bytes) {
+    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
 } // namespace
 
-Body::Body(Body&& other) noexcept : data_{other.data_}, size_{other.size_}, capacity_{other.capacity_} {
+Body::Body(Body&& other) noexcept
+    : data_{other.data_}, size_{other.size_}, capacity_{other.capacity_}, mapped_{other.mapped_} {
     other.data_ = nullptr;
-    other.size_ = other.capacity_ = 0;
+    other.size_ = other.capacity_ = other.mapped_ = 0;
 }
 
 Body& Body::operator=(Body&& other) noexcept {
@@ -299,8 +309,9 @@ Body& Body::operator=(Body&& other) noexcept {
         data_ = other.data_;
         size_ = other.size_;
         capacity_ = other.capacity_;
+        mapped_ = other.mapped_;
         other.data_ = nullptr;
-        other.size_ = other.capacity_ = 0;
+        other.size_ = other.capacity_ = other.mapped_ = 0;
     }
     return *this;
 }
@@ -309,20 +320,41 @@ Body::~Body() {
     clear();
 }
 
-bool Body::reserve(size_t bytes) {
+bool Body::reserve(size_t bytes, size_t most) {
     if (bytes <= capacity_) return true;
-    // A large block is a mapping of its own (base::giveLargeBlocksBack): realloc moves its pages.
-    void* grown = std::realloc(data_, bytes);
-    if (!grown) return false;
-    data_ = static_cast<char*>(grown);
-    bodiesHeld += bytes - capacity_;
-    bodiesAhead += bytes - capacity_;
-    capacity_ = bytes;
+    size_t room = bytes;
+    if (!mapped_ && bytes < kMappedFrom) {
+        void* grown = std::realloc(data_, bytes);
+        if (!grown) return false;
+        data_ = static_cast<char*>(grown);
+    } else {
+        room = pagesFor(bytes);
+        if (!mapped_) {
+            // The address space of the most the body may hold, none of it backed until written.
+            const size_t span = pagesFor(std::max(most, bytes));
+            void* map = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (map == MAP_FAILED) return false;
+            if (mprotect(map, room, PROT_READ | PROT_WRITE) != 0) {
+                munmap(map, span);
+                return false;
+            }
+            if (size_) std::memcpy(map, data_, size_);
+            std::free(data_);
+            data_ = static_cast<char*>(map);
+            mapped_ = span;
+        } else if (room > mapped_ ||
+                   mprotect(data_ + capacity_, room - capacity_, PROT_READ | PROT_WRITE) != 0) {
+            return false;
+        }
+    }
+    bodiesHeld += room - capacity_;
+    bodiesAhead += room - capacity_;
+    capacity_ = room;
     return true;
 }
 
 bool Body::append(const char* bytes, size_t n) {
-    if (n > capacity_ - size_ && !reserve(size_ + n)) return false;
+    if (n > capacity_ - size_) return false;
     if (n == 0) return true;
     std::memcpy(data_ + size_, bytes, n);
     size_ += n;
@@ -331,22 +363,31 @@ bool Body::append(const char* bytes, size_t n) {
 }
 
 void Body::shrinkToFit() {
-    if (capacity_ == size_) return;
     if (size_ == 0) return clear();
-    void* shrunk = std::realloc(data_, size_);
-    if (!shrunk) return;
-    data_ = static_cast<char*>(shrunk);
-    bodiesHeld -= capacity_ - size_;
-    bodiesAhead -= capacity_ - size_;
-    capacity_ = size_;
+    size_t keep = size_;
+    if (mapped_) {
+        keep = pagesFor(size_);
+        if (mapped_ > keep) munmap(data_ + keep, mapped_ - keep);
+        mapped_ = keep;
+    } else if (capacity_ > size_) {
+        void* shrunk = std::realloc(data_, size_);
+        if (!shrunk) return;
+        data_ = static_cast<char*>(shrunk);
+    }
+    bodiesHeld -= capacity_ - keep;
+    bodiesAhead -= capacity_ - keep;
+    capacity_ = keep;
 }
 
 void Body::clear() {
-    std::free(data_);
+    if (mapped_)
+        munmap(data_, mapped_);
+    else
+        std::free(data_);
     bodiesHeld -= capacity_;
     bodiesAhead -= capacity_ - size_;
     data_ = nullptr;
-    size_ = capacity_ = 0;
+    size_ = capacity_ = mapped_ = 0;
 }
 
 size_t Body::heldInAll() {

@@ -36,12 +36,17 @@ inline constexpr size_t kBodyWindowBytes = size_t(4) << 20;
 // and no more.
 inline constexpr size_t kBodiesAheadBytes = size_t(16) << 20;
 
-// A response body as it arrives: one block, grown with the bytes that come. A large block is a
-// mapping of its own, which grows by the system moving its pages (realloc), so growing copies
-// nothing and what arrived stays resident as it is. The bytes every body holds are counted
-// process-wide (TransferEngine::bodyBytesHeld()).
+// A response body as it arrives, grown with the bytes that come. A small one is a block of the
+// allocator; from kMappedFrom on, a body is one mapping of the address space its bound may need,
+// made writable only as far as its room goes. Its bytes never move as it grows, so growing copies
+// nothing, and what arrived may be read while more comes; only the room is memory (the rest of the
+// mapping is address space that no page backs). The room of every body is counted process-wide
+// (TransferEngine::bodyBytesHeld()).
 class Body {
 public:
+    // From this room on, a body is a mapping of its own.
+    static constexpr size_t kMappedFrom = size_t(1) << 20;
+
     Body() = default;
     Body(Body&& other) noexcept;
     Body& operator=(Body&& other) noexcept;
@@ -51,17 +56,18 @@ public:
 
     const char* data() const { return data_; }
     size_t size() const { return size_; }
+    // The room: what the body may hold before it grows (a mapped body's, in whole pages).
     size_t capacity() const { return capacity_; }
     bool empty() const { return size_ == 0; }
     std::string_view view() const { return {data_, size_}; }
     std::string toString() const { return std::string(view()); }
 
-    // Room for `bytes` in all (at least); false when the system has none (the body is unchanged).
-    bool reserve(size_t bytes);
-    // Appends `n` bytes (within the room reserve() made, else growing by them); false when there
-    // was no room for them (the body is unchanged).
+    // Room for `bytes` in all (at least), for a body that never holds more than `most`; false when
+    // the system has none, or past `most` for a body already mapped (the body is unchanged).
+    bool reserve(size_t bytes, size_t most);
+    // Appends `n` bytes within the room; false when there is none for them (the body is unchanged).
     bool append(const char* bytes, size_t n);
-    // Gives back the room past the bytes held.
+    // Gives back the room past the bytes held (of a mapped body, past the page they end on).
     void shrinkToFit();
     // Lets go of the bytes and the room.
     void clear();
@@ -71,10 +77,11 @@ public:
     static size_t aheadInAll();
 
 private:
-    void resize(size_t capacity);
     char* data_{nullptr};
     size_t size_{0};
     size_t capacity_{0};
+    // The address space a mapped body holds (0: a block of the allocator).
+    size_t mapped_{0};
 };
 
 struct Transfer {
@@ -210,7 +217,7 @@ public:
     size_t timeOut(std::string_view path);
     // The memory response bodies hold: their room in all, and the room past the bytes that arrived
     // (see kBodyWindowBytes and kBodiesAheadBytes). A body handed over with its transfer's end
-    // holds no room past its bytes.
+    // holds no room past the page its bytes end on.
     size_t bodyBytesHeld() const { return Body::heldInAll(); }
     size_t bodyBytesAhead() const { return Body::aheadInAll(); }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -602,9 +603,11 @@ TEST_F(HostileTransfers, AnAnnouncedLengthIsNotMadeRoomForBeforeItsBytesArrive) 
         const size_t ahead = engine.bodyBytesAhead();
         const size_t held = engine.bodyBytesHeld() - heldBefore;
         EXPECT_EQ(held - ahead, sent);
-        // One body: a window of 4 MB past its bytes; all of them: 16 MB past theirs in all.
-        EXPECT_LE(ahead, row.answers == 1 ? size_t(4) << 20 : size_t(16) << 20);
-        EXPECT_LE(held, sent + (size_t(16) << 20));
+        // One body: a window of 4 MB past its bytes; all of them: 16 MB past theirs in all (and the
+        // rest of the page each body's room ends in).
+        const size_t pages = row.answers * size_t(sysconf(_SC_PAGESIZE));
+        EXPECT_LE(ahead, (row.answers == 1 ? size_t(4) << 20 : size_t(16) << 20) + pages);
+        EXPECT_LE(held, sent + (size_t(16) << 20) + pages);
         // Their time-out ends them, and what they held goes.
         stall->release = true;
         EXPECT_EQ(engine.timeOut("/stall"), row.answers);
