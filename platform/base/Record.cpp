@@ -989,17 +989,21 @@ private:
         members_.clear();
         memberCount_ = 0;
         if (!part(depth, true)) return false;
-        // The members being ordered (and stable_sort's buffer beside them), and room for the most
-        // the packing can take.
-        if (memberCount_ > members_.capacity()) {
-            if (!report(held() + 2 * memberCount_ * sizeof(uint32_t))) return false;
-            members_.reserve(memberCount_);
-        }
-        if (packedMost_ > packedRoom_) {
-            if (!report(held() - packedRoom_ + packedMost_)) return false;
-            packed_.reset();
-            packed_.reset(new char[packedMost_]);
-            packedRoom_ = packedMost_;
+        // What packing needs, counted before either is taken: room for the most the element packs
+        // into, and for its dictionaries' members as they are ordered (stable_sort's buffer beside
+        // them). The old room for packed bytes goes first; the members' old room is let go only
+        // once the new one is there.
+        const bool morePacked = packedMost_ > packedRoom_, moreMembers = memberCount_ > members_.capacity();
+        if (morePacked || moreMembers) {
+            const size_t packed = std::max(packedMost_, packedRoom_);
+            const size_t members = moreMembers ? 2 * memberCount_ * sizeof(uint32_t) : 0;
+            if (!report(held() - packedRoom_ + packed + members)) return false;
+            if (moreMembers) members_.reserve(memberCount_);
+            if (morePacked) {
+                packed_.reset();
+                packed_.reset(new char[packedMost_]);
+                packedRoom_ = packedMost_;
+            }
         }
         if (held() != reported_ && !report(held())) return false;
         char* out = packed_.get();
