@@ -435,14 +435,32 @@ public:
         elementBytes_ += cost;
         return withinLimits();
     }
+    // What the text reader holds to read and pack elements, counted with the element: called
+    // with what it would hold before it takes more (false: it may not), and with what it holds
+    // once it has.
+    bool scratch(size_t bytes) {
+        scratchBytes_ = bytes;
+        return withinLimits();
+    }
     bool takePacked(std::string_view bytes) {
         RecordList& list = lists_[size_t(list_)];
-        const size_t before = list.heapBytes();
-        // A null element is the empty record, as Record(Value()) makes it.
-        list.push_back(bytes == std::string_view("\xc0", 1) ? Record() : Record(bytes, Record::Packed{}));
-        recordBytes_ += list.heapBytes() - before;
         elementBytes_ = 0;
-        return withinLimits();
+        // A null element is the empty record, as Record(Value()) makes it.
+        const bool empty = bytes == std::string_view("\xc0", 1);
+        // The record's block and, when the list's room is full, its new room beside the old one,
+        // counted before they are taken.
+        const size_t block = !empty && bytes.size() >= sizeof(Record) ? blockBytes(bytes.size()) : 0;
+        const size_t capacity = list.records_.capacity();
+        const size_t grown = list.records_.size() < capacity ? 0 : std::max<size_t>(1, 2 * capacity);
+        recordBytes_ += block + grown * sizeof(Record);
+        if (!withinLimits()) return false;
+        if (grown) {
+            list.records_.reserve(grown);
+            // The old room has gone.
+            recordBytes_ -= capacity * sizeof(Record);
+        }
+        list.push_back(empty ? Record() : Record(bytes, Record::Packed{}));
+        return true;
     }
 
 private:
@@ -462,7 +480,8 @@ private:
 
     bool withinLimits() {
         if (!limits_) return true;
-        const size_t tree = treeBytes_ + elementBytes_;
+        // The element as its tree would cost, or what reading it holds, whichever is more.
+        const size_t tree = treeBytes_ + std::max(elementBytes_, scratchBytes_);
         if (tree > limits_->tree || recordBytes_ > limits_->records || tree + recordBytes_ > limits_->most) {
             tooCostly_ = true;
             return false;
@@ -539,9 +558,11 @@ private:
     int element_{-1}; // the depth of `element` while it is being built
     int list_{-1};    // the list being read
     size_t listDepth_{0};
-    // What is held, counted as it is built: the tree, the element being built, the records.
+    // What is held, counted as it is built: the tree, the element being built, what the text reader
+    // holds to read elements, the records.
     size_t treeBytes_{0};
     size_t elementBytes_{0};
+    size_t scratchBytes_{0};
     size_t recordBytes_{0};
     bool tooCostly_{false};
 };
@@ -682,6 +703,20 @@ void packLength(char*& out, size_t n, unsigned char fix, size_t fixMost, unsigne
     }
 }
 
+// The bytes packUnsigned and packInteger take for `v`.
+size_t unsignedBytes(uint64_t v) {
+    return v < 128 ? 1 : v <= 0xff ? 2 : v <= 0xffff ? 3 : v <= 0xffffffffu ? 5 : 9;
+}
+size_t integerBytes(int64_t v) {
+    if (v >= 0) return unsignedBytes(uint64_t(v));
+    return v >= -32 ? 1 : v >= INT8_MIN ? 2 : v >= INT16_MIN ? 3 : v >= INT32_MIN ? 5 : 9;
+}
+
+// The most bytes the header of a string or container of `n` bytes or elements takes.
+size_t lengthHeaderBytes(size_t n) {
+    return n <= 15 ? 1 : n <= 0xffff ? 3 : 5;
+}
+
 void packString(char*& out, std::string_view s) {
     packLength(out, s.size(), 0xa0, 31, 0xd9, 0xda, 0xdb);
     std::memcpy(out, s.data(), s.size());
@@ -719,9 +754,10 @@ private:
     struct Node {
         Kind kind;
         uint32_t size; // a string's length, a container's elements (a dictionary's members)
-        uint32_t end;  // a container's: the node past all it holds
-        uint64_t bits; // a string's place among the texts, a number's bits
+        uint64_t bits; // a string's place among the texts, a number's bits, a container's node past
+                       // all it holds
     };
+    static_assert(sizeof(Node) == 16);
 
     void space() {
         while (p_ < end_ && isSpace(*p_))
@@ -749,6 +785,7 @@ private:
                 p_ += n;
                 continue;
             }
+            if (!room(out, size_t(p_ - run) + 4)) return false;
             out.append(run, size_t(p_ - run));
             if (c == '"') {
                 ++p_;
@@ -942,17 +979,33 @@ private:
         }
     }
 
-    // An element of a list: read into nodes, counted as its tree would be, then packed.
+    // An element of a list: read into nodes, counted as its tree would be, then packed. What the
+    // reading holds (its nodes, texts, the members being ordered, the packed bytes) is counted with
+    // the element before it is taken, so a reading refused holds no more than its budget.
     bool element(int depth) {
         nodes_.clear();
         texts_.clear();
+        packedMost_ = 0;
+        members_.clear();
+        memberCount_ = 0;
         if (!part(depth, true)) return false;
-        // Room for the most the packing can take: a header of up to nine bytes a part, and the texts.
-        const size_t most = nodes_.size() * 9 + texts_.size();
-        if (most > packedRoom_) {
-            packed_.reset(new char[most]);
-            packedRoom_ = most;
+        // What packing needs, counted before either is taken: room for the most the element packs
+        // into, and for its dictionaries' members as they are ordered (stable_sort's buffer beside
+        // them). The old room for packed bytes goes first; the members' old room is let go only
+        // once the new one is there.
+        const bool morePacked = packedMost_ > packedRoom_, moreMembers = memberCount_ > members_.capacity();
+        if (morePacked || moreMembers) {
+            const size_t packed = std::max(packedMost_, packedRoom_);
+            const size_t members = moreMembers ? 2 * memberCount_ * sizeof(uint32_t) : 0;
+            if (!report(held() - packedRoom_ + packed + members)) return false;
+            if (moreMembers) members_.reserve(memberCount_);
+            if (morePacked) {
+                packed_.reset();
+                packed_.reset(new char[packedMost_]);
+                packedRoom_ = packedMost_;
+            }
         }
+        if (held() != reported_ && !report(held())) return false;
         char* out = packed_.get();
         pack(0, out);
         const bool taken = sink_.takePacked(std::string_view(packed_.get(), size_t(out - packed_.get())));
@@ -963,7 +1016,48 @@ private:
         }
         if (texts_.capacity() > (1u << 20)) std::string().swap(texts_);
         if (nodes_.capacity() > (1u << 16)) std::vector<Node>().swap(nodes_);
+        if (members_.capacity() > (1u << 16)) std::vector<uint32_t>().swap(members_);
+        if (held() != reported_) report(held());
         return taken;
+    }
+
+    // What reading elements holds: the nodes, the texts, the members being ordered (with
+    // stable_sort's buffer), the room for packed bytes.
+    size_t held() const {
+        return nodes_.capacity() * sizeof(Node) + texts_.capacity() +
+               2 * members_.capacity() * sizeof(uint32_t) + packedRoom_;
+    }
+
+    // Tells the sink what reading elements would hold (false: it may not), or holds.
+    bool report(size_t bytes) {
+        reported_ = bytes;
+        return sink_.scratch(bytes);
+    }
+
+    // Adds `node` to the element's nodes, their room counted before it grows.
+    bool push(const Node& node) {
+        if (nodes_.size() == nodes_.capacity() && !growNodes()) return false;
+        nodes_.push_back(node);
+        return true;
+    }
+    bool growNodes() {
+        const size_t grown = std::max<size_t>(64, 2 * nodes_.capacity());
+        // The new room beside the old one while the nodes move.
+        if (!report(held() + grown * sizeof(Node))) return false;
+        nodes_.reserve(grown);
+        return report(held());
+    }
+
+    // Room in `out` for `n` more bytes; for the element's texts counted before it grows.
+    bool room(std::string& out, size_t n) {
+        return &out != &texts_ || out.size() + n <= out.capacity() || growTexts(n);
+    }
+    bool growTexts(size_t n) {
+        std::string& out = texts_;
+        const size_t grown = std::max(out.size() + n, 2 * out.capacity());
+        if (!report(held() + grown)) return false;
+        out.reserve(grown);
+        return report(held());
     }
 
     // One part of an element at p_ (white space skipped), with all it holds. What the tree would
@@ -979,7 +1073,7 @@ private:
             if (++depth > kMaxJsonDepth) return false;
             ++p_;
             const size_t at = nodes_.size();
-            nodes_.push_back({object ? Object : Array, 0, 0, 0});
+            if (!push({object ? Object : Array, 0, 0})) return false;
             if (!sink_.elementCost(treecost::container(object))) return false;
             const char close = object ? '}' : ']';
             space();
@@ -994,7 +1088,9 @@ private:
                         const size_t textAt = texts_.size();
                         if (!string(texts_)) return false;
                         const size_t length = texts_.size() - textAt;
-                        nodes_.push_back({String, uint32_t(length), 0, textAt});
+                        if (!push({String, uint32_t(length), textAt})) return false;
+                        packedMost_ += lengthHeaderBytes(length) + length;
+                        ++memberCount_;
                         if (!sink_.elementCost(treecost::member(length))) return false;
                         space();
                         if (p_ >= end_ || *p_ != ':') return false;
@@ -1017,33 +1113,40 @@ private:
                 }
             }
             nodes_[at].size = count;
-            nodes_[at].end = uint32_t(nodes_.size());
+            nodes_[at].bits = nodes_.size();
+            packedMost_ += lengthHeaderBytes(count);
             return true;
         }
         if (c == '"') {
             const size_t textAt = texts_.size();
             if (!string(texts_)) return false;
             const size_t length = texts_.size() - textAt;
-            nodes_.push_back({String, uint32_t(length), 0, textAt});
+            if (!push({String, uint32_t(length), textAt})) return false;
+            packedMost_ += lengthHeaderBytes(length) + length;
             return root || sink_.elementCost(treecost::string(length));
         }
         if (c == 't' || c == 'f' || c == 'n') {
             const bool ok = c == 't' ? literal("true", 4) : c == 'f' ? literal("false", 5) : literal("null", 4);
             if (!ok) return false;
-            nodes_.push_back({c == 't' ? True : c == 'f' ? False : Null, 0, 0, 0});
-            return true;
+            packedMost_ += 1;
+            return push({c == 't' ? True : c == 'f' ? False : Null, 0, 0});
         }
         Kind kind{};
         uint64_t bits = 0;
         if (!number(kind, bits)) return false;
-        nodes_.push_back({kind, 0, 0, bits});
-        return true;
+        packedMost_ += numberBytes(kind, bits);
+        return push({kind, 0, bits});
+    }
+
+    // The most bytes a number of `kind` packs into (a float: eight and its header).
+    static size_t numberBytes(Kind kind, uint64_t bits) {
+        return kind == Unsigned ? unsignedBytes(bits) : kind == Integer ? integerBytes(int64_t(bits)) : 9;
     }
 
     std::string_view text(const Node& n) const { return std::string_view(texts_).substr(n.bits, n.size); }
 
     // The index past node `i` and all it holds.
-    size_t after(size_t i) const { return nodes_[i].kind >= Array ? nodes_[i].end : i + 1; }
+    size_t after(size_t i) const { return nodes_[i].kind >= Array ? size_t(nodes_[i].bits) : i + 1; }
 
     // Packs node `i` and all it holds at `out`, moving it past them.
     void pack(size_t i, char*& out) {
@@ -1063,14 +1166,14 @@ private:
         case String: packString(out, text(n)); return;
         case Array:
             packLength(out, n.size, 0x90, 15, 0, 0xdc, 0xdd);
-            for (size_t c = i + 1; c < n.end; c = after(c))
+            for (size_t c = i + 1; c < n.bits; c = after(c))
                 pack(c, out);
             return;
         case Object: {
             // The members by key, as the tree's map keeps them; of a key given twice the later.
             const size_t base = members_.size();
             bool ordered = true;
-            for (size_t c = i + 1; c < n.end; c = after(c + 1)) {
+            for (size_t c = i + 1; c < n.bits; c = after(c + 1)) {
                 if (members_.size() > base && !(text(nodes_[members_.back()]) < text(nodes_[c]))) ordered = false;
                 members_.push_back(uint32_t(c));
             }
@@ -1107,6 +1210,11 @@ private:
     std::string texts_;
     std::unique_ptr<char[]> packed_;
     size_t packedRoom_{0};
+    // The most the element being read packs into, and the members of its dictionaries.
+    size_t packedMost_{0};
+    size_t memberCount_{0};
+    // What the sink was last told the reading holds.
+    size_t reported_{0};
     std::vector<uint32_t> members_;
     std::string noText_;
 };

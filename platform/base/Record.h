@@ -175,13 +175,15 @@ using ListPath = std::vector<std::string>;
 // empty in `out`. A key given twice keeps its later value, as in the tree.
 //
 // What the answer holds is counted as what is kept: the tree without the lists' elements, the one
-// element being built, and the records. An answer whose whole tree would be within `budget` is read
+// element being built (as its tree would cost, or what reading and packing it holds, whichever is
+// more), and the records, each block counted before it is taken (a block that grows with its new
+// room beside the old). An answer whose whole tree would be within `budget` is read
 // as parseJson would read it (a record never costs more than its element's tree). One whose whole
 // tree would not is read all the same, counting what it holds as it goes: it is refused
 // (TooCostly) once the tree passes budget.treeBytes, the records budget.recordBytes or both
 // together budget.most. So a list of many small records that the app holds cheaply is taken, and
-// one that would not be is refused having built no more than the budget. Whatever this refuses
-// as too costly, parseJson refuses too.
+// one that would not be is refused having held no more than the budget at any time. Whatever this
+// refuses as too costly, parseJson refuses too.
 bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPath>& paths,
                     std::vector<RecordList>& lists, bool allowFragments = true, JsonRefusal* why = nullptr,
                     const JsonBudget& budget = {});

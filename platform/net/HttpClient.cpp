@@ -153,7 +153,7 @@ struct Decoded {
 
 // Reads a response as the handlers ask: a list request's lists straight into their records.
 std::optional<ErrorKind> decode(const Handlers& h, long status, const std::string& contentType,
-                                const std::string& body, bool allowFragments, Decoded& out) {
+                                std::string_view body, bool allowFragments, Decoded& out) {
     if (h.onListSuccess)
         return detail::decodeAnswer(status, contentType, body, allowFragments, out.answer, h.listPaths,
                                     out.lists);
@@ -194,11 +194,13 @@ void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<
     if (t.body.size() >= kReadOffMainThreadBytes) {
         const uint64_t epoch = TransferEngine::shared().epoch();
         AnswerReader::shared().post([h = std::move(handlers), status, type = std::move(t.contentType),
-                                     body = std::move(t.body), allowFragments, epoch]() mutable {
+                                     body = std::make_shared<detail::Body>(std::move(t.body)), allowFragments,
+                                     epoch]() mutable {
             auto decoded = std::make_shared<Decoded>();
-            std::optional<ErrorKind> failure = decode(*h, status, type, body, allowFragments, *decoded);
+            std::optional<ErrorKind> failure =
+                decode(*h, status, type, body->view(), allowFragments, *decoded);
             // The text goes before the tree is handed on.
-            std::string().swap(body);
+            body.reset();
             base::RunLoop::main().post([h = std::move(h), status, failure, decoded, epoch] {
                 // A test's end (or the engine's) came meanwhile: the handler is dropped, as those of
                 // transfers still in flight are.
@@ -213,7 +215,7 @@ void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<
     }
     auto decoded = std::make_shared<Decoded>();
     std::optional<ErrorKind> failure =
-        decode(*handlers, t.status, t.contentType, t.body, allowFragments, *decoded);
+        decode(*handlers, t.status, t.contentType, t.body.view(), allowFragments, *decoded);
     base::RunLoop::main().post([h = std::move(handlers), status, failure, decoded]() mutable {
         deliverAnswer(h, status, failure, *decoded);
     });
@@ -342,7 +344,7 @@ namespace {
 
 // The success rule up to the parsing; `parse` reads a body that is not blank.
 template <typename Parse>
-std::optional<ErrorKind> decodeWith(long status, const std::string& contentType, const std::string& body,
+std::optional<ErrorKind> decodeWith(long status, const std::string& contentType, std::string_view body,
                                     Parse&& parse) {
     const bool blank = body.empty() || body == " ";
     if (status < 200 || status > 299) return ErrorKind::BadStatus;
@@ -357,7 +359,7 @@ std::optional<ErrorKind> decodeWith(long status, const std::string& contentType,
 } // namespace
 
 std::optional<ErrorKind> detail::decodeAnswer(long status, const std::string& contentType,
-                                              const std::string& body, bool allowFragments,
+                                              std::string_view body, bool allowFragments,
                                               base::Value& answer) {
     answer = base::Value();
     return decodeWith(status, contentType, body, [&](base::JsonRefusal& why) {
@@ -366,8 +368,8 @@ std::optional<ErrorKind> detail::decodeAnswer(long status, const std::string& co
 }
 
 std::optional<ErrorKind> detail::decodeAnswer(long status, const std::string& contentType,
-                                              const std::string& body, bool allowFragments,
-                                              base::Value& answer, const std::vector<base::ListPath>& paths,
+                                              std::string_view body, bool allowFragments, base::Value& answer,
+                                              const std::vector<base::ListPath>& paths,
                                               std::vector<base::RecordList>& lists) {
     answer = base::Value();
     lists.assign(paths.size(), base::RecordList());

@@ -24,7 +24,8 @@
 //
 // An answer body is read up to kMaxAnswerBytes (web pages up to kMaxPageBytes, pictures up to
 // kMaxPictureBytes), counted as it is decoded; a longer one (announced or not) ends the request
-// with a TooLarge failure. That bounds what one answer holds. What its parsed tree may take is
+// with a TooLarge failure. That bounds what one answer holds; its room grows with the bytes that
+// arrive, whatever length it announces (see detail::Body). What its parsed tree may take is
 // bounded too, relative to its size and absolutely (base::JsonBudget): an answer past that budget
 // (a list of millions of tiny items, a tree of hundreds of megabytes within the bytes allowed) is a
 // TooLarge failure as well, refused before any of it is built. The lists of a list request cost
@@ -198,8 +199,9 @@ public:
                   std::function<void(const std::filesystem::path& file)> onDone, FailureHandler onFailure);
 
     // GET of a web page for the in-app web view: HTML and plain text asked for, any content coding
-    // taken and decoded, the body read up to kMaxPageBytes, with the clients' cookies, TLS and
-    // redirect rules. No success rule on the content: `onDone` gets what came, once, on the main
+    // taken and decoded (no more than a piece past the bound is ever inflated), the body read up to
+    // kMaxPageBytes, with the clients' cookies, TLS and redirect rules. No success rule on the
+    // content: `onDone` gets what came, once, on the main
     // thread on a later turn. Until it has run, the page counts among the unanswered requests
     // (hosts that move a manual clock let it land first) and, as work a picture of the screen
     // waits for, among ImageLoader::picturesInFlight(). False when the fetch could not start:

@@ -88,9 +88,9 @@ namespace {
 
 // A finished body's bytes counted as queued for as long as they wait for (and are in) decoding.
 struct QueuedBody {
-    std::string bytes;
+    detail::Body bytes;
     std::atomic<uint64_t>* queued;
-    QueuedBody(std::string b, std::atomic<uint64_t>* q) : bytes{std::move(b)}, queued{q} {
+    QueuedBody(detail::Body b, std::atomic<uint64_t>* q) : bytes{std::move(b)}, queued{q} {
         *queued += bytes.size();
     }
     ~QueuedBody() { *queued -= bytes.size(); }
@@ -431,9 +431,11 @@ void ImageLoader::transfer(const std::string& url, Completion completion) {
         onWorker(
             [folder, file, body, slot = std::move(slot), disk, stop,
              limits = std::make_pair(diskLimit_, diskFileLimit_)](Refusal& refused) mutable {
-                auto image = decodeWithinBudget(body->bytes, refused, stop);
+                // The decoder and the file take the bytes as text: copied here, off the main thread.
+                const std::string bytes = body->bytes.toString();
+                auto image = decodeWithinBudget(bytes, refused, stop);
                 disk->use(folder);
-                if (image && base::Paths::writeFileAtomically(file, body->bytes, 0600)) {
+                if (image && base::Paths::writeFileAtomically(file, bytes, 0600)) {
                     disk->added(file, limits.first, limits.second);
                 } else {
                     disk->remove(file);

@@ -5,10 +5,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "CookieStore.h"
 #include "base/Memory.h"
@@ -43,22 +47,43 @@ bool isRedirect(long status) {
 // base::PagesAhead): an answer of megabytes is written on the main thread as it arrives, and each
 // 4 kB page first touched there would be a fault of its own.
 constexpr size_t kBodyPagesAheadFrom = size_t(1) << 20;
+// The least room a body is given ahead of its bytes (while all bodies have room ahead to give).
+constexpr size_t kBodyFirstRoom = size_t(16) << 10;
 
-// Makes room for the body to hold `bytes` in all: at once when its length was announced, else
-// growing by doubling.
-void reserveBody(Transfer& t, size_t bytes) {
-    if (bytes <= t.body.capacity()) return;
-    // The room moves: nothing may populate the old one any more.
+// Makes room in `t`'s body for `n` more bytes and, past them, as much again as has arrived, up to
+// kBodyWindowBytes and within what all bodies hold ahead (kBodiesAheadBytes); never past the length
+// a body that is not decoded announced, nor past the body's bound. A large body gets its room again
+// before it runs out, so that its pages are made resident ahead of the writer. False when the
+// system had no room to give.
+bool makeRoom(Transfer& t, size_t n) {
+    Body& body = t.body;
+    const size_t needed = body.size() + n;
+    const bool large = needed >= kBodyPagesAheadFrom;
+    if (needed <= body.capacity() && (!large || body.capacity() - needed >= kBodyWindowBytes / 2))
+        return true;
+    const size_t mine = body.capacity() - body.size();
+    const size_t all = Body::aheadInAll();
+    const size_t others = all - std::min(all, mine);
+    size_t ahead = std::min(std::max(needed, kBodyFirstRoom), kBodyWindowBytes);
+    ahead = std::min(ahead, kBodiesAheadBytes - std::min(kBodiesAheadBytes, others));
+    size_t room = needed + ahead;
+    if (t.announced && !t.decoding) room = std::min(room, std::max(needed, *t.announced));
+    room = std::min(room, std::max(needed, t.maxBytes));
+    if (room <= body.capacity()) return true;
+    // The small block may move into a mapping: nothing may populate the old room any more.
     t.pagesAhead.reset();
-    t.body.reserve(bytes);
-    if (t.body.capacity() >= kBodyPagesAheadFrom)
-        t.pagesAhead = base::PagesAhead::start(t.body.data() + t.body.size(), t.body.capacity() - t.body.size());
+    if (!body.reserve(room, t.maxBytes)) return false;
+    if (body.capacity() - body.size() >= kBodyPagesAheadFrom)
+        t.pagesAhead = base::PagesAhead::start(const_cast<char*>(body.data()) + body.size(),
+                                               body.capacity() - body.size());
+    return true;
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
-    if (t->turnBudget && !t->turnBudget(n)) return CURL_WRITEFUNC_PAUSE; // delivered again when resumed
+    // Delivered again when resumed; a piece curl decoded is taken at once.
+    if (t->turnBudget && !t->turnBudget(n, t->decoding)) return CURL_WRITEFUNC_PAUSE;
     t->received += n;
     if (t->received > t->maxBytes) {
         t->tooLarge = true;
@@ -72,10 +97,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         }
         return n;
     }
-    // A body of unannounced length grows by doubling as a string would, within its bound.
-    if (const size_t needed = t->body.size() + n; needed > t->body.capacity() && needed >= kBodyPagesAheadFrom)
-        reserveBody(*t, std::max(needed, std::min(2 * t->body.capacity(), t->maxBytes)));
-    t->body.append(data, n);
+    // No memory for it: ends the transfer.
+    if (!makeRoom(*t, n) || !t->body.append(data, n)) return 0;
     return n;
 }
 
@@ -88,6 +111,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         t->contentType.clear();
         t->disposition.clear();
         t->received = 0;
+        t->announced.reset();
+        t->decoding = false;
         size_t space = line.find(' ');
         t->currentStatus =
             space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
@@ -101,15 +126,18 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         std::string v = lowerTrimmed(value);
         t->contentType = lowerTrimmed(v.substr(0, v.find(';')));
     } else if (name == "content-length") {
-        // The body's room taken at once from its announced length (up to the transfer's bound), not
-        // grown step by step as it arrives: growing copied a large answer's text a dozen times.
+        // The body's room grows with what arrives, never past the announced length (nor its bound).
         if (!t->file && !isRedirect(t->currentStatus)) {
             const std::string digits = lowerTrimmed(value);
             char* end = nullptr;
             const unsigned long long length = std::strtoull(digits.c_str(), &end, 10);
             if (!digits.empty() && std::isdigit(static_cast<unsigned char>(digits[0])) && end && *end == '\0')
-                reserveBody(*t, size_t(std::min<unsigned long long>(length, t->maxBytes)));
+                t->announced = size_t(std::min<unsigned long long>(length, t->maxBytes));
         }
+    } else if (name == "content-encoding") {
+        // curl decodes a coding the request offered; a coding named but not offered stays as it is.
+        const std::string coding = lowerTrimmed(value);
+        t->decoding = t->offersCodings && !coding.empty() && coding != "identity";
     } else if (name == "set-cookie") {
         t->setsCookies = true;
     } else if (name == "transfer-encoding") {
@@ -237,13 +265,132 @@ Redirect prepareRedirect(Transfer& t) {
     t.status = 0;
     t.currentStatus = 0;
     t.received = 0;
+    t.pagesAhead.reset();
     t.body.clear();
+    t.announced.reset();
+    t.decoding = false;
     t.contentType.clear();
     t.disposition.clear();
     return Redirect::Followed;
 }
 
 } // namespace
+
+namespace {
+
+// What every body holds (see Body::heldInAll and Body::aheadInAll). Bodies are filled on the loop's
+// thread; one handed over may go on another.
+std::atomic<size_t> bodiesHeld{0};
+std::atomic<size_t> bodiesAhead{0};
+
+// `bytes` in whole pages.
+size_t pagesFor(size_t bytes) {
+    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+} // namespace
+
+Body::Body(Body&& other) noexcept
+    : data_{other.data_}, size_{other.size_}, capacity_{other.capacity_}, mapped_{other.mapped_} {
+    other.data_ = nullptr;
+    other.size_ = other.capacity_ = other.mapped_ = 0;
+}
+
+Body& Body::operator=(Body&& other) noexcept {
+    if (this != &other) {
+        clear();
+        data_ = other.data_;
+        size_ = other.size_;
+        capacity_ = other.capacity_;
+        mapped_ = other.mapped_;
+        other.data_ = nullptr;
+        other.size_ = other.capacity_ = other.mapped_ = 0;
+    }
+    return *this;
+}
+
+Body::~Body() {
+    clear();
+}
+
+bool Body::reserve(size_t bytes, size_t most) {
+    if (bytes <= capacity_) return true;
+    size_t room = bytes;
+    if (!mapped_ && bytes < kMappedFrom) {
+        void* grown = std::realloc(data_, bytes);
+        if (!grown) return false;
+        data_ = static_cast<char*>(grown);
+    } else {
+        room = pagesFor(bytes);
+        if (!mapped_) {
+            // The address space of the most the body may hold, none of it backed until written.
+            const size_t span = pagesFor(std::max(most, bytes));
+            void* map = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (map == MAP_FAILED) return false;
+            if (mprotect(map, room, PROT_READ | PROT_WRITE) != 0) {
+                munmap(map, span);
+                return false;
+            }
+            if (size_) std::memcpy(map, data_, size_);
+            std::free(data_);
+            data_ = static_cast<char*>(map);
+            mapped_ = span;
+        } else if (room > mapped_ ||
+                   mprotect(data_ + capacity_, room - capacity_, PROT_READ | PROT_WRITE) != 0) {
+            return false;
+        }
+    }
+    bodiesHeld += room - capacity_;
+    bodiesAhead += room - capacity_;
+    capacity_ = room;
+    return true;
+}
+
+bool Body::append(const char* bytes, size_t n) {
+    if (n > capacity_ - size_) return false;
+    if (n == 0) return true;
+    std::memcpy(data_ + size_, bytes, n);
+    size_ += n;
+    bodiesAhead -= n;
+    return true;
+}
+
+void Body::shrinkToFit() {
+    if (size_ == 0) return clear();
+    size_t keep = size_;
+    if (mapped_) {
+        keep = pagesFor(size_);
+        if (mapped_ > keep) munmap(data_ + keep, mapped_ - keep);
+        mapped_ = keep;
+    } else if (capacity_ > size_) {
+        void* shrunk = std::realloc(data_, size_);
+        if (!shrunk) return;
+        data_ = static_cast<char*>(shrunk);
+    }
+    bodiesHeld -= capacity_ - keep;
+    bodiesAhead -= capacity_ - keep;
+    capacity_ = keep;
+}
+
+void Body::clear() {
+    if (mapped_)
+        munmap(data_, mapped_);
+    else
+        std::free(data_);
+    bodiesHeld -= capacity_;
+    bodiesAhead -= capacity_ - size_;
+    data_ = nullptr;
+    size_ = capacity_ = mapped_ = 0;
+}
+
+size_t Body::heldInAll() {
+    return bodiesHeld.load();
+}
+
+size_t Body::aheadInAll() {
+    return bodiesAhead.load();
+}
 
 Transfer::Transfer() = default;
 
@@ -371,7 +518,9 @@ bool TransferEngine::start(std::unique_ptr<Transfer> transfer) {
         curl_easy_setopt(t->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBytes));
     curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t);
-    t->turnBudget = [this, easy = t->easy](size_t bytes) { return takeFromTurn(easy, bytes); };
+    t->turnBudget = [this, easy = t->easy](size_t bytes, bool mustTake) {
+        return takeFromTurn(easy, bytes, mustTake);
+    };
     curl_easy_setopt(t->easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(t->easy, CURLOPT_HEADERDATA, t);
     if (t->progressSide != Transfer::Side::None) {
@@ -399,7 +548,7 @@ void TransferEngine::add(std::unique_ptr<Transfer> transfer) {
     curl_multi_add_handle(state_->multi, easy);
 }
 
-bool TransferEngine::takeFromTurn(CURL* easy, size_t bytes) {
+bool TransferEngine::takeFromTurn(CURL* easy, size_t bytes, bool mustTake) {
     State& s = *state_;
     auto& loop = base::RunLoop::main();
     if (s.budgetTurn != loop.ioTurn()) {
@@ -407,7 +556,7 @@ bool TransferEngine::takeFromTurn(CURL* easy, size_t bytes) {
         s.bytesThisTurn = 0;
     }
     // The first piece of a turn is always taken, however large: each turn gets on.
-    if (s.bytesThisTurn > 0 && s.bytesThisTurn + bytes > kBodyBytesPerTurn) {
+    if (!mustTake && s.bytesThisTurn > 0 && s.bytesThisTurn + bytes > kBodyBytesPerTurn) {
         if (s.paused.empty()) loop.onNextIoTurn([this] { resumePaused(); });
         s.paused.insert(easy);
         return false;
@@ -478,8 +627,9 @@ void TransferEngine::finishDone() {
             std::fclose(t->file);
             t->file = nullptr;
         }
-        // The body is whole: its room is the handler's from here on.
+        // The body is whole: it is the handler's from here on, without room past its bytes.
         t->pagesAhead.reset();
+        t->body.shrinkToFit();
         if (t->onDone) t->onDone(*t, rc);
     }
 }
@@ -512,6 +662,8 @@ size_t TransferEngine::timeOut(std::string_view path) {
     for (auto& t : ended) {
         noteRequestSent(*t);
         t->status = 0;
+        t->pagesAhead.reset();
+        t->body.shrinkToFit();
         if (t->file) {
             std::fclose(t->file);
             t->file = nullptr;

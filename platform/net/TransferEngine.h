@@ -28,6 +28,62 @@ namespace net::detail {
 // at the start of the next turn.
 inline constexpr size_t kBodyBytesPerTurn = size_t(256) << 10;
 
+// The room a body holds ahead of the bytes that arrived: as much again as arrived, up to this. An
+// announced length is never taken as room by itself: a response that announces 64 MB and then
+// stalls holds what it sent and this much more.
+inline constexpr size_t kBodyWindowBytes = size_t(4) << 20;
+// The room all bodies together hold ahead of what arrived: past it a body grows by what arrives
+// and no more.
+inline constexpr size_t kBodiesAheadBytes = size_t(16) << 20;
+
+// A response body as it arrives, grown with the bytes that come. A small one is a block of the
+// allocator; from kMappedFrom on, a body is one mapping of the address space its bound may need,
+// made writable only as far as its room goes. Its bytes never move as it grows, so growing copies
+// nothing, and what arrived may be read while more comes; only the room is memory (the rest of the
+// mapping is address space that no page backs). The room of every body is counted process-wide
+// (TransferEngine::bodyBytesHeld()).
+class Body {
+public:
+    // From this room on, a body is a mapping of its own.
+    static constexpr size_t kMappedFrom = size_t(1) << 20;
+
+    Body() = default;
+    Body(Body&& other) noexcept;
+    Body& operator=(Body&& other) noexcept;
+    Body(const Body&) = delete;
+    Body& operator=(const Body&) = delete;
+    ~Body();
+
+    const char* data() const { return data_; }
+    size_t size() const { return size_; }
+    // The room: what the body may hold before it grows (a mapped body's, in whole pages).
+    size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return {data_, size_}; }
+    std::string toString() const { return std::string(view()); }
+
+    // Room for `bytes` in all (at least), for a body that never holds more than `most`; false when
+    // the system has none, or past `most` for a body already mapped (the body is unchanged).
+    bool reserve(size_t bytes, size_t most);
+    // Appends `n` bytes within the room; false when there is none for them (the body is unchanged).
+    bool append(const char* bytes, size_t n);
+    // Gives back the room past the bytes held (of a mapped body, past the page they end on).
+    void shrinkToFit();
+    // Lets go of the bytes and the room.
+    void clear();
+
+    // The room of all bodies, and the room past the bytes they hold (process-wide).
+    static size_t heldInAll();
+    static size_t aheadInAll();
+
+private:
+    char* data_{nullptr};
+    size_t size_{0};
+    size_t capacity_{0};
+    // The address space a mapped body holds (0: a block of the allocator).
+    size_t mapped_{0};
+};
+
 struct Transfer {
     Transfer();
     ~Transfer();
@@ -55,20 +111,30 @@ struct Transfer {
     // The response named a transfer coding other than chunked, which the request never offered:
     // the transfer was ended before any of its body was decoded.
     bool unofferedCoding{false};
+    // The request offers content codings (CURLOPT_ACCEPT_ENCODING, set by the maker of the
+    // transfer), and the response being received is in one of them: curl decodes it, and a piece
+    // that curl decoded is never held back for the turn's budget. curl would otherwise decode the
+    // rest of what it read into a buffer of its own, and copy it again at every resume.
+    bool offersCodings{false};
+    bool decoding{false};
 
     // Response, filled as it arrives. The body of a redirect response is not kept.
     long status{0};
     long currentStatus{0};   // of the response being received
     std::string contentType; // lower case, without parameters
     std::string disposition; // the raw Content-Disposition value
-    std::string body;        // unless `file` is set
+    Body body;               // unless `file` is set
+    // The length the response being received announced (its Content-Length), if any: the body's
+    // room never grows past it for a body that is not decoded.
+    std::optional<size_t> announced;
     // Asked before a piece of the body is taken: false leaves it for a later turn of the run loop
-    // (the engine's budget of bytes per turn; unset: always taken).
-    std::function<bool(size_t bytes)> turnBudget;
-    // The pages of a large body's room made resident ahead of it (declared after `body`, so it
-    // stops before the room goes).
+    // (the engine's budget of bytes per turn; unset: always taken). A piece that must be taken
+    // (one curl decoded) is counted and never left.
+    std::function<bool(size_t bytes, bool mustTake)> turnBudget;
+    // The pages of a large body's room made resident ahead of it: no more than the room past the
+    // bytes that arrived (declared after `body`, so it stops before the room goes).
     std::shared_ptr<base::PagesAhead> pagesAhead;
-    FILE* file{nullptr};     // downloads write here
+    FILE* file{nullptr}; // downloads write here
     bool fileFailed{false};
     size_t received{0}; // body bytes of the response being received (kept or not)
     // The longest body read (decoded, as it arrives after any Content-Encoding); set before start().
@@ -98,11 +164,11 @@ void readBody(Transfer& t, std::string_view data);
 // The form and transfer clients' success rule (see HttpClient.h) applied to a received response:
 // nothing when it is a success, with `answer` the parsed body (null for a blank one), else the kind
 // of failure.
-std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentType, const std::string& body,
+std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentType, std::string_view body,
                                       bool allowFragments, base::Value& answer);
 // The same for a list request: the lists at `paths` read straight into `lists` (see
 // base::parseJsonLists), each left empty in `answer`.
-std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentType, const std::string& body,
+std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentType, std::string_view body,
                                       bool allowFragments, base::Value& answer,
                                       const std::vector<base::ListPath>& paths,
                                       std::vector<base::RecordList>& lists);
@@ -149,6 +215,11 @@ public:
     // For tests, which decide when a deadline passes instead of racing a short one against the
     // machine's speed.
     size_t timeOut(std::string_view path);
+    // The memory response bodies hold: their room in all, and the room past the bytes that arrived
+    // (see kBodyWindowBytes and kBodiesAheadBytes). A body handed over with its transfer's end
+    // holds no room past the page its bytes end on.
+    size_t bodyBytesHeld() const { return Body::heldInAll(); }
+    size_t bodyBytesAhead() const { return Body::aheadInAll(); }
 
     ~TransferEngine();
 
@@ -159,8 +230,8 @@ private:
     // Lets curl act on `socket` (or on its timer) and ends the transfers that finished.
     void act(curl_socket_t socket, int events);
     // Counts `bytes` of `easy`'s body against this turn's budget; false (and `easy` paused until the
-    // next turn) when they do not fit.
-    bool takeFromTurn(CURL* easy, size_t bytes);
+    // next turn) when they do not fit, unless they must be taken.
+    bool takeFromTurn(CURL* easy, size_t bytes, bool mustTake);
     void resumePaused();
     void finishDone();
     CURLSH* share_{nullptr};

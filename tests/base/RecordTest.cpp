@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "HeapBytes.h"
 #include "base/Record.h"
 
 using base::ListPath;
@@ -457,6 +460,70 @@ TEST(ListAnswers, RecordsCostNoMoreThanTheirTree) {
         std::vector<RecordList> records;
         ASSERT_TRUE(base::parseJsonLists(text, tree, {{"list"}}, records));
         EXPECT_LE(records[0].heapBytes(), base::jsonShape(text).treeBytes);
+    }
+}
+
+// A list of a million texts of 14 characters (each record held in itself, the list's room just
+// enough for them and one more) and one of `mb` MB.
+std::string textsAndOne(size_t mb) {
+    return R"({"result":{"tenderBorrows":[)" + repeated(R"("abcdefghijklmn")", (1 << 20) - 1) + R"(,")" +
+           std::string(mb << 20, 'a') + R"("]}})";
+}
+
+// The list reader counts what it holds as it reads: the records, the tree around the lists, and
+// what it holds to read and pack an element (its parts, texts and packed bytes), each counted
+// before it is taken, as a block that grows counts its new room beside the old one. So an answer it
+// refuses, as the tree reader refuses it, has made it hold no more than the budget of a text of
+// that size: a 60 MB list of numbers built 96 MB before it was refused, an element of 30 million
+// numbers 144 MB, and a 3 MB element of numbers 72 MB where its budget is 32. What its budget
+// holds is taken as before.
+TEST(ListAnswers, WhatTheReaderHoldsStaysWithinTheBudgetItRefusesAt) {
+    const base::JsonBudget budget;
+    struct Case {
+        const char* name;
+        std::function<std::string()> text;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"a 60 MB list of numbers",
+         [] { return R"({"result":{"tenderBorrows":[)" + repeated("1", 30000000) + "]}}"; }, false},
+        {"an element of 30 million numbers",
+         [] { return R"({"result":{"tenderBorrows":[[)" + repeated("1", 30000000) + "]]}}"; }, false},
+        {"a 3 MB element of numbers",
+         [] { return R"({"result":{"tenderBorrows":[[)" + repeated("1", 1500000) + "]]}}"; }, false},
+        {"a 3 MB element of small dictionaries",
+         [] { return R"({"result":{"tenderBorrows":[[)" + repeated(R"({"a":1})", 430000) + "]]}}"; }, false},
+        {"a 3 MB element of empty texts",
+         [] { return R"({"result":{"tenderBorrows":[[)" + repeated(R"("")", 1000000) + "]]}}"; }, false},
+        {"an element of one 3 MB text",
+         [] { return R"({"result":{"tenderBorrows":[")" + std::string(3000000, 'a') + R"("]}})"; }, true},
+        // A million short texts (16 MB of records) and one long one: the long one's text, its packed
+        // bytes and its record each take the budget past its end, in turn.
+        {"a million short texts and one of 49 MB", [] { return textsAndOne(49); }, false},
+        {"a million short texts and one of 30 MB", [] { return textsAndOne(30); }, false},
+        {"a million short texts and one of 17 MB", [] { return textsAndOne(17); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.text();
+        Value tree;
+        std::vector<RecordList> lists;
+        base::JsonRefusal why{};
+        const size_t before = heapbytes::live();
+        heapbytes::resetPeak();
+        EXPECT_EQ(base::parseJsonLists(text, tree, {{"result", "tenderBorrows"}}, lists, true, &why),
+                  c.taken);
+        const size_t held = heapbytes::peak() - before;
+        tree = Value();
+        lists.clear();
+        if (heapbytes::counting())
+            EXPECT_LE(held, std::max(budget.treeBytes(text.size()), budget.recordBytes(text.size())))
+                << held / 1048576 << " MB";
+        if (c.taken) continue;
+        EXPECT_EQ(why, base::JsonRefusal::TooCostly);
+        base::JsonRefusal treeWhy{};
+        EXPECT_FALSE(base::parseJson(text, tree, true, &treeWhy));
+        EXPECT_EQ(treeWhy, base::JsonRefusal::TooCostly);
     }
 }
 

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (bool fragments : {true, false}) {
         base::Value answer;
-        if (net::detail::decodeAnswer(status, t.contentType, t.body, fragments, answer)) continue;
+        if (net::detail::decodeAnswer(status, t.contentType, t.body.view(), fragments, answer)) continue;
         for (auto variant : {EnvelopeReader::Variant::None, EnvelopeReader::Variant::LogMessage,
                              EnvelopeReader::Variant::EnvelopeCode}) {
             for (auto payload : {EnvelopeReader::Payload::Result, EnvelopeReader::Payload::WholeEnvelope}) {

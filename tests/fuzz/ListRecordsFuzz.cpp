@@ -3,10 +3,14 @@
 // malformed or too deeply nested text, a list reading that accepts whatever the tree reading
 // accepts, and the same tree once the records are put back in their places. Under a budget the
 // list reading may take what the whole tree could not (it counts what it keeps), never refuse for
-// cost what the tree reading takes, and what it keeps stays within the budget.
+// cost what the tree reading takes, and what it keeps stays within the budget. In a build with
+// AddressSanitizer, a reading refused for its cost has held no more than its budget at any time
+// (what the allocator gave it is watched), besides its fixed needs and a copy of the text's keys
+// and texts as they are read.
 //
 // Input: one byte choosing the list places to read (a bit each), one byte choosing the budget (0:
 // the app's own; else one of a few kilobytes, so that the counting decides), then the JSON text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,9 +19,31 @@
 
 #include "FuzzInput.h"
 #include "base/Record.h"
+#include "base/Sanitizers.h"
 #include "base/Value.h"
 
+#if BREVANTO_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
+
+// What the allocator has given and not yet taken back, and the most since the last reset (counted
+// in a build with AddressSanitizer only).
+size_t heldNow = 0;
+size_t heldMost = 0;
+#if BREVANTO_ASAN
+void onMalloc(const volatile void*, size_t bytes) {
+    heldNow += bytes;
+    if (heldNow > heldMost) heldMost = heldNow;
+}
+void onFree(const volatile void* p) {
+    heldNow -= std::min(heldNow, __sanitizer_get_allocated_size(const_cast<const void*>(p)));
+}
+const bool hooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+#else
+const bool hooked = false;
+#endif
 
 const std::vector<base::ListPath> kPlaces = {
     {"result", "tenderBorrows"}, {"result", "pageInfo", "detailList"}, {"list"}, {"result"}, {"a", "a"}, {"b"},
@@ -78,7 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     base::Value out;
     std::vector<base::RecordList> lists;
     base::JsonRefusal why{};
+    heldMost = heldNow;
+    const size_t heldBefore = heldNow;
     const bool read = base::parseJsonLists(text, out, paths, lists, fragments, &why, budget);
+    // Refused for its cost, it held no more than a budget allows (and, not counted there, a few
+    // kilobytes it always needs, the keys and texts it copies as it reads them, and the ways to them).
+    if (hooked && !read && why == base::JsonRefusal::TooCostly &&
+        heldMost - heldBefore > std::max(budget.treeBytes(text.size()), budget.recordBytes(text.size())) +
+                                    4 * text.size() + (16u << 10))
+        __builtin_trap();
 
     // Text that does not read as a tree whatever its cost does not read as lists either, for the
     // same reason; what reads whole and within the budget reads as lists.

@@ -1,12 +1,18 @@
 // Hostile-cost cases of transfers, as a hostile service answers the app: a redirect chain of slow
 // hops, answers within both size limits whose tree is large, new cookies with every answer, a list
-// answer in a transfer coding the app never offered, and an honest list of many small records.
+// answer in a transfer coding the app never offered, an honest list of many small records,
+// compressed pages that inflate far past their bound, and answers that announce 64 MB and stall.
 // Each row asserts the work done (hops served, bytes inflated, cookies kept, bytes the tree or the
-// records would hold), never the time it took, and that what is honest is still taken. (The
+// records would hold, the memory the bodies hold), never the time it took, and that what is honest
+// is still taken. (The
 // stand-in's own rows of this round, slow bodies and guessed codes, are in
 // tests/service/HostileStandInTests.cpp.)
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -35,6 +41,26 @@
 #include "tls/TestCertificates.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
+
+// Bytes zstd decoded on this thread (a page's "Content-Encoding: zstd" is decoded by curl's own use
+// of the library): the work a compressed page costs, counted outside the decoder.
+thread_local uint64_t zstdDecodedHere = 0;
+
+struct ZstdOut {
+    void* dst;
+    size_t size;
+    size_t pos;
+};
+
+// Every zstd stream decoded in the process goes through here first.
+extern "C" size_t ZSTD_decompressStream(void* stream, ZstdOut* output, void* input) {
+    using Decompress = size_t (*)(void*, ZstdOut*, void*);
+    static const auto real = reinterpret_cast<Decompress>(dlsym(RTLD_NEXT, "ZSTD_decompressStream"));
+    const size_t before = output->pos;
+    const size_t result = real(stream, output, input);
+    zstdDecodedHere += output->pos - before;
+    return result;
+}
 
 namespace {
 
@@ -107,7 +133,7 @@ protected:
     void startOwn(const std::function<void(httplib::SSLServer&)>& routes) {
         auto& certs = testsupport::TestCertificates::shared();
         own_ = std::make_unique<httplib::SSLServer>(certs.certFile().c_str(), certs.keyFile().c_str());
-        own_->new_task_queue = [] { return new httplib::ThreadPool(8); };
+        own_->new_task_queue = [] { return new httplib::ThreadPool(16); };
         routes(*own_);
         ownPort_ = own_->bind_to_any_port("127.0.0.1");
         ASSERT_GT(ownPort_, 0);
@@ -137,6 +163,64 @@ std::string gzip(const std::string& text) {
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
+}
+
+// A zstd frame of the bytes `blocks` describe, as a service may send a page with "Content-Encoding:
+// zstd": each block either `count` copies of one byte (an RLE block: four bytes of the frame) or a
+// run of bytes as they are (a raw block). Blocks hold at most 128 KB.
+struct ZstdBlock {
+    std::string raw;  // a raw block's bytes
+    size_t count = 0; // an RLE block's length
+    char byte = 0;    // and its byte
+};
+std::string zstdFrame(const std::vector<ZstdBlock>& blocks) {
+    // Magic number, a frame header without content size, checksum or dictionary, a 128 KB window.
+    std::string out("\x28\xb5\x2f\xfd\x00\x38", 6);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const bool rle = blocks[i].raw.empty();
+        const size_t size = rle ? blocks[i].count : blocks[i].raw.size();
+        const uint32_t header = uint32_t(i + 1 == blocks.size()) | (rle ? 1u << 1 : 0u) | uint32_t(size) << 3;
+        out += char(header & 0xff);
+        out += char((header >> 8) & 0xff);
+        out += char((header >> 16) & 0xff);
+        out += rle ? std::string(1, blocks[i].byte) : blocks[i].raw;
+    }
+    return out;
+}
+// `text` as raw zstd blocks.
+std::string zstdStored(const std::string& text) {
+    std::vector<ZstdBlock> blocks;
+    for (size_t at = 0; at < text.size(); at += 128u << 10)
+        blocks.push_back({text.substr(at, 128u << 10)});
+    return zstdFrame(blocks);
+}
+// `bytes` of 'a' in RLE blocks: 2 KB of frame for 64 MB.
+std::string zstdBomb(size_t bytes) {
+    std::vector<ZstdBlock> blocks;
+    for (size_t at = 0; at < bytes; at += 128u << 10)
+        blocks.push_back({"", std::min<size_t>(128u << 10, bytes - at), 'a'});
+    return zstdFrame(blocks);
+}
+
+// A page of `bytes` bytes that a page shows (paragraphs of varied text).
+std::string honestPage(size_t bytes) {
+    std::string out = "<html><body>";
+    for (size_t i = 0; out.size() < bytes; ++i)
+        out += "<p>第" + std::to_string(i) + "段 " + std::string(40 + i % 60, char('a' + i % 26)) + "</p>\n";
+    out += "</body></html>";
+    return out;
+}
+
+// The page HttpClient::fetchPage hands over for `url`.
+net::Page fetchPage(const std::string& url) {
+    net::Page page;
+    bool done = false;
+    EXPECT_TRUE(HttpClient::fetchPage(url, [&](net::Page& p) {
+        page = std::move(p);
+        done = true;
+    }));
+    EXPECT_TRUE(waitFor([&] { return done; }, 120));
+    return page;
 }
 
 // `n` records `record` as the list of a product page answer.
@@ -392,4 +476,150 @@ TEST_F(HostileLists, Case12_TheProductListShowsAnHonestPageOfFiftyThousandRecord
     table.setContentOffset(table.maxContentOffset());
     driver.settle();
     shot("hostile-list-of-fifty-thousand-records");
+}
+
+// A compressed page that inflates far past the 4 MB a page may have (2 KB of zstd making 64 MB, or
+// 64 KB of gzip) cost seconds of main thread and hundreds of MB: the per-turn budget paused the
+// transfer while curl decoded it, and curl inflated the rest into its own buffer and copied it
+// again at each resume. A page being decoded is taken as it comes now, and refused as soon as it
+// passes its bound: no more than the bound is inflated. Honest compressed pages load whole.
+TEST_F(HostileTransfers, ACompressedPageIsRefusedWithinItsBoundHavingInflatedNoMore) {
+    constexpr size_t kInflated = 64u << 20;
+    const std::string zstdBombBytes = zstdBomb(kInflated);
+    ASSERT_LT(zstdBombBytes.size(), 2200u);
+    const std::string gzipBombBytes = gzip(std::string(kInflated, 'a'));
+    ASSERT_LT(gzipBombBytes.size(), 70u << 10);
+    const std::string page = honestPage(3900u << 10);
+    ASSERT_LT(page.size(), net::kMaxPageBytes);
+    const std::string gzipPage = gzip(page), zstdPage = zstdStored(page);
+    startOwn([&](httplib::SSLServer& s) {
+        auto serve = [&s](const char* path, const std::string& body, const char* coding) {
+            // Of a type the test's server does not compress once more.
+            s.Get(path, [&body, coding](const httplib::Request&, httplib::Response& res) {
+                res.set_header("Content-Encoding", coding);
+                res.set_header("Connection", "close");
+                res.set_content(body, "application/octet-stream");
+            });
+        };
+        serve("/zstd-bomb", zstdBombBytes, "zstd");
+        serve("/gzip-bomb", gzipBombBytes, "gzip");
+        serve("/zstd-page", zstdPage, "zstd");
+        serve("/gzip-page", gzipPage, "gzip");
+    });
+    struct Row {
+        const char* path;
+        bool honest;
+        const uint64_t* decoded;
+    } rows[] = {
+        {"/zstd-bomb", false, &zstdDecodedHere},
+        {"/gzip-bomb", false, &hostile::inflatedHere},
+        {"/zstd-page", true, &zstdDecodedHere},
+        {"/gzip-page", true, &hostile::inflatedHere},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        zstdDecodedHere = 0;
+        hostile::inflatedHere = 0;
+        const net::Page got = fetchPage(own("127.0.0.1", row.path));
+        if (row.honest) {
+            EXPECT_TRUE(got.ok);
+            EXPECT_TRUE(got.body == page) << got.body.size() << " bytes";
+            EXPECT_GE(*row.decoded, page.size());
+        } else {
+            EXPECT_FALSE(got.ok);
+            EXPECT_TRUE(got.tooLarge);
+            EXPECT_TRUE(got.body.empty());
+            EXPECT_GE(*row.decoded, net::kMaxPageBytes);
+        }
+        // The main thread decoded the page's bound and a piece of curl's past it, never the rest.
+        EXPECT_LE(*row.decoded, net::kMaxPageBytes + (256u << 10));
+    }
+}
+
+// Every list answer announcing 64 MB and then stalling made its 64 MB resident before any of it came:
+// seven such answers on the invest tab took the app from 36 to 501 MB, held until their time-out. A
+// body's room grows with what arrives now, a window past it, and all bodies together hold no more
+// than their bound ahead of what they received, whatever they announce: the memory the transfers
+// hold is what came and that bound.
+TEST_F(HostileTransfers, AnAnnouncedLengthIsNotMadeRoomForBeforeItsBytesArrive) {
+    // What the server's stalled answers share with the case; theirs as long as they run.
+    struct Stall {
+        std::atomic<size_t> sendEach{0};
+        std::atomic<bool> release{false};
+        std::atomic<int> stalled{0};
+    };
+    auto stall = std::make_shared<Stall>();
+    // The stalled answers end with the case, however it ends (the server's stop waits for them).
+    struct Release {
+        std::shared_ptr<Stall> stall;
+        ~Release() { stall->release = true; }
+    } releaseAtEnd{stall};
+    startOwn([stall](httplib::SSLServer& s) {
+        s.Get("/stall", [stall](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Connection", "close");
+            res.set_content_provider(size_t(64) << 20, "application/json",
+                                     [stall](size_t offset, size_t, httplib::DataSink& sink) {
+                                         const size_t sent = stall->sendEach.load();
+                                         if (offset < sent) {
+                                             const std::string piece(
+                                                 std::min<size_t>(64u << 10, sent - offset), ' ');
+                                             return sink.write(piece.data(), piece.size());
+                                         }
+                                         ++stall->stalled;
+                                         while (!stall->release.load())
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                         --stall->stalled;
+                                         return false;
+                                     });
+        });
+    });
+    auto& engine = net::detail::TransferEngine::shared();
+    const size_t heldBefore = engine.bodyBytesHeld();
+    struct Row {
+        const char* name;
+        size_t answers;
+        size_t sent; // by each before it stalls
+    } rows[] = {
+        {"one answer stalls after 12 MB", 1, 12u << 20},
+        {"eight answers stall after 6 MB", 8, 6u << 20},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        stall->release = false;
+        stall->sendEach = row.sent;
+        std::vector<Outcome> outcomes(row.answers);
+        for (auto& out : outcomes)
+            HttpClient::shared().sendForLists(
+                net::Method::Get, own("127.0.0.1", "/stall"), {}, {}, {kProducts},
+                [&out](int64_t, base::Value&, std::vector<base::RecordList>&) {
+                    out.done = out.success = true;
+                },
+                [&out](int64_t status, const net::Error& e) {
+                    out = Outcome{true, false, status, e, {}, {}};
+                });
+        // Until every byte sent has arrived (what the bodies hold past their room ahead).
+        const size_t sent = row.answers * row.sent;
+        ASSERT_TRUE(
+            waitFor([&] { return engine.bodyBytesHeld() - engine.bodyBytesAhead() - heldBefore >= sent; }));
+        const size_t ahead = engine.bodyBytesAhead();
+        const size_t held = engine.bodyBytesHeld() - heldBefore;
+        EXPECT_EQ(held - ahead, sent);
+        // One body: a window of 4 MB past its bytes; all of them: 16 MB past theirs in all (and the
+        // rest of the page each body's room ends in).
+        const size_t pages = row.answers * size_t(sysconf(_SC_PAGESIZE));
+        EXPECT_LE(ahead, (row.answers == 1 ? size_t(4) << 20 : size_t(16) << 20) + pages);
+        EXPECT_LE(held, sent + (size_t(16) << 20) + pages);
+        // Their time-out ends them, and what they held goes.
+        stall->release = true;
+        EXPECT_EQ(engine.timeOut("/stall"), row.answers);
+        ASSERT_TRUE(waitFor([&] {
+            return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.done; });
+        }));
+        for (const auto& out : outcomes) {
+            ASSERT_TRUE(out.error);
+            EXPECT_EQ(out.error->kind, ErrorKind::TimedOut);
+        }
+        EXPECT_EQ(engine.bodyBytesHeld(), heldBefore);
+        ASSERT_TRUE(waitFor([&] { return stall->stalled == 0; }));
+    }
 }

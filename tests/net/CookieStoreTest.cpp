@@ -1,6 +1,12 @@
 // The shared cookie store: set by one request, sent by the next, by an upload, readable and
 // writable for the web screen, cleared per host.
 #include "net/CookieStore.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "NetFixture.h"
 #include "net/HttpClient.h"
 
@@ -22,6 +28,18 @@ protected:
             res.set_content(base::Value({{"cookie", req.get_header_value("Cookie")}}).dump(),
                             "application/json");
         };
+        // Sets a cookie of each name in "names" (split at commas), each value "size" bytes long.
+        server().Get("/set", [](const httplib::Request& req, httplib::Response& res) {
+            const std::string names = req.get_param_value("names");
+            const size_t size = std::stoul(req.get_param_value("size"));
+            for (size_t at = 0; at <= names.size();) {
+                const size_t comma = std::min(names.find(',', at), names.size());
+                res.set_header("Set-Cookie",
+                               names.substr(at, comma - at) + "=" + std::string(size, 'v') + "; Path=/");
+                at = comma + 1;
+            }
+            res.set_content("{}", "application/json");
+        });
         server().Post("/echo", echoCookie);
         server().Post("/upload", echoCookie);
         start();
@@ -105,6 +123,82 @@ TEST_F(CookieStoreTest, MatchingRules) {
     EXPECT_EQ(store.cookieHeaderForUrl("https://a.example.com/x/z"), "wide=2");
     store.clearCookies(".example.com");
     EXPECT_TRUE(store.allCookies().empty());
+}
+
+// The jar's bounds, as browsers bound theirs: a cookie's name and value together at most 4 KB
+// (4096 bytes), and at most 50 a site, the oldest going first past it. A cookie's age is when the
+// store first saw it: set again (a new value, by a page or by an answer), it keeps that age, as an
+// answer's cookies do, which the store only sees once the answer has set them. Each row sets its
+// cookies in steps, by a page (setCookie) or by an answer (a request whose answer sets them), and
+// names the cookies kept and those gone.
+TEST_F(CookieStoreTest, BoundsOfTheJar) {
+    struct Step {
+        bool byAnswer;
+        std::vector<std::string> names;
+        size_t valueBytes;
+    };
+    auto many = [](const std::string& prefix, int from, int to) {
+        std::vector<std::string> out;
+        for (int i = from; i <= to; ++i)
+            out.push_back(prefix + std::to_string(i));
+        return out;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> kept, gone;
+    };
+    const std::vector<Row> rows = {
+        {"a cookie of 4 KB by a page", {{false, {"k4"}, 4094}}, {"k4"}, {}},
+        {"a byte past 4 KB by a page", {{false, {"k5"}, 4095}}, {}, {"k5"}},
+        {"a cookie of 40 KB by a page", {{false, {"k40"}, 40 * 1024 - 3}}, {}, {"k40"}},
+        {"a cookie of 4 KB by an answer", {{true, {"k4"}, 4094}}, {"k4"}, {}},
+        {"a byte past 4 KB by an answer", {{true, {"k5"}, 4095}}, {}, {"k5"}},
+        {"a cookie of 40 KB by an answer", {{true, {"k40"}, 40 * 1024 - 3}}, {}, {"k40"}},
+        {"the 51st cookie of a site by pages",
+         {{false, many("c", 1, 50), 8}, {false, {"c51"}, 8}},
+         {"c2", "c50", "c51"},
+         {"c1"}},
+        {"a cookie set again by a page keeps its age",
+         {{false, {"first"}, 8}, {false, many("c", 1, 49), 8}, {false, {"first"}, 9}, {false, {"c50"}, 8}},
+         {"c1", "c49", "c50"},
+         {"first"}},
+        {"a cookie set again by an answer keeps its age",
+         {{true, {"first"}, 8}, {true, many("c", 1, 49), 8}, {true, {"first"}, 9}, {true, {"c50"}, 8}},
+         {"c1", "c49", "c50"},
+         {"first"}},
+    };
+    auto& store = CookieStore::shared();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        store.clearAll();
+        for (const auto& step : row.steps) {
+            if (!step.byAnswer) {
+                for (const auto& name : step.names)
+                    store.setCookie(url("/"), name + "=" + std::string(step.valueBytes, 'v') + "; Path=/");
+                continue;
+            }
+            std::string names;
+            for (const auto& name : step.names)
+                names += (names.empty() ? "" : ",") + name;
+            bool done = false;
+            HttpClient::shared().send(
+                net::Method::Get, url("/set"), {{"names", names}, {"size", std::to_string(step.valueBytes)}},
+                {}, [&](int64_t, const base::Value&) { done = true; },
+                [&](int64_t, const net::Error& e) {
+                    ADD_FAILURE() << e.description;
+                    done = true;
+                });
+            ASSERT_TRUE(waitFor([&] { return done; }));
+        }
+        std::set<std::string> held;
+        for (const auto& c : store.allCookies())
+            held.insert(c.name);
+        for (const auto& name : row.kept)
+            EXPECT_EQ(held.count(name), 1u) << name << " was not kept";
+        for (const auto& name : row.gone)
+            EXPECT_EQ(held.count(name), 0u) << name << " was kept";
+    }
 }
 
 } // namespace

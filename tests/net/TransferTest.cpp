@@ -171,6 +171,11 @@ protected:
         server().Get("/announced", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(body_, "application/octet-stream");
         });
+        // Names a coding the request never offered: not decoded, its bytes taken as they are.
+        server().Get("/coded", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(body_, "application/octet-stream");
+        });
         server().Get("/chunked", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
                 if (offset >= body_.size()) {
@@ -187,10 +192,11 @@ protected:
 
 // However fast the bytes come, the main loop takes at most its budget of them a turn (and the
 // piece curl had in hand), and the body arrives whole; the room of a large body, announced or
-// grown, has its pages made resident ahead of it, off the main thread, until the body is whole.
+// grown, has its pages made resident ahead of it, off the main thread, until the body is whole. A
+// body in a coding the request never offered is not decoded, and is taken a budget a turn too.
 TEST_F(LargeBodyTest, TheLoopTakesABudgetOfBytesATurnAndTheBodyArrivesWhole) {
     auto& engine = net::detail::TransferEngine::shared();
-    for (const char* path : {"/announced", "/chunked"}) {
+    for (const char* path : {"/announced", "/chunked", "/coded"}) {
         SCOPED_TRACE(path);
         auto t = std::make_unique<net::detail::Transfer>();
         t->easy = engine.makeEasy(url(path));
@@ -201,7 +207,7 @@ TEST_F(LargeBodyTest, TheLoopTakesABudgetOfBytesATurnAndTheBodyArrivesWhole) {
         t->onDone = [&](net::detail::Transfer& finished, CURLcode rc) {
             done = true;
             result = rc;
-            received = std::move(finished.body);
+            received = finished.body.toString();
             EXPECT_FALSE(finished.pagesAhead);
         };
         ASSERT_TRUE(engine.start(std::move(t)));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AccountRequest.h"
@@ -69,6 +70,26 @@ protected:
 };
 
 TEST_F(AnswerOwnerTest, WhatLeftWithoutAWholeAnswerIsUnknownWhatNeverLeftOrWasRefusedIsAFailure) {
+    // A server that speaks no TLS: a hop sent there after the request left fails its handshake.
+    httplib::Server plain;
+    plain.Get(".*",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "text/plain"); });
+    const int plainPort = plain.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(plainPort, 0);
+    std::thread plainThread([&] { plain.listen_after_bind(); });
+    struct StopPlain {
+        httplib::Server& server;
+        std::thread& thread;
+        ~StopPlain() {
+            server.stop();
+            thread.join();
+        }
+    } stopPlain{plain, plainThread};
+    // An answer whose tree would take far more than its budget: a million empty dictionaries.
+    std::string costly = R"({"code":"0","result":[)";
+    for (int i = 0; i < 1000000; ++i)
+        costly += i ? ",{}" : "{}";
+    costly += "]}";
     struct Case {
         const char* name;
         std::function<void(TestService&)> arrange;
@@ -96,6 +117,26 @@ TEST_F(AnswerOwnerTest, WhatLeftWithoutAWholeAnswerIsUnknownWhatNeverLeftOrWasRe
          true, 0},
         {"a body that cannot be read",
          [](TestService& t) { t.setFault(kCodePath, service::Fault::malformedBody()); }, true, 0},
+        {"an answer too large to read",
+         [&](TestService& t) { t.setFault(kCodePath, service::Fault::withBody(costly)); }, true, 0},
+        {"an answer of a type that is not JSON",
+         [](TestService& t) {
+             t.setFault(kCodePath, service::Fault::withBody(R"({"code":"0"})", "text/html"));
+         },
+         true, 0},
+        {"no connection to where the service sent the request on",
+         [](TestService& t) {
+             t.setFault(kCodePath,
+                        service::Fault::redirectTo(
+                            "https://127.0.0.1:" + std::to_string(testsupport::closedPort()) + "/on"));
+         },
+         true, 0},
+        {"no secure connection to where the service sent the request on",
+         [&](TestService& t) {
+             t.setFault(kCodePath,
+                        service::Fault::redirectTo("https://127.0.0.1:" + std::to_string(plainPort) + "/on"));
+         },
+         true, 0},
         {"the service's own error",
          [](TestService& t) { t.setFault(kCodePath, service::Fault::withStatus(500)); }, false, 500},
         {"a refused session", [](TestService& t) { t.setFault(kCodePath, service::Fault::withStatus(401)); },
