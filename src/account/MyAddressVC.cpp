@@ -2,6 +2,7 @@
 
 #include "AccountRequest.h"
 #include "ListPager.h"
+#include "LoadStrips.h"
 #include "MyAddAddressVC.h"
 #include "MyAddressListCell.h"
 #include "Theme.h"
@@ -39,7 +40,7 @@ void MyAddressVC::setUpView() {
     tbvAddress->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
     tbvAddress->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->addSubview(tbvAddress);
-    refreshHeader = ui::RefreshHeader::attach(tbvAddress, [weak] {
+    refreshHeader = LoadStrips::header(tbvAddress, [weak] {
         if (auto self = weak.lock()) self->requestAddressListData();
     });
     refreshHeader->beginRefreshing();
@@ -93,17 +94,17 @@ void MyAddressVC::requestAddressListData() {
     auto self = std::static_pointer_cast<MyAddressVC>(sharedController());
     AccountRequest(addresses_.ask())
         .getPostaddressesWithDict(
-        base::Value::object(),
-        // The result's "userPostaddresses" comes as the request's one list; its dictionaries are the
-        // addresses.
-        [self](base::Value&, std::vector<base::RecordList>& lists) {
-            self->arrListData.clear();
-            ListPager::appendRecords(self->arrListData, std::move(lists.front()));
-            self->refreshHeader->endRefreshing();
-            self->tbvAddress->reloadData();
-        },
-        [self](int64_t code, const std::string& message) {
-            self->showFailure(code, message);
-            self->refreshHeader->endRefreshing();
-        });
+            base::Value::object(),
+            // The result's "userPostaddresses" comes as the request's one list; its dictionaries are the
+            // addresses.
+            [self](base::Value&, std::vector<base::RecordList>& lists) {
+                self->arrListData.clear();
+                ListPager::appendRecords(self->arrListData, std::move(lists.front()));
+                self->refreshHeader->endRefreshing();
+                self->tbvAddress->reloadData();
+            },
+            [self](int64_t code, const std::string& message) {
+                self->showFailure(code, message);
+                self->refreshHeader->endRefreshing();
+            });
 }

@@ -4,6 +4,7 @@
 #include "AccountRecord.h"
 #include "AccountRequest.h"
 #include "AddCustomCell.h"
+#include "LoadStrips.h"
 #include "MyAddressVC.h"
 #include "MyInfoCell.h"
 #include "MyModifyEmailVC.h"
@@ -50,7 +51,7 @@ void MyInformationVC::setUpView() {
     tbvInformation->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->addSubview(tbvInformation);
     std::weak_ptr<MyInformationVC> weak = weakSelf<MyInformationVC>();
-    refreshHeader = ui::RefreshHeader::attach(tbvInformation, [weak] {
+    refreshHeader = LoadStrips::header(tbvInformation, [weak] {
         if (auto self = weak.lock()) self->requestMyInformationData();
     });
     refreshHeader->beginRefreshing();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "BaseViewController.h"
+#include "LoadStrips.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/TableView.h"
@@ -70,7 +71,7 @@ void ListPager::showNoMore(BaseViewController& screen, const ui::ScrollView& lis
 
 std::shared_ptr<ui::RefreshHeader> ListPager::attachHeader(const std::shared_ptr<ui::ScrollView>& list,
                                                            std::function<void()> action) {
-    auto header = ui::RefreshHeader::attach(list, std::move(action));
+    auto header = LoadStrips::header(list, std::move(action));
     if (header) {
         header->refreshingBegan = [pager = std::weak_ptr<ListPager*>(self_)] {
             if (auto alive = pager.lock()) (*alive)->supersede();
@@ -82,7 +83,7 @@ std::shared_ptr<ui::RefreshHeader> ListPager::attachHeader(const std::shared_ptr
 std::shared_ptr<ui::RefreshFooter> ListPager::attachFooter(const std::shared_ptr<ui::ScrollView>& list,
                                                            std::function<void()> action,
                                                            std::function<bool()> hasItems) const {
-    auto footer = ui::RefreshFooter::attach(list, std::move(action));
+    auto footer = LoadStrips::footer(list, std::move(action));
     if (footer) {
         footer->isComplete = [pager = std::weak_ptr<ListPager*>(self_)] {
             auto alive = pager.lock();

@@ -6,6 +6,7 @@
 #include "AccountRequest.h"
 #include "LLLockPassword.h"
 #include "LLLockViewController.h"
+#include "LoadStrips.h"
 #include "MessageListVC.h"
 #include "MyAssetsDetailVC.h"
 #include "MyBankListVC.h"
@@ -95,7 +96,7 @@ void MyVC::setUpView() {
         },
         ui::TouchUpInside);
 
-    refreshHeader = ui::RefreshHeader::attach(tbvMy, [weak] {
+    refreshHeader = LoadStrips::header(tbvMy, [weak] {
         if (auto self = weak.lock()) self->requestMyInformationData();
     });
     refreshHeader->beginRefreshing();
@@ -150,15 +151,15 @@ void MyVC::requestMyInformationData() {
     const auto record = AccountRecord::ask();
     AccountRequest(accountLoad_.ask())
         .getAccountDataWithDict(
-        base::Value::object(),
-        [self, record](const base::Value& result) {
-            AccountRecord::storeAnswer(record, result);
-            self->accountDataLoaded(result);
-        },
-        [self](int64_t code, const std::string& message) {
-            self->showFailure(code, message.find("401") != std::string::npos ? "请先登录" : message);
-            self->refreshHeader->endRefreshing();
-        });
+            base::Value::object(),
+            [self, record](const base::Value& result) {
+                AccountRecord::storeAnswer(record, result);
+                self->accountDataLoaded(result);
+            },
+            [self](int64_t code, const std::string& message) {
+                self->showFailure(code, message.find("401") != std::string::npos ? "请先登录" : message);
+                self->refreshHeader->endRefreshing();
+            });
 }
 
 void MyVC::accountDataLoaded(const base::Value& result) {

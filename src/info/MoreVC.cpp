@@ -1,4 +1,5 @@
 #include "MoreVC.h"
+#include "LoadStrips.h"
 #include "QXTools/ApplicationUtil/ApplicationUtil.h"
 
 #include "AccountRequest.h"
@@ -42,7 +43,7 @@ void MoreVC::setUpView() {
     view()->addSubview(tbvMore);
 
     std::weak_ptr<MoreVC> weak = weakSelf<MoreVC>();
-    refreshHeader = ui::RefreshHeader::attach(tbvMore, [weak] {
+    refreshHeader = LoadStrips::header(tbvMore, [weak] {
         if (auto self = weak.lock()) self->requestServerPhoneNumData();
     });
     refreshHeader->beginRefreshing();
@@ -141,14 +142,14 @@ void MoreVC::requestServerPhoneNumData() {
     auto self = std::static_pointer_cast<MoreVC>(sharedController());
     AccountRequest(servicePhone_.ask())
         .getServerPhoneWithDict(
-        base::Value::object(),
-        [self](const base::Value& result) {
-            base::UserDefaults::standard().setObject("tel", base::text(result, "tel"));
-            self->refreshHeader->endRefreshing();
-            self->tbvMore->reloadData();
-        },
-        [self](int64_t code, const std::string& message) {
-            self->showFailure(code, message);
-            self->refreshHeader->endRefreshing();
-        });
+            base::Value::object(),
+            [self](const base::Value& result) {
+                base::UserDefaults::standard().setObject("tel", base::text(result, "tel"));
+                self->refreshHeader->endRefreshing();
+                self->tbvMore->reloadData();
+            },
+            [self](int64_t code, const std::string& message) {
+                self->showFailure(code, message);
+                self->refreshHeader->endRefreshing();
+            });
 }

@@ -1,5 +1,6 @@
 #include "WebAnnouncementVC.h"
 
+#include "LoadStrips.h"
 #include "MessageDetailVC.h"
 #include "MessageListCell.h"
 #include "ui/RefreshFooter.h"
@@ -25,8 +26,8 @@ void WebAnnouncementVC::createView() {
     auto load = [weak] {
         if (auto self = weak.lock()) self->requestMessageData();
     };
-    refreshHeader = ui::RefreshHeader::attach(tbvAnnouncement, load);
-    refreshFooter = ui::RefreshFooter::attach(tbvAnnouncement, load);
+    refreshHeader = LoadStrips::header(tbvAnnouncement, load);
+    refreshFooter = LoadStrips::footer(tbvAnnouncement, load);
     // The entries are fixed: there is never another page to pull up.
     refreshFooter->isComplete = [] { return true; };
     refreshHeader->beginRefreshing();

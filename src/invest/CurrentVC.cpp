@@ -3,6 +3,7 @@
 #include "CurrentCell.h"
 #include "HomeTransferOutVC.h"
 #include "HomeTransferVC.h"
+#include "LoadStrips.h"
 #include "NormalCell.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
@@ -46,7 +47,7 @@ void CurrentVC::setUpView() {
     tbvMain->setTableHeaderView(createHeaderView());
     view()->addSubview(tbvMain);
     std::weak_ptr<CurrentVC> weak = weakSelf<CurrentVC>();
-    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
+    refreshHeader = LoadStrips::header(tbvMain, [weak] {
         if (auto self = weak.lock()) self->refreshDataSource();
     });
     createBottomView();

@@ -8,6 +8,7 @@
 #include "HomeBidDetailCell.h"
 #include "HomeRequest.h"
 #include "InvestDetailVC.h"
+#include "LoadStrips.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
 #include "UserManager.h"
@@ -51,12 +52,9 @@ void HomeVC::setUpView() {
     tbvMain->setTableHeaderView(vHeader);
 
     std::weak_ptr<HomeVC> weak = weakSelf<HomeVC>();
-    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
+    refreshHeader = LoadStrips::header(tbvMain, [weak] {
         if (auto self = weak.lock()) self->refreshDataSource();
     });
-    // The page's request leaves as the strip starts to slide in: the answer is on its way while
-    // the strip moves, not a quarter second later.
-    refreshHeader->actsAsItSlidesIn = true;
     // The carousel shows its placeholder until the banners' pictures come: decoded meanwhile on
     // a worker thread, not on the main thread once the page's answer is there.
     AppImages::prepare(ZLImageViewDisplayView::kPlaceholderImage);
@@ -78,20 +76,20 @@ void HomeVC::refreshDataSource() {
     auto self = std::static_pointer_cast<HomeVC>(sharedController());
     HomeRequest(page_.ask())
         .obtainHomePageWithDict(
-        base::Value(),
-        [self](base::RecordList banners, std::vector<base::RecordList> sections) {
-            self->arrDataSource = std::move(sections);
-            self->createImg(std::move(banners));
-            self->tbvMain->reloadData();
-            self->refreshHeader->endRefreshing();
-        },
-        [self](int64_t code, const std::string& message) {
-            self->showFailure(code, message);
-            self->arrDataSource.clear();
-            self->createImg(base::Value::array());
-            self->tbvMain->reloadData();
-            self->refreshHeader->endRefreshing();
-        });
+            base::Value(),
+            [self](base::RecordList banners, std::vector<base::RecordList> sections) {
+                self->arrDataSource = std::move(sections);
+                self->createImg(std::move(banners));
+                self->tbvMain->reloadData();
+                self->refreshHeader->endRefreshing();
+            },
+            [self](int64_t code, const std::string& message) {
+                self->showFailure(code, message);
+                self->arrDataSource.clear();
+                self->createImg(base::Value::array());
+                self->tbvMain->reloadData();
+                self->refreshHeader->endRefreshing();
+            });
 }
 
 void HomeVC::createImg(const base::Value& banners) {

@@ -11,6 +11,7 @@
 #include "InvestDetailCell.h"
 #include "InvestDetailHeadView.h"
 #include "InvestMoreInfoVC.h"
+#include "LoadStrips.h"
 #include "MyBindBankVC.h"
 #include "MyRealNameCertificationVC.h"
 #include "QXTools/Category/Calculate.h"
@@ -68,7 +69,7 @@ void InvestDetailVC::setUpView() {
     tbvMain->dataSource = std::static_pointer_cast<ui::TableViewDataSource>(self);
     tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     view()->addSubview(tbvMain);
-    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
+    refreshHeader = LoadStrips::header(tbvMain, [weak] {
         if (auto screen = weak.lock()) screen->getDataSource();
     });
     refreshHeader->beginRefreshing();

@@ -2,6 +2,7 @@
 
 #include "BenRequest.h"
 #include "CommonWebVC.h"
+#include "LoadStrips.h"
 #include "LookUnuseLuckyBagCell.h"
 #include "LuckMoneyCell.h"
 #include "QXUI/UIKitFactory.h"
@@ -40,7 +41,7 @@ void LuckMoneyVC::setUpView() {
     tbvMain->dataSource = weakSelf<LuckMoneyVC>();
     tbvMain->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weakSelf<LuckMoneyVC>().lock()));
     view()->addSubview(tbvMain);
-    refreshHeader = ui::RefreshHeader::attach(tbvMain, [weak] {
+    refreshHeader = LoadStrips::header(tbvMain, [weak] {
         if (auto self = weak.lock()) self->setUpDataSource();
     });
     refreshHeader->beginRefreshing();

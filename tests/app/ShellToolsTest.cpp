@@ -303,6 +303,9 @@ TEST(ListPager, APullDownSupersedesAtOnceNotOnceItsStripIsIn) {
     });
     ASSERT_TRUE(header);
     EXPECT_EQ(ui::RefreshHeader::of(*list), header);
+    // The app's strips ask as they start to slide in; the platform's own wait until they are in,
+    // and the pager's rule holds however far the strip has slid in.
+    header->actsAsItSlidesIn = false;
 
     pager.restart();
     ASSERT_TRUE(pager.advance());

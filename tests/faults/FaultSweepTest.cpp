@@ -179,7 +179,14 @@ public:
         driver.type(field, text);
         typed_.emplace_back(field, text);
     }
-    void pushScreen(const std::shared_ptr<ui::ViewController>& screen) override { push(screen); }
+    // Pushed without the slide, the clock not moved: a failure its first load shows briefly (the
+    // personal information's overlay) is still on screen when the cell looks.
+    void pushScreen(const std::shared_ptr<ui::ViewController>& screen) override {
+        auto top = std::dynamic_pointer_cast<BaseViewController>(selectedStack()->topViewController());
+        ASSERT_TRUE(top);
+        top->qxPushViewController(screen, false);
+        driver.settle();
+    }
     template <class T> std::shared_ptr<T> top() const { return topAs<T>(); }
     template <class T> std::shared_ptr<T> awaitTop() { return waitForTop<T>(); }
     std::shared_ptr<ui::ViewController> topScreenNow() const override { return topScreen(); }

@@ -322,7 +322,7 @@ TEST_F(MyInvestmentsTest, ToastsLetTheListBeUsedAndEachLeavesOnItsOwn) {
     ASSERT_EQ(toasts(), std::vector<std::string>{"没有更多投资"});
     driver.advance(0.5);
     pullUp(screen->tbvMain);
-    driver.advance(0.5);
+    driver.advance(0.25);
     EXPECT_EQ(toasts(), (std::vector<std::string>{"没有更多投资", "没有更多投资"}));
     // Each leaves 1.5 s after it came (and its 0.3 s fade), the first before the second.
     driver.advance(0.9);

@@ -3,6 +3,7 @@
 // (page 1 again, and paging keeps it), a touch outside that closes the menu, a failed page asked
 // again and a reply of a superseded load dropped.
 #include "MyRecordsTestSupport.h"
+#include "net/HttpClient.h"
 
 #include "MyTradeRecordCell.h"
 #include "MyTradeRecordListVC.h"
@@ -131,13 +132,21 @@ TEST_F(TradeRecordsTest, APullDownWhilePageTwoIsOnItsWayReloadsFromPageOne) {
         const auto held = driver.whileAnswersAreOut();
         pullUp(screen->tbvRecord);
         ASSERT_TRUE(advanceUntil(0.3, [&] { return gate.waiting() == 1; }));
+        // The pull's own load leaves as its strip starts: it is held in turn.
+        testsupport::AnswerGate pulled;
+        service->setFault(kLog, pulled.fault(1));
         pullDown(screen->tbvRecord);
         ASSERT_TRUE(screen->refreshHeader->isRefreshing());
-        // Page 2's answer lands within the pull's first quarter second.
+        ASSERT_TRUE(advanceUntil(0.3, [&] { return pulled.waiting() == 1; }));
+        // Page 2's answer lands while the pull's own load is on its way: the rows stay as the pull
+        // left them.
+        const size_t rowsOfThePull = screen->arrDataList.size();
         gate.release();
-        ASSERT_TRUE(landAnswers());
-        EXPECT_EQ(screen->arrDataList.size(), 15u);
+        ASSERT_TRUE(waitFor([] { return net::HttpClient::unansweredRequests() == 1; }));
+        EXPECT_EQ(screen->arrDataList.size(), rowsOfThePull);
         EXPECT_TRUE(screen->refreshHeader->isRefreshing());
+        pulled.release();
+        ASSERT_TRUE(landAnswers());
     }
     ASSERT_TRUE(advanceUntil(0.6, [&] { return asked(kLog).size() == 2 && settled(*screen); }));
     EXPECT_EQ(asked(kLog)[0].at("pageNum"), "2");
