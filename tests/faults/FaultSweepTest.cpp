@@ -139,7 +139,7 @@ class FaultSweep;
 
 // One screen of the sweep.
 struct Screen {
-    enum class User { None, Demo, New };
+    using User = roadsweep::User;
     std::string name;
     // The request the fault answers (the first one the screen sends on opening or on its action).
     std::string path;
@@ -488,18 +488,6 @@ template <class T> std::function<void(FaultSweep&)> settled() {
 constexpr const char* kProduct = "BV2612011"; // bidding, from 100 yuan
 constexpr const char* kTransfer = "TR26120101";
 
-Screen::User screenUser(roadsweep::User user) {
-    switch (user) {
-    case roadsweep::User::None:
-        return Screen::User::None;
-    case roadsweep::User::Demo:
-        return Screen::User::Demo;
-    case roadsweep::User::New:
-        return Screen::User::New;
-    }
-    return Screen::User::Demo;
-}
-
 // The roads that a second send changes nothing at the service for (a login, a logout, a number's
 // check, a name, a mark, a question): the sweep does not count their sends.
 bool sendingTwiceIsHarmless(const roads::SendingRoad& road) {
@@ -521,7 +509,7 @@ Screen roadScreen(const roads::SendingRoad& road) {
     const roadsweep::Driver& driver = roadsweep::driverOf(road);
     return {.name = driver.name,
             .path = driver.path,
-            .user = screenUser(driver.user),
+            .user = driver.user,
             .open = [open = driver.open](FaultSweep& t) { open(t); },
             .act = [act = driver.act](FaultSweep& t) { act(t); },
             .once = !sendingTwiceIsHarmless(road),

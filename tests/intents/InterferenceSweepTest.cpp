@@ -143,7 +143,7 @@ class Sweep;
 
 // One screen of the sweep.
 struct Row {
-    enum class User { None, Demo, New };
+    using User = roadsweep::User;
     // How the user gets off the screen while its request is on its way, other than by back and
     // swipe-back (their own column).
     enum class Leaving {
@@ -848,18 +848,6 @@ std::map<Interference, std::string> onlyTheSessionColumn() {
     return out;
 }
 
-Row::User rowUser(roadsweep::User user) {
-    switch (user) {
-    case roadsweep::User::None:
-        return Row::User::None;
-    case roadsweep::User::Demo:
-        return Row::User::Demo;
-    case roadsweep::User::New:
-        return Row::User::New;
-    }
-    return Row::User::Demo;
-}
-
 // The row of a sending road: how it is reached and taken (its driver, shared with the fault sweep),
 // whether its step is held, its companion request and its words when the outcome is not known
 // (from the road), and what this sweep expects of it (`expected`).
@@ -867,7 +855,7 @@ Row roadRow(const roads::SendingRoad& road, Row expected) {
     const roadsweep::Driver& driver = roadsweep::driverOf(road);
     expected.name = driver.name;
     expected.path = driver.path;
-    expected.user = rowUser(driver.user);
+    expected.user = driver.user;
     expected.open = [open = driver.open](Sweep& t) { open(t); };
     expected.act = [act = driver.act](Sweep& t) { act(t); };
     if (driver.again) expected.again = [again = driver.again](Sweep& t) { again(t); };
