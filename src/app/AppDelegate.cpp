@@ -43,7 +43,7 @@ constexpr int kPlatformQQ = 998;
 } // namespace
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const base::Value& /*options*/) {
-    // The login screen is made by the session object through the maker the account screens install.
+    // The session object asks for the login screen through the presenter the login screen installs.
     LoginVC::registerLoginPage();
 
     QXNetWorkStatus::sharedNetWorkStatus();
