@@ -3,6 +3,7 @@
 #include "QXTools/ButtonSwizzle/ButtonSwizzle.h"
 
 #include "AppMain.h"
+#include "InvestDetailVC.h"
 #include "LLLockPassword.h"
 #include "LLLockViewController.h"
 #include "LoginVC.h"
@@ -45,6 +46,8 @@ constexpr int kPlatformQQ = 998;
 bool AppDelegate::didFinishLaunching(ui::Application& application, const base::Value& /*options*/) {
     // The session object asks for the login screen through the presenter the login screen installs.
     LoginVC::registerLoginPage();
+    // The funds screens open a product's detail, which stands a floor above them.
+    InvestDetailVC::registerProductDetail();
 
     QXNetWorkStatus::sharedNetWorkStatus();
     ApplicationUtil::sharedApplicationUtil().registerNotification();
