@@ -1,7 +1,9 @@
 # The screens, one target: identity (account), products (invest), funds, red envelopes (rewards) and
-# the information pages (info). Screens open each other across these folders (a purchase opens the
-# recharge screen, the My page opens a product), so they build together rather than as libraries
-# that would link in circles. Each folder is on the include path; src/app is not.
+# the information pages (info). The folders include each other one way: invest over funds over
+# rewards, and account and info below them all (a purchase opens the recharge screen, the My page
+# the red envelopes). Where a lower screen opens a higher one (a user's investment opens its product)
+# it goes through a maker the higher folder installs (common/ScreenMakers.h). Each folder is on the
+# include path; src/app is not.
 set(SCREEN_FOLDERS account invest funds rewards info)
 set(SCREEN_SOURCES "")
 set(SCREEN_INCLUDES "")

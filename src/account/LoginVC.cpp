@@ -26,10 +26,6 @@ LoginVC::LoginVC() = default;
 
 LoginVC::~LoginVC() = default;
 
-void LoginVC::registerLoginPage() {
-    UserManager::setLoginPageMaker([] { return std::make_shared<LoginVC>(); });
-}
-
 void LoginVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();
     setUpView();

@@ -2,8 +2,9 @@
 // The login screen: a mobile number and the login password. It stores the session the server
 // hands back, fetches the account record, announces the login ("NotificationLoginSuccessQX",
 // "dissLock") and leaves 1.0 s later through dismissVC; the screen is held meanwhile. From it the
-// user reaches the password reset and the registration on the same navigation stack. Presented by
-// the session object as the root of a new navigation controller.
+// user reaches the password reset and the registration on the same navigation stack. Presented as
+// the root of a new navigation controller where the session object asks for a login
+// (LoginPresentation.cpp).
 #include <memory>
 #include <string>
 
@@ -18,15 +19,13 @@ class Button;
 class View;
 } // namespace ui
 
-class LoginVC : public SecondLevelViewController,
-                public ui::TextFieldDelegate,
-                public UserManager::LoginPage {
+class LoginVC : public SecondLevelViewController, public ui::TextFieldDelegate {
 public:
     LoginVC();
     ~LoginVC() override;
 
-    // Makes UserManager present this screen where a login is needed (idempotent; the app calls it
-    // at launch).
+    // Installs the session object's login presenter, which brings this screen up where a login is
+    // needed (idempotent; the app calls it at launch). Defined in LoginPresentation.cpp.
     static void registerLoginPage();
 
     // The content view, the panel holding the two fields, the fields and the buttons.

@@ -3,6 +3,7 @@
 #include "QXTools/ButtonSwizzle/ButtonSwizzle.h"
 
 #include "AppMain.h"
+#include "InvestDetailVC.h"
 #include "LLLockPassword.h"
 #include "LLLockViewController.h"
 #include "LoginVC.h"
@@ -43,8 +44,10 @@ constexpr int kPlatformQQ = 998;
 } // namespace
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const base::Value& /*options*/) {
-    // The login screen is made by the session object through the maker the account screens install.
+    // The session object asks for the login screen through the presenter the login screen installs.
     LoginVC::registerLoginPage();
+    // The funds screens open a product's detail, which stands a floor above them.
+    InvestDetailVC::registerProductDetail();
 
     QXNetWorkStatus::sharedNetWorkStatus();
     ApplicationUtil::sharedApplicationUtil().registerNotification();

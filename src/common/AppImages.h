@@ -1,6 +1,6 @@
 #pragma once
 // The app's own pictures (tab icons, the back arrow, the More-tab icons), drawn by
-// tools/MakeAppImages.cpp into resources/images/app/ and read from there by name.
+// resources/tools/MakeAppImages.cpp into resources/images/app/ and read from there by name.
 #include <memory>
 #include <string>
 

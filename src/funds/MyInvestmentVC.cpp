@@ -3,10 +3,10 @@
 #include "BenRequest.h"
 #include "BrevantoUITool.h"
 #include "FilterInvestmentVC.h"
-#include "InvestDetailVC.h"
 #include "InvestmentDetailVC.h"
 #include "MyInvestmentCell.h"
 #include "QXUI/UIKitFactory.h"
+#include "ScreenMakers.h"
 #include "TabbedList.h"
 #include "Theme.h"
 #include "ui/Button.h"
@@ -184,11 +184,9 @@ void MyInvestmentVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath
         pushPlan(base::text(record, "borrowUserId"));
         return;
     }
-    auto detail = std::make_shared<InvestDetailVC>();
-    detail->borrowEid = base::text(record, selectIndex == 0 ? "EborrowId" : "borrowId");
-    detail->navTitle = base::text(record, "borrowTitle");
-    detail->isProject = true;
-    qxPushViewController(detail, true);
+    auto detail = ScreenMakers::productDetail(base::text(record, selectIndex == 0 ? "EborrowId" : "borrowId"),
+                                              base::text(record, "borrowTitle"), true);
+    if (detail) qxPushViewController(detail, true);
 }
 
 void MyInvestmentVC::detailClicked(size_t row) {

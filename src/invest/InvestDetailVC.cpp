@@ -16,6 +16,7 @@
 #include "MyRealNameCertificationVC.h"
 #include "QXTools/Category/Calculate.h"
 #include "QXUI/UIKitFactory.h"
+#include "ScreenMakers.h"
 #include "ShareLuckyMoneyToWeChat.h"
 #include "Theme.h"
 #include "UserManager.h"
@@ -35,6 +36,17 @@ base::Value row(const std::string& title, const std::string& content) {
 }
 
 } // namespace
+
+void InvestDetailVC::registerProductDetail() {
+    ScreenMakers::setProductDetail(
+        [](const std::string& borrowEid, const std::string& title, bool isProject) {
+            auto detail = std::make_shared<InvestDetailVC>();
+            detail->borrowEid = borrowEid;
+            detail->navTitle = title;
+            detail->isProject = isProject;
+            return std::static_pointer_cast<ui::ViewController>(detail);
+        });
+}
 
 void InvestDetailVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();

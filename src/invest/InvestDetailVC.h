@@ -10,10 +10,10 @@
 #include <string>
 
 #include "SecondLevelViewController.h"
+#include "base/NewestAsk.h"
 #include "base/Value.h"
 #include "ui/AlertView.h"
 #include "ui/TableView.h"
-#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -26,6 +26,10 @@ class InvestDetailVC : public SecondLevelViewController,
                        public ui::TableViewDelegate,
                        public ui::AlertViewDelegate {
 public:
+    // Installs this screen as the product detail the lower folders open (ScreenMakers; idempotent,
+    // the app calls it at launch).
+    static void registerProductDetail();
+
     // Set by the caller before the push.
     std::string navTitle;
     bool isProject{false};

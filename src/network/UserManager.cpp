@@ -6,21 +6,18 @@
 #include "QXTools/Category/Calculate.h"
 #include "QXTools/Category/InitWithDictionary.h"
 #include "QXTools/QXDesOperation/QXDesOperation.h"
-#include "QXTools/QXUtils/QXUtils.h"
 #include "UserAccount.h"
 #include "UserInfo.h"
 #include "base/Log.h"
 #include "base/UserDefaults.h"
 #include "base/Utf16.h"
 #include "net/CookieStore.h"
-#include "ui/NavigationController.h"
-#include "ui/ViewController.h"
 
 namespace {
 
-UserManager::LoginPageMaker& loginPageMaker() {
-    static UserManager::LoginPageMaker maker;
-    return maker;
+UserManager::LoginPresenter& loginPresenter() {
+    static UserManager::LoginPresenter presenter;
+    return presenter;
 }
 
 // The host part of the service address ("https://127.0.0.1:8443" gives "127.0.0.1").
@@ -61,8 +58,8 @@ UserManager& UserManager::sharedUserManager() {
 
 UserManager::UserManager() = default;
 
-void UserManager::setLoginPageMaker(LoginPageMaker maker) {
-    loginPageMaker() = std::move(maker);
+void UserManager::setLoginPresenter(LoginPresenter presenter) {
+    loginPresenter() = std::move(presenter);
 }
 
 void UserManager::initUser() {
@@ -88,32 +85,21 @@ bool UserManager::checkLogin(const std::shared_ptr<ui::ViewController>& controll
 }
 
 void UserManager::showLoginPage(const std::shared_ptr<ui::ViewController>& controller) {
-    auto top = QXUtils::obtainTopViewController();
-    if (top && dynamic_cast<LoginPage*>(top.get())) return;
-    // The registration and password-reset steps pushed from the login screen stand on its stack:
-    // the login screen is already up, and a second one would stack over it.
-    if (auto nav = top ? top->navigationController() : nullptr) {
-        for (const auto& screen : nav->viewControllers())
-            if (dynamic_cast<LoginPage*>(screen.get())) return;
-    }
-    presentLoginPage(controller);
+    presentLoginPage(controller, LoginPresentation::UnlessShown);
 }
 
 void UserManager::showLoginPage(const std::shared_ptr<ui::ViewController>& controller, int32_t) {
-    presentLoginPage(controller);
+    presentLoginPage(controller, LoginPresentation::Always);
 }
 
-void UserManager::presentLoginPage(const std::shared_ptr<ui::ViewController>& controller) {
-    if (!controller) return;
-    auto& maker = loginPageMaker();
-    if (!maker) {
+void UserManager::presentLoginPage(const std::shared_ptr<ui::ViewController>& controller,
+                                   LoginPresentation how) {
+    auto& presenter = loginPresenter();
+    if (!presenter) {
         base::Log::line("UserManager: no login screen installed");
         return;
     }
-    auto login = maker();
-    if (!login) return;
-    auto navigation = ui::NavigationController::create(login);
-    controller->presentViewController(navigation, true);
+    presenter(controller, how);
 }
 
 uint64_t UserManager::sessionEpoch() {

@@ -1,13 +1,13 @@
 #pragma once
 // The one session object of the process. It answers whether a user is logged in (the stored
-// "JSESSIONID" is a non-empty text), presents the login screen where a screen needs a logged-in
+// "JSESSIONID" is a non-empty text), asks for the login screen where a screen needs a logged-in
 // user, and clears the stored session on logout. The session itself lives in the user defaults:
 // "JSESSIONID", "UserToken" and "user_manager" (written by the login screen, read by the request
 // layer). Main thread only, except that the first sharedUserManager() call is safe to race.
 //
-// The login screen lives in a higher layer than this one, so it is made through a maker that the
-// account screens install (LoginVC::registerLoginPage()); a controller counts as the login screen
-// when it derives from UserManager::LoginPage.
+// The screens stand on a higher layer than this one, which neither includes nor links the UI: the
+// login screen is brought up by a presenter that the app installs (LoginVC::registerLoginPage()).
+// The screen that asks is handed on to it untouched.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +16,7 @@
 #include "SessionKeys.h"
 #include "base/Value.h"
 
+// Only named: the asking screen is handed on to the login presenter, never looked into.
 namespace ui {
 class ViewController;
 } // namespace ui
@@ -42,28 +43,31 @@ inline constexpr const char* kNotificationGestureSet = "gestureset";
 
 class UserManager {
 public:
-    // Marker base of the login screen: the presentation test "is the top screen the login screen
-    // (or a subclass)" looks for it.
-    class LoginPage {
-    public:
-        virtual ~LoginPage() = default;
+    // Whether the login screen comes up when one is already shown.
+    enum class LoginPresentation {
+        // Not while the top screen is the login screen or stands on the login screen's navigation
+        // stack (the registration and password-reset steps pushed from it).
+        UnlessShown,
+        // Whatever is shown.
+        Always,
     };
-    using LoginPageMaker = std::function<std::shared_ptr<ui::ViewController>()>;
+    // Brings the login screen up over `controller` (in a new navigation controller), as `how` says.
+    using LoginPresenter =
+        std::function<void(const std::shared_ptr<ui::ViewController>& controller, LoginPresentation how)>;
 
     static UserManager& sharedUserManager();
 
-    // Installs the maker of the login screen (the account screens do this at start-up).
-    static void setLoginPageMaker(LoginPageMaker maker);
+    // Installs the presenter of the login screen (the app does this at start-up); without one, a
+    // screen that asks for a login gets nothing but a console line.
+    static void setLoginPresenter(LoginPresenter presenter);
 
-    // True while a user is logged in; otherwise presents the login screen in a new navigation
-    // controller on `controller` (unless the top screen already is the login screen) and returns
-    // false.
+    // True while a user is logged in; otherwise presents the login screen on `controller` (unless
+    // it is already shown, LoginPresentation::UnlessShown) and returns false.
     bool checkLogin(const std::shared_ptr<ui::ViewController>& controller);
     bool isLogin() const;
-    // Presents the login screen on `controller` unless the top screen already is the login screen or
-    // stands on the login screen's navigation stack.
+    // Presents the login screen on `controller` unless it is already shown (UnlessShown).
     void showLoginPage(const std::shared_ptr<ui::ViewController>& controller);
-    // The same without the on-top test; the reason is not used.
+    // The same whatever is shown (Always); the reason is not used.
     void showLoginPage(const std::shared_ptr<ui::ViewController>& controller, int32_t withShowLoginReason);
     // Empties the stored session, the account record, the gesture pattern and its keys, and drops
     // the service's cookies held by the request layer. Does not call the server.
@@ -114,7 +118,7 @@ private:
     UserManager();
     void initUser();
     void initUserAccount();
-    void presentLoginPage(const std::shared_ptr<ui::ViewController>& controller);
+    void presentLoginPage(const std::shared_ptr<ui::ViewController>& controller, LoginPresentation how);
 
     // Version record of the update handler; nothing fills it.
     base::Value dictVersion_;

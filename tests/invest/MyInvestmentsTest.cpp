@@ -9,7 +9,9 @@
 #include "InvestmentDetailVC.h"
 #include "MyInvestmentCell.h"
 #include "MyInvestmentVC.h"
+#include "ScreenMakers.h"
 #include "WCRedCicle.h"
+#include "base/Log.h"
 #include "ui/Button.h"
 #include "ui/ProgressHUD.h"
 #include "ui/RefreshHeader.h"
@@ -235,6 +237,27 @@ TEST_F(MyInvestmentsTest, RowsOpenTheDetailOrThePlanOfTheirTab) {
     plan = waitForTop<InvestmentDetailVC>();
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->tenderId, "T20020");
+}
+
+// The product's detail stands a floor above this list, which opens it through the maker the app
+// installs at launch: without one, a row opens nothing and the console says why.
+TEST_F(MyInvestmentsTest, WithoutTheProductMakerARowOpensNothing) {
+    auto screen = openInvestments();
+    ASSERT_TRUE(screen);
+    std::vector<std::string> lines;
+    base::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    struct Restore {
+        ~Restore() {
+            base::Log::setSink(nullptr);
+            InvestDetailVC::registerProductDetail();
+        }
+    } restore;
+    ScreenMakers::setProductDetail(nullptr);
+    ASSERT_TRUE(driver.tapRow(*screen->tbvMain, {0, 0}));
+    driver.advance(0.6);
+    EXPECT_TRUE(topAs<MyInvestmentVC>());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ScreenMakers: no product detail screen installed"),
+              lines.end());
 }
 
 TEST_F(MyInvestmentsTest, PagesUpToTheLastAndAFailedPageIsAskedAgain) {

@@ -10,10 +10,6 @@
 #include "QXTools/Category/Calculate.h"
 #include "base/Paths.h"
 #include "base/Random.h"
-#include "ui/Application.h"
-#include "ui/NavigationController.h"
-#include "ui/TabBarController.h"
-#include "ui/Window.h"
 
 namespace {
 
@@ -102,27 +98,4 @@ bool QXUtils::matchesPattern(const std::string& pattern, const std::string& text
     const bool matched = icu::RegexPattern::matches(icu::UnicodeString::fromUTF8(pattern),
                                                     icu::UnicodeString::fromUTF8(text), parseError, status);
     return U_SUCCESS(status) && matched;
-}
-
-std::shared_ptr<ui::ViewController> QXUtils::obtainTopViewController() {
-    auto window = ui::Application::shared().keyWindow();
-    return obtainTopViewControllerWithRootViewController(window ? window->rootViewController() : nullptr);
-}
-
-std::shared_ptr<ui::ViewController>
-QXUtils::obtainTopViewControllerWithRootViewController(std::shared_ptr<ui::ViewController> top) {
-    while (top) {
-        if (auto presented = top->presentedViewController(); presented && presented != top) {
-            top = presented;
-        } else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(top);
-                   tabs && tabs->selectedViewController()) {
-            top = tabs->selectedViewController();
-        } else if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(top);
-                   navigation && navigation->topViewController()) {
-            top = navigation->topViewController();
-        } else {
-            break;
-        }
-    }
-    return top;
 }

@@ -18,7 +18,8 @@ public:
     // on first use and kept in the data folder, so it says nothing about the machine.
     static std::string getUUIDString();
 
-    // The screen on top of the key window (none without a window).
+    // The screen on top of the key window (none without a window). These two come with the kit's
+    // views (QXTopViewController.cpp, target qxkit); the rest of the class needs no UI.
     static std::shared_ptr<ui::ViewController> obtainTopViewController();
     // The screen on top of `root`: a screen presented over it, else a tab bar's selected screen,
     // else a navigation stack's top screen, followed until none applies. Presented screens come

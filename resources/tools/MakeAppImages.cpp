@@ -1,13 +1,13 @@
 // Draws the app's icons and pictures (tab bar, back arrow, More-tab rows, bar buttons, row arrows,
 // the logo, the about banner, picture slots, the popup's close button, empty tables, the home page's
 // banner placeholder and section headings) as PNG files at scale 2 into the folder given as the
-// only argument: `make_app_images resources/images/app`.
+// only argument: `make_app_images resources/images/app`. The colours are the app's own (its theme).
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 
-#include "../Theme.h"
+#include "common/Theme.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "gfx/Path.h"
