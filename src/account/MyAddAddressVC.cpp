@@ -133,7 +133,7 @@ std::shared_ptr<ui::TableViewCell> MyAddAddressVC::cellForRowAtIndexPath(ui::Tab
 
     auto cell = MyFillAddressCell::getMyFillAddressCellWithTable(tableView);
     cell->setConfigMyFillAddressCellWith(*r, indexPath);
-    cell->addCustomBlock = [weak, indexPath](int64_t, const std::string& text) {
+    cell->addCustomBlock = [weak, indexPath](const std::string& text) {
         auto self = weak.lock();
         if (!self || indexPath.section != 0) return;
         if (base::Value* target = self->rowAt(indexPath)) (*target)["values"] = text;

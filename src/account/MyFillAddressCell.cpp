@@ -71,7 +71,6 @@ void MyFillAddressCell::setConfigMyFillAddressCellWith(const base::Value& dic,
         imvArrow->setHidden(typed);
         tfInput->userInteractionEnabled = typed;
     }
-    tfInput->tag = (withIndexPath.row + 1) * 10000;
     tfInput->keyboardType =
         title == "手机号" || title == "邮编(选填)" ? ui::KeyboardType::NumberPad : ui::KeyboardType::Default;
     double width = ui::Screen::main().width;
@@ -99,5 +98,5 @@ bool MyFillAddressCell::textFieldShouldChangeCharacters(ui::TextField& textField
 }
 
 void MyFillAddressCell::textFieldDidEndEditing(ui::TextField& textField) {
-    if (addCustomBlock) addCustomBlock(textField.tag, textField.text());
+    if (addCustomBlock) addCustomBlock(textField.text());
 }

@@ -38,8 +38,8 @@ public:
     std::shared_ptr<ui::TextField> tfInput;
     std::shared_ptr<ui::Switch> switchBtn;
     base::Value dicData;
-    // Told the field's tag and text when editing ends.
-    std::function<void(int64_t tag, const std::string& text)> addCustomBlock;
+    // Told the field's text when editing ends.
+    std::function<void(const std::string& text)> addCustomBlock;
 
     // The most characters (UTF-16 units) the row's field takes.
     static int64_t lengthLimitFor(const std::string& title);

@@ -179,11 +179,3 @@ void BrevantoUITool::addSideSwipes(ui::View& view, std::function<void(bool towar
         view.addGestureRecognizer(swipe);
     }
 }
-
-void BrevantoUITool::routeTapsByTag(std::initializer_list<std::shared_ptr<ui::Button>> buttons,
-                                    const std::function<void(int tag)>& onTap) {
-    for (const auto& button : buttons) {
-        const int tag = button->tag;
-        button->addAction([onTap, tag](ui::Control&) { onTap(tag); }, ui::TouchUpInside);
-    }
-}

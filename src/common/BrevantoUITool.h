@@ -2,7 +2,6 @@
 // Class-method UI helpers: the full-width commit button, separator lines, amounts in units of ten
 // thousand, and makers of text fields with a left title or image.
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -31,11 +30,6 @@ public:
     // A left and a right swipe on `view` (the tabbed lists change tab with them), each reported to
     // `onSwipe`: true for a swipe towards the left.
     static void addSideSwipes(ui::View& view, std::function<void(bool towardsLeft)> onSwipe);
-
-    // Each button's touch-up inside calls `onTap` with the tag the button has when wired: the forms
-    // that dispatch their buttons through one `btnClick(tag)`.
-    static void routeTapsByTag(std::initializer_list<std::shared_ptr<ui::Button>> buttons,
-                               const std::function<void(int tag)>& onTap);
 
     // x 15, width screen − 30, height 35, white title in font 15 on `btnBgColor`, grey 229 border
     // 0.5, radius 5; `clickEvent` runs on touch-up inside.

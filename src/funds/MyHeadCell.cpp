@@ -62,18 +62,10 @@ MyHeadCell::MyHeadCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kR
     auto clear = gfx::Color::clear();
     btnInformation = UIKitFactory::createButtonWithFrame(gfx::Rect{0, 0, w, kUpperHeight}, "", "", "",
                                                          gfx::Font::systemFont(15), clear, clear, content);
-    btnInformation->tag = kInformationTag;
     btnAsset = UIKitFactory::createButtonWithFrame(gfx::Rect{0, kUpperHeight, w, kHeight - kUpperHeight}, "",
                                                    "", "", gfx::Font::systemFont(15), clear, clear, content);
-    btnAsset->tag = kAssetTag;
-    for (const auto& button : {btnInformation, btnAsset}) {
-        std::weak_ptr<ui::Button> weakButton = button;
-        button->addAction(
-            [this, weakButton](ui::Control&) {
-                if (auto b = weakButton.lock()) btnClick(b->tag);
-            },
-            ui::TouchUpInside);
-    }
+    btnInformation->addAction([this](ui::Control&) { btnClick(Action::Information); }, ui::TouchUpInside);
+    btnAsset->addAction([this](ui::Control&) { btnClick(Action::Assets); }, ui::TouchUpInside);
 }
 
 std::shared_ptr<MyHeadCell> MyHeadCell::getMyHeadCellWithTable(ui::TableView& tableView) {
@@ -104,6 +96,6 @@ void MyHeadCell::setMyHeadCellWith(const base::Value& dic, const ui::IndexPath&)
     lblExistingAssetsValues->setText(figure(index, "totalRedMoney"));
 }
 
-void MyHeadCell::btnClick(int tag) {
-    if (actionBlock) actionBlock(tag);
+void MyHeadCell::btnClick(Action action) {
+    if (actionBlock) actionBlock(action);
 }

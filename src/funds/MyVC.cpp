@@ -81,14 +81,15 @@ void MyVC::setUpView() {
 
     std::weak_ptr<MyVC> weak = weakSelf<MyVC>();
     btnLeft = createLeftUIBarButtonItemWithImage("myNavSet", gfx::Rect{0, 0, 20.5, 20});
-    btnLeft->tag = kSettingButtonTag;
+    // The bar's picture buttons show no text: a scenario taps them by name.
+    btnLeft->accessibilityIdentifier = "MyVC.btnLeft";
     btnLeft->addAction(
         [weak](ui::Control&) {
             if (auto self = weak.lock()) self->btnClickSet();
         },
         ui::TouchUpInside);
     btnRight = createRightUIBarButtonItemWithImage("myNavBell", gfx::Rect{0, 0, 20, 20});
-    btnRight->tag = kMessageButtonTag;
+    btnRight->accessibilityIdentifier = "MyVC.btnRight";
     btnRight->addAction(
         [weak](ui::Control&) {
             if (auto self = weak.lock()) self->btnClickMessage();
@@ -150,15 +151,15 @@ void MyVC::requestMyInformationData() {
     const auto record = AccountRecord::ask();
     AccountRequest(accountLoad_.ask())
         .getAccountDataWithDict(
-        base::Value::object(),
-        [self, record](const base::Value& result) {
-            AccountRecord::storeAnswer(record, result);
-            self->accountDataLoaded(result);
-        },
-        [self](int64_t code, const std::string& message) {
-            self->showFailure(code, message.find("401") != std::string::npos ? "请先登录" : message);
-            self->refreshHeader->endRefreshing();
-        });
+            base::Value::object(),
+            [self, record](const base::Value& result) {
+                AccountRecord::storeAnswer(record, result);
+                self->accountDataLoaded(result);
+            },
+            [self](int64_t code, const std::string& message) {
+                self->showFailure(code, message.find("401") != std::string::npos ? "请先登录" : message);
+                self->refreshHeader->endRefreshing();
+            });
 }
 
 void MyVC::accountDataLoaded(const base::Value& result) {
@@ -212,8 +213,8 @@ std::shared_ptr<ui::TableViewCell> MyVC::cellForRowAtIndexPath(ui::TableView& ta
         if (UserManager::sharedUserManager().checkLogin(sharedController())) {
             auto cell = MyHeadCell::getMyHeadCellWithTable(tableView);
             cell->setMyHeadCellWith(dicResult.get(), indexPath);
-            cell->actionBlock = [weak](int tag) {
-                if (auto self = weak.lock()) self->headTapped(tag);
+            cell->actionBlock = [weak](MyHeadCell::Action action) {
+                if (auto self = weak.lock()) self->headTapped(action);
             };
             return cell;
         }
@@ -229,8 +230,8 @@ std::shared_ptr<ui::TableViewCell> MyVC::cellForRowAtIndexPath(ui::TableView& ta
     if (indexPath.section == 0) {
         auto cell = MyRechargeCashCell::getMyRechargeCashCellWithTable(tableView);
         cell->setConfigMyRechargeCashCellWith(dicResult.get(), indexPath);
-        cell->actionBlock = [weak](int tag) {
-            if (auto self = weak.lock()) self->rechargeCashTapped(tag);
+        cell->actionBlock = [weak](MyRechargeCashCell::Action action) {
+            if (auto self = weak.lock()) self->rechargeCashTapped(action);
         };
         return cell;
     }
@@ -240,44 +241,47 @@ std::shared_ptr<ui::TableViewCell> MyVC::cellForRowAtIndexPath(ui::TableView& ta
     return cell;
 }
 
-void MyVC::headTapped(int tag) {
-    if (tag == kPersonalInfoButtonTag)
+void MyVC::headTapped(MyHeadCell::Action action) {
+    if (action == MyHeadCell::Action::Information)
         qxPushViewController(std::make_shared<MyInformationVC>(), true);
     else
         qxPushViewController(std::make_shared<MyAssetsDetailVC>(), true);
 }
 
-void MyVC::showAlert(const char* message, const char* other, int tag) {
-    std::weak_ptr<ui::AlertViewDelegate> delegate = weakSelf<MyVC>();
-    auto alert = ui::AlertView::create("提示", message, delegate, "取消", {other});
-    alert->tag = tag;
+void MyVC::showAlert(Alert which) {
+    const bool realName = which == Alert::RealName;
+    auto alert = ui::AlertView::create("提示", realName ? kRealNameAlertMessage : kBankCardAlertMessage, {},
+                                       "取消", {realName ? "去认证" : "去绑定"});
+    alert->onClick = [weak = weakSelf<MyVC>(), which](ui::AlertView&, int buttonIndex) {
+        if (auto self = weak.lock()) self->alertClicked(which, buttonIndex);
+    };
     alert->show();
 }
 
-void MyVC::rechargeCashTapped(int tag) {
+void MyVC::rechargeCashTapped(MyRechargeCashCell::Action action) {
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
     const base::Value& index = base::entry(dicResult.get(), "userIndex");
     if (AccountRecord::exactText(index, "nameStatus") != "2") {
-        showAlert(kRealNameAlertMessage, "去认证", kRealNameAlertTag);
+        showAlert(Alert::RealName);
         return;
     }
     if (AccountRecord::exactText(dicResult.get(), "userBank") != "1") {
-        showAlert(kBankCardAlertMessage, "去绑定", kBankCardAlertTag);
+        showAlert(Alert::BankCard);
         return;
     }
-    if (tag == MyRechargeCashCell::kRechargeTag)
+    if (action == MyRechargeCashCell::Action::Recharge)
         qxPushViewController(std::make_shared<MyRechareVC>(), true);
     else
         qxPushViewController(std::make_shared<MyWithdrawVC>(), true);
 }
 
-void MyVC::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+void MyVC::alertClicked(Alert alert, int buttonIndex) {
     if (buttonIndex == 0) return;
-    if (alert.tag == kBankCardAlertTag) {
+    if (alert == Alert::BankCard) {
         auto list = std::make_shared<MyBankListVC>();
         list->isBind = false;
         qxPushViewController(list, true);
-    } else if (alert.tag == kRealNameAlertTag) {
+    } else {
         auto certification = std::make_shared<MyRealNameCertificationVC>();
         certification->realNamePopRootVC = true;
         qxPushViewController(certification, true);
@@ -300,7 +304,7 @@ void MyVC::menuTapped(const std::string& title) {
         qxPushViewController(std::make_shared<MyLuckyMoneyVC>(), true);
     } else if (title == "银行卡") {
         if (AccountRecord::exactText(base::entry(dicResult.get(), "userIndex"), "nameStatus") != "2") {
-            showAlert(kRealNameAlertMessage, "去认证", kRealNameAlertTag);
+            showAlert(Alert::RealName);
             return;
         }
         auto list = std::make_shared<MyBankListVC>();

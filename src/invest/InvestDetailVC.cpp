@@ -233,20 +233,21 @@ void InvestDetailVC::moreInfo() {
 void InvestDetailVC::answerBtnClick() {
     auto sheet = ShareLuckyMoneyToWeChat::create(view()->bounds());
     auto weak = weakSelf<InvestDetailVC>();
-    sheet->setShareToWechat([weak](int64_t index) {
-        if (auto self = weak.lock()) self->configShareWithIndex(index);
+    sheet->setShareToWechat([weak](ShareLuckyMoneyToWeChat::Target target) {
+        if (auto self = weak.lock()) self->configShareWithIndex(target);
     });
     sheet->show();
 }
 
-void InvestDetailVC::configShareWithIndex(int64_t index) {
+void InvestDetailVC::configShareWithIndex(ShareLuckyMoneyToWeChat::Target target) {
     services::ShareContent content;
     content.text = "邀请好友疯狂送现金";
     content.image = gfx::Image::named("Red");
     content.url = BaseRequest::serviceHost();
     content.title = "邀请好友";
     content.type = 0;
-    const int platform = index == 2 ? services::WechatTimeline : services::WechatSession;
+    const int platform = target == ShareLuckyMoneyToWeChat::Target::Moment ? services::WechatTimeline
+                                                                           : services::WechatSession;
     services::ShareService::shared()->share(platform, content, [](int state, const std::string& error) {
         if (state == services::ShareSuccess)
             base::Log::line("分享成功!");

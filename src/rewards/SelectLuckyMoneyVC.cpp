@@ -247,8 +247,8 @@ double SelectLuckyMoneyVC::heightForFooterInSection(ui::TableView&, int) {
 
 std::shared_ptr<ui::View> SelectLuckyMoneyVC::viewForHeaderInSection(ui::TableView&, int) {
     return LuckyMoneyTabs::rulesHeader(tabOf(selectIndex).rules, selectIndex, isUseable,
-                                       [weak = weakSelf<SelectLuckyMoneyVC>()](int64_t tag) {
-                                           if (auto self = weak.lock()) self->btnInfoClick(tag);
+                                       [weak = weakSelf<SelectLuckyMoneyVC>()](int64_t tab) {
+                                           if (auto self = weak.lock()) self->btnInfoClick(tab);
                                        });
 }
 
@@ -281,11 +281,11 @@ std::shared_ptr<ui::TableViewCell> SelectLuckyMoneyVC::cellForRowAtIndexPath(ui:
 
 // ---- rules page and swipes ----------------------------------------------------------------------
 
-void SelectLuckyMoneyVC::btnInfoClick(int64_t tag) {
-    const Tab& tab = tabOf(tag);
+void SelectLuckyMoneyVC::btnInfoClick(int64_t tab) {
+    const Tab& shown = tabOf(tab);
     auto web = std::make_shared<CommonWebVC>();
-    web->setStrTitle(tab.rules);
-    web->setStrWebUrl(std::string("/appcontent/config/") + tab.pageKey + ".app");
+    web->setStrTitle(shown.rules);
+    web->setStrWebUrl(std::string("/appcontent/config/") + shown.pageKey + ".app");
     qxPushViewController(web, true);
 }
 

@@ -132,12 +132,6 @@ std::vector<std::string> UiDriver::visibleTexts() const {
     return out;
 }
 
-std::shared_ptr<ui::View> UiDriver::findTag(int tag) const {
-    for (auto& v : visibleViews())
-        if (v->tag == tag) return v;
-    return nullptr;
-}
-
 gfx::Point UiDriver::centerOf(const ui::View& v) const {
     layout();
     gfx::Rect b = v.bounds();

@@ -1,8 +1,8 @@
 #pragma once
-// Drives a view tree the way a person would: finds views by what is on screen (text), by tag or by
-// class; taps through hit testing; types into fields character by character through their
-// should-change check; deletes; swipes and pulls; scrolls tables to rows; picks picker rows; moves
-// the manual clock; renders the screen to PNG.
+// Drives a view tree the way a person would: finds views by what is on screen (text) or by class;
+// taps through hit testing; types into fields character by character through their should-change
+// check; deletes; swipes and pulls; scrolls tables to rows; picks picker rows; moves the manual
+// clock; renders the screen to PNG.
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,7 +51,6 @@ public:
     std::shared_ptr<ui::View> findTextContaining(const std::string& part) const;
     bool hasText(const std::string& text) const { return findText(text) != nullptr; }
     std::vector<std::string> visibleTexts() const;
-    std::shared_ptr<ui::View> findTag(int tag) const;
     template <class T> std::vector<std::shared_ptr<T>> findAll() const {
         std::vector<std::shared_ptr<T>> out;
         for (auto& v : visibleViews())
