@@ -8,12 +8,6 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
-namespace {
-constexpr double kCardWidth = 280;
-constexpr double kCardHeight = 175;
-constexpr double kRowHeight = 50;
-} // namespace
-
 void CustomUpLoadImageView::showWithTitle(const std::string& title) {
     initInterfaceWithTitle(title);
     if (vContent) animationWithView(*vContent, 1.0);
@@ -35,14 +29,14 @@ void CustomUpLoadImageView::initInterfaceWithTitle(const std::string& title) {
     vContent->layer.cornerRadius = 5;
     vContent->setClipsToBounds(true);
 
-    lblTipShow = UIKitFactory::createLabelWithFrame({0, 0, kCardWidth, kRowHeight}, title,
+    lblTipShow = UIKitFactory::createLabelWithFrame({0, 0, kCardWidth, kCardRowHeight}, title,
                                                     gfx::Font::boldSystemFont(14), theme::kTextDark,
                                                     gfx::TextAlignment::Center, vContent);
     lblTipShow->setBackgroundColor(gfx::Color::white());
 
     std::weak_ptr<CustomUpLoadImageView> weak = self;
     auto makeButton = [&](double y, const std::string& text, Source source) {
-        auto button = UIKitFactory::createButtonWithFrame({0, y, kCardWidth, kRowHeight}, text, "", "",
+        auto button = UIKitFactory::createButtonWithFrame({0, y, kCardWidth, kCardRowHeight}, text, "", "",
                                                           gfx::Font::systemFont(14), theme::kTextDark,
                                                           gfx::Color::white(), vContent);
         button->addAction(

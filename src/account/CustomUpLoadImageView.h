@@ -14,6 +14,11 @@ class CustomUpLoadImageViewDelegate;
 
 class CustomUpLoadImageView : public ui::View {
 public:
+    // The card, and its rows: the title, each button.
+    static constexpr double kCardWidth = 280;
+    static constexpr double kCardHeight = 175;
+    static constexpr double kCardRowHeight = 50;
+
     // Where the photo is to come from: the camera or the album.
     enum class Source { Camera, Library };
 

@@ -22,6 +22,12 @@ class LoginVC : public SecondLevelViewController,
                 public ui::TextFieldDelegate,
                 public UserManager::LoginPage {
 public:
+    // The panel's two rows (phone, password): their height, their titles' width, the inset of the line
+    // between them.
+    static constexpr double kFieldRowHeight = 50;
+    static constexpr double kFieldTitleWidth = 60;
+    static constexpr double kSeparatorInset = 15;
+
     LoginVC();
     ~LoginVC() override;
 

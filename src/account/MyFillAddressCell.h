@@ -23,6 +23,8 @@ class View;
 
 class MyFillAddressCell : public ui::TableViewCell, public ui::TextFieldDelegate {
 public:
+    // The height of the title and the field (the separator lies under them).
+    static constexpr double kFieldHeight = 41;
     static constexpr const char* kReuseIdentifier = "MyFillAddressCell";
 
     MyFillAddressCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);

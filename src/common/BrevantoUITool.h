@@ -1,16 +1,19 @@
 #pragma once
-// Class-method UI helpers: the full-width commit button, separator lines, amounts in units of ten
-// thousand, and makers of text fields with a left title or image.
+// Class-method UI helpers: the full-width commit button, separator lines, form rows' titles, amounts
+// in units of ten thousand and their figures' style, and makers of text fields with a left title or
+// image.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "gfx/Color.h"
+#include "gfx/Font.h"
 #include "gfx/Geometry.h"
 #include "ui/TextField.h"
 
 namespace ui {
 class Button;
+class Label;
 class View;
 } // namespace ui
 
@@ -41,9 +44,18 @@ public:
     static std::shared_ptr<ui::View>
     createSeparatorLineWithPosition(gfx::Point position, double withWidth,
                                     const std::shared_ptr<ui::View>& superView);
+    // The title of a form's row at `frame`: `title` in font 14, grey 51, left-aligned.
+    static std::shared_ptr<ui::Label> createRowTitleWithFrame(const gfx::Rect& frame,
+                                                              const std::string& title,
+                                                              const std::shared_ptr<ui::View>& superView);
     // Amounts of 10000 yuan or more as ten thousands with two decimals, exact and rounded half up
     // ("123456" → "12.35万"); smaller amounts and text that is no amount unchanged.
     static std::string stringToWanString(const std::string& amount);
+    // A figure and its unit ("9.50%", "12.35万", "3个月"): every character of the label's text but
+    // the last `tail` (UTF-16 units) in `font`, and in `color` when one is given; a text of no more
+    // than `tail` characters is left as it is.
+    static void styleHead(ui::Label& label, size_t tail, const gfx::Font& font,
+                          const gfx::Color* color = nullptr);
 
     static std::shared_ptr<ui::TextField>
     CreateTextFieldWithFrame(const gfx::Rect& frame, const std::string& placeHolder, bool isSecurity,

@@ -20,6 +20,9 @@ class View;
 
 class MyHeadCell : public ui::TableViewCell {
 public:
+    // The upper area (avatar, name, phone) and the side margins.
+    static constexpr double kUpperHeight = 49;
+    static constexpr double kSideInset = 20;
     static constexpr const char* kReuseIdentifier = "MyHeadCell";
     static constexpr double kHeight = 131;
     // What the user asked for: the personal information (the upper area) or the assets detail (the

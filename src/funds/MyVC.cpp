@@ -37,7 +37,7 @@
 
 namespace {
 
-base::Value row(const char* icon, const char* title, const char* line) {
+base::Value menuRow(const char* icon, const char* title, const char* line) {
     return base::Value{{"icon", icon}, {"title", title}, {"line", line}};
 }
 
@@ -61,9 +61,9 @@ void MyVC::viewDidLoad() {
 
 void MyVC::setUpDataSource() {
     arrList = {
-        {row("myListIcon1", "我的投资", "short"), row("myListIcon2", "我的红包", "long")},
-        {row("myListIcon3", "银行卡", "short"), row("myListIcon4", "交易记录", "long")},
-        {row("myListIcon5", "安全设置", "short"), row("myListIcon6", "分享有好礼", "long")},
+        {menuRow("myListIcon1", "我的投资", "short"), menuRow("myListIcon2", "我的红包", "long")},
+        {menuRow("myListIcon3", "银行卡", "short"), menuRow("myListIcon4", "交易记录", "long")},
+        {menuRow("myListIcon5", "安全设置", "short"), menuRow("myListIcon6", "分享有好礼", "long")},
     };
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-base::Value row(const char* label, const char* imv) {
+base::Value moreRow(const char* label, const char* imv) {
     return base::Value{{"label", label}, {"imv", imv}};
 }
 
@@ -26,14 +26,15 @@ void MoreVC::viewDidLoad() {
 void MoreVC::setUpView() {
     setTitle("更多");
     baseSetup(BackButtonNone);
-    arrDataOne = base::Value::array({row("网站公告", "Notice"), row("关于我们", "about"),
-                                     row("产品服务", "service"), row("常见问题", "problem")});
-    base::Value phone = row("电话客服", "cell");
+    arrDataOne = base::Value::array({moreRow("网站公告", "Notice"), moreRow("关于我们", "about"),
+                                     moreRow("产品服务", "service"), moreRow("常见问题", "problem")});
+    base::Value phone = moreRow("电话客服", "cell");
     phone["phoneNum"] = "";
-    arrDataTwo = base::Value::array({row("安全保障", "umbrella"), phone, row("意见反馈", "feedback")});
-    base::Value version = row("版本号", "question_n");
+    arrDataTwo =
+        base::Value::array({moreRow("安全保障", "umbrella"), phone, moreRow("意见反馈", "feedback")});
+    base::Value version = moreRow("版本号", "question_n");
     version["Version"] = std::string("V") + BREVANTO_VERSION;
-    arrDataThree = base::Value::array({version, row("给个好评", "Praise")});
+    arrDataThree = base::Value::array({version, moreRow("给个好评", "Praise")});
 
     tbvMore = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
     tbvMore->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());
@@ -141,14 +142,14 @@ void MoreVC::requestServerPhoneNumData() {
     auto self = std::static_pointer_cast<MoreVC>(sharedController());
     AccountRequest(servicePhone_.ask())
         .getServerPhoneWithDict(
-        base::Value::object(),
-        [self](const base::Value& result) {
-            base::UserDefaults::standard().setObject("tel", base::text(result, "tel"));
-            self->refreshHeader->endRefreshing();
-            self->tbvMore->reloadData();
-        },
-        [self](int64_t code, const std::string& message) {
-            self->showFailure(code, message);
-            self->refreshHeader->endRefreshing();
-        });
+            base::Value::object(),
+            [self](const base::Value& result) {
+                base::UserDefaults::standard().setObject("tel", base::text(result, "tel"));
+                self->refreshHeader->endRefreshing();
+                self->tbvMore->reloadData();
+            },
+            [self](int64_t code, const std::string& message) {
+                self->showFailure(code, message);
+                self->refreshHeader->endRefreshing();
+            });
 }

@@ -29,7 +29,7 @@
 
 namespace {
 
-base::Value row(const std::string& title, const std::string& content) {
+base::Value infoRow(const std::string& title, const std::string& content) {
     return base::Value{{"title", title}, {"content", content}};
 }
 
@@ -126,13 +126,13 @@ void InvestDetailVC::tenderDetailLoaded(const base::Value& result) {
     if (base::floatValue(info, "tenderProgressRate") == 100.0f) disableBuy(base::text(info, "borrowStatus"));
     headView->configViewWithDict(info, true);
     arrDataSource = base::Value::array({
-        row("产品名称", base::text(info, "borrowTitle")),
-        row("项目总额", base::text(info, "borrowSum")),
-        row("起息日期", base::text(info, "publishTime")),
-        row("到期日期", base::text(info, "endTime")),
-        row("剩余投标时间", base::text(info, "allowTenderTime_cal")),
-        row("还款方式", base::text(info, "repayType")),
-        row("计息方式", "满标起息"),
+        infoRow("产品名称", base::text(info, "borrowTitle")),
+        infoRow("项目总额", base::text(info, "borrowSum")),
+        infoRow("起息日期", base::text(info, "publishTime")),
+        infoRow("到期日期", base::text(info, "endTime")),
+        infoRow("剩余投标时间", base::text(info, "allowTenderTime_cal")),
+        infoRow("还款方式", base::text(info, "repayType")),
+        infoRow("计息方式", "满标起息"),
     });
     refreshHeader->endRefreshing();
     tbvMain->reloadData();
@@ -146,12 +146,12 @@ void InvestDetailVC::transferDetailLoaded(const base::Value& result) {
     const base::Value& transfer = base::entry(dictParm, "borrowTransfer");
     headView->configViewWithDict(transfer, false);
     arrDataSource = base::Value::array({
-        row("转让项目", base::text(transfer, "borrow_title")),
-        row("项目总额", base::text(transfer, "borrowSum")),
-        row("发布时间", base::text(transfer, "publishDatetime")),
-        row("转让人", base::text(transfer, "userAccount")),
-        row("还款方式", base::text(transfer, "repaymentStyle")),
-        row("计息方式", "满标起息"),
+        infoRow("转让项目", base::text(transfer, "borrow_title")),
+        infoRow("项目总额", base::text(transfer, "borrowSum")),
+        infoRow("发布时间", base::text(transfer, "publishDatetime")),
+        infoRow("转让人", base::text(transfer, "userAccount")),
+        infoRow("还款方式", base::text(transfer, "repaymentStyle")),
+        infoRow("计息方式", "满标起息"),
     });
     refreshHeader->endRefreshing();
     tbvMain->reloadData();
