@@ -575,10 +575,6 @@ locale_t cLocale() {
     return c;
 }
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -592,7 +588,9 @@ size_t utf8Length(const unsigned char* p, const unsigned char* end) {
     const unsigned char b = p[0];
     const size_t left = size_t(end - p);
     auto tail = [&](size_t i) { return i < left && p[i] >= 0x80 && p[i] <= 0xbf; };
-    auto in = [&](size_t i, unsigned char lo, unsigned char hi) { return i < left && p[i] >= lo && p[i] <= hi; };
+    auto in = [&](size_t i, unsigned char lo, unsigned char hi) {
+        return i < left && p[i] >= lo && p[i] <= hi;
+    };
     if (b >= 0xc2 && b <= 0xdf) return tail(1) ? 2 : 0;
     if (b == 0xe0) return in(1, 0xa0, 0xbf) && tail(2) ? 3 : 0;
     if ((b >= 0xe1 && b <= 0xec) || b == 0xee || b == 0xef) return tail(1) && tail(2) ? 3 : 0;
@@ -687,8 +685,8 @@ void packFloat(char*& out, double d) {
     }
 }
 
-void packLength(char*& out, size_t n, unsigned char fix, size_t fixMost, unsigned char b8,
-                unsigned char b16, unsigned char b32) {
+void packLength(char*& out, size_t n, unsigned char fix, size_t fixMost, unsigned char b8, unsigned char b16,
+                unsigned char b32) {
     if (n <= fixMost) {
         put(out, char(fix | n));
     } else if (b8 && n <= 0xff) {
@@ -728,10 +726,10 @@ void packString(char*& out, std::string_view s) {
 // Reads JSON text as nlohmann's reader reads it (RFC 8259: a UTF-8 byte order mark skipped at the
 // start, strings of well-formed UTF-8 with their escapes and surrogate pairs, numbers as unsigned,
 // signed or floating as that reader types them, nothing but white space after the value up to the
-// end or a NUL byte, a number too large for a double refused), handing the tree around the lists to a ListReader and packing
-// each element of a list straight from the text into its record's MessagePack bytes, as
-// to_msgpack packs the element's tree (keys in order, the later of a key given twice), without
-// building that tree.
+// end or a NUL byte, a number too large for a double refused), handing the tree around the lists to a
+// ListReader and packing each element of a list straight from the text into its record's MessagePack bytes,
+// as to_msgpack packs the element's tree (keys in order, the later of a key given twice), without building
+// that tree.
 class TextReader {
 public:
     TextReader(std::string_view text, ListReader& sink)
@@ -760,7 +758,7 @@ private:
     static_assert(sizeof(Node) == 16);
 
     void space() {
-        while (p_ < end_ && isSpace(*p_))
+        while (p_ < end_ && jsonscan::isSpace(*p_))
             ++p_;
     }
 
@@ -794,14 +792,30 @@ private:
             if (c != '\\') return false; // a control character
             if (++p_ >= end_) return false;
             switch (*p_++) {
-            case '"': out.push_back('"'); break;
-            case '\\': out.push_back('\\'); break;
-            case '/': out.push_back('/'); break;
-            case 'b': out.push_back('\b'); break;
-            case 'f': out.push_back('\f'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
+            case '"':
+                out.push_back('"');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case '/':
+                out.push_back('/');
+                break;
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
             case 'u': {
                 uint32_t cp = 0;
                 if (!hex4(cp)) return false;
@@ -870,8 +884,10 @@ private:
             bool fits = true;
             for (const char* d = start + (negative ? 1 : 0); d < p_ && fits; ++d) {
                 const uint64_t v = uint64_t(*d - '0');
-                if (magnitude > (UINT64_MAX - v) / 10) fits = false;
-                else magnitude = magnitude * 10 + v;
+                if (magnitude > (UINT64_MAX - v) / 10)
+                    fits = false;
+                else
+                    magnitude = magnitude * 10 + v;
             }
             if (fits && !negative) {
                 kind = Unsigned;
@@ -880,7 +896,8 @@ private:
             }
             if (fits && magnitude <= uint64_t(INT64_MAX) + 1) {
                 kind = Integer;
-                bits = magnitude == uint64_t(INT64_MAX) + 1 ? uint64_t(INT64_MIN) : uint64_t(-int64_t(magnitude));
+                bits = magnitude == uint64_t(INT64_MAX) + 1 ? uint64_t(INT64_MIN)
+                                                            : uint64_t(-int64_t(magnitude));
                 return true;
             }
         }
@@ -963,9 +980,12 @@ private:
             std::string text;
             return string(text) && sink_.string(text);
         }
-        case 't': return literal("true", 4) && sink_.boolean(true);
-        case 'f': return literal("false", 5) && sink_.boolean(false);
-        case 'n': return literal("null", 4) && sink_.null();
+        case 't':
+            return literal("true", 4) && sink_.boolean(true);
+        case 'f':
+            return literal("false", 5) && sink_.boolean(false);
+        case 'n':
+            return literal("null", 4) && sink_.null();
         default: {
             Kind kind{};
             uint64_t bits = 0;
@@ -1126,7 +1146,9 @@ private:
             return root || sink_.elementCost(treecost::string(length));
         }
         if (c == 't' || c == 'f' || c == 'n') {
-            const bool ok = c == 't' ? literal("true", 4) : c == 'f' ? literal("false", 5) : literal("null", 4);
+            const bool ok = c == 't'   ? literal("true", 4)
+                            : c == 'f' ? literal("false", 5)
+                                       : literal("null", 4);
             if (!ok) return false;
             packedMost_ += 1;
             return push({c == 't' ? True : c == 'f' ? False : Null, 0, 0});
@@ -1152,18 +1174,30 @@ private:
     void pack(size_t i, char*& out) {
         const Node& n = nodes_[i];
         switch (n.kind) {
-        case Null: put(out, char(0xc0)); return;
-        case False: put(out, char(0xc2)); return;
-        case True: put(out, char(0xc3)); return;
-        case Unsigned: packUnsigned(out, n.bits); return;
-        case Integer: packInteger(out, int64_t(n.bits)); return;
+        case Null:
+            put(out, char(0xc0));
+            return;
+        case False:
+            put(out, char(0xc2));
+            return;
+        case True:
+            put(out, char(0xc3));
+            return;
+        case Unsigned:
+            packUnsigned(out, n.bits);
+            return;
+        case Integer:
+            packInteger(out, int64_t(n.bits));
+            return;
         case Float: {
             double d = 0;
             std::memcpy(&d, &n.bits, sizeof d);
             packFloat(out, d);
             return;
         }
-        case String: packString(out, text(n)); return;
+        case String:
+            packString(out, text(n));
+            return;
         case Array:
             packLength(out, n.size, 0x90, 15, 0, 0xdc, 0xdd);
             for (size_t c = i + 1; c < n.bits; c = after(c))
@@ -1174,7 +1208,8 @@ private:
             const size_t base = members_.size();
             bool ordered = true;
             for (size_t c = i + 1; c < n.bits; c = after(c + 1)) {
-                if (members_.size() > base && !(text(nodes_[members_.back()]) < text(nodes_[c]))) ordered = false;
+                if (members_.size() > base && !(text(nodes_[members_.back()]) < text(nodes_[c])))
+                    ordered = false;
                 members_.push_back(uint32_t(c));
             }
             auto first = members_.begin() + std::ptrdiff_t(base);
@@ -1239,7 +1274,8 @@ bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPat
     // malformed, or too costly unless its whole tree fits its budget: that one is read again
     // without counting, since what is held at once (the tree without the lists' elements, one
     // element, and the records) is no more than that tree.
-    const ListReader::Limits limits{budget.treeBytes(text.size()), budget.recordBytes(text.size()), budget.most};
+    const ListReader::Limits limits{budget.treeBytes(text.size()), budget.recordBytes(text.size()),
+                                    budget.most};
     Value parsed;
     bool read = false;
     {

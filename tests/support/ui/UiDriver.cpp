@@ -19,6 +19,12 @@
 
 namespace testsupport {
 
+std::shared_ptr<ui::View> filledBox(const gfx::Rect& frame, gfx::Color background) {
+    auto v = std::make_shared<ui::View>(frame);
+    v->setBackgroundColor(background);
+    return v;
+}
+
 namespace {
 // Real seconds one advance() waits, all its steps together, for answers to land: generous, as a
 // sanitizer build on a loaded machine takes seconds over an answer of many megabytes.

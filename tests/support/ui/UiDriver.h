@@ -22,6 +22,9 @@ class PickerView;
 
 namespace testsupport {
 
+// A plain view of `frame` filled with `background`: the boxes the drawing tests stack up.
+std::shared_ptr<ui::View> filledBox(const gfx::Rect& frame, gfx::Color background);
+
 // Installs a ManualClock on the main run loop and clears the loop, touches and first responder;
 // undoes it at the end of the test.
 class ManualClockScope {
