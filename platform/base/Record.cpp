@@ -355,14 +355,15 @@ Value RecordList::toValue() const {
     return out;
 }
 
-// Builds the tree as nlohmann's own reader does (a later value of a key given twice replaces the
-// earlier), except inside the lists it is given: there each element is built on its own, made
-// into a record as soon as it is complete and dropped from the tree. Given limits, it counts what it
-// holds as it goes (as jsonShape counts a tree) and stops once that passes them.
-class ListReader final : public nlohmann::json_sax<Value> {
+// Builds the tree around the lists it is given as nlohmann's own reader does (a later value of a key
+// given twice replaces the earlier), from the tokens the TextReader hands it; the elements of the
+// lists never reach the tree: the TextReader packs each straight from the text and hands it over
+// whole (takePacked). Given limits, it counts what it holds as it goes (as jsonShape counts a tree)
+// and stops once that passes them.
+class ListReader final {
 public:
     struct Limits {
-        size_t tree;    // the tree and the element being built
+        size_t tree;    // the tree and the element being read
         size_t records; // the records of every list
         size_t most;    // both together
     };
@@ -373,22 +374,21 @@ public:
     // Whether the reading stopped for what it held.
     bool tooCostly() const { return tooCostly_; }
 
-    bool null() override { return value(Value(nullptr), 0); }
-    bool boolean(bool v) override { return value(Value(v), 0); }
-    bool number_integer(number_integer_t v) override { return value(Value(v), 0); }
-    bool number_unsigned(number_unsigned_t v) override { return value(Value(v), 0); }
-    bool number_float(number_float_t v, const string_t&) override { return value(Value(v), 0); }
-    bool string(string_t& v) override {
+    bool null() { return value(Value(nullptr), 0); }
+    bool boolean(bool v) { return value(Value(v), 0); }
+    bool number_integer(int64_t v) { return value(Value(v), 0); }
+    bool number_unsigned(uint64_t v) { return value(Value(v), 0); }
+    bool number_float(double v) { return value(Value(v), 0); }
+    bool string(std::string& v) {
         const size_t cost = treecost::string(v.size());
         return value(Value(std::move(v)), cost);
     }
-    bool binary(binary_t& v) override { return value(Value::binary(std::move(v)), 0); }
 
-    bool start_object(std::size_t) override { return open(Value::value_t::object); }
-    bool start_array(std::size_t) override {
+    bool start_object() { return open(Value::value_t::object); }
+    bool start_array() {
         if (!open(Value::value_t::array)) return false;
         // A list of `paths_` starts: its elements go to its records from now on.
-        if (list_ < 0 && element_ < 0) {
+        if (list_ < 0) {
             const size_t depth = stack_.size() - 1;
             for (size_t i = 0; i < paths_.size(); ++i) {
                 if (onPath(paths_[i], depth) && paths_[i].size() == depth) {
@@ -400,37 +400,33 @@ public:
         }
         return true;
     }
-    bool end_object() override { return close(); }
-    bool end_array() override {
-        if (list_ >= 0 && element_ < 0 && stack_.size() - 1 == listDepth_) list_ = -1;
+    bool end_object() { return close(); }
+    bool end_array() {
+        if (list_ >= 0 && stack_.size() - 1 == listDepth_) list_ = -1;
         return close();
     }
 
-    bool key(string_t& k) override {
+    bool key(std::string& k) {
         const size_t depth = stack_.size();
         if (keys_.size() < depth + 1) keys_.resize(depth + 1);
         keys_[depth] = k;
         // A key on the way to a list given again: its later value replaces the earlier one, and
         // with it the records read so far of every list under it.
-        if (list_ < 0 && element_ < 0)
+        if (list_ < 0)
             for (size_t i = 0; i < paths_.size(); ++i)
                 if (paths_[i].size() >= depth && onPath(paths_[i], depth)) {
                     recordBytes_ -= std::min(recordBytes_, lists_[i].heapBytes());
                     lists_[i].clear();
                 }
-        held() += treecost::member(k.size());
+        treeBytes_ += treecost::member(k.size());
         objectElement_ = &(*stack_.back())[std::move(k)];
         return withinLimits();
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-
     // Whether the value about to be read is an element of a list: then it is packed straight from
     // the text (TextReader) and handed over whole with takePacked, its parts counted with
-    // elementCost as they are read, as if it had been built here.
-    bool wantsPacked() const { return inList(); }
+    // elementCost as they are read, as its tree would cost.
+    bool wantsPacked() const { return list_ >= 0 && stack_.size() == listDepth_ + 1; }
     bool elementCost(size_t cost) {
         elementBytes_ += cost;
         return withinLimits();
@@ -472,12 +468,6 @@ private:
         return true;
     }
 
-    // Whether the value about to be placed is an element of the list being read.
-    bool inList() const { return list_ >= 0 && element_ < 0 && stack_.size() == listDepth_ + 1; }
-
-    // The count that what is placed now adds to: the element being built, or the tree.
-    size_t& held() { return element_ >= 0 ? elementBytes_ : treeBytes_; }
-
     bool withinLimits() {
         if (!limits_) return true;
         // The element as its tree would cost, or what reading it holds, whichever is more.
@@ -498,7 +488,7 @@ private:
         }
         if (stack_.back()->is_array()) {
             Value& array = *stack_.back();
-            held() += treecost::elements(array.size() + 1) - treecost::elements(array.size());
+            treeBytes_ += treecost::elements(array.size() + 1) - treecost::elements(array.size());
             array.push_back(std::move(v));
             return &array.back();
         }
@@ -507,44 +497,20 @@ private:
     }
 
     bool value(Value&& v, size_t cost) {
-        if (inList()) return take(std::move(v));
-        held() += cost;
+        treeBytes_ += cost;
         place(std::move(v));
         return withinLimits();
     }
 
     bool open(Value::value_t kind) {
-        const size_t cost = treecost::container(kind == Value::value_t::object);
-        if (inList()) {
-            // An element of the list that is itself a container: built apart.
-            element_ = int(stack_.size());
-            element = Value(kind);
-            elementBytes_ = cost;
-            stack_.push_back(&element);
-            return withinLimits();
-        }
-        held() += cost;
+        treeBytes_ += treecost::container(kind == Value::value_t::object);
         stack_.push_back(place(Value(kind)));
         return withinLimits();
     }
 
     bool close() {
         stack_.pop_back();
-        if (element_ >= 0 && int(stack_.size()) == element_) {
-            element_ = -1;
-            elementBytes_ = 0;
-            return take(std::move(element));
-        }
         return true;
-    }
-
-    bool take(Value&& v) {
-        RecordList& list = lists_[size_t(list_)];
-        const size_t before = list.heapBytes();
-        list.push_back(Record(v));
-        recordBytes_ += list.heapBytes() - before;
-        v = Value();
-        return withinLimits();
     }
 
     Value& root_;
@@ -554,12 +520,10 @@ private:
     std::vector<Value*> stack_;
     std::vector<std::string> keys_; // keys_[d]: the last key read at depth d (inside d containers)
     Value* objectElement_{nullptr};
-    Value element;    // the element of a list being built
-    int element_{-1}; // the depth of `element` while it is being built
-    int list_{-1};    // the list being read
+    int list_{-1}; // the list being read
     size_t listDepth_{0};
-    // What is held, counted as it is built: the tree, the element being built, what the text reader
-    // holds to read elements, the records.
+    // What is held, counted as it is read: the tree, the element being read (as its tree would
+    // cost), what the text reader holds to read elements, the records.
     size_t treeBytes_{0};
     size_t elementBytes_{0};
     size_t scratchBytes_{0};
@@ -928,7 +892,7 @@ private:
         case '{': {
             if (++depth > kMaxJsonDepth) return false;
             ++p_;
-            if (!sink_.start_object(std::size_t(-1))) return false;
+            if (!sink_.start_object()) return false;
             space();
             if (p_ < end_ && *p_ == '}') {
                 ++p_;
@@ -957,7 +921,7 @@ private:
         case '[': {
             if (++depth > kMaxJsonDepth) return false;
             ++p_;
-            if (!sink_.start_array(std::size_t(-1))) return false;
+            if (!sink_.start_array()) return false;
             space();
             if (p_ < end_ && *p_ == ']') {
                 ++p_;
@@ -994,7 +958,7 @@ private:
             if (kind == Integer) return sink_.number_integer(int64_t(bits));
             double d = 0;
             std::memcpy(&d, &bits, sizeof d);
-            return sink_.number_float(d, noText_);
+            return sink_.number_float(d);
         }
         }
     }
@@ -1251,7 +1215,6 @@ private:
     // What the sink was last told the reading holds.
     size_t reported_{0};
     std::vector<uint32_t> members_;
-    std::string noText_;
 };
 
 bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPath>& paths,
@@ -1266,7 +1229,7 @@ bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPat
         return false;
     };
     // The bounds of parseJson. The text is read first counting what it holds, against the tree's
-    // budget for the tree and the element being built and its own for the records; what reads so is
+    // budget for the tree and the element being read and its own for the records; what reads so is
     // what parseJson would read, as the tree it would build (each record takes no more than its
     // element's tree), and the text need not be weighed whole (but for bytes after a NUL byte that
     // ended it: parseJson weighs those too). Only a text refused so is weighed as parseJson weighs
