@@ -182,7 +182,7 @@ void ZLImageViewDisplayView::placeViews() {
 }
 
 void ZLImageViewDisplayView::tapImageButton(size_t i) {
-    if (block_ && i < placedAt_.size() && placedAt_[i] >= 0) block_(imageAt(placedAt_[i]));
+    if (block_) block_(imageAt(placedAt_[i]));
 }
 
 void ZLImageViewDisplayView::stop() {

@@ -54,10 +54,15 @@ TEST_F(KitViewsTest, TouchesCloseTheKeyboardExceptOnViewsMarkedToKeepIt) {
     ASSERT_TRUE(driver.tap(label)); // a label is no exception
     EXPECT_FALSE(keeps->isFirstResponder());
 
-    // An unmarked field gives up the keyboard at the touch (it may take it again on lifting).
+    // An unmarked field gives up the keyboard at the touch (it may take it again on lifting); the
+    // marked one keeps it from the touch on.
     ASSERT_TRUE(driver.tap(keeps));
     driver.touchDown(driver.centerOf(*plain));
     EXPECT_FALSE(keeps->isFirstResponder());
+    ui::TouchRouter::shared().cancelAll();
+    ASSERT_TRUE(driver.tap(keeps));
+    driver.touchDown(driver.centerOf(*keeps));
+    EXPECT_TRUE(keeps->isFirstResponder());
     ui::TouchRouter::shared().cancelAll();
 }
 
