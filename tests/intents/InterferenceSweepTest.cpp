@@ -828,8 +828,6 @@ template <class T> std::function<void(Sweep&)> settled() {
     };
 }
 
-constexpr const char* kTransfer = "TR26120101";
-
 // The reasons of the cells left out, shared by the rows they apply to.
 const char* const kNoLockLoggedOut =
     "logged out there is no way off a held step while its request is on its way: no gesture lock "
