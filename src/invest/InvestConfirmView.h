@@ -40,7 +40,7 @@ public:
 
     // The two limit alerts: the balance is short (its "确定" leads to the recharge screen), or the
     // amount is more than the product has left. Each carries its tag, kAlertBalance or
-    // kAlertRemaining.
+    // kAlertRemaining, which nothing reads.
     enum class Alert { Balance, Remaining };
     static constexpr int kAlertBalance = 10000;
     static constexpr int kAlertRemaining = 20000;
