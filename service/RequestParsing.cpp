@@ -15,11 +15,6 @@ namespace service {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
 // Form encoding: "+" is a blank; a "%" that starts no escape stays as it is.
 std::string percentDecode(std::string_view s) {
     return *base::percentDecode(s, {.plusIsSpace = true, .rejectMalformed = false});
@@ -47,7 +42,8 @@ std::map<std::string, std::string> parseForm(const std::string& body) {
 
 RequestFields requestFields(const httplib::Request& req) {
     RequestFields fields;
-    if (lower(req.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
+    if (base::asciiLowercase(req.get_header_value("Content-Type"))
+            .rfind("application/x-www-form-urlencoded", 0) == 0) {
         fields.form = parseForm(req.body);
     }
     for (const auto& [k, v] : req.params)

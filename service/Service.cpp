@@ -43,11 +43,6 @@ std::string defaultWebDir() {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
 // The byte size a kept request counts for against the record's limit.
 size_t recordedSize(const ReceivedRequest& r) {
     size_t n = r.path.size();
@@ -69,14 +64,14 @@ void sendJson(httplib::Response& res, int status, const Value& body) {
 
 std::string ReceivedRequest::header(const std::string& name) const {
     for (const auto& [k, v] : headers) {
-        if (lower(k) == lower(name)) return v;
+        if (base::asciiLowercase(k) == base::asciiLowercase(name)) return v;
     }
     return "";
 }
 
 bool ReceivedRequest::hasHeader(const std::string& name) const {
     for (const auto& [k, v] : headers) {
-        if (lower(k) == lower(name)) return true;
+        if (base::asciiLowercase(k) == base::asciiLowercase(name)) return true;
     }
     return false;
 }

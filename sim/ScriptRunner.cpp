@@ -253,24 +253,22 @@ void tapAt(const gfx::Rect& visible, const std::shared_ptr<ui::Window>& window) 
 const std::vector<ScriptRunner::Verb>& ScriptRunner::verbs() {
     // In the order the unknown-step error and --help list them.
     static const std::vector<Verb> table = {
-        {"tap", "TEXT | #TAG", Verb::Window, Verb::Any,
+        {"tap", "TEXT | TEXT in TEXT | @NAME", Verb::Window, Verb::Any,
          [](ScriptRunner&, const Step& step, std::string& error) {
              const std::string& arg = step.arg;
              if (arg.empty()) {
-                 error = "tap needs a text or #tag";
+                 error = "tap needs a text or @name";
                  return false;
              }
              std::shared_ptr<ui::View> target;
-             if (arg.size() > 1 && arg[0] == '#') {
-                 char* end = nullptr;
-                 long tag = std::strtol(arg.c_str() + 1, &end, 10);
-                 if (!end || *end != '\0') {
-                     error = "\"" + arg + "\" is not a tag number";
-                     return false;
-                 }
-                 target = ViewFinder::byTag(step.window, static_cast<int>(tag));
+             if (arg.size() > 1 && arg[0] == '@') {
+                 target = ViewFinder::byName(step.window, arg.substr(1));
              } else {
                  target = ViewFinder::byText(step.window, arg);
+                 // "编辑 in 王芳 13612345678": the one of the row (or card) showing the second text.
+                 const size_t in = arg.rfind(" in ");
+                 if (!target && in != std::string::npos)
+                     target = ViewFinder::byTextNear(step.window, arg.substr(0, in), arg.substr(in + 4));
              }
              gfx::Rect visible;
              if (!target || !ViewFinder::isVisible(*target, *step.window, &visible)) {

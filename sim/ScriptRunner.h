@@ -1,6 +1,9 @@
 #pragma once
 // Runs a scenario against the app in the key window, one step per line, as a person would use it:
-//   tap TEXT | tap #TAG     a finger down and up on the visible view showing TEXT (or with TAG)
+//   tap TEXT | tap @NAME    a finger down and up on the visible view showing TEXT (or named NAME:
+//                           its accessibilityIdentifier, for a view that shows no text)
+//   tap TEXT in NEAR        the one showing TEXT in the innermost view (a row, a card) around the
+//                           visible view showing NEAR, where several show TEXT
 //   type TEXT               types TEXT into the focused field, one character at a time
 //   wait SECONDS            lets SECONDS pass on the app's clock in small steps (timers and
 //                           animations run); before each step the answers to the requests in
@@ -93,7 +96,7 @@ public:
     // One step; `error` says what went wrong (without the line number).
     bool step(const std::string& line, std::string& error);
 
-    // The steps a scenario can use, one a line with what follows each ("  tap TEXT | #TAG").
+    // The steps a scenario can use, one a line with what follows each ("  tap TEXT | TEXT in TEXT | @NAME").
     static std::string stepsHelp();
 
     const std::vector<std::string>& screenshots() const { return shots_; }

@@ -130,11 +130,12 @@ bool ViewFinder::isVisible(const ui::View& view, const ui::View& root, gfx::Rect
     return true;
 }
 
-std::shared_ptr<ui::View> ViewFinder::byText(const std::shared_ptr<ui::View>& root, const std::string& text) {
+std::shared_ptr<ui::View> ViewFinder::byText(const std::shared_ptr<ui::View>& root, const std::string& text,
+                                             const std::shared_ptr<ui::View>& within) {
     std::shared_ptr<ui::View> found, control;
     const std::string wanted = trimmed(text);
     if (wanted.empty()) return nullptr;
-    walk(root, [&](const std::shared_ptr<ui::View>& v) {
+    walk(within ? within : root, [&](const std::shared_ptr<ui::View>& v) {
         if (isButtonTitle(*v)) return;
         if (trimmed(textOf(*v)) == wanted && isVisible(*v, *root)) {
             found = v;
@@ -143,6 +144,16 @@ std::shared_ptr<ui::View> ViewFinder::byText(const std::shared_ptr<ui::View>& ro
     });
     // A title and a button often show the same word ("登录"): a person taps the button.
     return control ? control : found;
+}
+
+std::shared_ptr<ui::View> ViewFinder::byTextNear(const std::shared_ptr<ui::View>& root,
+                                                 const std::string& text, const std::string& near) {
+    auto landmark = byText(root, near);
+    if (!landmark) return nullptr;
+    // The innermost view around the landmark that shows the text too: its row, its card, its form.
+    for (auto around = landmark->superview(); around; around = around->superview())
+        if (auto found = byText(root, text, around)) return found;
+    return nullptr;
 }
 
 std::vector<std::string> ViewFinder::visibleTexts(const std::shared_ptr<ui::View>& root) {
@@ -156,10 +167,10 @@ std::vector<std::string> ViewFinder::visibleTexts(const std::shared_ptr<ui::View
     return texts;
 }
 
-std::shared_ptr<ui::View> ViewFinder::byTag(const std::shared_ptr<ui::View>& root, int tag) {
+std::shared_ptr<ui::View> ViewFinder::byName(const std::shared_ptr<ui::View>& root, const std::string& name) {
     std::shared_ptr<ui::View> found;
     walk(root, [&](const std::shared_ptr<ui::View>& v) {
-        if (v->tag == tag && v != root && isVisible(*v, *root)) found = v;
+        if (v->accessibilityIdentifier == name && v != root && isVisible(*v, *root)) found = v;
     });
     return found;
 }

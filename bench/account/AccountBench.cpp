@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include "DYCAddress.h"
+#include "Median.h"
 #include "base/Log.h"
 
 namespace {
@@ -50,12 +51,6 @@ void BM_RegionTree(benchmark::State& state) {
 }
 BENCHMARK(BM_RegionTree)->Unit(benchmark::kMillisecond);
 
-double medianOf(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // Both in alternating blocks of a few reads each, so that both see the same load, and the median
 // of the blocks' ratios (tree / bare parse). With `cold`, the heap gives its free memory back to
 // the system before every read, so each read takes fresh pages from the system as the popup's
@@ -84,9 +79,9 @@ void regionPair(benchmark::State& state, bool cold) {
         tree.push_back(t);
         ratios.push_back(t / b);
     }
-    state.counters["bare_ms"] = medianOf(bare) * 1000;
-    state.counters["tree_ms"] = medianOf(tree) * 1000;
-    state.counters["ratio"] = medianOf(ratios);
+    state.counters["bare_ms"] = benchsupport::median(bare) * 1000;
+    state.counters["tree_ms"] = benchsupport::median(tree) * 1000;
+    state.counters["ratio"] = benchsupport::median(ratios);
 }
 
 void BM_RegionTreeVersusBareParse(benchmark::State& state) {
@@ -97,7 +92,10 @@ BENCHMARK(BM_RegionTreeVersusBareParse)->UseManualTime()->Iterations(40)->Unit(b
 void BM_RegionTreeVersusBareParseColdMemory(benchmark::State& state) {
     regionPair(state, true);
 }
-BENCHMARK(BM_RegionTreeVersusBareParseColdMemory)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionTreeVersusBareParseColdMemory)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

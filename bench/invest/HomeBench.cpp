@@ -15,7 +15,6 @@ using namespace benchsupport;
 namespace {
 
 constexpr int kTabHome = 0;
-constexpr int kFramesPerBlock = 10;
 
 struct HomeFixture {
     BenchApp app;
@@ -35,7 +34,9 @@ struct HomeFixture {
         writeShot(*plain->window, "home-baseline");
         app.makeKey();
     }
-    size_t banners() const { return home->imageViewDisplay ? home->imageViewDisplay->imageViewArray.size() : 0; }
+    size_t banners() const {
+        return home->imageViewDisplay ? home->imageViewDisplay->imageViewArray.size() : 0;
+    }
 };
 
 // The home tab's window drawn as it stands, against the plain baseline window.
@@ -95,6 +96,10 @@ void BM_HomeFrameWithBanners(benchmark::State& state) {
     state.counters["x_served_banners"] = median(ratios);
     state.counters["views_in_strip"] = double(views);
 }
-BENCHMARK(BM_HomeFrameWithBanners)->Arg(200000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeFrameWithBanners)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

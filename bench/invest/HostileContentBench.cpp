@@ -53,12 +53,12 @@ using testsupport::repeat;
 
 namespace {
 
-constexpr const char* kTenderPath = "/appBorrowTender/getTenderBorrows.app";
 constexpr const char* kPagePath = "/appIndex/toAboutUs.app";
 constexpr const char* kPixelPath = "/hostile/pixel.png";
 
 // The invest tab's first page with each record changed by `change` (the record and its index).
-std::string investAnswer(const base::Value& page, const std::function<void(base::Value&, size_t)>& change) {
+std::string changedInvestAnswer(const base::Value& page,
+                                const std::function<void(base::Value&, size_t)>& change) {
     base::Value records = page;
     for (size_t i = 0; i < records.size(); ++i)
         change(records[i], i);
@@ -74,19 +74,19 @@ struct Case {
 Case hostileCase(int index, const base::Value& page) {
     switch (index) {
     case 0:
-        return {false, investAnswer(page, [](base::Value& r, size_t i) {
+        return {false, changedInvestAnswer(page, [](base::Value& r, size_t i) {
                     if (i == 0) r["borrowTitle"] = repeat("稳健理财", 20 * 1024 * 1024 / 12);
                 })};
     case 1:
-        return {false, investAnswer(page, [](base::Value& r, size_t) {
+        return {false, changedInvestAnswer(page, [](base::Value& r, size_t) {
                     r["borrowTitle"] = repeat("稳健理财", 1024 * 1024 / 12);
                 })};
     case 2:
-        return {false, investAnswer(page, [](base::Value& r, size_t) {
+        return {false, changedInvestAnswer(page, [](base::Value& r, size_t) {
                     r["borrowTitle"] = "稳" + repeat("\xcc\x81", 1000000);
                 })};
     case 3:
-        return {false, investAnswer(page, [](base::Value& r, size_t) {
+        return {false, changedInvestAnswer(page, [](base::Value& r, size_t) {
                     base::Value pad = base::Value::array();
                     for (int k = 0; k < 1000000; ++k)
                         pad.push_back(k % 10);
@@ -100,10 +100,10 @@ Case hostileCase(int index, const base::Value& page) {
         return {true, "<html><head><style>div{height:400px;background:url(" + std::string(kPixelPath) +
                           ")}</style></head><body>" + repeat("<div></div>", 100000) + "</body></html>"};
     case 8:
-        return {false,
-                investAnswer(page, [](base::Value& r, size_t) { r["borrowTitle"] = repeat("\t\n", 30000); })};
+        return {false, changedInvestAnswer(
+                           page, [](base::Value& r, size_t) { r["borrowTitle"] = repeat("\t\n", 30000); })};
     case 9:
-        return {false, investAnswer(page, [](base::Value& r, size_t) {
+        return {false, changedInvestAnswer(page, [](base::Value& r, size_t) {
                     for (auto& [key, value] : r.items())
                         if (value.is_string()) value = repeat("稳健理财", 6000);
                 })};
@@ -117,14 +117,14 @@ Case hostileCase(int index, const base::Value& page) {
 }
 
 Case honestCase(int index, const base::Value& page) {
-    if (index <= 3 || index >= 8) return {false, investAnswer(page, [](base::Value&, size_t) {})};
+    if (index <= 3 || index >= 8) return {false, changedInvestAnswer(page, [](base::Value&, size_t) {})};
     return {true, "<html><body><h3>关于我们</h3><p>" + repeat("平台介绍。", 40) + "</p></body></html>"};
 }
 
 // ---- the child: the app alone ------------------------------------------------------------------
 //   child: "ready"; parent sets the answers, then: "load"; child: "loaded PEAK_KIB LONGEST_TURN_S"
 
-void runChild(bool web) {
+void runContentChild(bool web) {
     BenchApp app(std::getenv("BREVANTO_HOSTILE_SERVICE"), std::getenv("BREVANTO_HOSTILE_CA"));
     std::shared_ptr<InvestVC> invest;
     if (!web) {
@@ -205,7 +205,7 @@ struct Figures {
     bool timedOut{false};
 };
 
-Figures measureInChild(BenchApp& app, const Case& c) {
+Figures measureContentInChild(BenchApp& app, const Case& c) {
     Figures f;
     int toChild[2], fromChild[2];
     if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return f;
@@ -232,7 +232,8 @@ Figures measureInChild(BenchApp& app, const Case& c) {
     if (readLine(fromChild[0]) == "ready") {
         if (c.web) {
             app.service().setFault(kPagePath, service::Fault::withBody(c.body, "text/html"));
-            app.service().setFault(kPixelPath, service::Fault::withBody(testsupport::onePixelPng(), "image/png"));
+            app.service().setFault(kPixelPath,
+                                   service::Fault::withBody(testsupport::onePixelPng(), "image/png"));
         } else {
             app.service().setFault(kTenderPath, service::Fault::withBody(c.body));
         }
@@ -272,8 +273,8 @@ void BM_HostileContent(benchmark::State& state) {
     std::vector<double> turns, peaks, honestTurns, honestPeaks, ratios, graphemes, inFrame;
     bool timedOut = false;
     for (auto _ : state) {
-        const Figures h = measureInChild(app, honest);
-        const Figures f = measureInChild(app, hostile);
+        const Figures h = measureContentInChild(app, honest);
+        const Figures f = measureContentInChild(app, hostile);
         state.SetIterationTime(f.longestTurn);
         turns.push_back(f.longestTurn);
         peaks.push_back(f.peakKib / 1024);
@@ -296,13 +297,13 @@ void BM_HostileContent(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileContent)->DenseRange(0, 9)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-const bool childRegistered = [] {
+const bool contentChildRegistered = [] {
     const char* kind = std::getenv("BREVANTO_HOSTILE_CHILD");
     if (kind && *kind) {
         benchmark::RegisterBenchmark("BM_HostileChild", [web = std::string(kind) ==
                                                                "web"](benchmark::State& state) {
             for (auto _ : state)
-                runChild(web);
+                runContentChild(web);
         })->Iterations(1);
     }
     return true;

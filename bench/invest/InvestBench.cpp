@@ -14,7 +14,6 @@ using namespace benchsupport;
 namespace {
 
 constexpr int kTabInvest = 1;
-constexpr int kFramesPerBlock = 10;
 
 struct InvestFixture {
     BenchApp app;
@@ -38,8 +37,9 @@ struct InvestFixture {
         std::vector<PlainRows::Row> plainRows;
         for (const auto& record : invest->arrDataSource)
             plainRows.push_back({base::text(record, "borrowTitle"), base::text(record, "rate") + "%"});
-        plain = std::make_unique<BaselineWindow>("投资", kTabInvest, invest->tbvMain->frame(),
-                                                 std::make_shared<PlainRows>(std::move(plainRows), false, 120));
+        plain =
+            std::make_unique<BaselineWindow>("投资", kTabInvest, invest->tbvMain->frame(),
+                                             std::make_shared<PlainRows>(std::move(plainRows), false, 120));
         app.makeKey();
         writeShot(*app.window(), "invest-tab-" + std::to_string(invest->arrDataSource.size()));
         plain->makeKey();

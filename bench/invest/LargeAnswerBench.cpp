@@ -11,13 +11,13 @@
 // at 1,000 records.
 //
 // BM_InvestListAnswerPeak, BM_HomeAnswerPeak: the memory of one load of N (up to answers of 40 MB)
-// in a fresh process per size (a child process of this bench, the app alone, against the stand-in of this process): the
-// peak resident size the load needed against the answer's size, and what stays resident after the
-// screen has let the answer go (a load of the service's own few records in its place) against
-// where it was before the load; also the load's time and the longest turn of the main thread in
-// that fresh process. With BREVANTO_BENCH_COMPARE_CHILD=PATH (another build's invest_bench), that
-// build's child is measured in the same rounds, first in every other one: compare_* counters give
-// its figures and x_compare_* ours over its (the median of the rounds' ratios).
+// in a fresh process per size (a child process of this bench, the app alone, against the stand-in of this
+// process): the peak resident size the load needed against the answer's size, and what stays resident after
+// the screen has let the answer go (a load of the service's own few records in its place) against where it
+// was before the load; also the load's time and the longest turn of the main thread in that fresh process.
+// With BREVANTO_BENCH_COMPARE_CHILD=PATH (another build's invest_bench), that build's child is measured in
+// the same rounds, first in every other one: compare_* counters give its figures and x_compare_* ours over
+// its (the median of the rounds' ratios).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -48,7 +48,6 @@ using namespace benchsupport;
 namespace {
 
 constexpr int kBaselineRecords = 1000;
-constexpr const char* kTenderPath = "/appBorrowTender/getTenderBorrows.app";
 constexpr const char* kHomePath = "/appIndex/getBanner.app";
 
 // `records` grown to `n`, each copy with its own number and title so that nothing is shared.
@@ -360,8 +359,9 @@ void BM_InvestListAnswerPeak(benchmark::State& state) {
     app.selectTab(1);
     auto invest = std::dynamic_pointer_cast<InvestVC>(app.tabRoot(1));
     const std::string big = investAnswer(invest->arrDataSource, state.range(0));
-    reportPeaks(state, big.size(),
-                [&](const std::string& program) { return measureInChild(app, "invest", kTenderPath, big, program); });
+    reportPeaks(state, big.size(), [&](const std::string& program) {
+        return measureInChild(app, "invest", kTenderPath, big, program);
+    });
 }
 BENCHMARK(BM_InvestListAnswerPeak)
     ->Arg(10000)
@@ -375,8 +375,9 @@ void BM_HomeAnswerPeak(benchmark::State& state) {
     BenchApp app;
     auto home = std::dynamic_pointer_cast<HomeVC>(app.tabRoot(0));
     const std::string big = homeAnswer(*home, state.range(0));
-    reportPeaks(state, big.size(),
-                [&](const std::string& program) { return measureInChild(app, "home", kHomePath, big, program); });
+    reportPeaks(state, big.size(), [&](const std::string& program) {
+        return measureInChild(app, "home", kHomePath, big, program);
+    });
 }
 BENCHMARK(BM_HomeAnswerPeak)
     ->Arg(10000)

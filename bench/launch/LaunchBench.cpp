@@ -36,6 +36,7 @@
 // killed and the figure fails.
 #include <benchmark/benchmark.h>
 
+#include "Median.h"
 #include "service/TestService.h"
 
 #include <fcntl.h>
@@ -370,12 +371,6 @@ const fs::path kHomeScript = kSource / "bench/launch/home-with-data.txt";
 // The product of the home answer the launches wait for (as the script's `expect`).
 const std::string kHomeProduct = "票链通-PL2612011期";
 
-double medianOf(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // Rounds of a launch paired with the bare start (and with the other build's launch, when one is
 // given), alternately first; the counters are medians of the rounds.
 class PairedLaunch {
@@ -421,13 +416,13 @@ public:
     }
 
     ~PairedLaunch() {
-        state_.counters["launch_ms"] = medianOf(launch_) * 1000;
-        state_.counters["bare_start_ms"] = medianOf(bare_) * 1000;
-        state_.counters["x_bare_start"] = medianOf(ratio_);
-        state_.counters["peak_MiB"] = medianOf(peak_);
+        state_.counters["launch_ms"] = benchsupport::median(launch_) * 1000;
+        state_.counters["bare_start_ms"] = benchsupport::median(bare_) * 1000;
+        state_.counters["x_bare_start"] = benchsupport::median(ratio_);
+        state_.counters["peak_MiB"] = benchsupport::median(peak_);
         if (!compare_.empty()) {
-            state_.counters["compare_ms"] = medianOf(compare_) * 1000;
-            state_.counters["x_compare"] = medianOf(compareRatio_);
+            state_.counters["compare_ms"] = benchsupport::median(compare_) * 1000;
+            state_.counters["x_compare"] = benchsupport::median(compareRatio_);
         }
     }
 
@@ -513,10 +508,10 @@ void DesktopLaunchToDrawnHome(benchmark::State& state) {
         compareRealClock.push_back(oursFirst ? b : a);
         realClockRatio.push_back(realClock.back() / compareRealClock.back());
     }
-    state.counters["real_clock_ms"] = medianOf(realClock) * 1000;
+    state.counters["real_clock_ms"] = benchsupport::median(realClock) * 1000;
     if (!compareRealClock.empty()) {
-        state.counters["compare_real_clock_ms"] = medianOf(compareRealClock) * 1000;
-        state.counters["x_compare_real_clock"] = medianOf(realClockRatio);
+        state.counters["compare_real_clock_ms"] = benchsupport::median(compareRealClock) * 1000;
+        state.counters["x_compare_real_clock"] = benchsupport::median(realClockRatio);
     }
 }
 BENCHMARK(DesktopLaunchToDrawnHome)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -26,6 +26,7 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include "Median.h"
 #include "base/Memory.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
@@ -81,12 +82,6 @@ size_t residentBytes() {
     size_t pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * size_t(sysconf(_SC_PAGESIZE));
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 class BodyServer {
@@ -181,10 +176,11 @@ void BM_PageBombsVersusAnHonestPage(benchmark::State& state) {
         state.SetIterationTime(zstd.back() + gzip.back() + honest.back());
     }
     if (!ok) state.SkipWithError("a page did not come as expected");
-    state.counters["zstd_bomb_ms"] = median(zstd) * 1000;
-    state.counters["gzip_bomb_ms"] = median(gzip) * 1000;
-    state.counters["honest_ms"] = median(honest) * 1000;
-    state.counters["ratio"] = std::max(median(zstd), median(gzip)) / std::max(1e-9, median(honest));
+    state.counters["zstd_bomb_ms"] = benchsupport::median(zstd) * 1000;
+    state.counters["gzip_bomb_ms"] = benchsupport::median(gzip) * 1000;
+    state.counters["honest_ms"] = benchsupport::median(honest) * 1000;
+    state.counters["ratio"] = std::max(benchsupport::median(zstd), benchsupport::median(gzip)) /
+                              std::max(1e-9, benchsupport::median(honest));
 }
 BENCHMARK(BM_PageBombsVersusAnHonestPage)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 

@@ -23,6 +23,7 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include "Median.h"
 #include "Service.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
@@ -162,12 +163,6 @@ void BM_HttpClient(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpClient)->UseRealTime();
 
-double medianOf(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // CPU seconds (user and system) of the calling thread so far.
 double threadCpu() {
     struct rusage usage {};
@@ -222,16 +217,16 @@ void pairedBlocks(benchmark::State& state,
         clientCpu.push_back(c.cpu);
         cpuRatio.push_back(blocks[0].cpu > 0 ? c.cpu / blocks[0].cpu : 0);
     }
-    state.counters["bare_us"] = medianOf(wall[0]) * 1e6;
-    state.counters["bare_cpu_us"] = medianOf(cpu[0]) * 1e6;
-    state.counters["client_us"] = medianOf(clientWall) * 1e6;
-    state.counters["client_cpu_us"] = medianOf(clientCpu) * 1e6;
-    state.counters["ratio"] = medianOf(ratio[0]);
-    state.counters["cpu_ratio"] = medianOf(cpuRatio);
+    state.counters["bare_us"] = benchsupport::median(wall[0]) * 1e6;
+    state.counters["bare_cpu_us"] = benchsupport::median(cpu[0]) * 1e6;
+    state.counters["client_us"] = benchsupport::median(clientWall) * 1e6;
+    state.counters["client_cpu_us"] = benchsupport::median(clientCpu) * 1e6;
+    state.counters["ratio"] = benchsupport::median(ratio[0]);
+    state.counters["cpu_ratio"] = benchsupport::median(cpuRatio);
     for (size_t i = 1; i < baselines.size(); ++i) {
-        state.counters[baselines[i].first + "_us"] = medianOf(wall[i]) * 1e6;
-        state.counters[baselines[i].first + "_cpu_us"] = medianOf(cpu[i]) * 1e6;
-        state.counters["x_" + baselines[i].first] = medianOf(ratio[i]);
+        state.counters[baselines[i].first + "_us"] = benchsupport::median(wall[i]) * 1e6;
+        state.counters[baselines[i].first + "_cpu_us"] = benchsupport::median(cpu[i]) * 1e6;
+        state.counters["x_" + baselines[i].first] = benchsupport::median(ratio[i]);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include "Median.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
@@ -132,12 +133,6 @@ Turns transferRound(uint64_t round) {
     return timeTurns([&] { return answered == kPictures; });
 }
 
-double medianOf(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 void BM_PictureTurnsVersusTransferTurns(benchmark::State& state) {
     PictureServer::shared();
     static uint64_t round = 0;
@@ -154,11 +149,11 @@ void BM_PictureTurnsVersusTransferTurns(benchmark::State& state) {
         transfers99.push_back(t.p99);
         if (t.longest > 0) ratios.push_back(p.longest / t.longest);
     }
-    state.counters["pictures_longest_ms"] = medianOf(pictures) * 1e3;
-    state.counters["transfers_longest_ms"] = medianOf(transfers) * 1e3;
-    state.counters["pictures_p99_ms"] = medianOf(pictures99) * 1e3;
-    state.counters["transfers_p99_ms"] = medianOf(transfers99) * 1e3;
-    state.counters["ratio"] = medianOf(ratios);
+    state.counters["pictures_longest_ms"] = benchsupport::median(pictures) * 1e3;
+    state.counters["transfers_longest_ms"] = benchsupport::median(transfers) * 1e3;
+    state.counters["pictures_p99_ms"] = benchsupport::median(pictures99) * 1e3;
+    state.counters["transfers_p99_ms"] = benchsupport::median(transfers99) * 1e3;
+    state.counters["ratio"] = benchsupport::median(ratios);
 }
 BENCHMARK(BM_PictureTurnsVersusTransferTurns)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -25,6 +25,9 @@ class Window;
 
 namespace benchsupport {
 
+// The invest tab's product list, whose answer the benches of large and hostile answers set.
+inline constexpr const char* kTenderPath = "/appBorrowTender/getTenderBorrows.app";
+
 class BenchApp {
 public:
     // Launches the app on its home tab and waits for its first answers and pictures.
@@ -101,7 +104,8 @@ private:
 
 // The app's window drawn as it stands against the baseline window drawn, timed in alternating blocks
 // of `framesPerBlock`; reports ms per frame, the baseline's and their ratio.
-void framesAgainstBaseline(benchmark::State& state, int framesPerBlock, BenchApp& app, BaselineWindow& baseline);
+void framesAgainstBaseline(benchmark::State& state, int framesPerBlock, BenchApp& app,
+                           BaselineWindow& baseline);
 
 // Scroll frames of `screen` (in `app`'s window) against scroll frames of `baseline`, both warmed up
 // first, timed in alternating blocks of `framesPerBlock`; reports ms per frame, the baseline's, their

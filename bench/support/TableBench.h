@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Median.h"
 #include "base/Clock.h"
 #include "base/RunLoop.h"
 #include "ui/Label.h"
@@ -20,6 +21,9 @@
 #include "ui/TableView.h"
 
 namespace benchsupport {
+
+// The frames one block of the alternating timing draws.
+inline constexpr int kFramesPerBlock = 10;
 
 // The main run loop afresh on a manual clock.
 inline void setUpClock() {
@@ -42,14 +46,6 @@ template <class F> double secondsPerIteration(benchmark::State& state, F&& f) {
         f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
            double(std::max<int64_t>(1, state.iterations()));
-}
-
-// The middle of `values` (the mean of the two middle ones for an even count); 0 when empty.
-inline double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Figures of a measured operation against its baseline, timed in alternating blocks.

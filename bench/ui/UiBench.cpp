@@ -12,8 +12,6 @@ using namespace benchsupport;
 
 namespace {
 
-constexpr int kFramesPerBlock = 10;
-
 // The plain list under an orange bar.
 TableScreen plainScreen(int rows) {
     ScreenLook look;

@@ -29,8 +29,6 @@ using namespace benchsupport;
 
 namespace {
 
-constexpr int kFramesPerBlock = 10;
-
 double threadSeconds() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);

@@ -40,7 +40,8 @@ namespace {
 bool isAsciiAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool isSpace(char c) {
+// HTML's white space (ASCII whitespace of the HTML standard).
+bool isHtmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 char lowerAscii(char c) {
@@ -163,7 +164,8 @@ size_t rawTextEnd(std::string_view html, size_t from, std::string_view name) {
         if (end == std::string_view::npos) return n;
         if (startsWithNoCase(html, end + 2, name)) {
             const size_t after = end + 2 + name.size();
-            if (after >= n || isSpace(html[after]) || html[after] == '/' || html[after] == '>') return end;
+            if (after >= n || isHtmlSpace(html[after]) || html[after] == '/' || html[after] == '>')
+                return end;
         }
     }
 }
@@ -178,7 +180,7 @@ size_t fitText(std::string_view text, size_t room, size_t& made) {
         const auto c = static_cast<unsigned char>(text[k]);
         const bool cjk = c >= 0xE4 && c <= 0xE9;
         bool starts = false;
-        if (isSpace(char(c)) || cjk) {
+        if (isHtmlSpace(char(c)) || cjk) {
             inWord = false;
             starts = true;
         } else if (c == '&' || (!inWord && (c & 0xC0) != 0x80)) {
@@ -231,7 +233,7 @@ size_t countSelectors(std::string_view css, size_t& longest) {
             selectorAt = k;
         } else if (c == '{' || c == '}' || c == ';') {
             size_t first = preludeAt;
-            while (first < k && isSpace(css[first]))
+            while (first < k && isHtmlSpace(css[first]))
                 ++first;
             const bool atRule = first < k && css[first] == '@';
             if (c == '{' && atRule) {
@@ -365,7 +367,7 @@ bool namesTables(std::string_view css) {
 // white space, an optional '+', digits; nullopt when there are none.
 std::optional<size_t> spanNumber(std::string_view value) {
     size_t k = 0;
-    while (k < value.size() && isSpace(value[k]))
+    while (k < value.size() && isHtmlSpace(value[k]))
         ++k;
     if (k < value.size() && value[k] == '+') ++k;
     size_t number = 0;
@@ -532,7 +534,7 @@ void PageReader::run() {
         };
         std::vector<Edit> edits;
         std::string name;
-        while (p < n && !isSpace(html[p]) && html[p] != '/' && html[p] != '>')
+        while (p < n && !isHtmlSpace(html[p]) && html[p] != '/' && html[p] != '>')
             name += lowerAscii(html[p++]);
         const bool cell = name == "td" || name == "th";
         size_t columns = 1;
@@ -540,7 +542,7 @@ void PageReader::run() {
         bool complete = false;
         while (p < n) {
             const char c = html[p];
-            if (isSpace(c)) {
+            if (isHtmlSpace(c)) {
                 ++p;
             } else if (c == '>') {
                 ++p;
@@ -558,7 +560,7 @@ void PageReader::run() {
                 // An attribute name ('=' may start it), then perhaps '=' and a value.
                 const size_t attributeAt = p;
                 ++p;
-                while (p < n && !isSpace(html[p]) && html[p] != '/' && html[p] != '>' && html[p] != '=')
+                while (p < n && !isHtmlSpace(html[p]) && html[p] != '/' && html[p] != '>' && html[p] != '=')
                     ++p;
                 const size_t nameLength = p - attributeAt;
                 const bool isStyle = nameLength == 5 && startsWithNoCase(html, attributeAt, "style");
@@ -566,11 +568,11 @@ void PageReader::run() {
                 const bool isRowspan = nameLength == 7 && startsWithNoCase(html, attributeAt, "rowspan");
                 std::string_view value;
                 size_t q = p;
-                while (q < n && isSpace(html[q]))
+                while (q < n && isHtmlSpace(html[q]))
                     ++q;
                 if (q < n && html[q] == '=') {
                     ++q;
-                    while (q < n && isSpace(html[q]))
+                    while (q < n && isHtmlSpace(html[q]))
                         ++q;
                     if (q < n && (html[q] == '"' || html[q] == '\'')) {
                         const size_t close = html.find(html[q], q + 1);
@@ -578,7 +580,7 @@ void PageReader::run() {
                         q = close == std::string_view::npos ? n : close + 1;
                     } else {
                         const size_t from = q;
-                        while (q < n && !isSpace(html[q]) && html[q] != '>')
+                        while (q < n && !isHtmlSpace(html[q]) && html[q] != '>')
                             ++q;
                         value = html.substr(from, q - from);
                     }

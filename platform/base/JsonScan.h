@@ -1,5 +1,5 @@
 #pragma once
-// Scanning JSON text eight bytes at a time (the readers in Value.cpp and Record.cpp).
+// Scanning JSON text, eight bytes at a time where it can (the readers in Value.cpp and Record.cpp).
 #include <cstdint>
 #include <cstring>
 
@@ -21,6 +21,11 @@ inline uint64_t load(const char* p) {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
     return w;
+}
+
+// JSON's white space between tokens (RFC 8259).
+constexpr bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 inline bool plain(char ch) {

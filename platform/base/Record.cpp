@@ -355,14 +355,15 @@ Value RecordList::toValue() const {
     return out;
 }
 
-// Builds the tree as nlohmann's own reader does (a later value of a key given twice replaces the
-// earlier), except inside the lists it is given: there each element is built on its own, made
-// into a record as soon as it is complete and dropped from the tree. Given limits, it counts what it
-// holds as it goes (as jsonShape counts a tree) and stops once that passes them.
-class ListReader final : public nlohmann::json_sax<Value> {
+// Builds the tree around the lists it is given as nlohmann's own reader does (a later value of a key
+// given twice replaces the earlier), from the tokens the TextReader hands it; the elements of the
+// lists never reach the tree: the TextReader packs each straight from the text and hands it over
+// whole (takePacked). Given limits, it counts what it holds as it goes (as jsonShape counts a tree)
+// and stops once that passes them.
+class ListReader final {
 public:
     struct Limits {
-        size_t tree;    // the tree and the element being built
+        size_t tree;    // the tree and the element being read
         size_t records; // the records of every list
         size_t most;    // both together
     };
@@ -373,22 +374,21 @@ public:
     // Whether the reading stopped for what it held.
     bool tooCostly() const { return tooCostly_; }
 
-    bool null() override { return value(Value(nullptr), 0); }
-    bool boolean(bool v) override { return value(Value(v), 0); }
-    bool number_integer(number_integer_t v) override { return value(Value(v), 0); }
-    bool number_unsigned(number_unsigned_t v) override { return value(Value(v), 0); }
-    bool number_float(number_float_t v, const string_t&) override { return value(Value(v), 0); }
-    bool string(string_t& v) override {
+    bool null() { return value(Value(nullptr), 0); }
+    bool boolean(bool v) { return value(Value(v), 0); }
+    bool number_integer(int64_t v) { return value(Value(v), 0); }
+    bool number_unsigned(uint64_t v) { return value(Value(v), 0); }
+    bool number_float(double v) { return value(Value(v), 0); }
+    bool string(std::string& v) {
         const size_t cost = treecost::string(v.size());
         return value(Value(std::move(v)), cost);
     }
-    bool binary(binary_t& v) override { return value(Value::binary(std::move(v)), 0); }
 
-    bool start_object(std::size_t) override { return open(Value::value_t::object); }
-    bool start_array(std::size_t) override {
+    bool start_object() { return open(Value::value_t::object); }
+    bool start_array() {
         if (!open(Value::value_t::array)) return false;
         // A list of `paths_` starts: its elements go to its records from now on.
-        if (list_ < 0 && element_ < 0) {
+        if (list_ < 0) {
             const size_t depth = stack_.size() - 1;
             for (size_t i = 0; i < paths_.size(); ++i) {
                 if (onPath(paths_[i], depth) && paths_[i].size() == depth) {
@@ -400,37 +400,33 @@ public:
         }
         return true;
     }
-    bool end_object() override { return close(); }
-    bool end_array() override {
-        if (list_ >= 0 && element_ < 0 && stack_.size() - 1 == listDepth_) list_ = -1;
+    bool end_object() { return close(); }
+    bool end_array() {
+        if (list_ >= 0 && stack_.size() - 1 == listDepth_) list_ = -1;
         return close();
     }
 
-    bool key(string_t& k) override {
+    bool key(std::string& k) {
         const size_t depth = stack_.size();
         if (keys_.size() < depth + 1) keys_.resize(depth + 1);
         keys_[depth] = k;
         // A key on the way to a list given again: its later value replaces the earlier one, and
         // with it the records read so far of every list under it.
-        if (list_ < 0 && element_ < 0)
+        if (list_ < 0)
             for (size_t i = 0; i < paths_.size(); ++i)
                 if (paths_[i].size() >= depth && onPath(paths_[i], depth)) {
                     recordBytes_ -= std::min(recordBytes_, lists_[i].heapBytes());
                     lists_[i].clear();
                 }
-        held() += treecost::member(k.size());
+        treeBytes_ += treecost::member(k.size());
         objectElement_ = &(*stack_.back())[std::move(k)];
         return withinLimits();
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-
     // Whether the value about to be read is an element of a list: then it is packed straight from
     // the text (TextReader) and handed over whole with takePacked, its parts counted with
-    // elementCost as they are read, as if it had been built here.
-    bool wantsPacked() const { return inList(); }
+    // elementCost as they are read, as its tree would cost.
+    bool wantsPacked() const { return list_ >= 0 && stack_.size() == listDepth_ + 1; }
     bool elementCost(size_t cost) {
         elementBytes_ += cost;
         return withinLimits();
@@ -472,12 +468,6 @@ private:
         return true;
     }
 
-    // Whether the value about to be placed is an element of the list being read.
-    bool inList() const { return list_ >= 0 && element_ < 0 && stack_.size() == listDepth_ + 1; }
-
-    // The count that what is placed now adds to: the element being built, or the tree.
-    size_t& held() { return element_ >= 0 ? elementBytes_ : treeBytes_; }
-
     bool withinLimits() {
         if (!limits_) return true;
         // The element as its tree would cost, or what reading it holds, whichever is more.
@@ -498,7 +488,7 @@ private:
         }
         if (stack_.back()->is_array()) {
             Value& array = *stack_.back();
-            held() += treecost::elements(array.size() + 1) - treecost::elements(array.size());
+            treeBytes_ += treecost::elements(array.size() + 1) - treecost::elements(array.size());
             array.push_back(std::move(v));
             return &array.back();
         }
@@ -507,44 +497,20 @@ private:
     }
 
     bool value(Value&& v, size_t cost) {
-        if (inList()) return take(std::move(v));
-        held() += cost;
+        treeBytes_ += cost;
         place(std::move(v));
         return withinLimits();
     }
 
     bool open(Value::value_t kind) {
-        const size_t cost = treecost::container(kind == Value::value_t::object);
-        if (inList()) {
-            // An element of the list that is itself a container: built apart.
-            element_ = int(stack_.size());
-            element = Value(kind);
-            elementBytes_ = cost;
-            stack_.push_back(&element);
-            return withinLimits();
-        }
-        held() += cost;
+        treeBytes_ += treecost::container(kind == Value::value_t::object);
         stack_.push_back(place(Value(kind)));
         return withinLimits();
     }
 
     bool close() {
         stack_.pop_back();
-        if (element_ >= 0 && int(stack_.size()) == element_) {
-            element_ = -1;
-            elementBytes_ = 0;
-            return take(std::move(element));
-        }
         return true;
-    }
-
-    bool take(Value&& v) {
-        RecordList& list = lists_[size_t(list_)];
-        const size_t before = list.heapBytes();
-        list.push_back(Record(v));
-        recordBytes_ += list.heapBytes() - before;
-        v = Value();
-        return withinLimits();
     }
 
     Value& root_;
@@ -554,12 +520,10 @@ private:
     std::vector<Value*> stack_;
     std::vector<std::string> keys_; // keys_[d]: the last key read at depth d (inside d containers)
     Value* objectElement_{nullptr};
-    Value element;    // the element of a list being built
-    int element_{-1}; // the depth of `element` while it is being built
-    int list_{-1};    // the list being read
+    int list_{-1}; // the list being read
     size_t listDepth_{0};
-    // What is held, counted as it is built: the tree, the element being built, what the text reader
-    // holds to read elements, the records.
+    // What is held, counted as it is read: the tree, the element being read (as its tree would
+    // cost), what the text reader holds to read elements, the records.
     size_t treeBytes_{0};
     size_t elementBytes_{0};
     size_t scratchBytes_{0};
@@ -575,10 +539,6 @@ locale_t cLocale() {
     return c;
 }
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -592,7 +552,9 @@ size_t utf8Length(const unsigned char* p, const unsigned char* end) {
     const unsigned char b = p[0];
     const size_t left = size_t(end - p);
     auto tail = [&](size_t i) { return i < left && p[i] >= 0x80 && p[i] <= 0xbf; };
-    auto in = [&](size_t i, unsigned char lo, unsigned char hi) { return i < left && p[i] >= lo && p[i] <= hi; };
+    auto in = [&](size_t i, unsigned char lo, unsigned char hi) {
+        return i < left && p[i] >= lo && p[i] <= hi;
+    };
     if (b >= 0xc2 && b <= 0xdf) return tail(1) ? 2 : 0;
     if (b == 0xe0) return in(1, 0xa0, 0xbf) && tail(2) ? 3 : 0;
     if ((b >= 0xe1 && b <= 0xec) || b == 0xee || b == 0xef) return tail(1) && tail(2) ? 3 : 0;
@@ -687,8 +649,8 @@ void packFloat(char*& out, double d) {
     }
 }
 
-void packLength(char*& out, size_t n, unsigned char fix, size_t fixMost, unsigned char b8,
-                unsigned char b16, unsigned char b32) {
+void packLength(char*& out, size_t n, unsigned char fix, size_t fixMost, unsigned char b8, unsigned char b16,
+                unsigned char b32) {
     if (n <= fixMost) {
         put(out, char(fix | n));
     } else if (b8 && n <= 0xff) {
@@ -728,10 +690,10 @@ void packString(char*& out, std::string_view s) {
 // Reads JSON text as nlohmann's reader reads it (RFC 8259: a UTF-8 byte order mark skipped at the
 // start, strings of well-formed UTF-8 with their escapes and surrogate pairs, numbers as unsigned,
 // signed or floating as that reader types them, nothing but white space after the value up to the
-// end or a NUL byte, a number too large for a double refused), handing the tree around the lists to a ListReader and packing
-// each element of a list straight from the text into its record's MessagePack bytes, as
-// to_msgpack packs the element's tree (keys in order, the later of a key given twice), without
-// building that tree.
+// end or a NUL byte, a number too large for a double refused), handing the tree around the lists to a
+// ListReader and packing each element of a list straight from the text into its record's MessagePack bytes,
+// as to_msgpack packs the element's tree (keys in order, the later of a key given twice), without building
+// that tree.
 class TextReader {
 public:
     TextReader(std::string_view text, ListReader& sink)
@@ -760,7 +722,7 @@ private:
     static_assert(sizeof(Node) == 16);
 
     void space() {
-        while (p_ < end_ && isSpace(*p_))
+        while (p_ < end_ && jsonscan::isSpace(*p_))
             ++p_;
     }
 
@@ -794,14 +756,30 @@ private:
             if (c != '\\') return false; // a control character
             if (++p_ >= end_) return false;
             switch (*p_++) {
-            case '"': out.push_back('"'); break;
-            case '\\': out.push_back('\\'); break;
-            case '/': out.push_back('/'); break;
-            case 'b': out.push_back('\b'); break;
-            case 'f': out.push_back('\f'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
+            case '"':
+                out.push_back('"');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case '/':
+                out.push_back('/');
+                break;
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
             case 'u': {
                 uint32_t cp = 0;
                 if (!hex4(cp)) return false;
@@ -870,8 +848,10 @@ private:
             bool fits = true;
             for (const char* d = start + (negative ? 1 : 0); d < p_ && fits; ++d) {
                 const uint64_t v = uint64_t(*d - '0');
-                if (magnitude > (UINT64_MAX - v) / 10) fits = false;
-                else magnitude = magnitude * 10 + v;
+                if (magnitude > (UINT64_MAX - v) / 10)
+                    fits = false;
+                else
+                    magnitude = magnitude * 10 + v;
             }
             if (fits && !negative) {
                 kind = Unsigned;
@@ -880,7 +860,8 @@ private:
             }
             if (fits && magnitude <= uint64_t(INT64_MAX) + 1) {
                 kind = Integer;
-                bits = magnitude == uint64_t(INT64_MAX) + 1 ? uint64_t(INT64_MIN) : uint64_t(-int64_t(magnitude));
+                bits = magnitude == uint64_t(INT64_MAX) + 1 ? uint64_t(INT64_MIN)
+                                                            : uint64_t(-int64_t(magnitude));
                 return true;
             }
         }
@@ -911,7 +892,7 @@ private:
         case '{': {
             if (++depth > kMaxJsonDepth) return false;
             ++p_;
-            if (!sink_.start_object(std::size_t(-1))) return false;
+            if (!sink_.start_object()) return false;
             space();
             if (p_ < end_ && *p_ == '}') {
                 ++p_;
@@ -940,7 +921,7 @@ private:
         case '[': {
             if (++depth > kMaxJsonDepth) return false;
             ++p_;
-            if (!sink_.start_array(std::size_t(-1))) return false;
+            if (!sink_.start_array()) return false;
             space();
             if (p_ < end_ && *p_ == ']') {
                 ++p_;
@@ -963,9 +944,12 @@ private:
             std::string text;
             return string(text) && sink_.string(text);
         }
-        case 't': return literal("true", 4) && sink_.boolean(true);
-        case 'f': return literal("false", 5) && sink_.boolean(false);
-        case 'n': return literal("null", 4) && sink_.null();
+        case 't':
+            return literal("true", 4) && sink_.boolean(true);
+        case 'f':
+            return literal("false", 5) && sink_.boolean(false);
+        case 'n':
+            return literal("null", 4) && sink_.null();
         default: {
             Kind kind{};
             uint64_t bits = 0;
@@ -974,7 +958,7 @@ private:
             if (kind == Integer) return sink_.number_integer(int64_t(bits));
             double d = 0;
             std::memcpy(&d, &bits, sizeof d);
-            return sink_.number_float(d, noText_);
+            return sink_.number_float(d);
         }
         }
     }
@@ -1126,7 +1110,9 @@ private:
             return root || sink_.elementCost(treecost::string(length));
         }
         if (c == 't' || c == 'f' || c == 'n') {
-            const bool ok = c == 't' ? literal("true", 4) : c == 'f' ? literal("false", 5) : literal("null", 4);
+            const bool ok = c == 't'   ? literal("true", 4)
+                            : c == 'f' ? literal("false", 5)
+                                       : literal("null", 4);
             if (!ok) return false;
             packedMost_ += 1;
             return push({c == 't' ? True : c == 'f' ? False : Null, 0, 0});
@@ -1152,18 +1138,30 @@ private:
     void pack(size_t i, char*& out) {
         const Node& n = nodes_[i];
         switch (n.kind) {
-        case Null: put(out, char(0xc0)); return;
-        case False: put(out, char(0xc2)); return;
-        case True: put(out, char(0xc3)); return;
-        case Unsigned: packUnsigned(out, n.bits); return;
-        case Integer: packInteger(out, int64_t(n.bits)); return;
+        case Null:
+            put(out, char(0xc0));
+            return;
+        case False:
+            put(out, char(0xc2));
+            return;
+        case True:
+            put(out, char(0xc3));
+            return;
+        case Unsigned:
+            packUnsigned(out, n.bits);
+            return;
+        case Integer:
+            packInteger(out, int64_t(n.bits));
+            return;
         case Float: {
             double d = 0;
             std::memcpy(&d, &n.bits, sizeof d);
             packFloat(out, d);
             return;
         }
-        case String: packString(out, text(n)); return;
+        case String:
+            packString(out, text(n));
+            return;
         case Array:
             packLength(out, n.size, 0x90, 15, 0, 0xdc, 0xdd);
             for (size_t c = i + 1; c < n.bits; c = after(c))
@@ -1174,7 +1172,8 @@ private:
             const size_t base = members_.size();
             bool ordered = true;
             for (size_t c = i + 1; c < n.bits; c = after(c + 1)) {
-                if (members_.size() > base && !(text(nodes_[members_.back()]) < text(nodes_[c]))) ordered = false;
+                if (members_.size() > base && !(text(nodes_[members_.back()]) < text(nodes_[c])))
+                    ordered = false;
                 members_.push_back(uint32_t(c));
             }
             auto first = members_.begin() + std::ptrdiff_t(base);
@@ -1216,7 +1215,6 @@ private:
     // What the sink was last told the reading holds.
     size_t reported_{0};
     std::vector<uint32_t> members_;
-    std::string noText_;
 };
 
 bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPath>& paths,
@@ -1231,7 +1229,7 @@ bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPat
         return false;
     };
     // The bounds of parseJson. The text is read first counting what it holds, against the tree's
-    // budget for the tree and the element being built and its own for the records; what reads so is
+    // budget for the tree and the element being read and its own for the records; what reads so is
     // what parseJson would read, as the tree it would build (each record takes no more than its
     // element's tree), and the text need not be weighed whole (but for bytes after a NUL byte that
     // ended it: parseJson weighs those too). Only a text refused so is weighed as parseJson weighs
@@ -1239,7 +1237,8 @@ bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPat
     // malformed, or too costly unless its whole tree fits its budget: that one is read again
     // without counting, since what is held at once (the tree without the lists' elements, one
     // element, and the records) is no more than that tree.
-    const ListReader::Limits limits{budget.treeBytes(text.size()), budget.recordBytes(text.size()), budget.most};
+    const ListReader::Limits limits{budget.treeBytes(text.size()), budget.recordBytes(text.size()),
+                                    budget.most};
     Value parsed;
     bool read = false;
     {

@@ -175,7 +175,7 @@ using ListPath = std::vector<std::string>;
 // empty in `out`. A key given twice keeps its later value, as in the tree.
 //
 // What the answer holds is counted as what is kept: the tree without the lists' elements, the one
-// element being built (as its tree would cost, or what reading and packing it holds, whichever is
+// element being read (as its tree would cost, or what reading and packing it holds, whichever is
 // more), and the records, each block counted before it is taken (a block that grows with its new
 // room beside the old). An answer whose whole tree would be within `budget` is read
 // as parseJson would read it (a record never costs more than its element's tree). One whose whole

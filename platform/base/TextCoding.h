@@ -1,6 +1,6 @@
 #pragma once
-// The small text codings every layer needs: UTF-8 validation, hexadecimal, and percent escapes
-// (RFC 3986). Each caller picks its variant by parameter, so the rules live in one place.
+// The small text codings every layer needs: UTF-8 validation, ASCII case, hexadecimal, and percent
+// escapes (RFC 3986). Each caller picks its variant by parameter, so the rules live in one place.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +11,10 @@ namespace base {
 // overlong form, no surrogate and no code point past U+10FFFF. A NUL byte is a character like any
 // other.
 bool isUtf8(std::string_view bytes);
+
+// `text` with the ASCII letters A to Z in lower case and every other byte as it is (UTF-8 text keeps
+// its other characters): how header names, schemes, hosts and cookie attributes compare.
+std::string asciiLowercase(std::string_view text);
 
 // The value of one hexadecimal digit (either case), or -1 for any other character.
 int hexDigitValue(char c);

@@ -11,15 +11,11 @@
 #include <curl/curl.h>
 
 #include "TransferEngine.h"
+#include "base/TextCoding.h"
 
 namespace net {
 
 namespace {
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 std::string trim(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -48,8 +44,8 @@ std::optional<Address> parseAddress(const std::string& url) {
     part(CURLUPART_SCHEME, a.scheme);
     part(CURLUPART_HOST, a.host);
     part(CURLUPART_PATH, a.path);
-    a.scheme = lower(a.scheme);
-    a.host = lower(a.host);
+    a.scheme = base::asciiLowercase(a.scheme);
+    a.host = base::asciiLowercase(a.host);
     if (a.host.size() > 2 && a.host.front() == '[') a.host = a.host.substr(1, a.host.size() - 2);
     if (a.path.empty()) a.path = "/";
     if (a.host.empty()) return std::nullopt;
@@ -102,7 +98,7 @@ std::optional<Cookie> parseLine(std::string line) {
         start = tab + 1;
     }
     if (f.size() < 6) return std::nullopt;
-    c.domain = lower(f[0]);
+    c.domain = base::asciiLowercase(f[0]);
     if (!c.domain.empty() && c.domain.front() == '.') c.domain.erase(0, 1);
     c.hostOnly = f[1] != "TRUE";
     c.path = f[2];
@@ -200,10 +196,10 @@ bool CookieStore::setCookie(const std::string& url, const std::string& setCookie
             setCookieValue.substr(semi + 1, next == std::string::npos ? std::string::npos : next - semi - 1);
         semi = next;
         size_t aeq = attr.find('=');
-        std::string key = lower(trim(attr.substr(0, aeq)));
+        std::string key = base::asciiLowercase(trim(attr.substr(0, aeq)));
         std::string val = aeq == std::string::npos ? "" : trim(attr.substr(aeq + 1));
         if (key == "domain" && !val.empty()) {
-            std::string d = lower(val);
+            std::string d = base::asciiLowercase(val);
             if (d.front() == '.') d.erase(0, 1);
             if (!domainMatches(address->host, d)) return false;
             c.domain = d;
@@ -247,7 +243,7 @@ bool CookieStore::setCookie(const std::string& url, const std::string& setCookie
 }
 
 void CookieStore::clearCookies(const std::string& host) {
-    std::string h = lower(host);
+    std::string h = base::asciiLowercase(host);
     if (!h.empty() && h.front() == '.') h.erase(0, 1);
     CookieHandle handle;
     std::vector<std::string> keep;
@@ -299,13 +295,16 @@ size_t CookieStore::keepWithinBounds() {
         held.push_back({&line, std::move(*c), age, true});
     }
     // Newest first: each site keeps its newest, and the store its newest in all.
-    std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.order > b.order; });
+    std::stable_sort(held.begin(), held.end(),
+                     [](const Held& a, const Held& b) { return a.order > b.order; });
     std::map<std::string, size_t> perSite;
     size_t kept = 0;
     for (auto& h : held) {
         h.keep = ++perSite[h.cookie.domain] <= kMaxCookiesPerSite && kept < kMaxCookies;
-        if (h.keep) ++kept;
-        else ++dropped;
+        if (h.keep)
+            ++kept;
+        else
+            ++dropped;
     }
     perSite_.clear();
     held_ = 0;

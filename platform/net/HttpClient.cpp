@@ -236,13 +236,6 @@ void failSoon(const std::shared_ptr<Handlers>& handlers, ErrorKind kind) {
     base::RunLoop::main().post([handlers, error] { handlers->onFailure(0, error); });
 }
 
-bool isHttpAddress(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    for (auto& c : head)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return head.starts_with("http://") || head.starts_with("https://");
-}
-
 // Header fields in order, a later field of the same name replacing an earlier one in its place.
 curl_slist* headerList(const Fields& headers) {
     Fields merged;
@@ -445,6 +438,11 @@ std::string HttpClient::percentEncode(const std::string& text) {
     return base::percentEncode(text, base::kUnreservedMarks);
 }
 
+bool HttpClient::isHttpAddress(const std::string& url) {
+    const std::string head = base::asciiLowercase(std::string_view(url).substr(0, 8));
+    return head.starts_with("http://") || head.starts_with("https://");
+}
+
 std::string HttpClient::formEncode(const Fields& fields) {
     std::string out;
     for (const auto& [key, value] : fields) {
@@ -497,7 +495,7 @@ void HttpClient::sendForLists(Method method, const std::string& url, const Field
 void HttpClient::sendWith(Method method, const std::string& url, const Fields& parameters,
                           const Fields& headers, std::shared_ptr<void> handlersIn) {
     auto handlers = std::static_pointer_cast<Handlers>(std::move(handlersIn));
-    if (!isHttpAddress(url)) return failSoon(handlers, ErrorKind::BadAddress);
+    if (!HttpClient::isHttpAddress(url)) return failSoon(handlers, ErrorKind::BadAddress);
 
     TransferEngine& engine = TransferEngine::shared();
     std::string query = formEncode(parameters);
@@ -543,7 +541,7 @@ void HttpClient::upload(const std::string& url, const Multipart& body, ProgressH
     handlers->onSuccess = std::move(onSuccess);
     handlers->onFailure = std::move(onFailure);
     handlers->onProgress = std::move(onProgress);
-    if (!isHttpAddress(url)) return failSoon(handlers, ErrorKind::BadAddress);
+    if (!HttpClient::isHttpAddress(url)) return failSoon(handlers, ErrorKind::BadAddress);
 
     TransferEngine& engine = TransferEngine::shared();
     auto t = std::make_unique<Transfer>();
@@ -586,7 +584,7 @@ void HttpClient::download(const std::string& url, const fs::path& folder, Progre
     handlers->onDone = std::move(onDone);
     handlers->onFailure = std::move(onFailure);
     handlers->onProgress = std::move(onProgress);
-    if (!isHttpAddress(url)) return failSoon(handlers, ErrorKind::BadAddress);
+    if (!HttpClient::isHttpAddress(url)) return failSoon(handlers, ErrorKind::BadAddress);
     auto target = folderInsideData(folder);
     if (!target) return failSoon(handlers, ErrorKind::FileError);
     base::Paths::ensureDir(*target);

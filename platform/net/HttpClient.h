@@ -211,6 +211,8 @@ public:
     // Removes the cookies of one host from the shared cookie store (see CookieStore::clearCookies).
     static void clearCookies(const std::string& host);
 
+    // Whether `url` is an http or https address (the scheme in any case): the only ones fetched.
+    static bool isHttpAddress(const std::string& url);
     // Form encoding of `fields` as used by send(): "k1=v1&k2=v2", strictly percent-encoded.
     static std::string formEncode(const Fields& fields);
     static std::string percentEncode(const std::string& text);

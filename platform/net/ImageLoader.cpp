@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "HttpClient.h"
 #include "TransferEngine.h"
 #include "base/Crypto.h"
 #include "base/Log.h"
@@ -32,13 +33,6 @@ namespace {
 
 fs::path cacheFolder() {
     return base::Paths::cachesDir() / "images";
-}
-
-bool isHttpAddress(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    for (auto& c : head)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return head.starts_with("http://") || head.starts_with("https://");
 }
 
 std::atomic<size_t> inFlight{0};
@@ -332,7 +326,7 @@ void ImageLoader::load(const std::string& url, Completion completion) {
         if (completion) completion(image);
         return;
     }
-    if (!isHttpAddress(url)) {
+    if (!HttpClient::isHttpAddress(url)) {
         base::RunLoop::main().post([completion] {
             if (completion) completion(nullptr);
         });

@@ -12,17 +12,17 @@ namespace services {
 namespace fs = std::filesystem;
 
 namespace {
-std::shared_ptr<ImagePicker>& instance() {
+std::shared_ptr<ImagePicker>& installedPicker() {
     static std::shared_ptr<ImagePicker> picker = std::make_shared<LinuxImagePicker>();
     return picker;
 }
 } // namespace
 
 std::shared_ptr<ImagePicker> ImagePicker::shared() {
-    return instance();
+    return installedPicker();
 }
 void ImagePicker::setShared(std::shared_ptr<ImagePicker> picker) {
-    instance() = picker ? std::move(picker) : std::make_shared<LinuxImagePicker>();
+    installedPicker() = picker ? std::move(picker) : std::make_shared<LinuxImagePicker>();
 }
 
 void ImagePicker::finish(std::shared_ptr<gfx::Image> image, bool allowsEditing, ImagePicked onPicked,

@@ -10,17 +10,17 @@
 namespace services {
 
 namespace {
-std::shared_ptr<PhoneDialer>& instance() {
+std::shared_ptr<PhoneDialer>& installedDialer() {
     static std::shared_ptr<PhoneDialer> dialer = std::make_shared<LinuxPhoneDialer>();
     return dialer;
 }
 } // namespace
 
 std::shared_ptr<PhoneDialer> PhoneDialer::shared() {
-    return instance();
+    return installedDialer();
 }
 void PhoneDialer::setShared(std::shared_ptr<PhoneDialer> dialer) {
-    instance() = dialer ? std::move(dialer) : std::make_shared<LinuxPhoneDialer>();
+    installedDialer() = dialer ? std::move(dialer) : std::make_shared<LinuxPhoneDialer>();
 }
 
 namespace {

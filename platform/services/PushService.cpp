@@ -7,17 +7,17 @@
 namespace services {
 
 namespace {
-std::shared_ptr<PushService>& instance() {
+std::shared_ptr<PushService>& installedPushService() {
     static std::shared_ptr<PushService> service = std::make_shared<LinuxPushService>();
     return service;
 }
 } // namespace
 
 std::shared_ptr<PushService> PushService::shared() {
-    return instance();
+    return installedPushService();
 }
 void PushService::setShared(std::shared_ptr<PushService> service) {
-    instance() = service ? std::move(service) : std::make_shared<LinuxPushService>();
+    installedPushService() = service ? std::move(service) : std::make_shared<LinuxPushService>();
 }
 
 void LinuxPushService::start(const std::string& appId, const std::string&, const std::string&,

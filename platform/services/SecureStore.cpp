@@ -11,7 +11,7 @@ namespace services {
 namespace fs = std::filesystem;
 
 namespace {
-std::shared_ptr<SecureStore>& instance() {
+std::shared_ptr<SecureStore>& installedSecureStore() {
     static std::shared_ptr<SecureStore> store = std::make_shared<FileSecureStore>();
     return store;
 }
@@ -26,10 +26,10 @@ fs::path itemFile(const std::string& service, const std::string& account) {
 } // namespace
 
 std::shared_ptr<SecureStore> SecureStore::shared() {
-    return instance();
+    return installedSecureStore();
 }
 void SecureStore::setShared(std::shared_ptr<SecureStore> store) {
-    instance() = store ? std::move(store) : std::make_shared<FileSecureStore>();
+    installedSecureStore() = store ? std::move(store) : std::make_shared<FileSecureStore>();
 }
 
 bool FileSecureStore::save(const std::string& service, const std::string& account,

@@ -13,17 +13,17 @@ namespace services {
 namespace fs = std::filesystem;
 
 namespace {
-std::shared_ptr<ShareService>& instance() {
+std::shared_ptr<ShareService>& installedShareService() {
     static std::shared_ptr<ShareService> service = std::make_shared<LinuxShareService>();
     return service;
 }
 } // namespace
 
 std::shared_ptr<ShareService> ShareService::shared() {
-    return instance();
+    return installedShareService();
 }
 void ShareService::setShared(std::shared_ptr<ShareService> service) {
-    instance() = service ? std::move(service) : std::make_shared<LinuxShareService>();
+    installedShareService() = service ? std::move(service) : std::make_shared<LinuxShareService>();
 }
 
 fs::path LinuxShareService::outbox() {

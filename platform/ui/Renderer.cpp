@@ -54,15 +54,15 @@ PixelBox touched(double x0, double y0, double x1, double y1) {
 
 // Where a view's coordinates fall on the device when nothing turns, skews or mirrors them:
 // device = origin + scale × point.
-struct Placement {
+struct DevicePlacement {
     double sx{1}, sy{1}, tx{0}, ty{0};
     bool valid{false};
 };
 
-Placement placementOf(cairo_t* cr) {
+DevicePlacement devicePlacementOf(cairo_t* cr) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    Placement p{m.xx, m.yy, m.x0, m.y0, false};
+    DevicePlacement p{m.xx, m.yy, m.x0, m.y0, false};
     p.valid = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && std::isfinite(m.xx) && std::isfinite(m.yy) &&
               std::abs(m.x0) < kFar && std::abs(m.y0) < kFar;
     return p;
@@ -189,7 +189,7 @@ constexpr size_t kMostPieces = 32;
 // what the view's own drawing paints opaque (View::opaqueDrawingRect), unturned, with nothing
 // around it that makes it translucent. What moves while a frame is drawn (an animation on the real
 // clock) paints nothing here, nor what it holds.
-void addCover(const View& s, const Placement& place, PixelBox clip, const PixelBox& target,
+void addCover(const View& s, const DevicePlacement& place, PixelBox clip, const PixelBox& target,
               std::vector<PixelBox>& out, int depth) {
     if (s.hidden || s.drawsAboveAll || s.alpha() < 1 || !s.transform().isIdentity() || s.isAnimating() ||
         s.layer.hasAnimations())
@@ -211,8 +211,8 @@ void addCover(const View& s, const Placement& place, PixelBox clip, const PixelB
         if (s.layer.masksToBounds) return;
     }
     const gfx::Rect b = s.bounds();
-    const Placement inner{place.sx, place.sy, place.tx + place.sx * (f.x() - b.x()),
-                          place.ty + place.sy * (f.y() - b.y()), true};
+    const DevicePlacement inner{place.sx, place.sy, place.tx + place.sx * (f.x() - b.x()),
+                                place.ty + place.sy * (f.y() - b.y()), true};
     if (const gfx::Rect o = s.opaqueDrawingRect(); !o.isEmpty()) {
         const PixelBox box = inside(inner.tx + inner.sx * o.x(), inner.ty + inner.sy * o.y(),
                                     inner.tx + inner.sx * o.maxX(), inner.ty + inner.sy * o.maxY())
@@ -267,7 +267,7 @@ void fillBackground(View& view, gfx::Canvas& canvas, const gfx::Rect& local,
     RenderPass* pass = currentPass;
     if (!pass || !pass->clipKnown || !leavesCoveredUndrawn() || subs.size() <= firstShown) return fill();
     cairo_t* cr = canvas.cairo();
-    const Placement place = placementOf(cr);
+    const DevicePlacement place = devicePlacementOf(cr);
     if (!place.valid) return fill();
     // Every pixel the fill may touch; the boxes painted over are within the clip's.
     const PixelBox target = touched(place.tx + place.sx * local.x(), place.ty + place.sy * local.y(),
@@ -275,7 +275,8 @@ void fillBackground(View& view, gfx::Canvas& canvas, const gfx::Rect& local,
                                 .intersection(pass->picture);
     if (target.empty()) return fill();
     const gfx::Rect b = view.bounds();
-    const Placement inner{place.sx, place.sy, place.tx - place.sx * b.x(), place.ty - place.sy * b.y(), true};
+    const DevicePlacement inner{place.sx, place.sy, place.tx - place.sx * b.x(), place.ty - place.sy * b.y(),
+                                true};
     std::vector<PixelBox>& cover = pass->cover;
     cover.clear();
     for (size_t i = firstShown; i < subs.size(); ++i)
@@ -341,7 +342,7 @@ void drawBody(View& view, gfx::Canvas& canvas, const gfx::Rect& frame, double al
     }
     if (pass && pass->clipKnown) {
         // Where the walk's clip stands now, in whole pixels.
-        const Placement place = placementOf(canvas.cairo());
+        const DevicePlacement place = devicePlacementOf(canvas.cairo());
         if (!place.valid) {
             pass->clipKnown = false;
         } else if (layer.masksToBounds) {

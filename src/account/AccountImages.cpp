@@ -8,20 +8,23 @@
 
 namespace {
 
-constexpr double kSide = 72; // points; the circles are drawn scaled to their button
-constexpr double kScale = 2;
+// The gesture circles' side in points (each is drawn scaled to its button), and the scale all are
+// drawn at.
+constexpr double kCircleSide = 72;
+constexpr double kDrawnScale = 2;
 
 std::shared_ptr<gfx::Image> drawCircle(gfx::Color ring, gfx::Color fill, gfx::Color dot, double ringWidth,
                                        double dotRatio) {
-    auto image = std::make_shared<gfx::Image>(int(kSide * kScale), int(kSide * kScale), kScale);
+    auto image = std::make_shared<gfx::Image>(int(kCircleSide * kDrawnScale), int(kCircleSide * kDrawnScale),
+                                              kDrawnScale);
     gfx::Canvas canvas(*image);
     const double inset = ringWidth / 2 + 1;
-    gfx::Rect outer{inset, inset, kSide - 2 * inset, kSide - 2 * inset};
+    gfx::Rect outer{inset, inset, kCircleSide - 2 * inset, kCircleSide - 2 * inset};
     if (!fill.isClear()) canvas.fillEllipse(outer, fill);
     canvas.strokeEllipse(outer, ringWidth, ring);
     if (dotRatio > 0) {
-        double d = kSide * dotRatio;
-        canvas.fillEllipse({(kSide - d) / 2, (kSide - d) / 2, d, d}, dot);
+        double d = kCircleSide * dotRatio;
+        canvas.fillEllipse({(kCircleSide - d) / 2, (kCircleSide - d) / 2, d, d}, dot);
     }
     return image;
 }
@@ -29,7 +32,7 @@ std::shared_ptr<gfx::Image> drawCircle(gfx::Color ring, gfx::Color fill, gfx::Co
 // A grey head-and-shoulders figure on a light disc: the avatar before one is loaded.
 std::shared_ptr<gfx::Image> drawDefaultHead() {
     const double side = 120;
-    auto image = std::make_shared<gfx::Image>(int(side * kScale), int(side * kScale), kScale);
+    auto image = std::make_shared<gfx::Image>(int(side * kDrawnScale), int(side * kDrawnScale), kDrawnScale);
     gfx::Canvas canvas(*image);
     canvas.fillEllipse({0, 0, side, side}, gfx::Color::rgb(220, 226, 232));
     canvas.save();

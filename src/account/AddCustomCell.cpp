@@ -7,16 +7,10 @@
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 
-namespace {
-constexpr double kSide = 15;
-constexpr double kArrowWidth = 7;
-constexpr double kArrowHeight = 12;
-} // namespace
-
 AddCustomCell::AddCustomCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
     auto content = contentView();
     backgroundColor = gfx::Color::white();
-    lblTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{kSide, 0, 120, kRowHeight}, "",
+    lblTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{kSideInset, 0, 120, kRowHeight}, "",
                                                   gfx::Font::systemFont(15), theme::kTextDark,
                                                   gfx::TextAlignment::Left, content);
     lblContent = UIKitFactory::createLabelWithFrame(gfx::Rect{}, "", gfx::Font::systemFont(14),
@@ -66,10 +60,10 @@ void AddCustomCell::setConfigAddCustomCellCellWith(const base::Value& row, const
 void AddCustomCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const double width = bounds().width();
-    imvJump->setFrame(
-        gfx::Rect{width - kSide - kArrowWidth, (kRowHeight - kArrowHeight) / 2, kArrowWidth, kArrowHeight});
+    imvJump->setFrame(gfx::Rect{width - kSideInset - kArrowWidth, (kRowHeight - kArrowHeight) / 2,
+                                kArrowWidth, kArrowHeight});
     // The content ends before the arrow, or at the margin when the arrow is hidden.
-    double right = imvJump->isHidden() ? width - kSide : imvJump->frame().x() - 8;
+    double right = imvJump->isHidden() ? width - kSideInset : imvJump->frame().x() - 8;
     double left = lblTitle->frame().maxX() + 5;
     lblContent->setFrame(gfx::Rect{left, 0, std::max(0.0, right - left), kRowHeight});
 }

@@ -24,6 +24,11 @@ class AddCustomCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "AddCustomCell";
     static constexpr double kRowHeight = 42;
+    // The margins of the row's texts and the arrow at its right end (the avatar row lines up with
+    // them).
+    static constexpr double kSideInset = 15;
+    static constexpr double kArrowWidth = 7;
+    static constexpr double kArrowHeight = 12;
 
     AddCustomCell();
 

@@ -60,26 +60,23 @@ void CustomPlacePickerView::initInterfaceWithTitle(const std::string&) {
 
     // Without a table the buttons stand below the title.
     double buttonsTop = (picker_ ? picker_->frame().maxY() : lblTipShow->frame().maxY()) + 10;
-    auto button = [&](double x, const std::string& title, int tag) {
+    auto button = [&](double x, const std::string& title, Action action) {
         auto b = UIKitFactory::createButtonWithFrame(gfx::Rect{x, buttonsTop, 140, 35}, title, "", "",
                                                      gfx::Font::systemFont(15), theme::kTextDark,
                                                      gfx::Color::clear(), vContent);
         b->layer.cornerRadius = 5;
         b->setClipsToBounds(true);
-        b->tag = tag;
         b->addAction(
-            [weak](ui::Control& sender) {
-                auto popup = weak.lock();
-                if (auto* tapped = dynamic_cast<ui::Button*>(&sender); popup && tapped)
-                    popup->btnClick(*tapped);
+            [weak, action](ui::Control&) {
+                if (auto popup = weak.lock()) popup->btnClick(action);
             },
             ui::TouchUpInside);
         return b;
     };
-    btnCancel = button(0, "取消", kCancelTag);
+    btnCancel = button(0, "取消", Action::Cancel);
     vLineHSep = UIKitFactory::createViewWithFrame(gfx::Rect{140, btnCancel->frame().y() + 5, 0.5, 25},
                                                   kSeparatorBlue, vContent);
-    btnEnsure = button(btnCancel->frame().maxX(), "确认", kEnsureTag);
+    btnEnsure = button(btnCancel->frame().maxX(), "确认", Action::Ensure);
 
     // The choice starts on the wheels' first rows; without wheels it is what the caller gave.
     if (picker_ && picker_->province) {
@@ -114,13 +111,13 @@ void CustomPlacePickerView::selectAddressProvince(const std::shared_ptr<Address>
     strNewProvince_ = nameOf(province);
 }
 
-void CustomPlacePickerView::btnClick(ui::Button& sender) {
-    if (sender.tag == kEnsureTag) {
+void CustomPlacePickerView::btnClick(Action action) {
+    if (action == Action::Ensure) {
         if (!btnClickBlock) return;
         btnClickBlock(
             base::Value{{"province", strNewProvince_}, {"city", strNewCity_}, {"discrict", strNewDistrict_}});
         removeFromSuperview();
-    } else if (sender.tag == kCancelTag) {
+    } else {
         if (btnClickBlock)
             btnClickBlock(base::Value{{"province", strProvince}, {"city", strCity}, {"discrict", strRegion}});
         removeFromSuperview();

@@ -23,8 +23,8 @@ class CustomPlacePickerView : public ui::View,
                               public DYCAddressDelegate,
                               public DYCAddressPickerViewDelegate {
 public:
-    static constexpr int kEnsureTag = 10000;
-    static constexpr int kCancelTag = 20000;
+    // The popup's buttons: "确认" hands over the choice, "取消" the names the caller gave.
+    enum class Action { Ensure, Cancel };
 
     std::function<void(const base::Value&)> btnClickBlock;
     void setBtnClickBlock(std::function<void(const base::Value&)> block) { btnClickBlock = std::move(block); }
@@ -48,7 +48,7 @@ public:
     void selectAddressProvince(const std::shared_ptr<Address>& province,
                                const std::shared_ptr<Address>& andCity,
                                const std::shared_ptr<Address>& andCounty) override;
-    void btnClick(ui::Button& sender);
+    void btnClick(Action action);
     void disappear();
     void animationWithView(const std::shared_ptr<ui::View>& view, double duration);
 

@@ -8,12 +8,6 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
-namespace {
-constexpr double kCardWidth = 280;
-constexpr double kCardHeight = 175;
-constexpr double kRowHeight = 50;
-} // namespace
-
 void CustomUpLoadImageView::showWithTitle(const std::string& title) {
     initInterfaceWithTitle(title);
     if (vContent) animationWithView(*vContent, 1.0);
@@ -35,28 +29,27 @@ void CustomUpLoadImageView::initInterfaceWithTitle(const std::string& title) {
     vContent->layer.cornerRadius = 5;
     vContent->setClipsToBounds(true);
 
-    lblTipShow = UIKitFactory::createLabelWithFrame({0, 0, kCardWidth, kRowHeight}, title,
+    lblTipShow = UIKitFactory::createLabelWithFrame({0, 0, kCardWidth, kCardRowHeight}, title,
                                                     gfx::Font::boldSystemFont(14), theme::kTextDark,
                                                     gfx::TextAlignment::Center, vContent);
     lblTipShow->setBackgroundColor(gfx::Color::white());
 
     std::weak_ptr<CustomUpLoadImageView> weak = self;
-    auto makeButton = [&](double y, const std::string& text, int tag) {
-        auto button = UIKitFactory::createButtonWithFrame({0, y, kCardWidth, kRowHeight}, text, "", "",
+    auto makeButton = [&](double y, const std::string& text, Source source) {
+        auto button = UIKitFactory::createButtonWithFrame({0, y, kCardWidth, kCardRowHeight}, text, "", "",
                                                           gfx::Font::systemFont(14), theme::kTextDark,
                                                           gfx::Color::white(), vContent);
-        button->tag = tag;
         button->addAction(
-            [weak](ui::Control& sender) {
-                if (auto s = weak.lock()) s->btnClick(static_cast<ui::Button&>(sender));
+            [weak, source](ui::Control&) {
+                if (auto s = weak.lock()) s->btnClick(source);
             },
             ui::TouchUpInside);
         return button;
     };
     vLineSepTop = UIKitFactory::createViewWithFrame({30, 50, 220, 1}, theme::kLine, vContent);
-    btnCamera = makeButton(51, "拍照", kCameraTag);
+    btnCamera = makeButton(51, "拍照", Source::Camera);
     vLineSepMiddle = UIKitFactory::createViewWithFrame({30, 101, 220, 1}, theme::kLine, vContent);
-    btnLibrary = makeButton(102, "从手机相册中选择", kLibraryTag);
+    btnLibrary = makeButton(102, "从手机相册中选择", Source::Library);
     vLineSepBottom = UIKitFactory::createViewWithFrame({30, 152, 220, 1}, theme::kLine, vContent);
 
     // Only a tap on the backdrop closes the card; taps on the card between its buttons do nothing.
@@ -65,8 +58,8 @@ void CustomUpLoadImageView::initInterfaceWithTitle(const std::string& title) {
     }));
 }
 
-void CustomUpLoadImageView::btnClick(ui::Button& button) {
-    if (auto d = delegate.lock()) d->CustomUpLoadImageViewBtnEnsureClick(button);
+void CustomUpLoadImageView::btnClick(Source source) {
+    if (auto d = delegate.lock()) d->CustomUpLoadImageViewBtnEnsureClick(source);
     removeFromSuperview();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The small card that asks where a new photo comes from: a dimmed backdrop over the whole window
-// and a centred card with the title, "拍照" (tag 10000) and "从手机相册中选择" (tag 20000). A
-// tapped button is reported to the delegate and closes the card; a tap on the backdrop closes it
-// without a report. Only the window keeps the card, so it lives while it is on screen.
+// and a centred card with the title, "拍照" and "从手机相册中选择". A tapped button is reported to
+// the delegate and closes the card; a tap on the backdrop closes it without a report. Only the
+// window keeps the card, so it lives while it is on screen.
 #include <memory>
 #include <string>
 
@@ -10,17 +10,17 @@
 #include "ui/Label.h"
 #include "ui/View.h"
 
-class CustomUpLoadImageViewDelegate {
-public:
-    virtual ~CustomUpLoadImageViewDelegate() = default;
-    // The tapped button: tag 10000 the camera, 20000 the album.
-    virtual void CustomUpLoadImageViewBtnEnsureClick(ui::Button& button) = 0;
-};
+class CustomUpLoadImageViewDelegate;
 
 class CustomUpLoadImageView : public ui::View {
 public:
-    static constexpr int kCameraTag = 10000;
-    static constexpr int kLibraryTag = 20000;
+    // The card, and its rows: the title, each button.
+    static constexpr double kCardWidth = 280;
+    static constexpr double kCardHeight = 175;
+    static constexpr double kCardRowHeight = 50;
+
+    // Where the photo is to come from: the camera or the album.
+    enum class Source { Camera, Library };
 
     std::weak_ptr<CustomUpLoadImageViewDelegate> delegate;
     std::shared_ptr<ui::View> vBg;
@@ -36,8 +36,15 @@ public:
     void showWithTitle(const std::string& title);
     void initInterfaceWithTitle(const std::string& title);
     // Tells the delegate, then closes the card.
-    void btnClick(ui::Button& button);
+    void btnClick(Source source);
     void disappear();
     // The card's pop: its scale goes 0.9, 1.1, 1.0 over `duration` and stays.
     static void animationWithView(ui::View& view, double duration);
+};
+
+class CustomUpLoadImageViewDelegate {
+public:
+    virtual ~CustomUpLoadImageViewDelegate() = default;
+    // The source of the tapped button.
+    virtual void CustomUpLoadImageViewBtnEnsureClick(CustomUpLoadImageView::Source source) = 0;
 };

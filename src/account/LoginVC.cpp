@@ -14,14 +14,6 @@
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 
-namespace {
-
-constexpr double kRowHeight = 50;
-constexpr double kSideMargin = 15;
-constexpr double kTitleWidth = 60;
-
-} // namespace
-
 LoginVC::LoginVC() = default;
 
 LoginVC::~LoginVC() = default;
@@ -46,28 +38,28 @@ void LoginVC::setUpView() {
     vBG->backgroundColor = theme::kBackground;
     scroll->addSubview(vBG);
 
-    auto top = std::make_shared<ui::View>(gfx::Rect{-1, 15, w + 2, kRowHeight * 2});
+    auto top = std::make_shared<ui::View>(gfx::Rect{-1, 15, w + 2, kFieldRowHeight * 2});
     top->backgroundColor = gfx::Color::white();
     top->layer.borderWidth = 0.5;
     top->layer.borderColor = theme::kLine;
     vBG->addSubview(top);
     vTop = top;
 
-    auto user = TitledFieldRow::add(*top, 0, kRowHeight, kTitleWidth, "手机号", "请输入手机号");
+    auto user = TitledFieldRow::add(*top, 0, kFieldRowHeight, kFieldTitleWidth, "手机号", "请输入手机号");
     user->keyboardType = ui::KeyboardType::NumberPad;
     tfUserName = user;
-    auto sep =
-        std::make_shared<ui::View>(gfx::Rect{kSideMargin, kRowHeight, top->width() - kSideMargin, 0.5});
+    auto sep = std::make_shared<ui::View>(
+        gfx::Rect{kSeparatorInset, kFieldRowHeight, top->width() - kSeparatorInset, 0.5});
     sep->backgroundColor = theme::kLine;
     top->addSubview(sep);
     lblSep = sep;
-    auto pwd =
-        TitledFieldRow::add(*top, kRowHeight, kRowHeight, kTitleWidth, "密码", "请输入6～16位的登录密码");
+    auto pwd = TitledFieldRow::add(*top, kFieldRowHeight, kFieldRowHeight, kFieldTitleWidth, "密码",
+                                   "请输入6～16位的登录密码");
     pwd->keyboardType = ui::KeyboardType::ASCIICapable;
     pwd->secureTextEntry = true;
     tfPwd = pwd;
 
-    auto login = ui::Button::create({kSideMargin, top->frame().maxY() + 30, w - kSideMargin * 2, 44});
+    auto login = ui::Button::create({kSeparatorInset, top->frame().maxY() + 30, w - kSeparatorInset * 2, 44});
     login->setTitle("登录", ui::StateNormal);
     login->setTitleColor(gfx::Color::white(), ui::StateNormal);
     login->titleLabel()->font = gfx::Font::systemFont(17);
@@ -76,7 +68,7 @@ void LoginVC::setUpView() {
     vBG->addSubview(login);
     btnLogin = login;
 
-    auto reg = ui::Button::create({kSideMargin, login->frame().maxY() + 12, 100, 30});
+    auto reg = ui::Button::create({kSeparatorInset, login->frame().maxY() + 12, 100, 30});
     reg->setTitle("快速注册", ui::StateNormal);
     reg->setTitleColor(enabledColor(), ui::StateNormal);
     reg->titleLabel()->font = gfx::Font::systemFont(14);
@@ -84,7 +76,7 @@ void LoginVC::setUpView() {
     vBG->addSubview(reg);
     btnRegister = reg;
 
-    auto forget = ui::Button::create({w - kSideMargin - 100, login->frame().maxY() + 12, 100, 30});
+    auto forget = ui::Button::create({w - kSeparatorInset - 100, login->frame().maxY() + 12, 100, 30});
     forget->setTitle("忘记密码？", ui::StateNormal);
     forget->setTitleColor(theme::kTextHint, ui::StateNormal);
     forget->titleLabel()->font = gfx::Font::systemFont(14);

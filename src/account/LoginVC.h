@@ -21,6 +21,12 @@ class View;
 
 class LoginVC : public SecondLevelViewController, public ui::TextFieldDelegate {
 public:
+    // The panel's two rows (phone, password): their height, their titles' width, the inset of the line
+    // between them.
+    static constexpr double kFieldRowHeight = 50;
+    static constexpr double kFieldTitleWidth = 60;
+    static constexpr double kSeparatorInset = 15;
+
     LoginVC();
     ~LoginVC() override;
 

@@ -16,8 +16,8 @@ namespace {
 constexpr const char* kRegionTitle = "区域选择";
 constexpr const char* kDefaultTitle = "设置默认地址";
 
-base::Value row(const char* title, const char* tips, const char* arrow, const char* line,
-                std::string values) {
+base::Value addressRow(const char* title, const char* tips, const char* arrow, const char* line,
+                       std::string values) {
     return base::Value{
         {"title", title}, {"tips", tips}, {"arrow", arrow}, {"values", values}, {"line", line}};
 }
@@ -40,16 +40,16 @@ void MyAddAddressVC::setUpDataSource() {
         strProvince = strCity = strDiscrict = "";
     }
     base::Value form = base::Value::array({
-        row("收货人姓名", "请输入姓名", "yes", "short", from("recivename")),
-        row(kRegionTitle, "", "no", "short", isEdit ? strProvince + strCity + strDiscrict : ""),
-        row("详细地址", "请输入详细地址", "yes", "short", from("street")),
-        row("邮编(选填)", "请输入邮编", "yes", "short", from("postnumber")),
-        row("手机号", "请输入手机号", "yes", "short", from("tel")),
-        row("地址昵称", "设置地址昵称(如：我的家，我的公司)", "yes", "long", from("nickname")),
+        addressRow("收货人姓名", "请输入姓名", "yes", "short", from("recivename")),
+        addressRow(kRegionTitle, "", "no", "short", isEdit ? strProvince + strCity + strDiscrict : ""),
+        addressRow("详细地址", "请输入详细地址", "yes", "short", from("street")),
+        addressRow("邮编(选填)", "请输入邮编", "yes", "short", from("postnumber")),
+        addressRow("手机号", "请输入手机号", "yes", "short", from("tel")),
+        addressRow("地址昵称", "设置地址昵称(如：我的家，我的公司)", "yes", "long", from("nickname")),
     });
     base::Value settings = base::Value::array({
-        row(kDefaultTitle, "", "yes", "long", isEdit ? from("mainaddress") : "1"),
-        row("", "", "yes", "long", "1"),
+        addressRow(kDefaultTitle, "", "yes", "long", isEdit ? from("mainaddress") : "1"),
+        addressRow("", "", "yes", "long", "1"),
     });
     arrData = base::Value::array({form, settings});
 }
@@ -133,7 +133,7 @@ std::shared_ptr<ui::TableViewCell> MyAddAddressVC::cellForRowAtIndexPath(ui::Tab
 
     auto cell = MyFillAddressCell::getMyFillAddressCellWithTable(tableView);
     cell->setConfigMyFillAddressCellWith(*r, indexPath);
-    cell->addCustomBlock = [weak, indexPath](int64_t, const std::string& text) {
+    cell->addCustomBlock = [weak, indexPath](const std::string& text) {
         auto self = weak.lock();
         if (!self || indexPath.section != 0) return;
         if (base::Value* target = self->rowAt(indexPath)) (*target)["values"] = text;

@@ -57,11 +57,7 @@ std::shared_ptr<MyAddressListCell> MyAddressListCell::getMyListCellWithTable(ui:
     return std::make_shared<MyAddressListCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);
 }
 
-void MyAddressListCell::setConfigMyAddressListCellWith(const base::Value& record,
-                                                       const ui::IndexPath& withIndexPath) {
-    int row = withIndexPath.row;
-    btnDefault->tag = (row + 1) * 10000;
-    btnEdit->tag = (row + 1) * 20000;
+void MyAddressListCell::setConfigMyAddressListCellWith(const base::Value& record, const ui::IndexPath&) {
     lblTitle->setText(base::text(record, "recivename") + " " + base::text(record, "tel"));
     lblAddress->setText(base::text(record, "province") + base::text(record, "city") +
                         base::text(record, "area") + "\n" + base::text(record, "street"));

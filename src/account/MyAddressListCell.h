@@ -1,7 +1,7 @@
 #pragma once
 // One delivery address in the address list: the receiver and phone, the region and street on two
 // lines, the address's short name as a grey tag, the "默认" mark of the default address and the
-// "编辑" button. Its buttons carry tags from the row: (row + 1) × 10000 and (row + 1) × 20000.
+// "编辑" button. The list wires the buttons of each row it shows.
 #include <memory>
 #include <string>
 #include <string_view>

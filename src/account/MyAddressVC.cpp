@@ -66,8 +66,8 @@ std::shared_ptr<ui::TableViewCell> MyAddressVC::cellForRowAtIndexPath(ui::TableV
         ui::TouchUpInside);
     cell->btnEdit->removeAllActions();
     cell->btnEdit->addAction(
-        [weak](ui::Control& sender) {
-            if (auto self = weak.lock()) self->btnClickEdit(static_cast<const ui::Button&>(sender));
+        [weak, row = indexPath.row](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickEdit(row);
         },
         ui::TouchUpInside);
     return cell;
@@ -77,12 +77,11 @@ void MyAddressVC::btnClickAdd() {
     qxPushViewController(std::make_shared<MyAddAddressVC>(), true);
 }
 
-void MyAddressVC::btnClickEdit(const ui::Button& sender) {
-    int64_t index = sender.tag / 20000 - 1;
-    if (index < 0 || size_t(index) >= arrListData.size()) return;
+void MyAddressVC::btnClickEdit(int64_t row) {
+    if (row < 0 || size_t(row) >= arrListData.size()) return;
     auto form = std::make_shared<MyAddAddressVC>();
     form->isEdit = true;
-    form->dicAddress = arrListData[size_t(index)];
+    form->dicAddress = arrListData[size_t(row)];
     qxPushViewController(form, true);
 }
 

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "SecondLevelViewController.h"
+#include "base/NewestAsk.h"
 #include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
-#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -25,8 +25,8 @@ public:
     base::RecordList arrListData;
 
     void btnClickAdd();
-    // Opens the address of the button's row: (tag ÷ 20000) − 1, when that row is still in the list.
-    void btnClickEdit(const ui::Button& sender);
+    // Opens the address of `row` when that row is still in the list.
+    void btnClickEdit(int64_t row);
     void btnClickDefault();
     void requestAddressListData();
 

@@ -9,20 +9,14 @@
 #include "ui/Switch.h"
 #include "ui/TableView.h"
 
-namespace {
-
-constexpr double kRowHeight = 41;
-
-} // namespace
-
 MyFillAddressCell::MyFillAddressCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
     double width = ui::Screen::main().width;
     auto content = contentView();
     lblTitle =
-        UIKitFactory::createLabelWithFrame(gfx::Rect{15, 0, 90, kRowHeight}, "", gfx::Font::systemFont(14),
+        UIKitFactory::createLabelWithFrame(gfx::Rect{15, 0, 90, kFieldHeight}, "", gfx::Font::systemFont(14),
                                            theme::kTextDark, gfx::TextAlignment::Left, content);
-    tfInput = std::make_shared<ui::TextField>(gfx::Rect{105, 0, width - 105 - 30, kRowHeight});
+    tfInput = std::make_shared<ui::TextField>(gfx::Rect{105, 0, width - 105 - 30, kFieldHeight});
     tfInput->font = gfx::Font::systemFont(14);
     tfInput->textColor = theme::kTextDark;
     content->addSubview(tfInput);
@@ -71,7 +65,6 @@ void MyFillAddressCell::setConfigMyFillAddressCellWith(const base::Value& dic,
         imvArrow->setHidden(typed);
         tfInput->userInteractionEnabled = typed;
     }
-    tfInput->tag = (withIndexPath.row + 1) * 10000;
     tfInput->keyboardType =
         title == "手机号" || title == "邮编(选填)" ? ui::KeyboardType::NumberPad : ui::KeyboardType::Default;
     double width = ui::Screen::main().width;
@@ -99,5 +92,5 @@ bool MyFillAddressCell::textFieldShouldChangeCharacters(ui::TextField& textField
 }
 
 void MyFillAddressCell::textFieldDidEndEditing(ui::TextField& textField) {
-    if (addCustomBlock) addCustomBlock(textField.tag, textField.text());
+    if (addCustomBlock) addCustomBlock(textField.text());
 }

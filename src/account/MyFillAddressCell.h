@@ -23,6 +23,8 @@ class View;
 
 class MyFillAddressCell : public ui::TableViewCell, public ui::TextFieldDelegate {
 public:
+    // The height of the title and the field (the separator lies under them).
+    static constexpr double kFieldHeight = 41;
     static constexpr const char* kReuseIdentifier = "MyFillAddressCell";
 
     MyFillAddressCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
@@ -38,8 +40,8 @@ public:
     std::shared_ptr<ui::TextField> tfInput;
     std::shared_ptr<ui::Switch> switchBtn;
     base::Value dicData;
-    // Told the field's tag and text when editing ends.
-    std::function<void(int64_t tag, const std::string& text)> addCustomBlock;
+    // Told the field's text when editing ends.
+    std::function<void(const std::string& text)> addCustomBlock;
 
     // The most characters (UTF-16 units) the row's field takes.
     static int64_t lengthLimitFor(const std::string& title);

@@ -9,17 +9,10 @@
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 
-namespace {
-constexpr double kRowHeight = 42;
-constexpr double kSide = 15;
-constexpr double kArrowWidth = 7;
-constexpr double kArrowHeight = 12;
-} // namespace
-
 MyInfoCell::MyInfoCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
     auto content = contentView();
     backgroundColor = gfx::Color::white();
-    lblTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{kSide, 0, 100, kRowHeight}, "头像",
+    lblTitle = UIKitFactory::createLabelWithFrame(gfx::Rect{kSideInset, 0, 100, kRowHeight}, "头像",
                                                   gfx::Font::systemFont(15), theme::kTextDark,
                                                   gfx::TextAlignment::Left, content);
     imvIcon = UIKitFactory::createImageViewWithFrame(gfx::Rect{0, 0, kIconSize, kIconSize}, "", content);
@@ -54,8 +47,8 @@ void MyInfoCell::configCellWithImage(const std::shared_ptr<gfx::Image>& placehol
 void MyInfoCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const double width = bounds().width();
-    imvJump->setFrame(
-        gfx::Rect{width - kSide - kArrowWidth, (kRowHeight - kArrowHeight) / 2, kArrowWidth, kArrowHeight});
+    imvJump->setFrame(gfx::Rect{width - kSideInset - kArrowWidth, (kRowHeight - kArrowHeight) / 2,
+                                kArrowWidth, kArrowHeight});
     imvIcon->setFrame(
         gfx::Rect{imvJump->frame().x() - 8 - kIconSize, (kRowHeight - kIconSize) / 2, kIconSize, kIconSize});
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The avatar row of the personal information: the title "头像", the round avatar on the right
-// before the arrow, and an inset separator line. The avatar shows the placeholder until the
+// before the arrow, and an inset separator line, lined up with the other rows (AddCustomCell). The avatar
+// shows the placeholder until the
 // picture at the service host + the row's path arrives, and for good when the path is no path on
 // the host.
 #include <memory>
 #include <string>
 
+#include "AddCustomCell.h"
 #include "gfx/Image.h"
 #include "ui/TableViewCell.h"
 
@@ -20,6 +22,11 @@ class MyInfoCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "MyInfoCell";
     static constexpr double kIconSize = 35;
+    // The row's height, margins and arrow: those of the other rows of its list.
+    static constexpr double kRowHeight = AddCustomCell::kRowHeight;
+    static constexpr double kSideInset = AddCustomCell::kSideInset;
+    static constexpr double kArrowWidth = AddCustomCell::kArrowWidth;
+    static constexpr double kArrowHeight = AddCustomCell::kArrowHeight;
 
     MyInfoCell();
 

@@ -208,8 +208,8 @@ void MyInformationVC::requestMyInformationData() {
             });
 }
 
-void MyInformationVC::CustomUpLoadImageViewBtnEnsureClick(ui::Button& button) {
-    if (button.tag == CustomUpLoadImageView::kCameraTag) {
+void MyInformationVC::CustomUpLoadImageViewBtnEnsureClick(CustomUpLoadImageView::Source source) {
+    if (source == CustomUpLoadImageView::Source::Camera) {
         base::Log::line("相机");
         if (isCameraAvailable()) openCamera();
     } else {

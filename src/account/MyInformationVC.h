@@ -13,12 +13,12 @@
 #include "CustomUpLoadImageView.h"
 #include "Intent.h"
 #include "SecondLevelViewController.h"
+#include "SessionBound.h"
+#include "base/NewestAsk.h"
 #include "base/Value.h"
 #include "gfx/Image.h"
 #include "services/ImagePicker.h"
 #include "ui/TableView.h"
-#include "base/NewestAsk.h"
-#include "SessionBound.h"
 
 namespace ui {
 class RefreshHeader;
@@ -53,8 +53,8 @@ public:
     void setUpDataSource();
     void requestMyInformationData();
 
-    // CustomUpLoadImageViewDelegate: tag 10000 the camera (where there is one), else the album.
-    void CustomUpLoadImageViewBtnEnsureClick(ui::Button& button) override;
+    // CustomUpLoadImageViewDelegate: the camera (where there is one), or the album.
+    void CustomUpLoadImageViewBtnEnsureClick(CustomUpLoadImageView::Source source) override;
     void openCamera();
     void OPenPhotoLibrary();
     bool isCameraAvailable() const;

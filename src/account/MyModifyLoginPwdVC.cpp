@@ -9,12 +9,6 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 
-namespace {
-
-constexpr double kRowHeight = 45;
-
-} // namespace
-
 MyModifyLoginPwdVC::MyModifyLoginPwdVC() = default;
 MyModifyLoginPwdVC::~MyModifyLoginPwdVC() = default;
 
@@ -28,7 +22,7 @@ void MyModifyLoginPwdVC::setUpView() {
     const double w = ui::Screen::main().width;
     auto root = view();
 
-    auto top = UIKitFactory::createViewWithFrame(gfx::Rect{-1, 15, w + 2, kRowHeight * 2},
+    auto top = UIKitFactory::createViewWithFrame(gfx::Rect{-1, 15, w + 2, kFieldRowHeight * 2},
                                                  gfx::Color::white(), root);
     top->layer.borderWidth = 1;
     top->layer.borderColor = theme::kLine;
@@ -36,10 +30,10 @@ void MyModifyLoginPwdVC::setUpView() {
 
     auto row = [&](double y, const std::string& caption, const std::string& placeholder,
                    std::weak_ptr<ui::Label>& label, std::weak_ptr<ui::TextField>& field) {
-        label = UIKitFactory::createLabelWithFrame(gfx::Rect{15, y, 70, kRowHeight}, caption,
+        label = UIKitFactory::createLabelWithFrame(gfx::Rect{15, y, 70, kFieldRowHeight}, caption,
                                                    gfx::Font::systemFont(14), theme::kTextDark,
                                                    gfx::TextAlignment::Left, top);
-        auto tf = std::make_shared<ui::TextField>(gfx::Rect{90, y, w - 105, kRowHeight});
+        auto tf = std::make_shared<ui::TextField>(gfx::Rect{90, y, w - 105, kFieldRowHeight});
         tf->placeholder = placeholder;
         tf->font = gfx::Font::systemFont(14);
         tf->textColor = theme::kTextDark;
@@ -52,8 +46,8 @@ void MyModifyLoginPwdVC::setUpView() {
     };
     auto fresh =
         row(0, "新密码", isLoginPwd ? "请输入新登录密码" : "请输入新支付密码", lblNewPwdTitle, tfNewPwd);
-    UIKitFactory::createViewWithFrame(gfx::Rect{15, kRowHeight, w - 15, 0.5}, theme::kLine, top);
-    auto confirm = row(kRowHeight, "确认密码", isLoginPwd ? "再次输入新登录密码" : "再次输入新支付密码",
+    UIKitFactory::createViewWithFrame(gfx::Rect{15, kFieldRowHeight, w - 15, 0.5}, theme::kLine, top);
+    auto confirm = row(kFieldRowHeight, "确认密码", isLoginPwd ? "再次输入新登录密码" : "再次输入新支付密码",
                        lblConfirmPwdTitle, tfConfirmPwd);
 
     auto commit = UIKitFactory::createButtonWithFrame(gfx::Rect{15, top->frame().maxY() + 25, w - 30, 40},

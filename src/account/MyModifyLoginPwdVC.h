@@ -19,6 +19,9 @@ class View;
 
 class MyModifyLoginPwdVC : public SecondLevelViewController, public ui::TextFieldDelegate {
 public:
+    // The height of a row of the panel.
+    static constexpr double kFieldRowHeight = 45;
+
     MyModifyLoginPwdVC();
     ~MyModifyLoginPwdVC() override;
 

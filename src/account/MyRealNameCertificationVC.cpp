@@ -11,14 +11,6 @@
 #include "ui/Screen.h"
 #include "ui/View.h"
 
-namespace {
-
-constexpr double kRowHeight = 44;
-constexpr double kSideMargin = 15;
-constexpr double kTitleWidth = 70;
-
-} // namespace
-
 void MyRealNameCertificationVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();
     setUpView();
@@ -29,22 +21,24 @@ void MyRealNameCertificationVC::setUpView() {
     baseSetup(BackButtonPop);
     const double w = ui::Screen::main().width;
 
-    auto top = std::make_shared<ui::View>(gfx::Rect{-1, 15, w + 2, kRowHeight * 2});
+    auto top = std::make_shared<ui::View>(gfx::Rect{-1, 15, w + 2, kFieldRowHeight * 2});
     top->setBackgroundColor(gfx::Color::white());
     view()->addSubview(top);
     vTop = top;
-    auto name = TitledFieldRow::add(*top, 0, kRowHeight, kTitleWidth, "真实姓名", "请输入您的真实姓名");
+    auto name =
+        TitledFieldRow::add(*top, 0, kFieldRowHeight, kFieldTitleWidth, "真实姓名", "请输入您的真实姓名");
     tfRealName = name;
-    auto sep =
-        std::make_shared<ui::View>(gfx::Rect{kSideMargin, kRowHeight, top->width() - kSideMargin, 0.5});
+    auto sep = std::make_shared<ui::View>(
+        gfx::Rect{kSeparatorInset, kFieldRowHeight, top->width() - kSeparatorInset, 0.5});
     sep->setBackgroundColor(theme::kLine);
     top->addSubview(sep);
-    auto card =
-        TitledFieldRow::add(*top, kRowHeight, kRowHeight, kTitleWidth, "身份证号", "请输入您的身份证号");
+    auto card = TitledFieldRow::add(*top, kFieldRowHeight, kFieldRowHeight, kFieldTitleWidth, "身份证号",
+                                    "请输入您的身份证号");
     card->keyboardType = ui::KeyboardType::ASCIICapable;
     tfCardID = card;
 
-    auto commit = ui::Button::create({kSideMargin, top->frame().maxY() + 30, w - kSideMargin * 2, 44});
+    auto commit =
+        ui::Button::create({kSeparatorInset, top->frame().maxY() + 30, w - kSeparatorInset * 2, 44});
     commit->setTitle("提交", ui::StateNormal);
     commit->titleLabel()->font = gfx::Font::systemFont(17);
     view()->addSubview(commit);

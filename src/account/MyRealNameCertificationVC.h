@@ -19,6 +19,12 @@ class View;
 
 class MyRealNameCertificationVC : public SecondLevelViewController, public ui::TextFieldDelegate {
 public:
+    // The panel's two rows (name, identity number): their height, their titles' width, the inset of the line
+    // between them.
+    static constexpr double kFieldRowHeight = 44;
+    static constexpr double kFieldTitleWidth = 70;
+    static constexpr double kSeparatorInset = 15;
+
     bool realNamePopRootVC{false};
 
     std::weak_ptr<ui::TextField> tfRealName;

@@ -34,34 +34,34 @@ void MyRealNameUpCardImageVC::setUpView() {
     baseSetup(BackButtonPop);
     const double w = ui::Screen::main().width;
     std::weak_ptr<MyRealNameUpCardImageVC> weak = weakSelf<MyRealNameUpCardImageVC>();
-    auto commitAction = [weak](ui::Control& sender) {
-        auto self = weak.lock();
-        if (auto button = dynamic_cast<ui::Button*>(&sender); self && button) self->btnClickCommit(*button);
+    auto commitAction = [weak](Action action) {
+        return [weak, action](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClickCommit(action);
+        };
     };
 
     btnSkip = createRightUIBarButtonItemWithImage("", {0, 0, 30, 30}, "跳过");
-    btnSkip->tag = kSkipTag;
-    btnSkip->addAction(commitAction, ui::TouchUpInside);
+    btnSkip->addAction(commitAction(Action::Skip), ui::TouchUpInside);
 
     const double photoWidth = (w - 2 * 15 - 10) / 2;
     const double photoHeight = photoWidth * 233 / 286;
-    auto photoButton = [&](double x, const std::string& image, int tag) {
+    auto photoButton = [&](double x, const std::string& image, int64_t side, const char* name) {
         auto button = UIKitFactory::createButtonWithFrame({x, 15, photoWidth, photoHeight}, "", image, "",
                                                           gfx::Font::systemFont(15), gfx::Color::white(),
                                                           gfx::Color::clear(), view());
         button->imageView()->contentMode = ui::ContentMode::ScaleAspectFill;
         button->imageView()->setClipsToBounds(true);
-        button->tag = tag;
+        // A picture without text: a scenario taps it by name.
+        button->accessibilityIdentifier = name;
         button->addAction(
-            [weak](ui::Control& sender) {
-                auto self = weak.lock();
-                if (auto b = dynamic_cast<ui::Button*>(&sender); self && b) self->btnClickUpLoadImage(*b);
+            [weak, side](ui::Control&) {
+                if (auto self = weak.lock()) self->btnClickUpLoadImage(side);
             },
             ui::TouchUpInside);
         return button;
     };
-    btnLeft = photoButton(15, "myAddAddress1", kFrontTag);
-    btnRight = photoButton(15 + photoWidth + 10, "myAddAddress2", kBackTag);
+    btnLeft = photoButton(15, "myAddAddress1", 1, "MyRealNameUpCardImageVC.btnLeft");
+    btnRight = photoButton(15 + photoWidth + 10, "myAddAddress2", 2, "MyRealNameUpCardImageVC.btnRight");
 
     lblTips = UIKitFactory::createLabelWithFrame(
         {15, btnLeft->frame().maxY() + 15, w - 30, 40}, "扫描身份证，完善身份信息\n请拿出您的证件准备拍摄",
@@ -73,12 +73,11 @@ void MyRealNameUpCardImageVC::setUpView() {
                                                     theme::kBrandBlue, view());
     btnCommit->layer.cornerRadius = 5;
     btnCommit->setClipsToBounds(true);
-    btnCommit->tag = kCommitTag;
-    btnCommit->addAction(commitAction, ui::TouchUpInside);
+    btnCommit->addAction(commitAction(Action::Commit), ui::TouchUpInside);
 }
 
-void MyRealNameUpCardImageVC::btnClickUpLoadImage(const ui::Button& sender) {
-    selectIndex = sender.tag / 10000;
+void MyRealNameUpCardImageVC::btnClickUpLoadImage(int64_t side) {
+    selectIndex = side;
     openCamera();
 }
 
@@ -130,8 +129,8 @@ void MyRealNameUpCardImageVC::imagePickerController(int64_t side, const std::sha
     }
 }
 
-void MyRealNameUpCardImageVC::btnClickCommit(const ui::Button& sender) {
-    if (sender.tag == kCommitTag) {
+void MyRealNameUpCardImageVC::btnClickCommit(Action action) {
+    if (action == Action::Commit) {
         if (!strFilePathLeft.empty() && !strFilePathRight.empty())
             requestUpIndentificationPhotoData();
         else

@@ -12,8 +12,8 @@
 
 #include "Intent.h"
 #include "SecondLevelViewController.h"
-#include "gfx/Image.h"
 #include "base/NewestAsk.h"
+#include "gfx/Image.h"
 
 namespace ui {
 class Button;
@@ -24,10 +24,8 @@ class MyRealNameUpCardImageVC : public SecondLevelViewController {
 public:
     ~MyRealNameUpCardImageVC() override;
 
-    static constexpr int kFrontTag = 10000;
-    static constexpr int kBackTag = 20000;
-    static constexpr int kSkipTag = 30000;
-    static constexpr int kCommitTag = 40000;
+    // What the user asked of the step: to upload the photos, or to skip it.
+    enum class Action { Commit, Skip };
     // Before the message of a failed back upload whose front was taken.
     static constexpr const char* kBackNotSent = "证件反面照片未上传：";
     // Before the message of a front upload that did not get through in time.
@@ -51,13 +49,14 @@ public:
     static std::filesystem::path photoPath(int64_t side);
 
     void setUpView();
-    void btnClickUpLoadImage(const ui::Button& sender);
+    // Takes a photo of `side` (1 front, 2 back).
+    void btnClickUpLoadImage(int64_t side);
     void openCamera();
     void OPenPhotoLibrary();
     bool isCameraAvailable() const;
     // Stores a picture taken for `side`.
     void imagePickerController(int64_t side, const std::shared_ptr<gfx::Image>& image);
-    void btnClickCommit(const ui::Button& sender);
+    void btnClickCommit(Action action);
     void requestUpIndentificationPhotoData();
     void popMyInformationVC();
     void popVC() override;

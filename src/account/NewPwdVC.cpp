@@ -12,11 +12,9 @@
 
 namespace {
 
-constexpr double kRowHeight = 50;
-
 std::shared_ptr<ui::TextField> addField(const std::shared_ptr<ui::View>& panel, double y, double width,
                                         const std::string& placeholder) {
-    auto field = std::make_shared<ui::TextField>(gfx::Rect{16, y, width, kRowHeight});
+    auto field = std::make_shared<ui::TextField>(gfx::Rect{16, y, width, NewPwdVC::kFieldRowHeight});
     field->placeholder = placeholder;
     field->font = gfx::Font::systemFont(15);
     field->textColor = theme::kTextDark;
@@ -53,7 +51,7 @@ void NewPwdVC::setUpView() {
     lblTelephone = UIKitFactory::createLabelWithFrame(gfx::Rect{15, 15, w - 30, 20},
                                                       "正在发送验证码至 " + mobile, gfx::Font::systemFont(13),
                                                       theme::kTextMid, gfx::TextAlignment::Left, vBG);
-    auto top = UIKitFactory::createViewWithFrame(gfx::Rect{-1, 45, w + 2, kRowHeight * 3 + 1},
+    auto top = UIKitFactory::createViewWithFrame(gfx::Rect{-1, 45, w + 2, kFieldRowHeight * 3 + 1},
                                                  gfx::Color::white(), vBG);
     top->layer.borderWidth = 0.5;
     top->layer.borderColor = theme::kLine;
@@ -75,13 +73,14 @@ void NewPwdVC::setUpView() {
     codeText->setClipsToBounds(true);
     lblGetCode = codeText;
 
-    UIKitFactory::createViewWithFrame(gfx::Rect{16, kRowHeight, w - 15, 0.5}, theme::kLine, top);
-    auto fresh = addField(top, kRowHeight + 0.5, w - 30, "请输入6～16位新密码");
+    UIKitFactory::createViewWithFrame(gfx::Rect{16, kFieldRowHeight, w - 15, 0.5}, theme::kLine, top);
+    auto fresh = addField(top, kFieldRowHeight + 0.5, w - 30, "请输入6～16位新密码");
     fresh->keyboardType = ui::KeyboardType::ASCIICapable;
     fresh->secureTextEntry = true;
     tfNewPwd = fresh;
-    UIKitFactory::createViewWithFrame(gfx::Rect{16, kRowHeight * 2 + 0.5, w - 15, 0.5}, theme::kLine, top);
-    auto again = addField(top, kRowHeight * 2 + 1, w - 30, "请再次输入新密码");
+    UIKitFactory::createViewWithFrame(gfx::Rect{16, kFieldRowHeight * 2 + 0.5, w - 15, 0.5}, theme::kLine,
+                                      top);
+    auto again = addField(top, kFieldRowHeight * 2 + 1, w - 30, "请再次输入新密码");
     again->keyboardType = ui::KeyboardType::ASCIICapable;
     again->secureTextEntry = true;
     tfVerifyNewPwd = again;

@@ -20,6 +20,9 @@ class View;
 
 class NewPwdVC : public SecondLevelViewController, public ui::TextFieldDelegate {
 public:
+    // The height of a row of the panel (code, new password, again).
+    static constexpr double kFieldRowHeight = 50;
+
     NewPwdVC();
     ~NewPwdVC() override;
 

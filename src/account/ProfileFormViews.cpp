@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "BrevantoUITool.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
 #include "ui/Button.h"
@@ -17,8 +18,7 @@ std::shared_ptr<ui::View> whiteRow(const std::shared_ptr<ui::View>& root) {
 }
 
 std::shared_ptr<ui::Label> rowTitle(const std::shared_ptr<ui::View>& row, const std::string& text) {
-    return UIKitFactory::createLabelWithFrame(gfx::Rect{15, 0, 100, 42}, text, gfx::Font::systemFont(14),
-                                              theme::kTextDark, gfx::TextAlignment::Left, row);
+    return BrevantoUITool::createRowTitleWithFrame(gfx::Rect{15, 0, 100, 42}, text, row);
 }
 
 std::shared_ptr<ui::TextField> rowField(const std::shared_ptr<ui::View>& row, gfx::Color textColor) {

@@ -26,14 +26,12 @@ std::shared_ptr<RegisterView> RegisterView::create(const gfx::Rect& frame) {
     return view;
 }
 
-std::shared_ptr<ui::TextField> RegisterView::creatTfWithPlaceHolder(const std::string& placeholder,
-                                                                    int withTag) {
+std::shared_ptr<ui::TextField> RegisterView::creatTfWithPlaceHolder(const std::string& placeholder) {
     auto field = std::make_shared<ui::TextField>();
     field->borderStyle = ui::BorderStyle::None;
     field->font = gfx::Font::systemFont(14);
     field->placeholder = placeholder;
     field->placeholderColor = theme::kTextHint;
-    field->tag = withTag;
     field->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
     std::weak_ptr<RegisterView> weak = std::static_pointer_cast<RegisterView>(shared_from_this());
     field->addAction(
@@ -53,18 +51,17 @@ std::shared_ptr<ui::Label> RegisterView::creatlbl() {
 }
 
 std::shared_ptr<ui::Button> RegisterView::creatBtnWithAttributetitle(const std::string& title,
-                                                                     size_t linkFrom, int withTag) {
+                                                                     size_t linkFrom) {
     auto button = ui::Button::create(gfx::Rect{}, ui::ButtonType::Custom);
     button->setTitle(title, ui::StateNormal);
     button->setTitleColor(theme::kTextMid, ui::StateNormal);
     button->titleLabel()->font = gfx::Font::systemFont(13);
     size_t length = base::utf16::length(title);
     button->titleLabel()->addColor(kLinkColor, linkFrom, length - linkFrom);
-    button->tag = withTag;
     std::weak_ptr<RegisterView> weak = std::static_pointer_cast<RegisterView>(shared_from_this());
     button->addAction(
-        [weak, withTag](ui::Control&) {
-            if (auto self = weak.lock()) self->btnClick(withTag);
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->btnClick();
         },
         ui::TouchUpInside);
     vBtm->addSubview(button);
@@ -82,18 +79,18 @@ void RegisterView::setupViews() {
     vTop->layer.borderColor = theme::kLine;
     addSubview(vTop);
 
-    tfTele = creatTfWithPlaceHolder("手机号", TagTele);
+    tfTele = creatTfWithPlaceHolder("手机号");
     tfTele->keyboardType = ui::KeyboardType::NumberPad;
     lblSepOne = creatlbl();
-    tfLoginPwd = creatTfWithPlaceHolder("登录密码", TagLoginPwd);
+    tfLoginPwd = creatTfWithPlaceHolder("登录密码");
     tfLoginPwd->secureTextEntry = true;
     tfLoginPwd->keyboardType = ui::KeyboardType::ASCIICapable;
     lblSepTwo = creatlbl();
-    tfVerifyPwd = creatTfWithPlaceHolder("确认密码", TagVerifyPwd);
+    tfVerifyPwd = creatTfWithPlaceHolder("确认密码");
     tfVerifyPwd->secureTextEntry = true;
     tfVerifyPwd->keyboardType = ui::KeyboardType::ASCIICapable;
     lblSepThree = creatlbl();
-    tfInviteCode = creatTfWithPlaceHolder("邀请码(手机号)", TagInviteCode);
+    tfInviteCode = creatTfWithPlaceHolder("邀请码(手机号)");
     tfInviteCode->keyboardType = ui::KeyboardType::ASCIICapable;
 
     vBtm = std::make_shared<ui::View>();
@@ -105,7 +102,6 @@ void RegisterView::setupViews() {
     btnRegister->setBackgroundColor(enabledColor());
     btnRegister->layer.cornerRadius = 5;
     btnRegister->setClipsToBounds(true);
-    btnRegister->tag = TagRegister;
     std::weak_ptr<RegisterView> weak = std::static_pointer_cast<RegisterView>(shared_from_this());
     btnRegister->addAction(
         [weak](ui::Control&) {
@@ -121,15 +117,14 @@ void RegisterView::setupViews() {
     lblContent->textAlignment = gfx::TextAlignment::Center;
     vBtm->addSubview(lblContent);
     // "Tessavon" in grey, "用户协议" as a link; "和" in grey, "隐私政策" as a link.
-    btnUserProtocol = creatBtnWithAttributetitle("Tessavon用户协议", 8, TagUserProtocol);
+    btnUserProtocol = creatBtnWithAttributetitle("Tessavon用户协议", 8);
     btnUserProtocol->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
-    btnPolicy = creatBtnWithAttributetitle("和隐私政策", 1, TagPolicy);
+    btnPolicy = creatBtnWithAttributetitle("和隐私政策", 1);
     btnPolicy->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Left;
 
     // Never added to the view, so it needs no pictures: only its selected state counts.
     btnInviet = ui::Button::create(gfx::Rect{}, ui::ButtonType::Custom);
     btnInviet->setTitle("邀请码", ui::StateNormal);
-    btnInviet->tag = TagInvite;
 
     lblSepThree->setHidden(true);
     configbtnStatus();
@@ -184,7 +179,7 @@ void RegisterView::configbtnStatus() {
 bool RegisterView::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
                                                    const std::string& replacement) {
     if (replacement.find('\n') != std::string::npos) return true;
-    size_t limit = field.tag == TagTele ? kPhoneLimit : kFieldLimit;
+    size_t limit = &field == tfTele.get() ? kPhoneLimit : kFieldLimit;
     size_t current = base::utf16::length(field.text());
     size_t removed = std::min(range.length, current);
     return current - removed + base::utf16::length(replacement) <= limit;
@@ -220,7 +215,7 @@ void RegisterView::registerAccount() {
                                                .invitationCode = tfInviteCode->text()});
 }
 
-void RegisterView::btnClick(int) {
+void RegisterView::btnClick() {
     // Both links open the agreements.
     if (actionBlock) actionBlock(Action::Agreement, Registration{});
 }

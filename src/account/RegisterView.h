@@ -21,17 +21,6 @@ class Label;
 
 class RegisterView : public ui::View, public ui::TextFieldDelegate {
 public:
-    // Tags of the fields and buttons.
-    enum Tag : int {
-        TagTele = 101,
-        TagLoginPwd = 102,
-        TagVerifyPwd = 103,
-        TagInviteCode = 104,
-        TagRegister = 105,
-        TagInvite = 106,
-        TagUserProtocol = 201,
-        TagPolicy = 202,
-    };
     // What the user did: asked to register, or opened the agreements (either link).
     enum class Action { Register, Agreement };
     static constexpr size_t kPhoneLimit = 11;
@@ -49,7 +38,8 @@ public:
     void btnInviteCode();
     void configView();
     void registerAccount();
-    void btnClick(int tag);
+    // Either agreement link: reports Agreement.
+    void btnClick();
     static bool isValid(const std::string& text, const std::string& withRegex);
     void showMessage(const std::string& message);
 
@@ -79,8 +69,7 @@ protected:
     void layoutSubviews() override;
 
 private:
-    std::shared_ptr<ui::TextField> creatTfWithPlaceHolder(const std::string& placeholder, int withTag);
+    std::shared_ptr<ui::TextField> creatTfWithPlaceHolder(const std::string& placeholder);
     std::shared_ptr<ui::Label> creatlbl();
-    std::shared_ptr<ui::Button> creatBtnWithAttributetitle(const std::string& title, size_t linkFrom,
-                                                           int withTag);
+    std::shared_ptr<ui::Button> creatBtnWithAttributetitle(const std::string& title, size_t linkFrom);
 };

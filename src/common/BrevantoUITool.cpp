@@ -3,6 +3,7 @@
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
 #include "base/Amount.h"
+#include "base/Utf16.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
@@ -33,6 +34,21 @@ BrevantoUITool::createSeparatorLineWithPosition(gfx::Point position, double with
                                                 const std::shared_ptr<ui::View>& superView) {
     return UIKitFactory::createViewWithFrame(gfx::Rect{position.x, position.y, withWidth, 0.5}, theme::kLine,
                                              superView);
+}
+
+std::shared_ptr<ui::Label>
+BrevantoUITool::createRowTitleWithFrame(const gfx::Rect& frame, const std::string& title,
+                                        const std::shared_ptr<ui::View>& superView) {
+    return UIKitFactory::createLabelWithFrame(frame, title, gfx::Font::systemFont(14), theme::kTextDark,
+                                              gfx::TextAlignment::Left, superView);
+}
+
+void BrevantoUITool::styleHead(ui::Label& label, size_t tail, const gfx::Font& font,
+                               const gfx::Color* color) {
+    const size_t length = base::utf16::length(label.text);
+    if (length <= tail) return;
+    label.addFont(font, 0, length - tail);
+    if (color) label.addColor(*color, 0, length - tail);
 }
 
 std::string BrevantoUITool::stringToWanString(const std::string& amount) {
@@ -177,13 +193,5 @@ void BrevantoUITool::addSideSwipes(ui::View& view, std::function<void(bool towar
             });
         swipe->direction = direction;
         view.addGestureRecognizer(swipe);
-    }
-}
-
-void BrevantoUITool::routeTapsByTag(std::initializer_list<std::shared_ptr<ui::Button>> buttons,
-                                    const std::function<void(int tag)>& onTap) {
-    for (const auto& button : buttons) {
-        const int tag = button->tag;
-        button->addAction([onTap, tag](ui::Control&) { onTap(tag); }, ui::TouchUpInside);
     }
 }

@@ -1,17 +1,19 @@
 #pragma once
-// Class-method UI helpers: the full-width commit button, separator lines, amounts in units of ten
-// thousand, and makers of text fields with a left title or image.
+// Class-method UI helpers: the full-width commit button, separator lines, form rows' titles, amounts
+// in units of ten thousand and their figures' style, and makers of text fields with a left title or
+// image.
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "gfx/Color.h"
+#include "gfx/Font.h"
 #include "gfx/Geometry.h"
 #include "ui/TextField.h"
 
 namespace ui {
 class Button;
+class Label;
 class View;
 } // namespace ui
 
@@ -32,11 +34,6 @@ public:
     // `onSwipe`: true for a swipe towards the left.
     static void addSideSwipes(ui::View& view, std::function<void(bool towardsLeft)> onSwipe);
 
-    // Each button's touch-up inside calls `onTap` with the tag the button has when wired: the forms
-    // that dispatch their buttons through one `btnClick(tag)`.
-    static void routeTapsByTag(std::initializer_list<std::shared_ptr<ui::Button>> buttons,
-                               const std::function<void(int tag)>& onTap);
-
     // x 15, width screen − 30, height 35, white title in font 15 on `btnBgColor`, grey 229 border
     // 0.5, radius 5; `clickEvent` runs on touch-up inside.
     static std::shared_ptr<ui::Button>
@@ -47,9 +44,18 @@ public:
     static std::shared_ptr<ui::View>
     createSeparatorLineWithPosition(gfx::Point position, double withWidth,
                                     const std::shared_ptr<ui::View>& superView);
+    // The title of a form's row at `frame`: `title` in font 14, grey 51, left-aligned.
+    static std::shared_ptr<ui::Label> createRowTitleWithFrame(const gfx::Rect& frame,
+                                                              const std::string& title,
+                                                              const std::shared_ptr<ui::View>& superView);
     // Amounts of 10000 yuan or more as ten thousands with two decimals, exact and rounded half up
     // ("123456" → "12.35万"); smaller amounts and text that is no amount unchanged.
     static std::string stringToWanString(const std::string& amount);
+    // A figure and its unit ("9.50%", "12.35万", "3个月"): every character of the label's text but
+    // the last `tail` (UTF-16 units) in `font`, and in `color` when one is given; a text of no more
+    // than `tail` characters is left as it is.
+    static void styleHead(ui::Label& label, size_t tail, const gfx::Font& font,
+                          const gfx::Color* color = nullptr);
 
     static std::shared_ptr<ui::TextField>
     CreateTextFieldWithFrame(const gfx::Rect& frame, const std::string& placeHolder, bool isSecurity,

@@ -60,23 +60,22 @@ void CustomEnsureAlertView::initInterfaceWithTitle(const std::string& title, con
                                                  gfx::Color::white(), vContent);
 
     std::weak_ptr<CustomEnsureAlertView> weak = self;
-    auto makeButton = [&](double x, const std::string& text, gfx::Color color, int tag) {
+    auto makeButton = [&](double x, const std::string& text, gfx::Color color, Action action) {
         auto button = UIKitFactory::createButtonWithFrame(
             {x, vLineSep->frame().maxY(), fBtnWidth_, rowHeight}, text, "", "", gfx::Font::systemFont(16),
             color, gfx::Color::clear(), vContent);
         button->layer.cornerRadius = 5;
         button->setClipsToBounds(true);
-        button->tag = tag;
         button->addAction(
-            [weak](ui::Control& sender) {
-                if (auto s = weak.lock()) s->btnClick(static_cast<ui::Button&>(sender));
+            [weak, action](ui::Control&) {
+                if (auto s = weak.lock()) s->btnClick(action);
             },
             ui::TouchUpInside);
         return button;
     };
-    btnEnsure = makeButton(0, LeftTitle, theme::kCommitBlue, kLeftTag);
+    btnEnsure = makeButton(0, LeftTitle, theme::kCommitBlue, Action::Left);
     if (!rightTitle.empty()) {
-        btnCancel = makeButton(fBtnWidth_, rightTitle, theme::kTextLight, kRightTag);
+        btnCancel = makeButton(fBtnWidth_, rightTitle, theme::kTextLight, Action::Right);
         vLineHSep = UIKitFactory::createViewWithFrame({fBtnWidth_, cardHeight - rowHeight, 1, rowHeight},
                                                       gfx::Color::white(), vContent);
     }
@@ -87,13 +86,13 @@ void CustomEnsureAlertView::initInterfaceWithTitle(const std::string& title, con
     }));
 }
 
-void CustomEnsureAlertView::btnClick(ui::Button& button) {
+void CustomEnsureAlertView::btnClick(Action action) {
     auto d = delegate.lock();
     if (!d) return;
-    if (button.tag == kLeftTag)
-        d->CustomLeftAlertViewBtnEnsureClick(button);
-    else if (button.tag == kRightTag)
-        d->CustomRightAlertViewBtnEnsureClick(button);
+    if (action == Action::Left && btnEnsure)
+        d->CustomLeftAlertViewBtnEnsureClick(*btnEnsure);
+    else if (action == Action::Right && btnCancel)
+        d->CustomRightAlertViewBtnEnsureClick(*btnCancel);
 }
 
 void CustomEnsureAlertView::disappear() {

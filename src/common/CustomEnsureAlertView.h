@@ -13,16 +13,16 @@
 class CustomEnsureAlertViewDelegate {
 public:
     virtual ~CustomEnsureAlertViewDelegate() = default;
-    // The left button (tag 10000) was tapped.
+    // The left button was tapped.
     virtual void CustomLeftAlertViewBtnEnsureClick(ui::Button& /*button*/) {}
-    // The right button (tag 20000) was tapped.
+    // The right button was tapped.
     virtual void CustomRightAlertViewBtnEnsureClick(ui::Button& /*button*/) {}
 };
 
 class CustomEnsureAlertView : public ui::View {
 public:
-    static constexpr int kLeftTag = 10000;
-    static constexpr int kRightTag = 20000;
+    // The dialog's buttons: the left one (`btnEnsure`) and the right one (`btnCancel`).
+    enum class Action { Left, Right };
 
     CustomEnsureAlertView();
 
@@ -42,7 +42,8 @@ public:
                        const std::string& btnRightTitle);
     void initInterfaceWithTitle(const std::string& title, const std::string& message,
                                 const std::string& LeftTitle, const std::string& rightTitle);
-    void btnClick(ui::Button& button);
+    // Tells the delegate which button was tapped.
+    void btnClick(Action action);
     void disappear();
     // The card's pop: its scale goes 0.5, 1.2, 1.0 over `duration` and stays.
     static void animationWithView(ui::View& view, double duration);

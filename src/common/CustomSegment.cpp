@@ -43,9 +43,8 @@ void CustomSegment::generateSubViewsWithBtnTitles(const std::vector<std::string>
         button->titleLabel()->textAlignment = gfx::TextAlignment::Center;
         button->tag = int(i);
         button->addAction(
-            [weak](ui::Control& sender) {
-                auto segment = weak.lock();
-                if (auto b = dynamic_cast<ui::Button*>(&sender); segment && b) segment->clickBtn(*b);
+            [weak, index = int64_t(i)](ui::Control&) {
+                if (auto segment = weak.lock()) segment->clickBtn(index);
             },
             ui::TouchUpInside);
         arrBtn.push_back(button);
@@ -60,8 +59,9 @@ void CustomSegment::setSelectIndex(int64_t index) {
     if (arrBtn.empty() || index < 0 || index >= int64_t(arrBtn.size())) return;
     selectIndex_ = index;
     const double h = height();
-    for (const auto& button : arrBtn) {
-        if (button->tag == index) {
+    for (size_t i = 0; i < arrBtn.size(); ++i) {
+        const auto& button = arrBtn[i];
+        if (int64_t(i) == index) {
             button->setTitleColor(selectColor, ui::StateNormal);
             auto flag = vSelectFlag;
             const double x = button->center().x;
@@ -75,8 +75,8 @@ void CustomSegment::setSelectIndex(int64_t index) {
     if (auto d = delegate.lock()) d->customSegment(*this, selectIndex_);
 }
 
-void CustomSegment::clickBtn(const ui::Button& sender) {
-    if (sender.tag != selectIndex_) setSelectIndex(sender.tag);
+void CustomSegment::clickBtn(int64_t index) {
+    if (index != selectIndex_) setSelectIndex(index);
 }
 
 void CustomSegment::setTitleFont(const gfx::Font& font) {

@@ -38,7 +38,7 @@ public:
                                                             const std::string& withSelectImage,
                                                             const gfx::Rect& withFrame);
 
-    // The title buttons in title order; each button's tag is its index.
+    // The title buttons in title order (each keeps its index as its tag, read by nothing).
     std::vector<std::shared_ptr<ui::Button>> arrBtn;
     std::shared_ptr<ui::View> vSelectFlag;
     // Titles take a new colour at the next setSelectIndex.
@@ -52,8 +52,8 @@ public:
     // For an index below the number of buttons: stores it, recolours the titles, slides the
     // indicator under it in 0.2 s and tells the delegate. Any other index is ignored.
     void setSelectIndex(int64_t index);
-    // A tap on a title: selects it unless it is the selected one.
-    void clickBtn(const ui::Button& sender);
+    // A tap on the title at `index`: selects it unless it is the selected one.
+    void clickBtn(int64_t index);
     // Gives every button the font and the height of one line of it (position and width kept).
     void setTitleFont(const gfx::Font& font);
 

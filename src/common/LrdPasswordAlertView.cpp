@@ -134,19 +134,17 @@ void LrdPasswordAlertView::textFieldAddSubview() {
     const double h = 43 * s;
     for (int i = 0; i < kDigits; ++i) {
         if (i >= 1) {
-            auto line = std::dynamic_pointer_cast<ui::Label>(inputTextFiled->viewWithTag(kSeparatorTag + i));
+            auto& line = separators[size_t(i)];
             if (!line) {
                 line = std::make_shared<ui::Label>();
-                line->tag = kSeparatorTag + i;
                 inputTextFiled->addSubview(line);
             }
             line->setFrame({w * i, 0, 0.5, h});
             line->backgroundColor = theme::kBorderGrey;
         }
-        auto dot = std::dynamic_pointer_cast<ui::Label>(inputTextFiled->viewWithTag(kDotTag + i));
+        auto& dot = dots[size_t(i)];
         if (!dot) {
             dot = std::make_shared<ui::Label>();
-            dot->tag = kDotTag + i;
             dot->setHidden(true);
             inputTextFiled->addSubview(dot);
         }
@@ -165,14 +163,14 @@ bool LrdPasswordAlertView::textFieldShouldChangeCharacters(ui::TextField&, base:
 void LrdPasswordAlertView::textFiledEdingChanged() {
     const size_t n = base::utf16::length(inputTextFiled->text());
     if (n == size_t(kDigits)) dissmiss();
-    for (int i = 0; i < kDigits; ++i)
-        if (auto dot = inputTextFiled->viewWithTag(kDotTag + i)) dot->setHidden(!(n > size_t(i)));
+    for (size_t i = 0; i < dots.size(); ++i)
+        if (dots[i]) dots[i]->setHidden(!(n > i));
 }
 
 void LrdPasswordAlertView::clearEntry() {
     inputTextFiled->setText("");
-    for (int i = 0; i < kDigits; ++i)
-        if (auto dot = inputTextFiled->viewWithTag(kDotTag + i)) dot->setHidden(true);
+    for (const auto& dot : dots)
+        if (dot) dot->setHidden(true);
 }
 
 void LrdPasswordAlertView::pop() {

@@ -5,6 +5,7 @@
 // itself on the sixth digit, on the close button and on a touch outside the box; each showing
 // hands the field's text to `block` exactly once (six digits, fewer, or none), and the field and
 // its dots are emptied once the box has faded out. The digits are never written anywhere else.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,8 +19,6 @@
 class LrdPasswordAlertView : public ui::View, public ui::TextFieldDelegate {
 public:
     static constexpr int kDigits = 6;
-    static constexpr int kSeparatorTag = 1000; // 1001 to 1005
-    static constexpr int kDotTag = 3000;       // 3000 to 3005
 
     // The popup covering `frame` (the window's bounds), not yet on screen.
     static std::shared_ptr<LrdPasswordAlertView> create(const gfx::Rect& frame);
@@ -45,6 +44,10 @@ public:
     std::shared_ptr<LrdTextField> inputTextFiled;
     std::shared_ptr<ui::Button> closeBuuton;
     std::shared_ptr<ui::Button> btnForgetPwd;
+    // The entry's cells, made by textFieldAddSubview: the line before cell i (none before the
+    // first) and the dot of cell i, shown once i + 1 digits are typed.
+    std::array<std::shared_ptr<ui::Label>, kDigits> separators;
+    std::array<std::shared_ptr<ui::Label>, kDigits> dots;
 
     // Shows the popup on the key window: the box grows in from 1.3 and fades in over 0.2 s, then
     // the field takes the keyboard.

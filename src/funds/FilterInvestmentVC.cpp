@@ -58,11 +58,9 @@ void FilterInvestmentVC::configViewWithConditions(const base::RecordList& condit
             {width * column, kButtonHeight * row, width, kButtonHeight},
             base::text(arrtitle.fields(i, {"name"}), "name"), "", "", gfx::Font::systemFont(15),
             theme::kTextDark, gfx::Color::clear(), panel);
-        button->tag = int(i);
         button->addAction(
-            [weak](ui::Control& sender) {
-                auto self = weak.lock();
-                if (auto b = dynamic_cast<ui::Button*>(&sender); self && b) self->btnClick(*b);
+            [weak, i](ui::Control&) {
+                if (auto self = weak.lock()) self->btnClick(i);
             },
             ui::TouchUpInside);
         if (i % 4 != 3)
@@ -71,9 +69,9 @@ void FilterInvestmentVC::configViewWithConditions(const base::RecordList& condit
     }
 }
 
-void FilterInvestmentVC::btnClick(const ui::Button& sender) {
-    if (!actionBlock || sender.tag < 0 || size_t(sender.tag) >= arrtitle.size()) return;
+void FilterInvestmentVC::btnClick(size_t index) {
+    if (!actionBlock || index >= arrtitle.size()) return;
     // A condition without a code narrows nothing: it hands back "".
-    actionBlock(base::text(arrtitle.fields(size_t(sender.tag), {"code"}), "code"));
+    actionBlock(base::text(arrtitle.fields(index, {"code"}), "code"));
     popVC();
 }

@@ -7,13 +7,9 @@
 #include <string>
 
 #include "SecondLevelViewController.h"
+#include "base/NewestAsk.h"
 #include "base/Record.h"
 #include "base/Value.h"
-#include "base/NewestAsk.h"
-
-namespace ui {
-class Button;
-}
 
 class FilterInvestmentVC : public SecondLevelViewController {
 public:
@@ -32,7 +28,8 @@ public:
     void setUpDataSource();
     // The buttons of the enabled ones ("status" "1") of `conditions` (the answer's "borrowList").
     void configViewWithConditions(const base::RecordList& conditions);
-    void btnClick(const ui::Button& sender);
+    // The button of the condition at `index` of `arrtitle`: hands its code back and closes.
+    void btnClick(size_t index);
 
 protected:
     void viewDidLoad() override;

@@ -11,7 +11,8 @@
 
 namespace {
 
-base::Value row(const char* typeCell, const char* rowHeight, std::initializer_list<const char*> titles) {
+base::Value assetsRow(const char* typeCell, const char* rowHeight,
+                      std::initializer_list<const char*> titles) {
     base::Value captions = base::Value::array();
     for (const char* t : titles)
         captions.push_back(t);
@@ -33,17 +34,17 @@ void MyAssetsDetailVC::viewDidLoad() {
 void MyAssetsDetailVC::setUpDataSource() {
     arrData = {
         {
-            row("MyAssetsTopCell", "50", {}),
-            row("MyAssetsSecondCell", "54", {"体验金(元)", "体验金收益(元)"}),
-            row("MyAssetsSecondCell", "54", {"总利息(元)", "累计收益(元)"}),
+            assetsRow("MyAssetsTopCell", "50", {}),
+            assetsRow("MyAssetsSecondCell", "54", {"体验金(元)", "体验金收益(元)"}),
+            assetsRow("MyAssetsSecondCell", "54", {"总利息(元)", "累计收益(元)"}),
             // The third value is the accumulated income, and its caption says so.
-            row("MyAssetsThirdCell", "78", {"可用余额(元)", "冻结总额(元)", "累计收益(元)"}),
+            assetsRow("MyAssetsThirdCell", "78", {"可用余额(元)", "冻结总额(元)", "累计收益(元)"}),
         },
         {
-            row("MyAssetsFourCell", "120",
-                {"待收总额(元)", "待收利息(元)", "最近待收金额(元)", "最近待收时间", "收款中的项目"}),
-            row("MyAssetsFourCell", "120",
-                {"待还总额(元)", "待还利息(元)", "最近待还金额(元)", "最近待还时间", "还款中的项目"}),
+            assetsRow("MyAssetsFourCell", "120",
+                      {"待收总额(元)", "待收利息(元)", "最近待收金额(元)", "最近待收时间", "收款中的项目"}),
+            assetsRow("MyAssetsFourCell", "120",
+                      {"待还总额(元)", "待还利息(元)", "最近待还金额(元)", "最近待还时间", "还款中的项目"}),
         },
     };
 }
@@ -66,16 +67,16 @@ void MyAssetsDetailVC::requestMoneyDetail() {
     auto self = std::static_pointer_cast<MyAssetsDetailVC>(sharedController());
     AccountRequest(moneyDetail_.ask())
         .getMoneyDetailWithDict(
-        base::Value::object(),
-        [self](const base::Value& result) {
-            self->hideLoading();
-            self->dicData = result;
-            self->tbvAssets->reloadData();
-        },
-        [self](int64_t code, const std::string& message) {
-            self->hideLoading();
-            self->showFailure(code, message);
-        });
+            base::Value::object(),
+            [self](const base::Value& result) {
+                self->hideLoading();
+                self->dicData = result;
+                self->tbvAssets->reloadData();
+            },
+            [self](int64_t code, const std::string& message) {
+                self->hideLoading();
+                self->showFailure(code, message);
+            });
 }
 
 int MyAssetsDetailVC::numberOfRowsInSection(ui::TableView&, int section) {

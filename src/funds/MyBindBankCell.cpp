@@ -58,5 +58,5 @@ bool MyBindBankCell::textFieldShouldChangeCharacters(ui::TextField& field, base:
 }
 
 void MyBindBankCell::textFieldDidEndEditing(ui::TextField& field) {
-    if (addCustomBlock) addCustomBlock(field.tag, field.text());
+    if (addCustomBlock) addCustomBlock(field.text());
 }

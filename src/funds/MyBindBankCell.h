@@ -34,8 +34,8 @@ public:
     std::shared_ptr<ui::View> vLine;
     // The row this cell shows.
     base::Value dicData = base::Value::object();
-    // Called with the field's tag and text when its editing ends.
-    std::function<void(int tag, const std::string& text)> addCustomBlock;
+    // Called with the field's text when its editing ends.
+    std::function<void(const std::string& text)> addCustomBlock;
 
     bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
                                          const std::string& replacement) override;

@@ -81,7 +81,7 @@ std::shared_ptr<ui::TableViewCell> MyBindBankVC::cellForRowAtIndexPath(ui::Table
     const int section = indexPath.section;
     const int item = indexPath.row;
     // The text goes into the row the cell was configured for.
-    cell->addCustomBlock = [weak, section, item](int, const std::string& text) {
+    cell->addCustomBlock = [weak, section, item](const std::string& text) {
         auto self = weak.lock();
         if (!self || size_t(section) >= self->arrData.size()) return;
         base::Value& rows = self->arrData[size_t(section)];

@@ -13,16 +13,11 @@
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 
-namespace {
-constexpr double kUpperHeight = 49;
-constexpr double kSide = 20;
-} // namespace
-
 MyHeadCell::MyHeadCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
     const double w = ui::Screen::main().width;
     auto content = contentView();
     backgroundColor = gfx::Color::white();
-    imvHead = UIKitFactory::createImageViewWithFrame(gfx::Rect{kSide, 7, 35, 35}, "", content);
+    imvHead = UIKitFactory::createImageViewWithFrame(gfx::Rect{kSideInset, 7, 35, 35}, "", content);
     imvHead->layer.cornerRadius = 17.5;
     imvHead->setClipsToBounds(true);
     imvHead->setImage(AccountImages::named("myDefaultHead"));
@@ -32,7 +27,7 @@ MyHeadCell::MyHeadCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kR
     lblPhone =
         UIKitFactory::createLabelWithFrame(gfx::Rect{65, 27, w - 110, 16}, "", gfx::Font::systemFont(12),
                                            theme::kTextMid, gfx::TextAlignment::Left, content);
-    UIKitFactory::createImageViewWithFrame(gfx::Rect{w - kSide - 7.5, (kUpperHeight - 14) / 2, 7.5, 14},
+    UIKitFactory::createImageViewWithFrame(gfx::Rect{w - kSideInset - 7.5, (kUpperHeight - 14) / 2, 7.5, 14},
                                            "icon_more", content);
     UIKitFactory::createViewWithFrame(gfx::Rect{0, kUpperHeight - 0.5, w, 0.5}, theme::kLine, content);
 
@@ -44,36 +39,29 @@ MyHeadCell::MyHeadCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kR
         return UIKitFactory::createLabelWithFrame(frame, "0.00", gfx::Font::systemFont(size),
                                                   theme::kBrandBlue, alignment, content);
     };
-    lblTotalTitle = title(gfx::Rect{kSide, 55, w - 60, 15}, "账户总额(元)", gfx::TextAlignment::Left);
-    lblTotalValues = value(gfx::Rect{kSide, 70, w - 60, 22}, 18, gfx::TextAlignment::Left);
-    UIKitFactory::createImageViewWithFrame(gfx::Rect{w - kSide - 7.5, 66, 7.5, 14}, "icon_more", content);
-    const double column = (w - 2 * kSide) / 3;
-    lblBalanceTitle = title(gfx::Rect{kSide, 94, column, 15}, "账户余额(元)", gfx::TextAlignment::Left);
-    lblBalanceValues = value(gfx::Rect{kSide, 108, column, 19}, 16, gfx::TextAlignment::Left);
+    lblTotalTitle = title(gfx::Rect{kSideInset, 55, w - 60, 15}, "账户总额(元)", gfx::TextAlignment::Left);
+    lblTotalValues = value(gfx::Rect{kSideInset, 70, w - 60, 22}, 18, gfx::TextAlignment::Left);
+    UIKitFactory::createImageViewWithFrame(gfx::Rect{w - kSideInset - 7.5, 66, 7.5, 14}, "icon_more",
+                                           content);
+    const double column = (w - 2 * kSideInset) / 3;
+    lblBalanceTitle = title(gfx::Rect{kSideInset, 94, column, 15}, "账户余额(元)", gfx::TextAlignment::Left);
+    lblBalanceValues = value(gfx::Rect{kSideInset, 108, column, 19}, 16, gfx::TextAlignment::Left);
     lblProfitTitle =
-        title(gfx::Rect{kSide + column, 94, column, 15}, "累计收益(元)", gfx::TextAlignment::Center);
-    lblProfitValues = value(gfx::Rect{kSide + column, 108, column, 19}, 16, gfx::TextAlignment::Center);
+        title(gfx::Rect{kSideInset + column, 94, column, 15}, "累计收益(元)", gfx::TextAlignment::Center);
+    lblProfitValues = value(gfx::Rect{kSideInset + column, 108, column, 19}, 16, gfx::TextAlignment::Center);
     lblExistingAssetsTitle =
-        title(gfx::Rect{kSide + 2 * column, 94, column, 15}, "红包总额(元)", gfx::TextAlignment::Right);
+        title(gfx::Rect{kSideInset + 2 * column, 94, column, 15}, "红包总额(元)", gfx::TextAlignment::Right);
     lblExistingAssetsValues =
-        value(gfx::Rect{kSide + 2 * column, 108, column, 19}, 16, gfx::TextAlignment::Right);
+        value(gfx::Rect{kSideInset + 2 * column, 108, column, 19}, 16, gfx::TextAlignment::Right);
     UIKitFactory::createViewWithFrame(gfx::Rect{0, kHeight - 0.5, w, 0.5}, theme::kLine, content);
 
     auto clear = gfx::Color::clear();
     btnInformation = UIKitFactory::createButtonWithFrame(gfx::Rect{0, 0, w, kUpperHeight}, "", "", "",
                                                          gfx::Font::systemFont(15), clear, clear, content);
-    btnInformation->tag = kInformationTag;
     btnAsset = UIKitFactory::createButtonWithFrame(gfx::Rect{0, kUpperHeight, w, kHeight - kUpperHeight}, "",
                                                    "", "", gfx::Font::systemFont(15), clear, clear, content);
-    btnAsset->tag = kAssetTag;
-    for (const auto& button : {btnInformation, btnAsset}) {
-        std::weak_ptr<ui::Button> weakButton = button;
-        button->addAction(
-            [this, weakButton](ui::Control&) {
-                if (auto b = weakButton.lock()) btnClick(b->tag);
-            },
-            ui::TouchUpInside);
-    }
+    btnInformation->addAction([this](ui::Control&) { btnClick(Action::Information); }, ui::TouchUpInside);
+    btnAsset->addAction([this](ui::Control&) { btnClick(Action::Assets); }, ui::TouchUpInside);
 }
 
 std::shared_ptr<MyHeadCell> MyHeadCell::getMyHeadCellWithTable(ui::TableView& tableView) {
@@ -104,6 +92,6 @@ void MyHeadCell::setMyHeadCellWith(const base::Value& dic, const ui::IndexPath&)
     lblExistingAssetsValues->setText(figure(index, "totalRedMoney"));
 }
 
-void MyHeadCell::btnClick(int tag) {
-    if (actionBlock) actionBlock(tag);
+void MyHeadCell::btnClick(Action action) {
+    if (actionBlock) actionBlock(action);
 }

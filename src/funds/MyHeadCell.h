@@ -1,7 +1,7 @@
 #pragma once
 // The My page's header while a user is logged in (131 points): the avatar, the name line and the
-// masked phone above (the personal-information button, tag 10000), and below the total and the
-// three figures of the account (the assets-detail button, tag 20000).
+// masked phone above (the personal-information button), and below the total and the three figures
+// of the account (the assets-detail button). A tap reports its action to `actionBlock`.
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,17 +20,21 @@ class View;
 
 class MyHeadCell : public ui::TableViewCell {
 public:
+    // The upper area (avatar, name, phone) and the side margins.
+    static constexpr double kUpperHeight = 49;
+    static constexpr double kSideInset = 20;
     static constexpr const char* kReuseIdentifier = "MyHeadCell";
     static constexpr double kHeight = 131;
-    static constexpr int kInformationTag = 10000;
-    static constexpr int kAssetTag = 20000;
+    // What the user asked for: the personal information (the upper area) or the assets detail (the
+    // figures).
+    enum class Action { Information, Assets };
 
     MyHeadCell();
 
     static std::shared_ptr<MyHeadCell> getMyHeadCellWithTable(ui::TableView& tableView);
     // Shows the account-index reply `dic` (its "userIndex"); an empty reply shows empty figures.
     void setMyHeadCellWith(const base::Value& dic, const ui::IndexPath& indexPath);
-    void btnClick(int tag);
+    void btnClick(Action action);
 
     // "userPhone" as the header shows it: from 9 characters on, the four from the fourth replaced
     // by "****"; shorter values whole.
@@ -51,6 +55,6 @@ public:
     std::shared_ptr<ui::Label> lblExistingAssetsValues;
     std::shared_ptr<ui::Button> btnInformation;
     std::shared_ptr<ui::Button> btnAsset;
-    // Runs with the tag of the button tapped.
-    std::function<void(int)> actionBlock;
+    // Runs with the action of the button tapped.
+    std::function<void(Action)> actionBlock;
 };

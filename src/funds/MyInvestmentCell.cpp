@@ -14,18 +14,10 @@
 
 namespace {
 
-// Every character of the label's text but the last `tail` ones in `font` (and `color` when given).
-void styleHead(ui::Label& label, size_t tail, const gfx::Font& font, const gfx::Color* color = nullptr) {
-    const size_t length = base::utf16::length(label.text);
-    if (length <= tail) return;
-    label.addFont(font, 0, length - tail);
-    if (color) label.addColor(*color, 0, length - tail);
-}
-
 // "%@%%" of a rate, its number red and in 18 points.
 void showRate(ui::Label& label, const std::string& rate) {
     label.setText(rate + "%");
-    styleHead(label, 1, gfx::Font::systemFont(18), &theme::kFigureRed);
+    BrevantoUITool::styleHead(label, 1, gfx::Font::systemFont(18), &theme::kFigureRed);
 }
 
 std::string wan(const base::Value& dict, const char* key) {
@@ -189,7 +181,7 @@ void MyInvestmentCell::configCellWithDict(const base::Value& dict, int64_t withI
         v2->setText(wan(dict, "borrowSum"));
         const std::string unit = base::text(dict, "isDay") == "1" ? "天" : "个月";
         v3->setText(base::text(dict, "borrowTimeLimit") + unit);
-        styleHead(*v3, base::utf16::length(unit), gfx::Font::systemFont(14));
+        BrevantoUITool::styleHead(*v3, base::utf16::length(unit), gfx::Font::systemFont(14));
         v4->setText(wan(dict, "tenderAmount"));
     } else if (repaying) {
         c1->setText("代收本金");

@@ -15,12 +15,6 @@
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
 
-namespace {
-constexpr double kBarHeight = 34;
-// "投资中", "回款中", "已结束", "已转让".
-constexpr int64_t kTabs = 4;
-} // namespace
-
 void MyInvestmentVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();
     setUpView();
@@ -143,7 +137,7 @@ void MyInvestmentVC::customSegment(CustomSegment&, int64_t selectChanged) {
 }
 
 void MyInvestmentVC::swipeGesture(bool left) {
-    TabbedList::swipe(segmentItems.get(), *tbvMain, selectIndex, kTabs, left);
+    TabbedList::swipe(segmentItems.get(), *tbvMain, selectIndex, kTabCount, left);
 }
 
 void MyInvestmentVC::BtnClick() {

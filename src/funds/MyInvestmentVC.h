@@ -30,6 +30,9 @@ class MyInvestmentVC : public SecondLevelViewController,
                        public ui::TableViewDataSource,
                        public ui::TableViewDelegate {
 public:
+    // The tab strip's height, and its tabs: "投资中", "回款中", "已结束", "已转让".
+    static constexpr double kBarHeight = 34;
+    static constexpr int64_t kTabCount = 4;
     // The product kind that lists the demand product's investments on the first tab.
     static constexpr const char* kDemandKind = "-1";
 

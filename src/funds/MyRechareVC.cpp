@@ -23,10 +23,6 @@ namespace {
 constexpr const char* kAskAgain = "请点击按钮再次获取验证码";
 constexpr const char* kAskAfterCountdown = "请在倒计时结束后再次获取验证码";
 
-constexpr double kRowHeight = 44;
-constexpr int64_t kAmountLimit = 9;
-constexpr int64_t kCodeLimit = 10;
-
 // A rate in percent as a decimal factor: "0.2" → "0.002", "12" → "00.12"; nullopt when the
 // rate is not plain decimal text.
 std::optional<std::string> percentFactor(const std::string& rate) {
@@ -42,12 +38,6 @@ std::optional<std::string> percentFactor(const std::string& rate) {
     integer = "00" + integer;
     size_t split = integer.size() - 2;
     return (negative ? "-" : "") + integer.substr(0, split) + "." + integer.substr(split) + decimals;
-}
-
-std::shared_ptr<ui::Label> rowTitle(const std::string& text, double y, const std::shared_ptr<ui::View>& row) {
-    return UIKitFactory::createLabelWithFrame(gfx::Rect{16, y, 100, kRowHeight}, text,
-                                              gfx::Font::systemFont(14), theme::kTextDark,
-                                              gfx::TextAlignment::Left, row);
 }
 
 } // namespace
@@ -77,18 +67,19 @@ void MyRechareVC::setUpView() {
         ->addAction(on(&MyRechareVC::btnClickRechare), ui::TouchUpInside);
 
     // The amount box: balance, amount, fee.
-    auto top = UIKitFactory::createViewWithFrame(gfx::Rect{-1, 15, w + 2, kRowHeight * 3},
+    auto top = UIKitFactory::createViewWithFrame(gfx::Rect{-1, 15, w + 2, kFormRowHeight * 3},
                                                  gfx::Color::white(), root);
     top->layer.borderWidth = 1;
     top->layer.borderColor = theme::kLine;
     vTop = top;
-    rowTitle("账户余额(元)", 0, top);
+    BrevantoUITool::createRowTitleWithFrame(gfx::Rect{16, 0, 100, kFormRowHeight}, "账户余额(元)", top);
     lblMoneyRest = UIKitFactory::createLabelWithFrame(
-        gfx::Rect{116, 0, w - 131, kRowHeight}, AccountRecord::userField("accountMoney"),
+        gfx::Rect{116, 0, w - 131, kFormRowHeight}, AccountRecord::userField("accountMoney"),
         gfx::Font::systemFont(14), theme::kBrandBlue, gfx::TextAlignment::Right, top);
-    BrevantoUITool::createSeparatorLineWithPosition(gfx::Point{16, kRowHeight}, w - 15, top);
-    rowTitle("充值金额(元)", kRowHeight, top);
-    auto input = std::make_shared<ui::TextField>(gfx::Rect{116, kRowHeight, w - 131, kRowHeight});
+    BrevantoUITool::createSeparatorLineWithPosition(gfx::Point{16, kFormRowHeight}, w - 15, top);
+    BrevantoUITool::createRowTitleWithFrame(gfx::Rect{16, kFormRowHeight, 100, kFormRowHeight},
+                                            "充值金额(元)", top);
+    auto input = std::make_shared<ui::TextField>(gfx::Rect{116, kFormRowHeight, w - 131, kFormRowHeight});
     input->placeholder = "请输入充值金额";
     input->font = gfx::Font::systemFont(14);
     input->textColor = theme::kTextDark;
@@ -98,10 +89,11 @@ void MyRechareVC::setUpView() {
     input->addAction(on(&MyRechareVC::tfValueChanged), ui::EditingChanged);
     top->addSubview(input);
     tfInput = input;
-    BrevantoUITool::createSeparatorLineWithPosition(gfx::Point{16, kRowHeight * 2}, w - 15, top);
-    rowTitle("手续费", kRowHeight * 2, top);
-    lblFee = UIKitFactory::createLabelWithFrame(gfx::Rect{116, kRowHeight * 2, w - 131, kRowHeight}, "0.00元",
-                                                gfx::Font::systemFont(14), theme::kTextDark,
+    BrevantoUITool::createSeparatorLineWithPosition(gfx::Point{16, kFormRowHeight * 2}, w - 15, top);
+    BrevantoUITool::createRowTitleWithFrame(gfx::Rect{16, kFormRowHeight * 2, 100, kFormRowHeight}, "手续费",
+                                            top);
+    lblFee = UIKitFactory::createLabelWithFrame(gfx::Rect{116, kFormRowHeight * 2, w - 131, kFormRowHeight},
+                                                "0.00元", gfx::Font::systemFont(14), theme::kTextDark,
                                                 gfx::TextAlignment::Right, top);
 
     auto minimum = UIKitFactory::createLabelWithFrame(gfx::Rect{15, top->frame().maxY() + 8, w - 30, 16},
@@ -115,11 +107,11 @@ void MyRechareVC::setUpView() {
 
     // The code box: the SMS code and its button.
     auto bottom = UIKitFactory::createViewWithFrame(
-        gfx::Rect{-1, after->frame().maxY() + 12, w + 2, kRowHeight}, gfx::Color::white(), root);
+        gfx::Rect{-1, after->frame().maxY() + 12, w + 2, kFormRowHeight}, gfx::Color::white(), root);
     bottom->layer.borderWidth = 1;
     bottom->layer.borderColor = theme::kLine;
     vBottom = bottom;
-    auto code = std::make_shared<ui::TextField>(gfx::Rect{16, 0, w - 131, kRowHeight});
+    auto code = std::make_shared<ui::TextField>(gfx::Rect{16, 0, w - 131, kFormRowHeight});
     code->placeholder = "请输入短信验证码";
     code->font = gfx::Font::systemFont(14);
     code->textColor = theme::kTextDark;

@@ -17,10 +17,10 @@
 #include "SecondLevelViewController.h"
 #include "Theme.h"
 #include "base/Amount.h"
+#include "base/NewestAsk.h"
 #include "base/Value.h"
 #include "gfx/Color.h"
 #include "ui/TextField.h"
-#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -30,6 +30,12 @@ class View;
 
 class MyRechareVC : public SecondLevelViewController, public ui::TextFieldDelegate {
 public:
+    // The height of a row of the form's white panels.
+    static constexpr double kFormRowHeight = 44;
+    // The amount field's length (the input rule's limit) and the code field's.
+    static constexpr int64_t kAmountLimit = 9;
+    static constexpr int64_t kCodeLimit = 10;
+
     MyRechareVC();
     ~MyRechareVC() override;
 

@@ -13,17 +13,16 @@ MyRechargeCashCell::MyRechargeCashCell()
     const double h = MyListCell::kHeight;
     auto content = contentView();
     backgroundColor = gfx::Color::white();
-    auto make = [&](double x, const char* title, const char* image, int tag) {
+    auto make = [&](double x, const char* title, const char* image, Action action) {
         auto button = UIKitFactory::createButtonWithFrame(gfx::Rect{x, 0, w / 2, h}, title, image, "",
                                                           gfx::Font::systemFont(15), theme::kTextDark,
                                                           gfx::Color::white(), content);
         button->titleEdgeInsets = gfx::EdgeInsets{0, 10, 0, 0};
-        button->tag = tag;
-        button->addAction([this, tag](ui::Control&) { btnClickCash(tag); }, ui::TouchUpInside);
+        button->addAction([this, action](ui::Control&) { btnClickCash(action); }, ui::TouchUpInside);
         return button;
     };
-    btnLeft = make(0, "充值", "myListRecharge", kRechargeTag);
-    btnRight = make(w / 2, "提现", "myListCash", kCashTag);
+    btnLeft = make(0, "充值", "myListRecharge", Action::Recharge);
+    btnRight = make(w / 2, "提现", "myListCash", Action::Cash);
     vLine =
         UIKitFactory::createViewWithFrame(gfx::Rect{w / 2 - 0.25, 10, 0.5, h - 20}, theme::kLine, content);
 }
@@ -36,6 +35,6 @@ MyRechargeCashCell::getMyRechargeCashCellWithTable(ui::TableView& tableView) {
     return cell;
 }
 
-void MyRechargeCashCell::btnClickCash(int tag) {
-    if (actionBlock) actionBlock(tag);
+void MyRechargeCashCell::btnClickCash(Action action) {
+    if (actionBlock) actionBlock(action);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The My page's row of the "充值" (tag 10000) and "提现" (tag 20000) buttons.
+// The My page's row of the "充值" and "提现" buttons; a tap reports its action to `actionBlock`.
 #include <functional>
 #include <memory>
 
@@ -16,18 +16,18 @@ class View;
 class MyRechargeCashCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "MyRechargeCashCell";
-    static constexpr int kRechargeTag = 10000;
-    static constexpr int kCashTag = 20000;
+    // What the user asked for: to recharge or to withdraw.
+    enum class Action { Recharge, Cash };
 
     MyRechargeCashCell();
 
     static std::shared_ptr<MyRechargeCashCell> getMyRechargeCashCellWithTable(ui::TableView& tableView);
     void setConfigMyRechargeCashCellWith(const base::Value&, const ui::IndexPath&) {}
-    void btnClickCash(int tag);
+    void btnClickCash(Action action);
 
     std::shared_ptr<ui::Button> btnLeft;
     std::shared_ptr<ui::Button> btnRight;
     std::shared_ptr<ui::View> vLine;
-    // Runs with the tag of the button tapped.
-    std::function<void(int)> actionBlock;
+    // Runs with the action of the button tapped.
+    std::function<void(Action)> actionBlock;
 };

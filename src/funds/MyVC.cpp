@@ -38,7 +38,7 @@
 
 namespace {
 
-base::Value row(const char* icon, const char* title, const char* line) {
+base::Value menuRow(const char* icon, const char* title, const char* line) {
     return base::Value{{"icon", icon}, {"title", title}, {"line", line}};
 }
 
@@ -62,9 +62,9 @@ void MyVC::viewDidLoad() {
 
 void MyVC::setUpDataSource() {
     arrList = {
-        {row("myListIcon1", "我的投资", "short"), row("myListIcon2", "我的红包", "long")},
-        {row("myListIcon3", "银行卡", "short"), row("myListIcon4", "交易记录", "long")},
-        {row("myListIcon5", "安全设置", "short"), row("myListIcon6", "分享有好礼", "long")},
+        {menuRow("myListIcon1", "我的投资", "short"), menuRow("myListIcon2", "我的红包", "long")},
+        {menuRow("myListIcon3", "银行卡", "short"), menuRow("myListIcon4", "交易记录", "long")},
+        {menuRow("myListIcon5", "安全设置", "short"), menuRow("myListIcon6", "分享有好礼", "long")},
     };
 }
 
@@ -82,14 +82,15 @@ void MyVC::setUpView() {
 
     std::weak_ptr<MyVC> weak = weakSelf<MyVC>();
     btnLeft = createLeftUIBarButtonItemWithImage("myNavSet", gfx::Rect{0, 0, 20.5, 20});
-    btnLeft->tag = kSettingButtonTag;
+    // The bar's picture buttons show no text: a scenario taps them by name.
+    btnLeft->accessibilityIdentifier = "MyVC.btnLeft";
     btnLeft->addAction(
         [weak](ui::Control&) {
             if (auto self = weak.lock()) self->btnClickSet();
         },
         ui::TouchUpInside);
     btnRight = createRightUIBarButtonItemWithImage("myNavBell", gfx::Rect{0, 0, 20, 20});
-    btnRight->tag = kMessageButtonTag;
+    btnRight->accessibilityIdentifier = "MyVC.btnRight";
     btnRight->addAction(
         [weak](ui::Control&) {
             if (auto self = weak.lock()) self->btnClickMessage();
@@ -213,8 +214,8 @@ std::shared_ptr<ui::TableViewCell> MyVC::cellForRowAtIndexPath(ui::TableView& ta
         if (UserManager::sharedUserManager().checkLogin(sharedController())) {
             auto cell = MyHeadCell::getMyHeadCellWithTable(tableView);
             cell->setMyHeadCellWith(dicResult.get(), indexPath);
-            cell->actionBlock = [weak](int tag) {
-                if (auto self = weak.lock()) self->headTapped(tag);
+            cell->actionBlock = [weak](MyHeadCell::Action action) {
+                if (auto self = weak.lock()) self->headTapped(action);
             };
             return cell;
         }
@@ -230,8 +231,8 @@ std::shared_ptr<ui::TableViewCell> MyVC::cellForRowAtIndexPath(ui::TableView& ta
     if (indexPath.section == 0) {
         auto cell = MyRechargeCashCell::getMyRechargeCashCellWithTable(tableView);
         cell->setConfigMyRechargeCashCellWith(dicResult.get(), indexPath);
-        cell->actionBlock = [weak](int tag) {
-            if (auto self = weak.lock()) self->rechargeCashTapped(tag);
+        cell->actionBlock = [weak](MyRechargeCashCell::Action action) {
+            if (auto self = weak.lock()) self->rechargeCashTapped(action);
         };
         return cell;
     }
@@ -241,44 +242,47 @@ std::shared_ptr<ui::TableViewCell> MyVC::cellForRowAtIndexPath(ui::TableView& ta
     return cell;
 }
 
-void MyVC::headTapped(int tag) {
-    if (tag == kPersonalInfoButtonTag)
+void MyVC::headTapped(MyHeadCell::Action action) {
+    if (action == MyHeadCell::Action::Information)
         qxPushViewController(std::make_shared<MyInformationVC>(), true);
     else
         qxPushViewController(std::make_shared<MyAssetsDetailVC>(), true);
 }
 
-void MyVC::showAlert(const char* message, const char* other, int tag) {
-    std::weak_ptr<ui::AlertViewDelegate> delegate = weakSelf<MyVC>();
-    auto alert = ui::AlertView::create("提示", message, delegate, "取消", {other});
-    alert->tag = tag;
+void MyVC::showAlert(Alert which) {
+    const bool realName = which == Alert::RealName;
+    auto alert = ui::AlertView::create("提示", realName ? kRealNameAlertMessage : kBankCardAlertMessage, {},
+                                       "取消", {realName ? "去认证" : "去绑定"});
+    alert->onClick = [weak = weakSelf<MyVC>(), which](ui::AlertView&, int buttonIndex) {
+        if (auto self = weak.lock()) self->alertClicked(which, buttonIndex);
+    };
     alert->show();
 }
 
-void MyVC::rechargeCashTapped(int tag) {
+void MyVC::rechargeCashTapped(MyRechargeCashCell::Action action) {
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
     const base::Value& index = base::entry(dicResult.get(), "userIndex");
     if (AccountRecord::exactText(index, "nameStatus") != "2") {
-        showAlert(kRealNameAlertMessage, "去认证", kRealNameAlertTag);
+        showAlert(Alert::RealName);
         return;
     }
     if (AccountRecord::exactText(dicResult.get(), "userBank") != "1") {
-        showAlert(kBankCardAlertMessage, "去绑定", kBankCardAlertTag);
+        showAlert(Alert::BankCard);
         return;
     }
-    if (tag == MyRechargeCashCell::kRechargeTag)
+    if (action == MyRechargeCashCell::Action::Recharge)
         qxPushViewController(std::make_shared<MyRechareVC>(), true);
     else
         qxPushViewController(std::make_shared<MyWithdrawVC>(), true);
 }
 
-void MyVC::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+void MyVC::alertClicked(Alert alert, int buttonIndex) {
     if (buttonIndex == 0) return;
-    if (alert.tag == kBankCardAlertTag) {
+    if (alert == Alert::BankCard) {
         auto list = std::make_shared<MyBankListVC>();
         list->isBind = false;
         qxPushViewController(list, true);
-    } else if (alert.tag == kRealNameAlertTag) {
+    } else {
         auto certification = std::make_shared<MyRealNameCertificationVC>();
         certification->realNamePopRootVC = true;
         qxPushViewController(certification, true);
@@ -301,7 +305,7 @@ void MyVC::menuTapped(const std::string& title) {
         qxPushViewController(std::make_shared<MyLuckyMoneyVC>(), true);
     } else if (title == "银行卡") {
         if (AccountRecord::exactText(base::entry(dicResult.get(), "userIndex"), "nameStatus") != "2") {
-            showAlert(kRealNameAlertMessage, "去认证", kRealNameAlertTag);
+            showAlert(Alert::RealName);
             return;
         }
         auto list = std::make_shared<MyBankListVC>();

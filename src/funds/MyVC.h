@@ -11,11 +11,12 @@
 
 #include "FirstLevelViewController.h"
 #include "Intent.h"
+#include "MyHeadCell.h"
+#include "MyRechargeCashCell.h"
 #include "SessionBound.h"
 #include "base/NewestAsk.h"
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
-#include "ui/AlertView.h"
 #include "ui/TableView.h"
 
 namespace ui {
@@ -24,20 +25,10 @@ class RefreshHeader;
 } // namespace ui
 class LLLockViewController;
 
-class MyVC : public FirstLevelViewController,
-             public ui::TableViewDataSource,
-             public ui::TableViewDelegate,
-             public ui::AlertViewDelegate {
+class MyVC : public FirstLevelViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    // The header's upper area (personal information) and its figures (assets detail).
-    static constexpr int kPersonalInfoButtonTag = 10000;
-    static constexpr int kAssetButtonTag = 20000;
-    // The bar's image buttons, so that a script can find them.
-    static constexpr int kSettingButtonTag = 30001;
-    static constexpr int kMessageButtonTag = 30002;
-    // The alerts: no certification, no bank card.
-    static constexpr int kRealNameAlertTag = 20000;
-    static constexpr int kBankCardAlertTag = 10000;
+    // The page's two alerts: no certification, no bank card.
+    enum class Alert { RealName, BankCard };
     static constexpr const char* kRealNameAlertMessage = "还没有实名认证，请先去实名认证";
     static constexpr const char* kBankCardAlertMessage = "还没有绑定银行卡，请先绑定银行卡";
 
@@ -47,7 +38,7 @@ public:
     std::vector<std::vector<base::Value>> arrList;
     // The last successful account-index reply, read as empty once its session has ended.
     SessionBound dicResult;
-    // The message bell.
+    // The message bell and the settings button.
     std::shared_ptr<ui::Button> btnRight;
     std::shared_ptr<ui::Button> btnLeft;
     // The lock screen of the last first-visit prompt.
@@ -61,10 +52,10 @@ public:
     void getArraccountLogConditions();
     void btnClickSet();
     void btnClickMessage();
-    // The header's buttons: 10000 personal information, any other the assets detail.
-    void headTapped(int tag);
-    // The "充值" (10000) and "提现" (20000) buttons.
-    void rechargeCashTapped(int tag);
+    // The header's buttons: the personal information or the assets detail.
+    void headTapped(MyHeadCell::Action action);
+    // The "充值" and "提现" buttons.
+    void rechargeCashTapped(MyRechargeCashCell::Action action);
     // A menu row by its title.
     void menuTapped(const std::string& title);
 
@@ -77,8 +68,9 @@ public:
     double heightForHeaderInSection(ui::TableView&, int section) override { return section == 0 ? 0 : 5; }
     double heightForFooterInSection(ui::TableView&, int) override { return 0; }
     void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override;
-    // ui::AlertViewDelegate.
-    void clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+    // A button of `alert` was tapped: "去认证" opens the certification, "去绑定" the card list;
+    // "取消" (index 0) does nothing.
+    void alertClicked(Alert alert, int buttonIndex);
 
 protected:
     void viewDidLoad() override;
@@ -87,7 +79,7 @@ protected:
 
 private:
     void setUpView();
-    void showAlert(const char* message, const char* other, int tag);
+    void showAlert(Alert alert);
     void setBell(bool unread);
     // The page's account loads; only the newest one's reply counts.
     base::NewestAsk accountLoad_;

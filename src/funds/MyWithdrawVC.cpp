@@ -21,20 +21,11 @@
 
 namespace {
 
-constexpr double kRowHeight = 44;
-constexpr int64_t kAmountLimit = 13;
-constexpr int64_t kPasswordLimit = 16;
-
 std::shared_ptr<ui::View> framedBox(const gfx::Rect& frame, const std::shared_ptr<ui::View>& superView) {
     auto box = UIKitFactory::createViewWithFrame(frame, gfx::Color::white(), superView);
     box->layer.borderWidth = 1;
     box->layer.borderColor = theme::kLine;
     return box;
-}
-
-void rowTitle(const std::string& text, double y, const std::shared_ptr<ui::View>& row) {
-    UIKitFactory::createLabelWithFrame(gfx::Rect{16, y, 100, kRowHeight}, text, gfx::Font::systemFont(14),
-                                       theme::kTextDark, gfx::TextAlignment::Left, row);
 }
 
 std::shared_ptr<ui::TextField> rowField(const gfx::Rect& frame, const std::string& placeholder,
@@ -89,21 +80,22 @@ void MyWithdrawVC::setUpView() {
                                            theme::kTextLight, gfx::TextAlignment::Right, top);
 
     // Balance and amount.
-    auto middle = framedBox(gfx::Rect{-1, top->frame().maxY() + 10, w + 2, kRowHeight * 2}, root);
+    auto middle = framedBox(gfx::Rect{-1, top->frame().maxY() + 10, w + 2, kFormRowHeight * 2}, root);
     vMiddle = middle;
-    rowTitle("可用余额(元)", 0, middle);
-    lblAccountBalance = UIKitFactory::createLabelWithFrame(gfx::Rect{116, 0, w - 131, kRowHeight}, "",
+    BrevantoUITool::createRowTitleWithFrame(gfx::Rect{16, 0, 100, kFormRowHeight}, "可用余额(元)", middle);
+    lblAccountBalance = UIKitFactory::createLabelWithFrame(gfx::Rect{116, 0, w - 131, kFormRowHeight}, "",
                                                            gfx::Font::systemFont(14), theme::kBrandBlue,
                                                            gfx::TextAlignment::Right, middle);
-    BrevantoUITool::createSeparatorLineWithPosition(gfx::Point{16, kRowHeight}, w - 15, middle);
-    rowTitle("提现金额(元)", kRowHeight, middle);
-    auto money = rowField(gfx::Rect{116, kRowHeight, w - 201, kRowHeight}, "请输入提现金额", middle);
+    BrevantoUITool::createSeparatorLineWithPosition(gfx::Point{16, kFormRowHeight}, w - 15, middle);
+    BrevantoUITool::createRowTitleWithFrame(gfx::Rect{16, kFormRowHeight, 100, kFormRowHeight},
+                                            "提现金额(元)", middle);
+    auto money = rowField(gfx::Rect{116, kFormRowHeight, w - 201, kFormRowHeight}, "请输入提现金额", middle);
     money->keyboardType = ui::KeyboardType::DecimalPad;
     money->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
     tfInputMoney = money;
-    auto total = UIKitFactory::createButtonWithFrame(gfx::Rect{w - 80, kRowHeight + 7, 65, 30}, "全部提现",
-                                                     "", "", gfx::Font::systemFont(13), theme::kBrandBlue,
-                                                     gfx::Color::white(), middle);
+    auto total = UIKitFactory::createButtonWithFrame(gfx::Rect{w - 80, kFormRowHeight + 7, 65, 30},
+                                                     "全部提现", "", "", gfx::Font::systemFont(13),
+                                                     theme::kBrandBlue, gfx::Color::white(), middle);
     total->layer.borderWidth = 1;
     total->layer.borderColor = theme::kBrandBlue;
     total->layer.cornerRadius = 5;
@@ -112,10 +104,10 @@ void MyWithdrawVC::setUpView() {
     btnTotal = total;
 
     // Trade password.
-    auto bottom = framedBox(gfx::Rect{-1, middle->frame().maxY() + 10, w + 2, kRowHeight}, root);
+    auto bottom = framedBox(gfx::Rect{-1, middle->frame().maxY() + 10, w + 2, kFormRowHeight}, root);
     vBottom = bottom;
-    rowTitle("交易密码", 0, bottom);
-    auto pwd = rowField(gfx::Rect{116, 0, w - 131, kRowHeight}, "请输入交易密码", bottom);
+    BrevantoUITool::createRowTitleWithFrame(gfx::Rect{16, 0, 100, kFormRowHeight}, "交易密码", bottom);
+    auto pwd = rowField(gfx::Rect{116, 0, w - 131, kFormRowHeight}, "请输入交易密码", bottom);
     pwd->secureTextEntry = true;
     pwd->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
     tfInputTradePwd = pwd;
@@ -140,28 +132,28 @@ void MyWithdrawVC::requestCashInfo() {
     auto self = std::static_pointer_cast<MyWithdrawVC>(sharedController());
     AccountRequest(cashInfo_.ask())
         .getCashInfoWithDict(
-        base::Value::object(),
-        [self](const base::Value& reply) {
-            self->hideLoading();
-            const base::Value& card = base::entry(reply, "result");
-            const base::Value& limits = base::entry(reply, "withdraw");
-            if (auto label = self->lblBankNum.lock())
-                label->setText(maskedCardNumber(base::text(card, "bankAccount")));
-            if (auto label = self->lblBankTitle.lock()) label->setText(base::text(card, "bankName"));
-            if (auto label = self->lblAccountBalance.lock())
-                label->setText(base::text(card, "availableMoney"));
-            self->strMoneyTotal = base::text(card, "availableMoney");
-            self->strMinWithDrawMoney = base::text(limits, "minWithdrawal");
-            self->strMaxWithDrawMoney = base::text(limits, "maxWithdrawal");
-            if (auto logo = self->imvBank.lock()) {
-                std::string url = UserAvatar::address(base::text(card, "bankPicture"));
-                if (!url.empty()) logo->setImageWithURL(url, AppImages::named("bank"));
-            }
-        },
-        [self](int64_t code, const std::string& message) {
-            self->hideLoading();
-            self->showFailure(code, message);
-        });
+            base::Value::object(),
+            [self](const base::Value& reply) {
+                self->hideLoading();
+                const base::Value& card = base::entry(reply, "result");
+                const base::Value& limits = base::entry(reply, "withdraw");
+                if (auto label = self->lblBankNum.lock())
+                    label->setText(maskedCardNumber(base::text(card, "bankAccount")));
+                if (auto label = self->lblBankTitle.lock()) label->setText(base::text(card, "bankName"));
+                if (auto label = self->lblAccountBalance.lock())
+                    label->setText(base::text(card, "availableMoney"));
+                self->strMoneyTotal = base::text(card, "availableMoney");
+                self->strMinWithDrawMoney = base::text(limits, "minWithdrawal");
+                self->strMaxWithDrawMoney = base::text(limits, "maxWithdrawal");
+                if (auto logo = self->imvBank.lock()) {
+                    std::string url = UserAvatar::address(base::text(card, "bankPicture"));
+                    if (!url.empty()) logo->setImageWithURL(url, AppImages::named("bank"));
+                }
+            },
+            [self](int64_t code, const std::string& message) {
+                self->hideLoading();
+                self->showFailure(code, message);
+            });
 }
 
 std::string MyWithdrawVC::maskedCardNumber(const std::string& number) {

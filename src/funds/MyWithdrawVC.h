@@ -9,9 +9,9 @@
 #include <string>
 
 #include "SecondLevelViewController.h"
+#include "base/NewestAsk.h"
 #include "base/Value.h"
 #include "ui/TextField.h"
-#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;
@@ -22,6 +22,12 @@ class View;
 
 class MyWithdrawVC : public SecondLevelViewController, public ui::TextFieldDelegate {
 public:
+    // The height of a row of the form's white panels.
+    static constexpr double kFormRowHeight = 44;
+    // The amount field's length (the input rule's limit) and the password field's.
+    static constexpr int64_t kAmountLimit = 13;
+    static constexpr int64_t kPasswordLimit = 16;
+
     MyWithdrawVC();
     ~MyWithdrawVC() override;
 

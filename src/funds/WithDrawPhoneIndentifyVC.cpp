@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int64_t kCodeLimit = 16;
 constexpr const char* kAskTips = "请点击按钮获取验证码";
 
 } // namespace

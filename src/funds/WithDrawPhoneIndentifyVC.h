@@ -24,6 +24,8 @@ class View;
 
 class WithDrawPhoneIndentifyVC : public SecondLevelViewController, public ui::TextFieldDelegate {
 public:
+    // The code field's length.
+    static constexpr int64_t kCodeLimit = 16;
     WithDrawPhoneIndentifyVC();
     ~WithDrawPhoneIndentifyVC() override;
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-base::Value row(const char* label, const char* imv) {
+base::Value moreRow(const char* label, const char* imv) {
     return base::Value{{"label", label}, {"imv", imv}};
 }
 
@@ -27,14 +27,15 @@ void MoreVC::viewDidLoad() {
 void MoreVC::setUpView() {
     setTitle("更多");
     baseSetup(BackButtonNone);
-    arrDataOne = base::Value::array({row("网站公告", "Notice"), row("关于我们", "about"),
-                                     row("产品服务", "service"), row("常见问题", "problem")});
-    base::Value phone = row("电话客服", "cell");
+    arrDataOne = base::Value::array({moreRow("网站公告", "Notice"), moreRow("关于我们", "about"),
+                                     moreRow("产品服务", "service"), moreRow("常见问题", "problem")});
+    base::Value phone = moreRow("电话客服", "cell");
     phone["phoneNum"] = "";
-    arrDataTwo = base::Value::array({row("安全保障", "umbrella"), phone, row("意见反馈", "feedback")});
-    base::Value version = row("版本号", "question_n");
+    arrDataTwo =
+        base::Value::array({moreRow("安全保障", "umbrella"), phone, moreRow("意见反馈", "feedback")});
+    base::Value version = moreRow("版本号", "question_n");
     version["Version"] = std::string("V") + BREVANTO_VERSION;
-    arrDataThree = base::Value::array({version, row("给个好评", "Praise")});
+    arrDataThree = base::Value::array({version, moreRow("给个好评", "Praise")});
 
     tbvMore = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
     tbvMore->dataSource = std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this());

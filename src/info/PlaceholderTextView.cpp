@@ -19,7 +19,7 @@ void PlaceholderTextView::setPlaceholder(const std::string& placeholder) {
 
 void PlaceholderTextView::textChanged(const base::Notification&) {
     if (placeholder_.empty()) return;
-    if (auto label = viewWithTag(kPlaceholderTag)) label->setAlpha(text().empty() ? 1 : 0);
+    if (placeHolderLabel) placeHolderLabel->setAlpha(text().empty() ? 1 : 0);
 }
 
 void PlaceholderTextView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
@@ -33,7 +33,6 @@ void PlaceholderTextView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
             label->backgroundColor = gfx::Color::clear();
             label->textColor = placeholderColor;
             label->setAlpha(0);
-            label->tag = kPlaceholderTag;
             addSubview(label);
             placeHolderLabel = label;
         }
@@ -42,5 +41,5 @@ void PlaceholderTextView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
         sendSubviewToBack(placeHolderLabel.get());
     }
     if (text().empty() && !placeholder_.empty())
-        if (auto label = viewWithTag(kPlaceholderTag)) label->setAlpha(1);
+        if (placeHolderLabel) placeHolderLabel->setAlpha(1);
 }

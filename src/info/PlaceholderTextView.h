@@ -1,8 +1,8 @@
 #pragma once
 // A multi-line text view that shows a grey hint while it is empty, as a text field does. The hint
-// label (tag 999) is made on the first drawing after a hint is set, shows while the text is empty
-// and hides with the first character. It follows the text-did-change notification of every text
-// view as long as it lives.
+// label is made on the first drawing after a hint is set, shows while the text is empty and hides
+// with the first character. It follows the text-did-change notification of every text view as long
+// as it lives.
 #include <memory>
 #include <string>
 
@@ -13,8 +13,6 @@
 
 class PlaceholderTextView : public ui::TextView {
 public:
-    static constexpr int kPlaceholderTag = 999;
-
     explicit PlaceholderTextView(const gfx::Rect& frame);
 
     const std::string& placeholder() const { return placeholder_; }

@@ -48,11 +48,9 @@ void CurrentCell::creatSubviews() {
         button->titleLabel()->font = gfx::Font::systemFont(11);
         button->layer.cornerRadius = 5;
         button->setClipsToBounds(true);
-        button->tag = i;
         button->addAction(
-            [weak](ui::Control& sender) {
-                auto cell = weak.lock();
-                if (auto b = dynamic_cast<ui::Button*>(&sender); cell && b) cell->clickTimeIntervalBtn(*b);
+            [weak, i](ui::Control&) {
+                if (auto cell = weak.lock()) cell->clickTimeIntervalBtn(i);
             },
             ui::TouchUpInside);
         content->addSubview(button);
@@ -76,8 +74,8 @@ void CurrentCell::setTimeIntervalSelect(int64_t index) {
     }
 }
 
-void CurrentCell::clickTimeIntervalBtn(const ui::Button& sender) {
-    setTimeIntervalSelect(sender.tag);
+void CurrentCell::clickTimeIntervalBtn(int64_t index) {
+    setTimeIntervalSelect(index);
 }
 
 void CurrentCell::customSegment(CustomSegment&, int64_t selectChanged) {

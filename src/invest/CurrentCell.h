@@ -27,7 +27,7 @@ public:
     std::function<void(int64_t index)> actionBlock;
     std::shared_ptr<CustomSegment> segment;
     std::shared_ptr<YieldChartView> chart;
-    // The period buttons in order (tags 0, 1, 2).
+    // The period buttons in order.
     std::vector<std::shared_ptr<ui::Button>> arrDateInterval;
     int64_t timeIntervalSelect() const { return timeIntervalSelect_; }
 
@@ -35,7 +35,8 @@ public:
     // Shows the period button `index` as chosen; an index out of range or the one already chosen
     // changes nothing.
     void setTimeIntervalSelect(int64_t index);
-    void clickTimeIntervalBtn(const ui::Button& sender);
+    // The period button `index` was tapped.
+    void clickTimeIntervalBtn(int64_t index);
     void customSegment(CustomSegment& segment, int64_t selectChanged) override;
 
 private:

@@ -47,11 +47,11 @@ void HomeTransferOutVC::setUpView() {
     vBankCard = HomeTransferToBankCard::initWithFrame(form);
     vBankCard->setHidden(true);
     std::weak_ptr<HomeTransferOutVC> weak = weakSelf<HomeTransferOutVC>();
-    vBankCard->actionBlock = [weak](int64_t tag) {
+    vBankCard->actionBlock = [weak](HomeTransferToBankCard::Action action) {
         auto self = weak.lock();
         if (!self) return;
-        base::Log::line(std::to_string(tag));
-        if (tag == HomeTransferToBankCard::kTagForgetPwd)
+        base::Log::line(std::to_string(int64_t(action)));
+        if (action == HomeTransferToBankCard::Action::ForgetPwd)
             self->forgetTradePwd();
         else
             self->submit();

@@ -1,5 +1,4 @@
 #include "HomeTransferToBankCard.h"
-#include "BrevantoUITool.h"
 
 #include "HomeTransferView.h"
 #include "QXUI/UIKitFactory.h"
@@ -86,26 +85,30 @@ void HomeTransferToBankCard::setupViews() {
     btnForgetPwd = UIKitFactory::createButtonWithFrame(
         {W - 15 - 90, vBtm->frame().maxY() + 8, 90, 20}, "找回支付密码", "", "", gfx::Font::systemFont(13),
         gfx::Color::rgb(58, 91, 191), gfx::Color::clear(), sharedAs<ui::View>());
-    btnForgetPwd->tag = kTagForgetPwd;
     lblContent = creatlblWithTitle("当天24点前到账", theme::kTextMid, 10);
     lblContent->textAlignment = gfx::TextAlignment::Center;
     place(lblContent, {15, btnForgetPwd->frame().maxY() + 20, W - 30, 14}, sharedAs<ui::View>());
     btnSubmit = UIKitFactory::createButtonWithFrame(
         {15, lblContent->frame().maxY() + 8, W - 30, 40}, "确认转出", "", "", gfx::Font::systemFont(15),
         gfx::Color::white(), HomeTransferView::enabledColor(), sharedAs<ui::View>());
-    btnSubmit->tag = kTagSubmit;
     btnSubmit->layer.cornerRadius = 5;
     btnSubmit->setClipsToBounds(true);
 
     std::weak_ptr<HomeTransferToBankCard> weak = sharedAs<HomeTransferToBankCard>();
-    BrevantoUITool::routeTapsByTag({btnForgetPwd, btnSubmit}, [weak](int tag) {
-        if (auto form = weak.lock()) form->btnClick(tag);
-    });
+    auto reports = [&](const std::shared_ptr<ui::Button>& button, Action action) {
+        button->addAction(
+            [weak, action](ui::Control&) {
+                if (auto form = weak.lock()) form->btnClick(action);
+            },
+            ui::TouchUpInside);
+    };
+    reports(btnForgetPwd, Action::ForgetPwd);
+    reports(btnSubmit, Action::Submit);
     configBtnStatus();
 }
 
-void HomeTransferToBankCard::btnClick(int tag) {
-    if (actionBlock) actionBlock(tag);
+void HomeTransferToBankCard::btnClick(Action action) {
+    if (actionBlock) actionBlock(action);
 }
 
 void HomeTransferToBankCard::configBtnStatus() {

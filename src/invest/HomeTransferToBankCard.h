@@ -1,7 +1,7 @@
 #pragma once
 // Transfer out of the demand product to the bank card: the card (shown as a placeholder), the
-// amount, the pay password, "找回支付密码" (301) and "确认转出" (302); both buttons hand their tag
-// to `actionBlock`. "确认转出" is enabled while both the amount and the password hold text.
+// amount, the pay password, "找回支付密码" and "确认转出"; both buttons hand their action to
+// `actionBlock`. "确认转出" is enabled while both the amount and the password hold text.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,13 +19,14 @@ class TextField;
 
 class HomeTransferToBankCard : public ui::View {
 public:
-    static constexpr int kTagForgetPwd = 301;
-    static constexpr int kTagSubmit = 302;
+    // What the user asked of the form: a new pay password, or the transfer. Numbered as the
+    // console writes them.
+    enum class Action : int64_t { ForgetPwd = 301, Submit = 302 };
 
     explicit HomeTransferToBankCard(const gfx::Rect& frame);
     static std::shared_ptr<HomeTransferToBankCard> initWithFrame(const gfx::Rect& frame);
 
-    std::function<void(int64_t)> actionBlock;
+    std::function<void(Action)> actionBlock;
 
     std::shared_ptr<ui::View> vTop;
     std::shared_ptr<ui::View> imvLogo;
@@ -43,7 +44,7 @@ public:
     std::shared_ptr<ui::Button> btnSubmit;
 
     void setupViews();
-    void btnClick(int tag);
+    void btnClick(Action action);
     void configBtnStatus();
 
     // A white card with a 0.5 border of grey 225.

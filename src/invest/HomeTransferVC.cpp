@@ -18,15 +18,20 @@ void HomeTransferVC::setUpView() {
     vTransfer = HomeTransferView::initWithFrame(view()->bounds());
     vTransfer->configViewWithDict(base::Value());
     std::weak_ptr<HomeTransferVC> weak = weakSelf<HomeTransferVC>();
-    vTransfer->actionBlock = [weak](int64_t tag) {
+    vTransfer->actionBlock = [weak](HomeTransferView::Action action) {
         auto self = weak.lock();
         if (!self) return;
-        if (tag == 0)
+        switch (action) {
+        case HomeTransferView::Action::Envelopes:
             self->luckyBag();
-        else if (tag == HomeTransferView::kTagSubmit)
+            break;
+        case HomeTransferView::Action::Submit:
             self->submit();
-        else
+            break;
+        case HomeTransferView::Action::Protocol:
             self->protocolInfo();
+            break;
+        }
     };
     view()->addSubview(vTransfer);
 }

@@ -1,5 +1,4 @@
 #include "HomeTransferView.h"
-#include "BrevantoUITool.h"
 
 #include "AppImages.h"
 #include "QXUI/UIKitFactory.h"
@@ -21,11 +20,9 @@ std::shared_ptr<ui::View> card(const gfx::Rect& frame, const std::shared_ptr<ui:
 }
 
 // The round choice mark of a payment row.
-std::shared_ptr<ui::Button> choiceButton(const gfx::Rect& frame, int tag,
-                                         const std::shared_ptr<ui::View>& in) {
+std::shared_ptr<ui::Button> choiceButton(const gfx::Rect& frame, const std::shared_ptr<ui::View>& in) {
     auto b = UIKitFactory::createButtonWithFrame(frame, "", "", "", gfx::Font::systemFont(12),
                                                  theme::kTextMid, gfx::Color::white(), in);
-    b->tag = tag;
     b->layer.cornerRadius = frame.width() / 2;
     b->layer.borderWidth = 0.5;
     b->layer.borderColor = theme::kTextMid;
@@ -97,7 +94,7 @@ void HomeTransferView::configViews() {
     lblAvailMoney = UIKitFactory::createLabelWithFrame({50, 0, W - 100, payH}, "账户余额(剩余￥125545.00)",
                                                        gfx::Font::systemFont(14), theme::kTextDark,
                                                        gfx::TextAlignment::Left, vAvail);
-    btnMoney = choiceButton({W - 15 - 20, payH / 2 - 10, 20, 20}, kTagMoney, vAvail);
+    btnMoney = choiceButton({W - 15 - 20, payH / 2 - 10, 20, 20}, vAvail);
     btnMoney->setSelected(true);
     tap(vAvail, &HomeTransferView::tapAvail);
     lblSepBtm = UIKitFactory::createViewWithFrame({16, payH - 0.5, W - 15, 0.5}, theme::kLine, vBtm);
@@ -111,7 +108,7 @@ void HomeTransferView::configViews() {
     lblBankContent = UIKitFactory::createLabelWithFrame({50, payH / 2 + 3, W - 100, 14},
                                                         "银盛支付旗下快捷支付", gfx::Font::systemFont(9),
                                                         theme::kTextMid, gfx::TextAlignment::Left, vBank);
-    btnBank = choiceButton({W - 15 - 20, payH / 2 - 10, 20, 20}, kTagBank, vBank);
+    btnBank = choiceButton({W - 15 - 20, payH / 2 - 10, 20, 20}, vBank);
     tap(vBank, &HomeTransferView::tapBank);
 
     lblMaxMoney = UIKitFactory::createLabelWithFrame({15, vBtm->frame().maxY() + 4 * s, W - 30, 16 * s},
@@ -120,7 +117,6 @@ void HomeTransferView::configViews() {
     btnSubmit = UIKitFactory::createButtonWithFrame(
         {15, lblMaxMoney->frame().maxY() + 20 * s, W - 30, 40 * s}, "", "", "", gfx::Font::systemFont(15),
         gfx::Color::white(), enabledColor(), self);
-    btnSubmit->tag = kTagSubmit;
     btnSubmit->layer.cornerRadius = 5;
     btnSubmit->setClipsToBounds(true);
     lblSubmit =
@@ -132,13 +128,21 @@ void HomeTransferView::configViews() {
     btnProtocol = UIKitFactory::createButtonWithFrame(
         {15, lblContent->frame().maxY() + 2, W - 30, 20}, "Tessavon快捷支付协议", "", "",
         gfx::Font::systemFont(12), theme::kTextMid, gfx::Color::clear(), self);
-    btnProtocol->tag = kTagProtocol;
     // The product's name in grey, the agreement's six characters in link blue.
     btnProtocol->titleLabel()->addColor(kLinkBlue, 8, 6);
 
-    BrevantoUITool::routeTapsByTag({btnMoney, btnBank, btnSubmit, btnProtocol}, [weak](int tag) {
-        if (auto form = weak.lock()) form->btnClick(tag);
-    });
+    auto tapButton = [&](const std::shared_ptr<ui::Button>& button,
+                         std::function<void(HomeTransferView&)> act) {
+        button->addAction(
+            [weak, act = std::move(act)](ui::Control&) {
+                if (auto form = weak.lock()) act(*form);
+            },
+            ui::TouchUpInside);
+    };
+    tapButton(btnMoney, [](HomeTransferView& form) { form.tapAvail(); });
+    tapButton(btnBank, [](HomeTransferView& form) { form.tapBank(); });
+    tapButton(btnSubmit, [](HomeTransferView& form) { form.btnClick(Action::Submit); });
+    tapButton(btnProtocol, [](HomeTransferView& form) { form.btnClick(Action::Protocol); });
     configBtnStatus();
 }
 
@@ -163,18 +167,12 @@ void HomeTransferView::configBtnStatus() {
     btnSubmit->setBackgroundColor(filled ? enabledColor() : disabledColor());
 }
 
-void HomeTransferView::btnClick(int tag) {
-    if (tag == kTagMoney) {
-        tapAvail();
-    } else if (tag == kTagBank) {
-        tapBank();
-    } else if (actionBlock) {
-        actionBlock(tag);
-    }
+void HomeTransferView::btnClick(Action action) {
+    if (actionBlock) actionBlock(action);
 }
 
 void HomeTransferView::tapLucky() {
-    if (actionBlock) actionBlock(0);
+    if (actionBlock) actionBlock(Action::Envelopes);
 }
 
 void HomeTransferView::tapAvail() {

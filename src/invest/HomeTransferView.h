@@ -1,9 +1,8 @@
 #pragma once
 // The demand product's transfer-in form: the amount, the envelope row (demand products take no
-// envelopes), the choice between the balance (201) and quick pay (202), the pay button (203) and
-// the agreement link (204). Its figures are fixed: any typed amount shows "确认支付￥999.00". The
-// pay button, the agreement and the envelope row (0) are handed to `actionBlock`.
-#include <cstdint>
+// envelopes), the choice between the balance and quick pay, the pay button and the agreement link.
+// Its figures are fixed: any typed amount shows "确认支付￥999.00". The pay button, the agreement
+// and the envelope row report their action to `actionBlock`.
 #include <functional>
 #include <memory>
 
@@ -19,16 +18,14 @@ class Label;
 
 class HomeTransferView : public ui::View, public ui::TextFieldDelegate {
 public:
-    static constexpr int kTagMoney = 201;
-    static constexpr int kTagBank = 202;
-    static constexpr int kTagSubmit = 203;
-    static constexpr int kTagProtocol = 204;
+    // What the user asked of the form: the envelope row, pay, or the agreement link.
+    enum class Action { Envelopes, Submit, Protocol };
 
     explicit HomeTransferView(const gfx::Rect& frame);
     // Made and built (the form hands itself to its field as delegate).
     static std::shared_ptr<HomeTransferView> initWithFrame(const gfx::Rect& frame);
 
-    std::function<void(int64_t)> actionBlock;
+    std::function<void(Action)> actionBlock;
 
     std::shared_ptr<ui::View> vTop;
     std::shared_ptr<ui::Label> lblMoneyContent;
@@ -60,7 +57,8 @@ public:
     // The argument is not read: the balance shown is fixed.
     void configViewWithDict(const base::Value& dict);
     void calculPayforMoney();
-    void btnClick(int tag);
+    // The pay button and the agreement link: hands `action` to `actionBlock`.
+    void btnClick(Action action);
     void tapLucky();
     void tapAvail();
     void tapBank();

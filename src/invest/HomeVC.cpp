@@ -116,6 +116,8 @@ void HomeVC::createImg(base::RecordList&& banners) {
 
     const gfx::Rect frame{0, 0, vHeader->width(), vHeader->height()};
     imageViewDisplay = ZLImageViewDisplayView::zlImageViewDisplayViewWithFrame(frame, std::move(addresses));
+    // Pictures without text: a scenario taps the banner by name.
+    imageViewDisplay->accessibilityIdentifier = "HomeVC.imageViewDisplay";
     imageViewDisplay->scrollInterval = 2.0;
     imageViewDisplay->animationInterVale = 0.6;
     std::weak_ptr<HomeVC> weak = weakSelf<HomeVC>();
@@ -130,10 +132,10 @@ void HomeVC::createImg(base::RecordList&& banners) {
     vHeader->addSubview(imageViewDisplay);
 }
 
-void HomeVC::btnSectionClick(const ui::Button& sender) {
+void HomeVC::btnSectionClick(int section) {
     if (auto tabs = tabBarController()) tabs->setSelectedIndex(1);
-    base::NotificationCenter::defaultCenter().post(
-        sender.tag == kMoreTagBase + kFactoringSection ? "selectBillFirst" : "selectBillSecond");
+    base::NotificationCenter::defaultCenter().post(section == kFactoringSection ? "selectBillFirst"
+                                                                                : "selectBillSecond");
 }
 
 size_t HomeVC::rowsIn(int section) const {
@@ -168,12 +170,10 @@ std::shared_ptr<ui::View> HomeVC::viewForHeaderInSection(ui::TableView&, int sec
         auto more = UIKitFactory::createButtonWithFrame({w - 65, 0, 50, 20}, "更多 >>", "", "",
                                                         gfx::Font::systemFont(12), theme::kTextMid,
                                                         gfx::Color::clear(), header);
-        more->tag = kMoreTagBase + section;
         std::weak_ptr<HomeVC> weak = weakSelf<HomeVC>();
         more->addAction(
-            [weak](ui::Control& sender) {
-                auto self = weak.lock();
-                if (auto b = dynamic_cast<ui::Button*>(&sender); self && b) self->btnSectionClick(*b);
+            [weak, section](ui::Control&) {
+                if (auto self = weak.lock()) self->btnSectionClick(section);
             },
             ui::TouchUpInside);
     }

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "FirstLevelViewController.h"
+#include "base/NewestAsk.h"
 #include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
-#include "base/NewestAsk.h"
 
 class HomeRequest;
 class ZLImageViewDisplayView;
@@ -33,8 +33,6 @@ class RefreshHeader;
 
 class HomeVC : public FirstLevelViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    static constexpr int kMoreTagBase = 200;
-
     // The sections in order; each a list of product records.
     std::vector<base::RecordList> arrDataSource;
     std::shared_ptr<ui::TableView> tbvMain;
@@ -48,7 +46,8 @@ public:
     void createImg(const base::Value& banners);
     void createImg(const base::RecordList& banners);
     void createImg(base::RecordList&& banners);
-    void btnSectionClick(const ui::Button& sender);
+    // "更多 >>" of `section` (bills or factoring).
+    void btnSectionClick(int section);
     bool isLoading() const;
 
     int numberOfSectionsInTableView(ui::TableView&) override;

@@ -30,19 +30,11 @@ size_t units(const std::string& text) {
     return base::utf16::length(text);
 }
 
-// Every character of `label` but its last `tail` ones in `font` (and `color` when given).
-void styleHead(ui::Label& label, size_t tail, const gfx::Font& font, const gfx::Color* color = nullptr) {
-    size_t length = units(label.text);
-    if (length <= tail) return;
-    label.addFont(font, 0, length - tail);
-    if (color) label.addColor(*color, 0, length - tail);
-}
-
 // A figure in ten thousands: when it was converted, its number part in 14 points.
 void showWan(ui::Label& label, const std::string& amount) {
     std::string text = BrevantoUITool::stringToWanString(amount);
     label.setText(text);
-    if (text != amount) styleHead(label, 1, gfx::Font::systemFont(14));
+    if (text != amount) BrevantoUITool::styleHead(label, 1, gfx::Font::systemFont(14));
 }
 
 } // namespace
@@ -118,10 +110,10 @@ void InvestCell::configCellWithDict(const base::Value& dict, bool withIsProj) {
 
     if (withIsProj) {
         profile->setText(format2("%.2f%%", double(base::floatValue(dict, "rate"))));
-        styleHead(*profile, 1, big, &theme::kFigureRed);
+        BrevantoUITool::styleHead(*profile, 1, big, &theme::kFigureRed);
         std::string term = base::text(dict, "borrowTimeLimit");
         time->setText(term.empty() ? "" : term + unit);
-        styleHead(*time, units(unit), gfx::Font::systemFont(14));
+        BrevantoUITool::styleHead(*time, units(unit), gfx::Font::systemFont(14));
         showWan(*large, base::text(dict, "borrowSum"));
         profileCaption->setText(kProfileCaption);
         timeCaption->setText(kTimeCaption);
@@ -133,10 +125,10 @@ void InvestCell::configCellWithDict(const base::Value& dict, bool withIsProj) {
         // The price in ten thousands whatever its size, exact to the fen, half up.
         base::Amount price = base::Amount::valueOr0(dict, "transferMoney");
         profile->setText(price.dividedBy(10000).toString() + "万");
-        styleHead(*profile, 1, big, &theme::kFigureRed);
+        BrevantoUITool::styleHead(*profile, 1, big, &theme::kFigureRed);
         std::string term = base::text(dict, "daysBetween");
         time->setText(term.empty() ? "" : term + unit);
-        styleHead(*time, units(unit), gfx::Font::systemFont(14));
+        BrevantoUITool::styleHead(*time, units(unit), gfx::Font::systemFont(14));
         showWan(*large, base::text(dict, "prepareAmount"));
     }
     showProgress(dict, withIsProj);

@@ -11,8 +11,8 @@
 #include "InvestConfirmView.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "MyRechareVC.h"
-#include "SelectLuckyMoneyVC.h"
 #include "QXTools/Category/Calculate.h"
+#include "SelectLuckyMoneyVC.h"
 #include "base/Amount.h"
 #include "base/Utf16.h"
 #include "ui/Button.h"
@@ -136,11 +136,11 @@ bool InvestConfirmVC::shouldChangeAmount(const std::string& next, bool deleting)
     if (!deleting) {
         const base::Value& info = base::entry(dictParm, "borrowInfo");
         if (above(next, base::Amount::valueOr0(info, "balanceMoney"))) {
-            vInvest->showAlert("投资金额大于标剩余可投金额", InvestConfirmView::kAlertRemaining);
+            vInvest->showAlert("投资金额大于标剩余可投金额", InvestConfirmView::Alert::Remaining);
             return false;
         }
         if (above(next, base::Amount::valueOr0(dictParm, "avalableMoney"))) {
-            vInvest->showAlert("账户余额不足，请先充值", InvestConfirmView::kAlertBalance);
+            vInvest->showAlert("账户余额不足，请先充值", InvestConfirmView::Alert::Balance);
             return false;
         }
         if (base::utf16::length(next) >= kAmountCharacters) return false;
@@ -157,8 +157,8 @@ void InvestConfirmVC::editEnded() {
 void InvestConfirmVC::BtnClick() {
     if (!vInvest) return;
     const base::Value& info = base::entry(dictParm, "borrowInfo");
-    base::Amount x =
-        std::min(base::Amount::valueOr0(dictParm, "avalableMoney"), base::Amount::valueOr0(info, "balanceMoney"));
+    base::Amount x = std::min(base::Amount::valueOr0(dictParm, "avalableMoney"),
+                              base::Amount::valueOr0(info, "balanceMoney"));
     const base::Amount most = base::Amount::valueOr0(info, "maxAmount");
     if (!most.isZero() && x > most) x = most;
     // Whole yuan, rounded down; never below zero.

@@ -1,5 +1,4 @@
 #include "InvestConfirmView.h"
-#include "BrevantoUITool.h"
 
 #include "AppImages.h"
 #include "BaseViewController.h"
@@ -49,8 +48,8 @@ void InvestConfirmView::configViews() {
     auto luckyRow = UIKitFactory::createViewWithFrame({0, rowH, W + 2, vTop_->height() - rowH},
                                                       gfx::Color::clear(), vTop_);
     UIKitFactory::createLabelWithFrame({16, 0, 100 * s, luckyRow->height()}, "选择可用红包",
-                                       gfx::Font::systemFont(14), theme::kTextDark,
-                                       gfx::TextAlignment::Left, luckyRow);
+                                       gfx::Font::systemFont(14), theme::kTextDark, gfx::TextAlignment::Left,
+                                       luckyRow);
     lblLucky = UIKitFactory::createLabelWithFrame({16 + 100 * s, 0, W - 40 - 100 * s, luckyRow->height()}, "",
                                                   gfx::Font::systemFont(12), theme::kTextLight,
                                                   gfx::TextAlignment::Right, luckyRow);
@@ -84,7 +83,6 @@ void InvestConfirmView::configViews() {
     btnBalance = UIKitFactory::createButtonWithFrame({W - 15 - 20, rowMid - 10, 20, 20}, "", "", "",
                                                      gfx::Font::systemFont(12), theme::kTextMid,
                                                      gfx::Color::white(), balanceRow);
-    btnBalance->tag = kTagBalance;
     btnBalance->layer.cornerRadius = 10;
     btnBalance->layer.borderWidth = 0.5;
     btnBalance->layer.borderColor = theme::kTextMid;
@@ -99,7 +97,6 @@ void InvestConfirmView::configViews() {
     btnSubmit = UIKitFactory::createButtonWithFrame({15, balanceRow->frame().maxY() + 25 * s, W - 30, 40 * s},
                                                     "", "", "", gfx::Font::systemFont(15),
                                                     gfx::Color::white(), enabledColor(), vFooter_);
-    btnSubmit->tag = kTagSubmit;
     btnSubmit->layer.cornerRadius = 5;
     btnSubmit->setClipsToBounds(true);
     lblSubmit =
@@ -113,13 +110,19 @@ void InvestConfirmView::configViews() {
     auto agreement = UIKitFactory::createButtonWithFrame(
         {15, notice->frame().maxY() + 2, W - 30, 20}, "Tessavon快捷支付协议", "", "",
         gfx::Font::systemFont(12), theme::kTextMid, gfx::Color::clear(), vFooter_);
-    agreement->tag = kTagAgreement;
     // "Tessavon" in grey, the agreement's name in link blue.
     agreement->titleLabel()->addColor(theme::kAgreementBlue, 8, 6);
 
-    BrevantoUITool::routeTapsByTag({btnBalance, btnSubmit}, [weak](int tag) {
-        if (auto form = weak.lock()) form->btnClick(tag);
-    });
+    btnBalance->addAction(
+        [weak](ui::Control&) {
+            if (auto form = weak.lock()) form->tapAvail();
+        },
+        ui::TouchUpInside);
+    btnSubmit->addAction(
+        [weak](ui::Control&) {
+            if (auto form = weak.lock()) form->btnClick();
+        },
+        ui::TouchUpInside);
     agreement->addAction(
         [weak](ui::Control&) {
             if (auto form = weak.lock()) form->btnContentClick();
@@ -199,11 +202,16 @@ void InvestConfirmView::clearLuckyMoney() {
     if (luckyClearedBlock) luckyClearedBlock();
 }
 
-void InvestConfirmView::showAlert(const std::string& message, int tag) {
-    auto alert = ui::AlertView::create(
-        "提示", message, std::static_pointer_cast<ui::AlertViewDelegate>(sharedAs<InvestConfirmView>()),
-        "确定");
-    alert->tag = tag;
+void InvestConfirmView::showAlert(const std::string& message, Alert which) {
+    auto alert = ui::AlertView::create("提示", message, {}, "确定");
+    alert->tag = which == Alert::Balance ? kAlertBalance : kAlertRemaining;
+    if (which == Alert::Balance) {
+        std::weak_ptr<InvestConfirmView> weak = sharedAs<InvestConfirmView>();
+        alert->onClick = [weak](ui::AlertView&, int) {
+            auto form = weak.lock();
+            if (form && form->jumpVCBlock) form->jumpVCBlock();
+        };
+    }
     alert->show();
 }
 
@@ -218,10 +226,6 @@ bool InvestConfirmView::textFieldShouldChangeCharacters(ui::TextField& field, ba
     return !shouldChangeAmountBlock || shouldChangeAmountBlock(next, replacement.empty());
 }
 
-void InvestConfirmView::clickedButtonAtIndex(ui::AlertView& alert, int) {
-    if (alert.tag == kAlertBalance && jumpVCBlock) jumpVCBlock();
-}
-
 void InvestConfirmView::editEnd() {
     if (editEndBlock) editEndBlock();
 }
@@ -234,12 +238,8 @@ void InvestConfirmView::tapAvail() {
     btnBalance->setSelected(true);
 }
 
-void InvestConfirmView::btnClick(int tag) {
-    if (tag == kTagBalance) {
-        tapAvail();
-        return;
-    }
-    if (tag == kTagSubmit && actionBlock) actionBlock(Action::Confirm);
+void InvestConfirmView::btnClick() {
+    if (actionBlock) actionBlock(Action::Confirm);
 }
 
 void InvestConfirmView::btnContentClick() {

@@ -33,16 +33,15 @@ struct EnvelopeChoice {
     std::string summary;
 };
 
-class InvestConfirmView : public ui::View, public ui::TextFieldDelegate, public ui::AlertViewDelegate {
+class InvestConfirmView : public ui::View, public ui::TextFieldDelegate {
 public:
     // What the user asked of the form: the envelope row, confirm, or the agreement link.
     enum class Action { Envelopes, Confirm, Agreement };
 
-    // Tags of the pay-method check button, the submit button and the agreement link.
-    static constexpr int kTagBalance = 201;
-    static constexpr int kTagSubmit = 203;
-    static constexpr int kTagAgreement = 204;
-    // Tags of the two limit alerts.
+    // The two limit alerts: the balance is short (its "确定" leads to the recharge screen), or the
+    // amount is more than the product has left. Each carries its tag, kAlertBalance or
+    // kAlertRemaining, which nothing reads.
+    enum class Alert { Balance, Remaining };
     static constexpr int kAlertBalance = 10000;
     static constexpr int kAlertRemaining = 20000;
 
@@ -62,9 +61,8 @@ public:
     // Shows `whole` in the field as invest all sets it (not through the typing rules), the amount
     // to pay `toPay`, and the submit button enabled in its invest-all blue.
     void showInvestAll(base::Amount whole, base::Amount toPay);
-    // An alert "提示" with `message` and "确定"; the form is its delegate (kAlertBalance leads to
-    // the recharge screen).
-    void showAlert(const std::string& message, int tag);
+    // An alert "提示" with `message` and "确定".
+    void showAlert(const std::string& message, Alert alert);
 
     base::Value dict = base::Value::object();
     std::shared_ptr<ui::TextField> tfMoney;
@@ -96,14 +94,13 @@ public:
     // ui::TextFieldDelegate: the typing rules.
     bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
                                          const std::string& replacement) override;
-    // ui::AlertViewDelegate: the balance alert leads to the recharge screen.
-    void clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
 
     void configBtnStatus();
     void editEnd();
     void tapLucky();
     void tapAvail();
-    void btnClick(int tag);
+    // The submit button: reports Confirm.
+    void btnClick();
     void btnContentClick();
 
 private:

@@ -31,7 +31,7 @@
 
 namespace {
 
-base::Value row(const std::string& title, const std::string& content) {
+base::Value infoRow(const std::string& title, const std::string& content) {
     return base::Value{{"title", title}, {"content", content}};
 }
 
@@ -139,13 +139,13 @@ void InvestDetailVC::tenderDetailLoaded(const base::Value& result) {
     if (base::floatValue(info, "tenderProgressRate") == 100.0f) disableBuy(base::text(info, "borrowStatus"));
     headView->configViewWithDict(info, true);
     arrDataSource = base::Value::array({
-        row("产品名称", base::text(info, "borrowTitle")),
-        row("项目总额", base::text(info, "borrowSum")),
-        row("起息日期", base::text(info, "publishTime")),
-        row("到期日期", base::text(info, "endTime")),
-        row("剩余投标时间", base::text(info, "allowTenderTime_cal")),
-        row("还款方式", base::text(info, "repayType")),
-        row("计息方式", "满标起息"),
+        infoRow("产品名称", base::text(info, "borrowTitle")),
+        infoRow("项目总额", base::text(info, "borrowSum")),
+        infoRow("起息日期", base::text(info, "publishTime")),
+        infoRow("到期日期", base::text(info, "endTime")),
+        infoRow("剩余投标时间", base::text(info, "allowTenderTime_cal")),
+        infoRow("还款方式", base::text(info, "repayType")),
+        infoRow("计息方式", "满标起息"),
     });
     refreshHeader->endRefreshing();
     tbvMain->reloadData();
@@ -159,12 +159,12 @@ void InvestDetailVC::transferDetailLoaded(const base::Value& result) {
     const base::Value& transfer = base::entry(dictParm, "borrowTransfer");
     headView->configViewWithDict(transfer, false);
     arrDataSource = base::Value::array({
-        row("转让项目", base::text(transfer, "borrow_title")),
-        row("项目总额", base::text(transfer, "borrowSum")),
-        row("发布时间", base::text(transfer, "publishDatetime")),
-        row("转让人", base::text(transfer, "userAccount")),
-        row("还款方式", base::text(transfer, "repaymentStyle")),
-        row("计息方式", "满标起息"),
+        infoRow("转让项目", base::text(transfer, "borrow_title")),
+        infoRow("项目总额", base::text(transfer, "borrowSum")),
+        infoRow("发布时间", base::text(transfer, "publishDatetime")),
+        infoRow("转让人", base::text(transfer, "userAccount")),
+        infoRow("还款方式", base::text(transfer, "repaymentStyle")),
+        infoRow("计息方式", "满标起息"),
     });
     refreshHeader->endRefreshing();
     tbvMain->reloadData();
@@ -246,20 +246,21 @@ void InvestDetailVC::moreInfo() {
 void InvestDetailVC::answerBtnClick() {
     auto sheet = ShareLuckyMoneyToWeChat::create(view()->bounds());
     auto weak = weakSelf<InvestDetailVC>();
-    sheet->setShareToWechat([weak](int64_t index) {
-        if (auto self = weak.lock()) self->configShareWithIndex(index);
+    sheet->setShareToWechat([weak](ShareLuckyMoneyToWeChat::Target target) {
+        if (auto self = weak.lock()) self->configShareWithIndex(target);
     });
     sheet->show();
 }
 
-void InvestDetailVC::configShareWithIndex(int64_t index) {
+void InvestDetailVC::configShareWithIndex(ShareLuckyMoneyToWeChat::Target target) {
     services::ShareContent content;
     content.text = "邀请好友疯狂送现金";
     content.image = gfx::Image::named("Red");
     content.url = BaseRequest::serviceHost();
     content.title = "邀请好友";
     content.type = 0;
-    const int platform = index == 2 ? services::WechatTimeline : services::WechatSession;
+    const int platform = target == ShareLuckyMoneyToWeChat::Target::Moment ? services::WechatTimeline
+                                                                           : services::WechatSession;
     services::ShareService::shared()->share(platform, content, [](int state, const std::string& error) {
         if (state == services::ShareSuccess)
             base::Log::line("分享成功!");

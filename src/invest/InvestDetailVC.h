@@ -10,6 +10,7 @@
 #include <string>
 
 #include "SecondLevelViewController.h"
+#include "ShareLuckyMoneyToWeChat.h"
 #include "base/NewestAsk.h"
 #include "base/Value.h"
 #include "ui/AlertView.h"
@@ -61,8 +62,8 @@ public:
     void moreInfo();
     void configNavigationRightItemAsShare();
     void answerBtnClick();
-    // Shares the invitation to WeChat moments (2) or WeChat friends (anything else).
-    void configShareWithIndex(int64_t index);
+    // Shares the invitation to the sheet's target: WeChat moments or WeChat friends.
+    void configShareWithIndex(ShareLuckyMoneyToWeChat::Target target);
     std::string stringStatusWithDict(const base::Value& dict) const;
 
     void clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;

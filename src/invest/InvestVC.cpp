@@ -37,24 +37,22 @@ void InvestVC::setUpView() {
     std::weak_ptr<InvestVC> weak = weakSelf<InvestVC>();
 
     navTitleView = std::make_shared<ui::View>(gfx::Rect{(w - 90) / 2, 10, 90, 20});
-    auto toggle = [&](double x, int tag, const std::string& title, const std::string& normal,
+    auto toggle = [&](double x, bool products, const std::string& title, const std::string& normal,
                       const std::string& selected) {
         auto button =
             UIKitFactory::createButtonWithFrame({x, 0, 45, 25}, title, "", normal, gfx::Font::systemFont(15),
                                                 gfx::Color::white(), gfx::Color::clear(), navTitleView);
         button->setBackgroundImage(gfx::Image::named(selected), ui::StateSelected);
         button->setTitleColor(theme::kBrandBlue, ui::StateSelected);
-        button->tag = tag;
         button->addAction(
-            [weak](ui::Control& sender) {
-                auto self = weak.lock();
-                if (auto b = dynamic_cast<ui::Button*>(&sender); self && b) self->btnClick(*b);
+            [weak, products](ui::Control&) {
+                if (auto self = weak.lock()) self->btnClick(products);
             },
             ui::TouchUpInside);
         return button;
     };
-    btnProj = toggle(0, kProjTag, "项目", "projUnselect", "projSelect");
-    btnTransf = toggle(45, kTransfTag, "转让", "TransferUnselect", "TransfSelect");
+    btnProj = toggle(0, true, "项目", "projUnselect", "projSelect");
+    btnTransf = toggle(45, false, "转让", "TransferUnselect", "TransfSelect");
     products_ = true;
     btnProj->setSelected(products_);
     btnTransf->setSelected(!products_);
@@ -163,8 +161,8 @@ void InvestVC::endRefreshing() {
     ListPager::endRefreshing(*tbvMain);
 }
 
-void InvestVC::btnClick(const ui::Button& sender) {
-    products_ = sender.tag == kProjTag;
+void InvestVC::btnClick(bool products) {
+    products_ = products;
     btnProj->setSelected(products_);
     btnTransf->setSelected(!products_);
     segmentItems->setSelectIndex(0);

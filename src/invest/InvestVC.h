@@ -33,9 +33,6 @@ class InvestVC : public FirstLevelViewController,
                  public ui::TableViewDataSource,
                  public ui::TableViewDelegate {
 public:
-    static constexpr int kProjTag = 201;
-    static constexpr int kTransfTag = 202;
-
     std::shared_ptr<ui::Button> btnProj;
     std::shared_ptr<ui::Button> btnTransf;
     std::shared_ptr<CustomSegment> segmentItems;
@@ -60,7 +57,8 @@ public:
     void setUpDataSource();
     void getDataSource();
     void getMoreData();
-    void btnClick(const ui::Button& sender);
+    // The bar's toggle: the products ("项目", `products`) or the transfer items ("转让").
+    void btnClick(bool products);
     void swipeGesture(bool left);
     void selectBillFirst();
     void selectBillSecond();
@@ -83,6 +81,7 @@ private:
     bool showsProducts() const { return products_; }
     // Whether the list is of loan products (else of transfer items): the toggle shows it.
     bool products_{true};
-    ListPager pager_{"没有更多投资", ListPager::Options{.pageCount = ListPager::PageCount::AtTop, .keepsEveryItem = true}};
+    ListPager pager_{"没有更多投资",
+                     ListPager::Options{.pageCount = ListPager::PageCount::AtTop, .keepsEveryItem = true}};
     std::vector<base::NotificationCenter::Token> observations_;
 };

@@ -10,7 +10,8 @@
 #include "ui/PageControl.h"
 
 CarouselImages::CarouselImages(std::shared_ptr<const base::RecordList> records, std::string key)
-    : records_(records ? std::move(records) : std::make_shared<const base::RecordList>()), key_(std::move(key)) {}
+    : records_(records ? std::move(records) : std::make_shared<const base::RecordList>()),
+      key_(std::move(key)) {}
 
 std::string CarouselImages::operator[](size_t i) const {
     if (records_) {
@@ -115,13 +116,12 @@ void ZLImageViewDisplayView::initImageViewButton() {
     std::weak_ptr<ZLImageViewDisplayView> weak =
         std::static_pointer_cast<ZLImageViewDisplayView>(shared_from_this());
     // One tap area over each kept image view, moving with it.
-    for (const auto& imageView : imageViews) {
-        auto button = std::make_shared<ui::Button>(imageView->frame());
+    for (size_t i = 0; i < imageViews.size(); ++i) {
+        auto button = std::make_shared<ui::Button>(imageViews[i]->frame());
         button->setBackgroundColor(gfx::Color::clear());
         button->addAction(
-            [weak](ui::Control& sender) {
-                auto self = weak.lock();
-                if (auto b = dynamic_cast<ui::Button*>(&sender); self && b) self->tapImageButton(*b);
+            [weak, i](ui::Control&) {
+                if (auto self = weak.lock()) self->tapImageButton(i);
             },
             ui::TouchUpInside);
         mainScrollView->addSubview(button);
@@ -161,7 +161,6 @@ void ZLImageViewDisplayView::loadNeighbours() {
 
 void ZLImageViewDisplayView::placeViews() {
     const int64_t first = firstKeptPosition();
-    const int64_t n = count();
     const int64_t shown = widthOfView > 0 && mainScrollView
                               ? int64_t(std::floor(mainScrollView->contentOffset().x / widthOfView + 0.5))
                               : first;
@@ -178,16 +177,12 @@ void ZLImageViewDisplayView::placeViews() {
             imageViews[i]->setImageWithURL(addressAt(k), placeholder);
         else
             imageViews[i]->setImageWithURL("", placeholder);
-        if (i < buttons_.size()) {
-            buttons_[i]->setFrame(frame);
-            // The 1-based index of the image the position shows.
-            buttons_[i]->tag = int(k >= 1 ? k : n);
-        }
+        if (i < buttons_.size()) buttons_[i]->setFrame(frame);
     }
 }
 
-void ZLImageViewDisplayView::tapImageButton(const ui::Button& sender) {
-    if (block_) block_(sender.tag);
+void ZLImageViewDisplayView::tapImageButton(size_t i) {
+    if (block_) block_(imageAt(placedAt_[i]));
 }
 
 void ZLImageViewDisplayView::stop() {

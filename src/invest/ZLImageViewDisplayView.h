@@ -65,8 +65,8 @@ public:
     static constexpr double kNeighboursAfter = 0.5;
 
     // A new carousel over `frame` showing `images` (addresses), built and running.
-    static std::shared_ptr<ZLImageViewDisplayView>
-    zlImageViewDisplayViewWithFrame(const gfx::Rect& frame, CarouselImages WithImages);
+    static std::shared_ptr<ZLImageViewDisplayView> zlImageViewDisplayViewWithFrame(const gfx::Rect& frame,
+                                                                                   CarouselImages WithImages);
     explicit ZLImageViewDisplayView(const gfx::Rect& frame);
     ~ZLImageViewDisplayView() override;
 
@@ -111,7 +111,10 @@ private:
     static constexpr int64_t kKeptPositions = 3;
     void initWithImages(CarouselImages images);
     void initImageViewButton();
-    void tapImageButton(const ui::Button& sender);
+    // The tap area `i`: hands the block the 1-based index of the image its position shows.
+    void tapImageButton(size_t i);
+    // The 1-based index of the image position `k` shows (position 0 shows the last image).
+    int64_t imageAt(int64_t k) const { return k >= 1 ? k : count(); }
     int64_t count() const { return int64_t(imageViewArray.size()); }
     // The first position whose view is kept, for the strip's offset now.
     int64_t firstKeptPosition() const;

@@ -80,10 +80,8 @@ std::shared_ptr<ui::View> rulesHeader(const std::string& title, int64_t tab, boo
     button->titleLabel()->font = gfx::Font::systemFont(14);
     button->backgroundColor = gfx::Color::white();
     button->layer.cornerRadius = 4;
-    button->tag = int(tab);
     button->setHidden(!usable);
-    button->addAction([onTap = std::move(onTap)](ui::Control& sender) { onTap(sender.tag); },
-                      ui::TouchUpInside);
+    button->addAction([onTap = std::move(onTap), tab](ui::Control&) { onTap(tab); }, ui::TouchUpInside);
     header->addSubview(button);
     return header;
 }

@@ -61,8 +61,8 @@ inline double footerHeight() {
     return 0.01;
 }
 
-// The section header: the rules button reading `title`, tagged `tab`, shown over a usable list only;
-// a tap reports the tag to `onTap`.
+// The section header: the rules button of tab `tab` reading `title`, shown over a usable list only;
+// a tap reports the tab to `onTap`.
 std::shared_ptr<ui::View> rulesHeader(const std::string& title, int64_t tab, bool usable,
                                       std::function<void(int64_t tab)> onTap);
 // The link row reading `title` that opens an unusable list through `onTap`.

@@ -161,8 +161,8 @@ double MyLuckyMoneyVC::heightForFooterInSection(ui::TableView&, int) {
 std::shared_ptr<ui::View> MyLuckyMoneyVC::viewForHeaderInSection(ui::TableView&, int) {
     const size_t tab = size_t(std::clamp<int64_t>(selectIndex, 0, 3));
     return LuckyMoneyTabs::rulesHeader(arrBtnTitle[tab], selectIndex, isUseable,
-                                       [weak = weakSelf<MyLuckyMoneyVC>()](int64_t tag) {
-                                           if (auto self = weak.lock()) self->btnInfoClick(tag);
+                                       [weak = weakSelf<MyLuckyMoneyVC>()](int64_t tab) {
+                                           if (auto self = weak.lock()) self->btnInfoClick(tab);
                                        });
 }
 
@@ -198,11 +198,11 @@ void MyLuckyMoneyVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath
 
 // ---- help page and swipes -----------------------------------------------------------------------
 
-void MyLuckyMoneyVC::btnInfoClick(int64_t tag) {
-    if (tag < 0 || tag > 3) return;
+void MyLuckyMoneyVC::btnInfoClick(int64_t tab) {
+    if (tab < 0 || tab > 3) return;
     auto web = std::make_shared<CommonWebVC>();
-    web->setStrTitle(arrTitle[size_t(tag)]);
-    web->setStrWebUrl("/appcontent/config/" + arrDesc[size_t(tag)] + ".app");
+    web->setStrTitle(arrTitle[size_t(tab)]);
+    web->setStrWebUrl("/appcontent/config/" + arrDesc[size_t(tab)] + ".app");
     qxPushViewController(web, true);
 }
 
@@ -250,8 +250,9 @@ void MyLuckyMoneyVC::btnGiveLuckyBagClick() {
     if (!shareLucyMoney) shareLucyMoney = ShareLuckyMoneyToWeChat::create();
     // The block keeps its own copy of the content; the screen it holds weakly.
     auto weak = weakSelf<MyLuckyMoneyVC>();
-    shareLucyMoney->setShareToWechat([weak, content](int64_t index) {
-        const int platform = index == 1 ? services::WechatSession : services::WechatTimeline;
+    shareLucyMoney->setShareToWechat([weak, content](ShareLuckyMoneyToWeChat::Target target) {
+        const int platform = target == ShareLuckyMoneyToWeChat::Target::Wechat ? services::WechatSession
+                                                                               : services::WechatTimeline;
         services::ShareService::shared()->share(platform, content, [weak](int state, const std::string&) {
             auto self = weak.lock();
             if (!self) return;

@@ -62,7 +62,8 @@ public:
     // The pull-up: the next page.
     void getMoreData() override;
     void getDataSource();
-    void btnInfoClick(int64_t tag);
+    // Opens the rules page of the tab `tab` (0 to 3).
+    void btnInfoClick(int64_t tab);
     // "发红包".
     void BtnClick();
     void btnGiveLuckyBagClick();

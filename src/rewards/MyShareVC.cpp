@@ -15,17 +15,19 @@
 
 namespace {
 
-struct Target {
-    int tag;
+struct ShareButton {
+    MyShareVC::Target target;
+    std::shared_ptr<ui::Button> MyShareVC::*button;
+    const char* identifier;
     const char* image;
     const char* name;
 };
 
-const Target kTargets[4] = {
-    {MyShareVC::kTagMoments, "shareIcon1", "朋友圈"},
-    {MyShareVC::kTagFriends, "shareIcon2", "微信好友"},
-    {MyShareVC::kTagWeibo, "shareWeibo", "新浪微博"},
-    {MyShareVC::kTagQQ, "shareQQ", "QQ好友"},
+const ShareButton kTargets[4] = {
+    {MyShareVC::Target::Moments, &MyShareVC::btnMoments, "MyShareVC.btnMoments", "shareIcon1", "朋友圈"},
+    {MyShareVC::Target::Friends, &MyShareVC::btnFriends, "MyShareVC.btnFriends", "shareIcon2", "微信好友"},
+    {MyShareVC::Target::Weibo, &MyShareVC::btnWeibo, "MyShareVC.btnWeibo", "shareWeibo", "新浪微博"},
+    {MyShareVC::Target::QQ, &MyShareVC::btnQQ, "MyShareVC.btnQQ", "shareQQ", "QQ好友"},
 };
 
 } // namespace
@@ -71,16 +73,18 @@ void MyShareVC::setUpView() {
     view()->addSubview(sharePanel);
     const double column = W / 4;
     for (int i = 0; i < 4; ++i) {
-        const Target& target = kTargets[i];
+        const ShareButton& target = kTargets[i];
         auto button = ui::Button::create(gfx::Rect{column * i + (column - 52) / 2, 18, 52, 52});
         button->setBackgroundImage(AppImages::named(target.image), ui::StateNormal);
-        button->tag = target.tag;
+        // An icon without text: a scenario taps it by name.
+        button->accessibilityIdentifier = target.identifier;
         button->addAction(
-            [weak](ui::Control& sender) {
-                if (auto self = weak.lock()) self->btnClickInvite(sender.tag);
+            [weak, which = target.target](ui::Control&) {
+                if (auto self = weak.lock()) self->btnClickInvite(which);
             },
             ui::TouchUpInside);
         sharePanel->addSubview(button);
+        this->*target.button = button;
         auto name = std::make_shared<ui::Label>(gfx::Rect{column * i, 76, column, 18});
         name->setText(target.name);
         name->textAlignment = gfx::TextAlignment::Center;
@@ -129,7 +133,7 @@ void MyShareVC::requestGetRedPacketData() {
                  }});
 }
 
-void MyShareVC::btnClickInvite(int64_t tag) {
+void MyShareVC::btnClickInvite(Target target) {
     const std::string code = base::text(dicInvite, "signUserId");
     if (code.empty()) {
         // Shared without the code, the invitation would credit nobody.
@@ -154,21 +158,18 @@ void MyShareVC::btnClickInvite(int64_t tag) {
             self->showMessage("分享已取消");
     };
     auto service = services::ShareService::shared();
-    switch (tag) {
-    case kTagMoments:
+    switch (target) {
+    case Target::Moments:
         service->share(services::WechatTimeline, content, onState);
         break;
-    case kTagFriends:
+    case Target::Friends:
         service->share(services::WechatSession, content, onState);
         break;
-    case kTagWeibo:
+    case Target::Weibo:
         service->showShareEditor(services::SinaWeibo, content, onState);
         break;
-    case kTagQQ:
+    case Target::QQ:
         service->share(services::QQFriend, content, onState);
-        break;
-    default:
-        service->share(0, content, onState);
         break;
     }
 }

@@ -22,22 +22,24 @@ public:
     MyShareVC();
     ~MyShareVC() override;
 
-    // The share buttons' tags.
-    static constexpr int kTagMoments = 10000;
-    static constexpr int kTagFriends = 20000;
-    static constexpr int kTagWeibo = 30000;
-    static constexpr int kTagQQ = 40000;
+    // Where a share button shares the invitation.
+    enum class Target { Moments, Friends, Weibo, QQ };
 
     // The invitation summary ("paramsMap"): an empty dictionary until it has arrived.
     base::Value dicInvite = base::Value::object();
 
     std::shared_ptr<ui::Label> lblGetReward;
     std::shared_ptr<ui::Button> btnLookAtDetail;
+    // The share buttons, left to right.
+    std::shared_ptr<ui::Button> btnMoments;
+    std::shared_ptr<ui::Button> btnFriends;
+    std::shared_ptr<ui::Button> btnWeibo;
+    std::shared_ptr<ui::Button> btnQQ;
 
     void setUpView();
     void requestGetRedPacketData();
-    // Shares the invitation to the target of the button tagged `tag`.
-    void btnClickInvite(int64_t tag);
+    // Shares the invitation to `target`.
+    void btnClickInvite(Target target);
     // The rules page.
     void btnClickLookAtDetail();
     // The invitation records.

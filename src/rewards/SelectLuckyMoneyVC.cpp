@@ -24,14 +24,14 @@ struct Tab {
     const char* link;     // link row to the unusable list
 };
 
-const Tab kTabs[3] = {
+const Tab kChooserTabs[3] = {
     {"满减红包", "useRed", "usedRed", "满减红包说明", "full_cut_red_desc", "查看不可用红包"},
     {"分享红包", "useRed", "usedRed", "分享红包说明", "share_red_desc", "查看不可用红包"},
     {"加息券", "useCoupon", "usedCoupon", "加息券说明", "raise_interest_desc", "查看不可用加息券"},
 };
 
 const Tab& tabOf(int64_t index) {
-    return kTabs[std::clamp<int64_t>(index, 0, 2)];
+    return kChooserTabs[std::clamp<int64_t>(index, 0, 2)];
 }
 
 // Two records are the same envelope when their ids agree (or, lacking an id, when they are equal).
@@ -67,8 +67,8 @@ void SelectLuckyMoneyVC::setUpView() {
     configNavigationRightItem();
 
     auto self = std::static_pointer_cast<SelectLuckyMoneyVC>(sharedController());
-    auto layout =
-        LuckyMoneyTabs::build(*this, self, {kTabs[0].title, kTabs[1].title, kTabs[2].title}, pager_);
+    auto layout = LuckyMoneyTabs::build(
+        *this, self, {kChooserTabs[0].title, kChooserTabs[1].title, kChooserTabs[2].title}, pager_);
     vHead = layout.vHead;
     segment = layout.segment;
     tbvMain = layout.tbvMain;
@@ -247,8 +247,8 @@ double SelectLuckyMoneyVC::heightForFooterInSection(ui::TableView&, int) {
 
 std::shared_ptr<ui::View> SelectLuckyMoneyVC::viewForHeaderInSection(ui::TableView&, int) {
     return LuckyMoneyTabs::rulesHeader(tabOf(selectIndex).rules, selectIndex, isUseable,
-                                       [weak = weakSelf<SelectLuckyMoneyVC>()](int64_t tag) {
-                                           if (auto self = weak.lock()) self->btnInfoClick(tag);
+                                       [weak = weakSelf<SelectLuckyMoneyVC>()](int64_t tab) {
+                                           if (auto self = weak.lock()) self->btnInfoClick(tab);
                                        });
 }
 
@@ -281,11 +281,11 @@ std::shared_ptr<ui::TableViewCell> SelectLuckyMoneyVC::cellForRowAtIndexPath(ui:
 
 // ---- rules page and swipes ----------------------------------------------------------------------
 
-void SelectLuckyMoneyVC::btnInfoClick(int64_t tag) {
-    const Tab& tab = tabOf(tag);
+void SelectLuckyMoneyVC::btnInfoClick(int64_t tab) {
+    const Tab& shown = tabOf(tab);
     auto web = std::make_shared<CommonWebVC>();
-    web->setStrTitle(tab.rules);
-    web->setStrWebUrl(std::string("/appcontent/config/") + tab.pageKey + ".app");
+    web->setStrTitle(shown.rules);
+    web->setStrWebUrl(std::string("/appcontent/config/") + shown.pageKey + ".app");
     qxPushViewController(web, true);
 }
 

@@ -55,8 +55,8 @@ public:
     // The next page (the pull-up).
     void getMoreData() override;
     void getDataSource();
-    // Opens the rules page of the tab `tag`.
-    void btnInfoClick(int64_t tag);
+    // Opens the rules page of the tab `tab`.
+    void btnInfoClick(int64_t tab);
     // "确定".
     void BtnClick();
     // A left swipe moves to the next tab, a right swipe to the previous one.

@@ -21,8 +21,11 @@ void ShareLuckyMoneyToWeChat::initViews() {
     whiteView->backgroundColor = theme::kBackground;
     addSubview(whiteView);
 
-    btnWechat = btnWithFrame({gap, 10, 52, 52}, "shareIcon2", kTagWechat);
-    btnMoment = btnWithFrame({2 * gap + 52, 10, 52, 52}, "shareIcon1", kTagMoment);
+    btnWechat = btnWithFrame({gap, 10, 52, 52}, "shareIcon2", Target::Wechat);
+    btnMoment = btnWithFrame({2 * gap + 52, 10, 52, 52}, "shareIcon1", Target::Moment);
+    // Icons without text: a scenario taps them by name.
+    btnWechat->accessibilityIdentifier = "ShareLuckyMoneyToWeChat.btnWechat";
+    btnMoment->accessibilityIdentifier = "ShareLuckyMoneyToWeChat.btnMoment";
     const double labelY = btnWechat->frame().maxY() + 10;
     lblWechat = lblWithFrame({gap, labelY, 52, 15}, "微信");
     lblMoment = lblWithFrame({2 * gap + 52, labelY, 52, 15}, "朋友圈");
@@ -44,15 +47,14 @@ void ShareLuckyMoneyToWeChat::initViews() {
 }
 
 std::shared_ptr<ui::Button>
-ShareLuckyMoneyToWeChat::btnWithFrame(const gfx::Rect& frame, const std::string& withImgName, int withTag) {
+ShareLuckyMoneyToWeChat::btnWithFrame(const gfx::Rect& frame, const std::string& withImgName, Target target) {
     auto button = ui::Button::create(frame, ui::ButtonType::System);
     button->setBackgroundImage(AppImages::named(withImgName), ui::StateNormal);
     button->titleLabel()->font = gfx::Font::systemFont(18);
-    button->tag = withTag;
     std::weak_ptr<ShareLuckyMoneyToWeChat> weak = sharedAs<ShareLuckyMoneyToWeChat>();
     button->addAction(
-        [weak](ui::Control& sender) {
-            if (auto self = weak.lock()) self->shareToWeixin(static_cast<const ui::Button&>(sender));
+        [weak, target](ui::Control&) {
+            if (auto self = weak.lock()) self->shareToWeixin(target);
         },
         ui::TouchUpInside);
     whiteView->addSubview(button);
@@ -70,8 +72,8 @@ std::shared_ptr<ui::Label> ShareLuckyMoneyToWeChat::lblWithFrame(const gfx::Rect
     return label;
 }
 
-void ShareLuckyMoneyToWeChat::shareToWeixin(const ui::Button& sender) {
-    if (shareToWechat) shareToWechat(sender.tag - 100);
+void ShareLuckyMoneyToWeChat::shareToWeixin(Target target) {
+    if (shareToWechat) shareToWechat(target);
 }
 
 gfx::Rect ShareLuckyMoneyToWeChat::dismissedFrame() const {

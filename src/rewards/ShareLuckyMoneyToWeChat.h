@@ -1,9 +1,8 @@
 #pragma once
 // The WeChat share sheet: a grey bottom sheet with two targets, WeChat friends ("微信") and WeChat
-// moments ("朋友圈"), and "取消". A target hands its platform index (1 friends, 2 moments) to
-// `shareToWechat` and leaves the sheet on screen; the owner performs the share. The frame given at
+// moments ("朋友圈"), and "取消". A target hands itself to `shareToWechat` and leaves the sheet on
+// screen; the owner performs the share. The frame given at
 // creation does not matter: `show` covers the window.
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,15 +19,15 @@ public:
     static std::shared_ptr<ShareLuckyMoneyToWeChat> create(const gfx::Rect& frame = {});
     ShareLuckyMoneyToWeChat();
 
-    static constexpr int kTagWechat = 101;
-    static constexpr int kTagMoment = 102;
+    // The sheet's targets: WeChat friends, WeChat moments.
+    enum class Target { Wechat, Moment };
 
-    // Called with the platform index when a target is tapped.
-    std::function<void(int64_t index)> shareToWechat;
-    void setShareToWechat(std::function<void(int64_t)> block) { shareToWechat = std::move(block); }
+    // Called with the target tapped.
+    std::function<void(Target target)> shareToWechat;
+    void setShareToWechat(std::function<void(Target)> block) { shareToWechat = std::move(block); }
 
-    // The targets' action: the tag − 100 goes to `shareToWechat`.
-    void shareToWeixin(const ui::Button& sender);
+    // The targets' action: hands `target` to `shareToWechat`.
+    void shareToWeixin(Target target);
 
     std::shared_ptr<ui::Button> btnWechat;
     std::shared_ptr<ui::Button> btnMoment;
@@ -42,6 +41,6 @@ protected:
 
 private:
     std::shared_ptr<ui::Button> btnWithFrame(const gfx::Rect& frame, const std::string& withImgName,
-                                             int withTag);
+                                             Target target);
     std::shared_ptr<ui::Label> lblWithFrame(const gfx::Rect& frame, const std::string& WithTitle);
 };

@@ -23,6 +23,8 @@ namespace accountapp {
 using testsupport::TestService;
 
 inline constexpr const char* kSmsPath = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app";
+// The check of the SMS code before a new login or pay password.
+inline constexpr const char* kCheckCodePath = "/appUserAccount/updatePassword.app";
 
 class AccountAppTest : public AppTest {
 protected:

@@ -293,9 +293,7 @@ TEST_F(AddressBookTest, TheThirdAddressIsChangedAndTheFirstDeleted) {
     EXPECT_FALSE(driver.hasText("张伟 13800138000"));
 
     // An edit button whose row is no longer in the list opens nothing.
-    auto stale = ui::Button::create();
-    stale->tag = 3 * 20000;
-    list->btnClickEdit(*stale);
+    list->btnClickEdit(2);
     driver.advance(0.5);
     EXPECT_EQ(topAs<MyAddressVC>(), list);
 }

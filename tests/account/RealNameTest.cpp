@@ -100,8 +100,8 @@ protected:
         EXPECT_TRUE(waitFor([&] { return driver.hasText("实名认证成功"); }));
         return waitForTop<MyRealNameUpCardImageVC>(2.5);
     }
-    void takePhoto(int tag) {
-        ASSERT_TRUE(driver.tap(driver.findTag(tag)));
+    void takePhoto(const std::shared_ptr<ui::Button>& side) {
+        ASSERT_TRUE(driver.tap(side));
         driver.settle();
         driver.advance(0.1);
     }
@@ -153,14 +153,14 @@ TEST_F(RealNameTest, NewUserCertifiesTakesBothPhotosReturnsToTheProductAndMeetsT
     ASSERT_TRUE(driver.tapText("提交"));
     EXPECT_TRUE(driver.hasText("请拍证件正反面"));
     driver.advance(2.0);
-    takePhoto(MyRealNameUpCardImageVC::kBackTag);
+    takePhoto(step->btnRight);
     ASSERT_FALSE(step->strFilePathRight.empty());
     EXPECT_EQ(mode(step->strFilePathRight), 0600u);
     ASSERT_TRUE(driver.tapText("提交"));
     EXPECT_TRUE(driver.hasText("请拍证件正反面"));
     EXPECT_TRUE(service->requests(kFrontPhoto).empty());
     driver.advance(2.0);
-    takePhoto(MyRealNameUpCardImageVC::kFrontTag);
+    takePhoto(step->btnLeft);
     ASSERT_FALSE(step->strFilePathLeft.empty());
     EXPECT_NE(step->strFilePathLeft, step->strFilePathRight);
     EXPECT_EQ(std::filesystem::path(step->strFilePathLeft).filename(), "identity-front.jpg");
@@ -256,8 +256,8 @@ TEST_F(RealNameTest, FailuresAreToastsAndKeepWhatWasTyped) {
     // A refused upload: its message, the overlay gone, the photos kept; the back is not tried.
     auto step = certify(screen);
     ASSERT_TRUE(step);
-    takePhoto(MyRealNameUpCardImageVC::kFrontTag);
-    takePhoto(MyRealNameUpCardImageVC::kBackTag);
+    takePhoto(step->btnLeft);
+    takePhoto(step->btnRight);
     service->setFault(kFrontPhoto, service::Fault::withBody(R"({"code":"1","message":"证件照片不清晰"})"));
     ASSERT_TRUE(driver.tapText("提交"));
     ASSERT_TRUE(waitFor([&] { return driver.hasText("证件照片不清晰"); }));
@@ -287,7 +287,7 @@ TEST_F(RealNameTest, SkipLeavesWithoutUploadingToWhereTheFlowWasOpened) {
     auto step = certify(screen);
     ASSERT_TRUE(step);
     const int before = modifications;
-    takePhoto(MyRealNameUpCardImageVC::kFrontTag);
+    takePhoto(step->btnLeft);
     const std::string front = step->strFilePathLeft;
     ASSERT_TRUE(driver.tapText("跳过"));
     driver.advance(0.6);
@@ -376,7 +376,7 @@ TEST_F(RealNameTest, WithoutACameraThePhotoButtonsDoNothing) {
     launch();
     selectedStack()->pushViewController(step, false);
     driver.advance(0.6);
-    ASSERT_TRUE(driver.tap(driver.findTag(MyRealNameUpCardImageVC::kFrontTag)));
+    ASSERT_TRUE(driver.tap(step->btnLeft));
     driver.advance(0.5);
     EXPECT_TRUE(step->strFilePathLeft.empty());
     EXPECT_EQ(step->btnLeft->currentImage(), gfx::Image::named("myAddAddress1"));

@@ -18,7 +18,6 @@ namespace {
 
 using testsupport::AnswerGate;
 
-constexpr const char* kCheckCodePath = "/appUserAccount/updatePassword.app";
 constexpr const char* kCheckPhonePath = "/appUserCorrelation/dealPhone.app";
 
 class ReappearanceTest : public AccountAppTest {

@@ -16,7 +16,6 @@
 namespace accountapp {
 namespace {
 
-constexpr const char* kCheckCodePath = "/appUserAccount/updatePassword.app";
 constexpr const char* kSavePayPath = "/appUserAccount/savePayPassword.app";
 
 class SecuritySettingsTest : public AccountAppTest {

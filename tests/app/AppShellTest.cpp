@@ -328,7 +328,8 @@ TEST_F(AppTest, A401OnAVisibleScreenOpensTheLoginScreenOnce) {
 TEST_F(AppTest, LogoutFromTheSettingsClearsTheSessionAndReturnsToTheMyPage) {
     launch();
     loginSkippingGesturePrompt();
-    ASSERT_TRUE(driver.tap(driver.findTag(MyVC::kSettingButtonTag)));
+    ASSERT_TRUE(topAs<MyVC>());
+    ASSERT_TRUE(driver.tap(topAs<MyVC>()->btnLeft));
     driver.advance(1.0);
     ASSERT_TRUE(top<SetVC>(topScreen()));
     EXPECT_TRUE(driver.findTextContaining("M"));

@@ -44,6 +44,15 @@ TEST(TextCoding, Utf8ValidationIsStrict) {
         EXPECT_EQ(base::isUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }
 
+TEST(TextCoding, AsciiLowercaseChangesOnlyTheAsciiCapitals) {
+    EXPECT_EQ(base::asciiLowercase("Content-TYPE: HTTPS://Host.Example"),
+              "content-type: https://host.example");
+    // Only A to Z: the letters next to them, digits, other scripts and bytes past ASCII stay.
+    EXPECT_EQ(base::asciiLowercase("@[`{09Zz"), "@[`{09zz");
+    EXPECT_EQ(base::asciiLowercase("ÄÖ登录\xC3\x80"s), "ÄÖ登录\xC3\x80"s);
+    EXPECT_EQ(base::asciiLowercase(""), "");
+}
+
 TEST(TextCoding, HexDigitsInBothCases) {
     const std::string bytes = "\x00\x0f\xa5\xff\x10"s;
     EXPECT_EQ(base::hexString(bytes), "000fa5ff10");

@@ -485,7 +485,6 @@ template <class T> std::function<void(FaultSweep&)> settled() {
     };
 }
 
-constexpr const char* kProduct = "BV2612011"; // bidding, from 100 yuan
 constexpr const char* kTransfer = "TR26120101";
 
 // The roads that a second send changes nothing at the service for (a login, a logout, a number's
@@ -542,7 +541,7 @@ const std::vector<Screen>& screens() {
                      .open = [](FaultSweep& t) {
                          t.tapText("投资");
                          auto detail = std::make_shared<InvestDetailVC>();
-                         detail->borrowEid = kProduct;
+                         detail->borrowEid = TestService::kBiddingProduct;
                          detail->isProject = true;
                          detail->navTitle = "票链通-PL2612011期";
                          t.pushScreen(detail);
@@ -554,9 +553,9 @@ const std::vector<Screen>& screens() {
                          [](FaultSweep& t) {
                              t.tapText("投资");
                              auto more = std::make_shared<InvestMoreInfoVC>();
-                             more->borrowEid = kProduct;
+                             more->borrowEid = TestService::kBiddingProduct;
                              more->isProj = true;
-                             more->dictParm = t.detailOf(kProduct);
+                             more->dictParm = t.detailOf(TestService::kBiddingProduct);
                              t.pushScreen(more);
                              t.settle();
                              t.awaitPage();
@@ -644,7 +643,7 @@ const std::vector<Screen>& screens() {
                      .open =
                          [](FaultSweep& t) {
                              auto select = std::make_shared<SelectLuckyMoneyVC>();
-                             select->borrowEid = kProduct;
+                             select->borrowEid = TestService::kBiddingProduct;
                              select->minMoney = "100";
                              t.pushScreen(select);
                          },
@@ -654,7 +653,7 @@ const std::vector<Screen>& screens() {
                      .open =
                          [](FaultSweep& t) {
                              auto select = std::make_shared<SelectLuckyMoneyVC>();
-                             select->borrowEid = kProduct;
+                             select->borrowEid = TestService::kBiddingProduct;
                              select->minMoney = "100";
                              t.pushScreen(select);
                              t.settle();
@@ -672,7 +671,7 @@ const std::vector<Screen>& screens() {
         // The single-envelope chooser: the usable envelopes, then the unusable ones.
         auto chooser = [](FaultSweep& t) {
             auto screen = std::make_shared<LuckMoneyVC>();
-            screen->borrowEid = kProduct;
+            screen->borrowEid = TestService::kBiddingProduct;
             screen->minMoney = "100";
             t.pushScreen(screen);
         };
@@ -767,15 +766,16 @@ const std::vector<Screen>& screens() {
                          },
                      .page = true});
         s.push_back({.name = "ProductIntroduction",
-                     .path = std::string("/appBorrowTender/toShowBorrowInfoMore/") + kProduct + ".app",
+                     .path = std::string("/appBorrowTender/toShowBorrowInfoMore/") +
+                             TestService::kBiddingProduct + ".app",
                      .user = User::None,
                      .open =
                          [](FaultSweep& t) {
                              t.tapText("投资");
                              auto more = std::make_shared<InvestMoreInfoVC>();
-                             more->borrowEid = kProduct;
+                             more->borrowEid = TestService::kBiddingProduct;
                              more->isProj = true;
-                             more->dictParm = t.detailOf(kProduct);
+                             more->dictParm = t.detailOf(TestService::kBiddingProduct);
                              t.pushScreen(more);
                          },
                      .page = true});

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "AccountRecord.h"
+#include "Intent.h"
 #include "LoginVC.h"
 #include "MessageListVC.h"
 #include "MyAssetsDetailVC.h"
@@ -22,7 +23,6 @@
 #include "MyUnLoginHeadCell.h"
 #include "MyWithdrawVC.h"
 #include "SetVC.h"
-#include "Intent.h"
 #include "UserManager.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
@@ -295,7 +295,8 @@ TEST_F(MyPageTest, AfterALogoutAnotherUsersFailedLoadShowsNothingOfTheFirst) {
     ASSERT_TRUE(driver.hasText("52,360.85"));
     ASSERT_TRUE(bellShowsUnread());
 
-    ASSERT_TRUE(driver.tap(driver.findTag(MyVC::kSettingButtonTag)));
+    ASSERT_TRUE(myPage());
+    ASSERT_TRUE(driver.tap(myPage()->btnLeft));
     ASSERT_TRUE(waitForTop<SetVC>());
     driver.advance(0.5);
     ASSERT_TRUE(driver.tapText("退出登录"));
@@ -415,7 +416,8 @@ TEST_F(MyPageTest, AfterAnOutcomeNotKnownThePageLoadsAgainWhenItNextAppears) {
     loginToMyPage(testsupport::TestService::kDemoPhone);
     auto setBalance = [&](int64_t fen) {
         service->service().withApi([&](service::Api& api) {
-            if (auto* user = api.store.user(testsupport::TestService::kDemoPhone)) (*user)["balanceCents"] = fen;
+            if (auto* user = api.store.user(testsupport::TestService::kDemoPhone))
+                (*user)["balanceCents"] = fen;
         });
     };
     for (bool unknown : {false, true}) {
@@ -425,8 +427,8 @@ TEST_F(MyPageTest, AfterAnOutcomeNotKnownThePageLoadsAgainWhenItNextAppears) {
         driver.advance(0.5);
         if (unknown) {
             auto intent = std::make_shared<Intent>();
-            ASSERT_TRUE(intent->send(*step, {.holdStep = false,
-                                             .unknown = IntentUnknown{.message = "网络异常，结果暂未确认"}}));
+            ASSERT_TRUE(intent->send(
+                *step, {.holdStep = false, .unknown = IntentUnknown{.message = "网络异常，结果暂未确认"}}));
             intent->outcomeUnknown();
             landAnswers();
             driver.advance(2.0);
@@ -495,7 +497,8 @@ TEST_F(MyPageTest, APhoneEqualToOneOfTheAppsOwnKeysIsNeverWrittenAsAPromptKey) {
 TEST_F(MyPageTest, TheBarButtonsAndTheRowsOpenTheirScreens) {
     launch();
     loginToMyPage(testsupport::TestService::kDemoPhone);
-    ASSERT_TRUE(driver.tap(driver.findTag(MyVC::kMessageButtonTag)));
+    ASSERT_TRUE(myPage());
+    ASSERT_TRUE(driver.tap(myPage()->btnRight));
     auto messages = waitForTop<MessageListVC>();
     ASSERT_TRUE(messages);
     messages->popVC();

@@ -14,8 +14,8 @@ namespace {
 
 using testsupport::TestService;
 
-constexpr const char* kInfoPath = "/appUserAccount/toRecharge.app";
-constexpr const char* kCodePath = "/appUserAccount/fyApiRechargesendSms.app";
+constexpr const char* kRechargeInfoPath = "/appUserAccount/toRecharge.app";
+constexpr const char* kRechargeCodePath = "/appUserAccount/fyApiRechargesendSms.app";
 constexpr const char* kCommitPath = "/appUserAccount/fyApiRecharge.app";
 
 class RechargeTest : public FundsTest {
@@ -30,7 +30,9 @@ protected:
         observation_ = {};
         FundsTest::TearDown();
     }
-    std::shared_ptr<MyRechareVC> openRecharge() { return open(std::make_shared<MyRechareVC>(), kInfoPath); }
+    std::shared_ptr<MyRechareVC> openRecharge() {
+        return open(std::make_shared<MyRechareVC>(), kRechargeInfoPath);
+    }
     void typeAmount(const std::shared_ptr<MyRechareVC>& screen, const std::string& amount) {
         auto field = screen->tfInput.lock();
         field->setText("");
@@ -43,9 +45,9 @@ protected:
     }
     // Taps the code button and waits for the answer.
     void requestCode(const std::shared_ptr<MyRechareVC>& screen) {
-        size_t before = sent(kCodePath);
+        size_t before = sent(kRechargeCodePath);
         ASSERT_TRUE(driver.tap(screen->btnCode.lock()));
-        ASSERT_TRUE(waitFor([&] { return sent(kCodePath) > before && !anyLoading(); }));
+        ASSERT_TRUE(waitFor([&] { return sent(kRechargeCodePath) > before && !anyLoading(); }));
     }
     bool codeButtonTouchable(const std::shared_ptr<MyRechareVC>& screen) {
         return screen->btnCode.lock()->userInteractionEnabled;
@@ -71,7 +73,7 @@ TEST_F(RechargeTest, ThousandYuanWithItsFeeIsConfirmedByTheCodeAndThePagePopsAft
     EXPECT_EQ(textOf(screen->lblAfterBalance), "充值到账金额53,358.85元");
 
     requestCode(screen);
-    auto code = lastSent(kCodePath);
+    auto code = lastSent(kRechargeCodePath);
     EXPECT_EQ(code.field("rechargeMoney"), "1000");
     EXPECT_EQ(code.field("rechargeFee"), "2.00");
     EXPECT_EQ(textOf(screen->lblSendCodeMark), "短信验证码已发送至 ****8000");
@@ -152,14 +154,14 @@ TEST_F(RechargeTest, AmountIsCheckedAgainstTheMinimumBeforeAnyRequest) {
     ASSERT_TRUE(driver.tap(screen->btnCode.lock()));
     EXPECT_TRUE(toastShowing("充值金额不能小于最小充值金额100元"));
     ASSERT_TRUE(driver.tap(screen->btnRechare.lock()));
-    EXPECT_EQ(sent(kCodePath), 0u);
+    EXPECT_EQ(sent(kRechargeCodePath), 0u);
     EXPECT_EQ(sent(kCommitPath), 0u);
 
     // The minimum itself passes.
     driver.advance(2.0);
     typeAmount(screen, "100");
     requestCode(screen);
-    EXPECT_EQ(lastSent(kCodePath).field("rechargeFee"), "0.30");
+    EXPECT_EQ(lastSent(kRechargeCodePath).field("rechargeFee"), "0.30");
     EXPECT_EQ(textOf(screen->lblCode), "60S");
 }
 
@@ -181,7 +183,7 @@ TEST_F(RechargeTest, ChangingTheAmountDropsTheOrderButTheCodeButtonWaitsItsMinut
     driver.tap(screen->btnCode.lock());
     screen->btnGetCode();
     driver.advance(1.0);
-    EXPECT_EQ(sent(kCodePath), 1u);
+    EXPECT_EQ(sent(kRechargeCodePath), 1u);
     shot("recharge-amount-changed-while-counting");
 
     // A commit without an order is refused by the service.
@@ -198,9 +200,9 @@ TEST_F(RechargeTest, ChangingTheAmountDropsTheOrderButTheCodeButtonWaitsItsMinut
     EXPECT_EQ(textOf(screen->lblCode), "重发");
     EXPECT_EQ(textOf(screen->lblSendCodeMark), "请点击按钮再次获取验证码");
     requestCode(screen);
-    EXPECT_EQ(sent(kCodePath), 2u);
-    EXPECT_EQ(lastSent(kCodePath).field("rechargeMoney"), "2000");
-    EXPECT_EQ(lastSent(kCodePath).field("rechargeFee"), "4.00");
+    EXPECT_EQ(sent(kRechargeCodePath), 2u);
+    EXPECT_EQ(lastSent(kRechargeCodePath).field("rechargeMoney"), "2000");
+    EXPECT_EQ(lastSent(kRechargeCodePath).field("rechargeFee"), "4.00");
     driver.advance(2.0);
     ASSERT_TRUE(driver.tap(screen->btnRechare.lock()));
     ASSERT_TRUE(waitForToast("充值成功"));
@@ -214,7 +216,7 @@ TEST_F(RechargeTest, TheAmountGoesAsTyped) {
     typeAmount(screen, "1000.50");
     EXPECT_EQ(textOf(screen->lblFee), "2.00元");
     requestCode(screen);
-    EXPECT_EQ(lastSent(kCodePath).field("rechargeMoney"), "1000.50");
+    EXPECT_EQ(lastSent(kRechargeCodePath).field("rechargeMoney"), "1000.50");
 }
 
 TEST_F(RechargeTest, WrongCodeIsRefusedAndKeepsTheFormForTheRightOne) {
@@ -248,7 +250,7 @@ TEST_F(RechargeTest, DoubleTapsSendOneCodeRequestAndOneCommit) {
     ASSERT_TRUE(driver.tap(screen->btnCode.lock()));
     screen->btnGetCode();
     ASSERT_TRUE(waitFor([&] { return !screen->dicRechargeParama.empty(); }));
-    EXPECT_EQ(sent(kCodePath), 1u);
+    EXPECT_EQ(sent(kRechargeCodePath), 1u);
 
     typeCode(screen, kCode);
     ASSERT_TRUE(driver.tap(screen->btnRechare.lock()));
@@ -274,7 +276,7 @@ TEST_F(RechargeTest, FailedCodeRequestsStartNoCountdownAndLeaveTheButtonUsable) 
     EXPECT_EQ(textOf(screen->lblCode), "获取验证码");
     QXNetWorkStatus::sharedNetWorkStatus().netWorkStatus = 1;
 
-    service->setFault(kCodePath, service::Fault::withStatus(500));
+    service->setFault(kRechargeCodePath, service::Fault::withStatus(500));
     driver.advance(2.0);
     requestCode(screen);
     EXPECT_TRUE(codeButtonTouchable(screen));
@@ -299,7 +301,7 @@ TEST_F(RechargeTest, TheFeeIsComputedWhenTheInformationArrivesAfterTyping) {
         R"("recharge_fee_19_1_money":"1000","recharge_fee_19_1_fee":"0.3","recharge_fee_19_2_money":"50000",)"
         R"("recharge_fee_19_2_fee":"0.2","recharge_fee_19_3_fee":"0.1"}}})");
     slow.delaySeconds = 0.5;
-    service->setFault(kInfoPath, slow);
+    service->setFault(kRechargeInfoPath, slow);
     auto screen = std::make_shared<MyRechareVC>();
     {
         const auto slowAnswer = driver.whileAnswersAreOut();
@@ -318,7 +320,7 @@ TEST_F(RechargeTest, TheFeeIsComputedWhenTheInformationArrivesAfterTyping) {
 // none), not wrapped around into some other figure.
 TEST_F(RechargeTest, AFeeThatDoesNotFitIsRefusedNotWrapped) {
     startAsDemoUserOnMyTab();
-    service->setFault(kInfoPath, service::Fault::rewritten([](const base::Value& answer) {
+    service->setFault(kRechargeInfoPath, service::Fault::rewritten([](const base::Value& answer) {
                           base::Value out = answer;
                           auto& account = out["result"]["account"];
                           account["recharge_fee_19_1_money"] = "1";
@@ -343,7 +345,7 @@ TEST_F(RechargeTest, FromThePurchaseConfirmationASuccessReturnsToTheSecondScreen
     push(std::make_shared<MyBankListVC>());
     auto screen = std::make_shared<MyRechareVC>();
     screen->isInvestJump = true;
-    open(screen, kInfoPath);
+    open(screen, kRechargeInfoPath);
     typeAmount(screen, "1000");
     requestCode(screen);
     typeCode(screen, kCode);

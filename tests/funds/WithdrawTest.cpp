@@ -17,8 +17,8 @@ namespace {
 
 using testsupport::TestService;
 
-constexpr const char* kInfoPath = "/appUserAccount/withdraw.app";
-constexpr const char* kCodePath = "/appUserCorrelation/getSMSVerifyCodeForReset.app";
+constexpr const char* kWithdrawInfoPath = "/appUserAccount/withdraw.app";
+constexpr const char* kWithdrawCodePath = "/appUserCorrelation/getSMSVerifyCodeForReset.app";
 constexpr const char* kCashPath = "/appUserAccount/applyWithDraw.app";
 
 class WithdrawTest : public FundsTest {
@@ -32,7 +32,9 @@ protected:
         observation_ = {};
         FundsTest::TearDown();
     }
-    std::shared_ptr<MyWithdrawVC> openWithdraw() { return open(std::make_shared<MyWithdrawVC>(), kInfoPath); }
+    std::shared_ptr<MyWithdrawVC> openWithdraw() {
+        return open(std::make_shared<MyWithdrawVC>(), kWithdrawInfoPath);
+    }
     void fill(const std::shared_ptr<MyWithdrawVC>& screen, const std::string& amount,
               const std::string& pwd) {
         auto money = screen->tfInputMoney.lock();
@@ -90,15 +92,15 @@ TEST_F(WithdrawTest, FiveHundredWithTheTradePasswordAndTheCodeLowersTheBalanceAn
     EXPECT_EQ(step->title(), "手机验证");
     EXPECT_EQ(textOf(step->lblTips), "请点击按钮获取验证码");
     EXPECT_EQ(codeTitle(step), "发送");
-    EXPECT_EQ(sent(kCodePath), 0u);
+    EXPECT_EQ(sent(kWithdrawCodePath), 0u);
 
     ASSERT_TRUE(driver.tap(step->btnCode.lock()));
     EXPECT_EQ(codeTitle(step), "重发60s");
     EXPECT_EQ(textOf(step->lblTips), "验证码已发送至13800138000，请注意查收");
-    ASSERT_TRUE(waitFor([&] { return sent(kCodePath) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return sent(kWithdrawCodePath) == 1; }));
     // The code-sent toast takes touches until it goes: wait for it before moving the clock on.
     ASSERT_TRUE(waitForToast("验证码已发送，请注意查收"));
-    EXPECT_EQ(lastSent(kCodePath).field("userPhone"), TestService::kDemoPhone);
+    EXPECT_EQ(lastSent(kWithdrawCodePath).field("userPhone"), TestService::kDemoPhone);
     driver.advance(1.0);
     EXPECT_EQ(codeTitle(step), "重发59s");
     EXPECT_FALSE(step->btnCode.lock()->userInteractionEnabled);
@@ -158,7 +160,7 @@ TEST_F(WithdrawTest, TheSevenChecksComeInOrderAndCompareAmountsExactly) {
         driver.advance(2.0);
         EXPECT_EQ(topAs<MyWithdrawVC>(), screen);
     }
-    EXPECT_EQ(sent(kCodePath), 0u);
+    EXPECT_EQ(sent(kWithdrawCodePath), 0u);
     EXPECT_EQ(sent(kCashPath), 0u);
 }
 
@@ -198,7 +200,7 @@ TEST_F(WithdrawTest, WrongCodeIsRefusedAndTheStepStaysForTheRightOne) {
     auto step = nextStep("500", TestService::kDemoTradePassword);
     ASSERT_TRUE(step);
     ASSERT_TRUE(driver.tap(step->btnCode.lock()));
-    ASSERT_TRUE(waitFor([&] { return sent(kCodePath) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return sent(kWithdrawCodePath) == 1; }));
     // The code-sent toast takes touches until it goes: wait for it before moving the clock on.
     ASSERT_TRUE(waitForToast("验证码已发送，请注意查收"));
     driver.advance(2.0);
@@ -225,7 +227,7 @@ TEST_F(WithdrawTest, DoubleTapOnDoneSendsOneWithdrawal) {
     auto step = nextStep("500", TestService::kDemoTradePassword);
     ASSERT_TRUE(step);
     ASSERT_TRUE(driver.tap(step->btnCode.lock()));
-    ASSERT_TRUE(waitFor([&] { return sent(kCodePath) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return sent(kWithdrawCodePath) == 1; }));
     // The code-sent toast takes touches until it goes: wait for it before moving the clock on.
     ASSERT_TRUE(waitForToast("验证码已发送，请注意查收"));
     driver.advance(2.0);
@@ -289,7 +291,7 @@ TEST_F(WithdrawTest, CodeStepRefusalsAndTheCountdownsEnd) {
     driver.advance(2.0);
 
     // A failed code request turns the button back at once.
-    service->setFault(kCodePath, service::Fault::withStatus(500));
+    service->setFault(kWithdrawCodePath, service::Fault::withStatus(500));
     ASSERT_TRUE(driver.tap(step->btnCode.lock()));
     ASSERT_TRUE(waitFor([&] { return step->btnCode.lock()->userInteractionEnabled; }));
     EXPECT_EQ(codeTitle(step), "重发");
@@ -327,8 +329,8 @@ TEST_F(WithdrawTest, ForgottenTradePasswordOpensThePhoneVerification) {
 
 TEST_F(WithdrawTest, InformationFailureKeepsTheLayoutAndRefusesEveryAmount) {
     startAsDemoUserOnMyTab();
-    service->setFault(kInfoPath, service::Fault::droppedConnection());
-    auto screen = open(std::make_shared<MyWithdrawVC>(), kInfoPath);
+    service->setFault(kWithdrawInfoPath, service::Fault::droppedConnection());
+    auto screen = open(std::make_shared<MyWithdrawVC>(), kWithdrawInfoPath);
     ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }));
     EXPECT_EQ(textOf(screen->lblBankTitle), "");
     fill(screen, "500", "123456");

@@ -67,8 +67,6 @@ namespace {
 using net::ErrorKind;
 using net::HttpClient;
 
-const std::string kTooLarge = "服务器返回的数据过大";
-
 // What one request ended with.
 struct Outcome {
     bool done = false;
@@ -306,7 +304,7 @@ TEST_F(HostileTransfers, Case7_AnAnswerWithinItsSizeLimitsWhoseTreeIsLargeIsRefu
     Outcome whole = send(service.baseUrl() + "/tree.app");
     ASSERT_TRUE(whole.error);
     EXPECT_EQ(whole.error->kind, ErrorKind::TooLarge);
-    EXPECT_EQ(whole.error->description, kTooLarge);
+    EXPECT_EQ(whole.error->description, "服务器返回的数据过大");
     base::Value parsed;
     base::JsonRefusal why{};
     EXPECT_FALSE(base::parseJson(answer, parsed, true, &why));
@@ -471,7 +469,7 @@ TEST_F(HostileLists, Case12_TheProductListShowsAnHonestPageOfFiftyThousandRecord
     driver.settle();
     driver.pull(table, -150);
     ASSERT_TRUE(advanceUntil(0.5, [&] { return size_t(table.numberOfRowsInSection(0)) == first + 50000; }));
-    EXPECT_FALSE(driver.hasText(kTooLarge));
+    EXPECT_FALSE(driver.hasText("服务器返回的数据过大"));
     EXPECT_EQ(base::text(invest->arrDataSource[first + 49999], "borrowTitle"), "x");
     table.setContentOffset(table.maxContentOffset());
     driver.settle();

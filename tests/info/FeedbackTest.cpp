@@ -158,7 +158,7 @@ TEST_F(FeedBackTest, PictureSlotsUseTheCameraOnlyWhereThereIsOne) {
 
 TEST_F(FeedBackTest, HintShowsWhileTheTextIsEmpty) {
     driver.render();
-    auto hint = form->tfContent->viewWithTag(PlaceholderTextView::kPlaceholderTag);
+    auto hint = form->tfContent->placeHolderLabel;
     ASSERT_TRUE(hint);
     EXPECT_TRUE(driver.hasText("请输入反馈,我们将不断为您改进(60个字内)"));
     shot("info-feedback");
@@ -183,7 +183,7 @@ TEST_F(PlaceholderTextViewTest, HintFollowsItsOwnTextOnly) {
     driver.type(view, "a");
     driver.deleteBackward(view);
     driver.render();
-    EXPECT_FALSE(view->viewWithTag(PlaceholderTextView::kPlaceholderTag));
+    EXPECT_FALSE(view->placeHolderLabel);
 
     view->placeholderColor = gfx::Color::rgb(102, 102, 102);
     view->setPlaceholder("写点什么");

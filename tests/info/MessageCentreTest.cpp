@@ -46,7 +46,8 @@ protected:
     std::shared_ptr<MessageListVC> openMessages() {
         launch();
         loginSkippingGesturePrompt();
-        EXPECT_TRUE(driver.tap(driver.findTag(MyVC::kMessageButtonTag)));
+        auto my = topAs<MyVC>();
+        EXPECT_TRUE(my && driver.tap(my->btnRight));
         auto list = waitForTop<MessageListVC>();
         EXPECT_TRUE(list);
         if (list) {

@@ -140,8 +140,7 @@ protected:
     std::vector<bool> dots() const {
         std::vector<bool> shown;
         for (int i = 0; i < LrdPasswordAlertView::kDigits; ++i)
-            shown.push_back(
-                !popup->inputTextFiled->viewWithTag(LrdPasswordAlertView::kDotTag + i)->isHidden());
+            shown.push_back(!popup->dots[size_t(i)]->isHidden());
         return shown;
     }
     bool onScreen() const { return popup->superview() == window(); }
@@ -245,11 +244,11 @@ TEST_F(TradePasswordTest, BoxSitsAboveTheKeyboardWithSixCells) {
     EXPECT_DOUBLE_EQ(field.width(), 270);
     EXPECT_DOUBLE_EQ(field.height(), 43);
     for (int i = 1; i < LrdPasswordAlertView::kDigits; ++i) {
-        auto line = popup->inputTextFiled->viewWithTag(LrdPasswordAlertView::kSeparatorTag + i);
+        auto line = popup->separators[size_t(i)];
         ASSERT_TRUE(line) << i;
         EXPECT_DOUBLE_EQ(line->frame().x(), 45.0 * i);
     }
-    EXPECT_FALSE(popup->inputTextFiled->viewWithTag(LrdPasswordAlertView::kSeparatorTag));
+    EXPECT_FALSE(popup->separators[0]);
     // Building the cells again reuses them.
     const size_t before = popup->inputTextFiled->subviews().size();
     popup->textFieldAddSubview();

@@ -828,9 +828,6 @@ template <class T> std::function<void(Sweep&)> settled() {
     };
 }
 
-constexpr const char* kProduct = "BV2612011"; // bidding, from 100 yuan
-constexpr const char* kTransfer = "TR26120101";
-
 // The reasons of the cells left out, shared by the rows they apply to.
 const char* const kNoLockLoggedOut =
     "logged out there is no way off a held step while its request is on its way: no gesture lock "
@@ -983,7 +980,7 @@ const std::vector<Row>& rows() {
                          [](Sweep& t) {
                              auto detail = std::make_shared<InvestDetailVC>();
                              detail->isProject = true;
-                             detail->borrowEid = kProduct;
+                             detail->borrowEid = TestService::kBiddingProduct;
                              t.pushScreen(detail);
                          },
                      .leftOut = onlyTheSessionColumn()});

@@ -29,7 +29,6 @@ namespace {
 using testsupport::AnswerGate;
 using testsupport::TestService;
 
-constexpr const char* kProduct = "BV2612011";
 constexpr const char* kBindFyPath = "/appUserAccount/addBankCardFy.app";
 
 class CountingTradeStep : public InputTradePwdVC {
@@ -75,7 +74,7 @@ TEST_F(RoadEndTest, AnAcceptedTenderEndsThroughTradeSuccessOneSecondLater) {
     ASSERT_TRUE(driver.tapText("投资"));
     driver.advance(0.5);
     auto confirmation = std::make_shared<InvestConfirmVC>();
-    confirmation->dictParm = productDetail(kProduct);
+    confirmation->dictParm = productDetail(TestService::kBiddingProduct);
     push(confirmation);
     driver.type(confirmation->vInvest->tfMoney, "100");
     // The step the confirmation opens, replaced by one that counts, with the purchase handed over.
@@ -228,10 +227,11 @@ TEST_F(RoadEndTest, AStepTakenOffItsStackEndsItsRoadThereOnlyWhileItsTabIsShown)
         }
         std::optional<int64_t> endedAt;
         intent->accepted("", {.run = [] { ADD_FAILURE() << "the road ran on a step taken off its stack"; },
-                              .onStack = [&](ui::NavigationController& on, int64_t at) {
-                                  EXPECT_EQ(&on, stack.get());
-                                  endedAt = at;
-                              }});
+                              .onStack =
+                                  [&](ui::NavigationController& on, int64_t at) {
+                                      EXPECT_EQ(&on, stack.get());
+                                      endedAt = at;
+                                  }});
         driver.advance(0.5);
         if (userLeftTheTab) {
             EXPECT_FALSE(endedAt) << "the road moved a stack the user does not see";

@@ -78,7 +78,15 @@ protected:
     // The "更多 >>" button of `section`, scrolled into view.
     std::shared_ptr<ui::View> moreButton(int section) {
         driver.scrollToRow(*table(), {section, 0});
-        return driver.findTag(HomeVC::kMoreTagBase + section);
+        return moreButtonShown(section);
+    }
+    // The "更多 >>" button a person sees in the header of `section`, if any.
+    std::shared_ptr<ui::View> moreButtonShown(int section) const {
+        auto header = table()->headerViewForSection(section);
+        if (!header) return nullptr;
+        for (const auto& v : driver.findAllText("更多 >>"))
+            if (v->isDescendantOfView(header.get())) return v;
+        return nullptr;
     }
 };
 
@@ -156,7 +164,7 @@ TEST_F(HomeTest, SectionsInTheOperatorsOrderWithTheirRows) {
     EXPECT_TRUE(moreButton(3));
     EXPECT_TRUE(moreButton(4));
     table()->setContentOffset({0, 0});
-    EXPECT_FALSE(driver.findTag(HomeVC::kMoreTagBase + 0));
+    EXPECT_FALSE(moreButtonShown(0));
 
     // A result without "noviceBorrows" ends the sections there, later keys or not.
     service->setFault(

@@ -5,15 +5,15 @@
 
 #include "AccountRecord.h"
 #include "AccountRequest.h"
-#include "MyVC.h"
-#include "UserManager.h"
 #include "InputPasswordView.h"
 #include "InputTradePwdVC.h"
 #include "InvestConfirmVC.h"
 #include "InvestConfirmView.h"
 #include "MyModifyVerificationEmailVC.h"
+#include "MyVC.h"
 #include "QXStatus/QXNetWorkStatus.h"
 #include "Roads.h"
+#include "UserManager.h"
 #include "base/UserDefaults.h"
 #include "net/HttpClient.h"
 #include "ui/Button.h"
@@ -25,9 +25,7 @@ namespace {
 
 using testsupport::TestService;
 
-constexpr const char* kProduct = "BV2612011";  // 票链通-PL2612011期, from 100 yuan
 constexpr const char* kDirected = "BV2612046"; // 定向宝-DX2612046期, password 8888, from 10000 yuan
-constexpr const char* kTransferItem = "TR26120101";
 
 class InputTradePwdTest : public PurchaseTest {
 protected:
@@ -62,7 +60,7 @@ protected:
 TEST_F(InputTradePwdTest, WrongTradePasswordIsRefusedThenTheRightOneBuysAndReturnsToTheRoot) {
     startAsDemoUser();
     base::Amount before = serverBalance(TestService::kDemoPhone);
-    auto screen = openTender(kProduct, "1000");
+    auto screen = openTender(TestService::kBiddingProduct, "1000");
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->title(), "输入支付密码");
     EXPECT_TRUE(driver.hasText("输入支付密码,以完成支付"));
@@ -91,7 +89,7 @@ TEST_F(InputTradePwdTest, WrongTradePasswordIsRefusedThenTheRightOneBuysAndRetur
     auto tender = lastSent(kTenderPath);
     EXPECT_EQ(tender.field("payPassword"), TestService::des(TestService::kDemoTradePassword));
     EXPECT_EQ(tender.field("tenderFrom"), "3");
-    EXPECT_EQ(tender.field("borrowId"), kProduct);
+    EXPECT_EQ(tender.field("borrowId"), TestService::kBiddingProduct);
     EXPECT_EQ(tender.field("tenderAmount"), "1000.00");
     EXPECT_EQ(tender.field("tenderAmountShow"), "1000");
     EXPECT_EQ(serverBalance(TestService::kDemoPhone), before - base::Amount::fromYuan(1000));
@@ -143,7 +141,7 @@ TEST_F(InputTradePwdTest, DirectedProductAsksForItsPasswordAndSendsItTrimmedInPl
 
 TEST_F(InputTradePwdTest, FieldsTakeSixteenCharactersAndThePasswordIsSentTrimmed) {
     startAsDemoUser();
-    auto screen = openTender(kProduct, "100");
+    auto screen = openTender(TestService::kBiddingProduct, "100");
     ASSERT_TRUE(screen);
     auto field = screen->inputPwd.lock();
     struct Case {
@@ -172,7 +170,7 @@ TEST_F(InputTradePwdTest, FieldsTakeSixteenCharactersAndThePasswordIsSentTrimmed
 TEST_F(InputTradePwdTest, TransferPurchaseSendsThreeFieldsAndReturnsToTheRootAfterTwoSeconds) {
     startAsDemoUser();
     base::Amount before = serverBalance(TestService::kDemoPhone);
-    auto screen = pushTransferStep(kTransferItem);
+    auto screen = pushTransferStep(TestService::kTransferItem);
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->isDirected());
     typePassword(screen, TestService::kDemoTradePassword);
@@ -185,7 +183,7 @@ TEST_F(InputTradePwdTest, TransferPurchaseSendsThreeFieldsAndReturnsToTheRootAft
     EXPECT_EQ(sent(kTransferPath), 1u);
     auto bought = lastSent(kTransferPath);
     EXPECT_EQ(bought.form.size(), 3u);
-    EXPECT_EQ(bought.field("transferId"), kTransferItem);
+    EXPECT_EQ(bought.field("transferId"), TestService::kTransferItem);
     EXPECT_EQ(bought.field("auctionMoney"), screen->actionMoney);
     EXPECT_EQ(bought.field("payPassword"), TestService::des(TestService::kDemoTradePassword));
     EXPECT_EQ(serverBalance(TestService::kDemoPhone),
@@ -201,7 +199,7 @@ TEST_F(InputTradePwdTest, TransferPurchaseSendsThreeFieldsAndReturnsToTheRootAft
 
 TEST_F(InputTradePwdTest, ARefusedTransferPurchaseIsToastedKeepsTheInputAndMayBeSentAgain) {
     startAsDemoUser();
-    auto screen = pushTransferStep(kTransferItem);
+    auto screen = pushTransferStep(TestService::kTransferItem);
     ASSERT_TRUE(screen);
     typePassword(screen, TestService::kDemoTradePassword);
     struct Case {
@@ -249,9 +247,10 @@ TEST_F(InputTradePwdTest, AnOutcomeNotKnownIsToldNeverSentAgainAndEndsWhereANewP
         base::Amount paid;
     } cases[] = {
         {"tender", kTenderPath, roads::kTender,
-         [this] { return openTender(kProduct, "100"); }, base::Amount::parse("100").value()},
+         [this] { return openTender(TestService::kBiddingProduct, "100"); },
+         base::Amount::parse("100").value()},
         {"transfer", kTransferPath, roads::kTransferPurchase,
-         [this] { return pushTransferStep(kTransferItem); }, base::Amount()},
+         [this] { return pushTransferStep(TestService::kTransferItem); }, base::Amount()},
     };
     startAsDemoUser();
     auto root = topScreen();
@@ -297,7 +296,8 @@ TEST_F(InputTradePwdTest, AnOutcomeNotKnownLoadsTheAccountWhereNoScreenShowsIt) 
     launch();
     bool loggedIn = false;
     AccountRequest().getLoginWithDict(
-        {{"userAccount", TestService::kDemoPhone}, {"userPassword", TestService::des(TestService::kDemoPassword)}},
+        {{"userAccount", TestService::kDemoPhone},
+         {"userPassword", TestService::des(TestService::kDemoPassword)}},
         [&](const base::Value& result) {
             UserManager::sharedUserManager().storeSession(base::text(result, "JSESSIONID"),
                                                           base::text(result, "token"));
@@ -312,22 +312,23 @@ TEST_F(InputTradePwdTest, AnOutcomeNotKnownLoadsTheAccountWhereNoScreenShowsIt) 
     ASSERT_TRUE(my);
     ASSERT_FALSE(my->isViewLoaded()) << "the My page was shown";
 
-    auto screen = openTender(kProduct, "100");
+    auto screen = openTender(TestService::kBiddingProduct, "100");
     ASSERT_TRUE(screen);
     typePassword(screen, TestService::kDemoTradePassword);
     service->setFault(kTenderPath, service::Fault::answerLostAfterEffect());
     ASSERT_TRUE(tapCommit(screen));
     ASSERT_TRUE(waitForToast(*roads::kTender.waiting.unknown));
     driver.advance(1.5);
-    ASSERT_TRUE(waitFor([&] { return AccountRecord::stored() == accountAtTheService(TestService::kDemoPhone); }))
-        << "the account stored is not the service's";
+    ASSERT_TRUE(waitFor([&] {
+        return AccountRecord::stored() == accountAtTheService(TestService::kDemoPhone);
+    })) << "the account stored is not the service's";
 }
 
 TEST_F(InputTradePwdTest, ATransferWithoutItsPriceIsNotSent) {
     startAsDemoUser();
     auto screen = std::make_shared<InputTradePwdVC>();
     screen->isTransfer = true;
-    screen->borrowEid = kTransferItem;
+    screen->borrowEid = TestService::kTransferItem;
     push(screen);
     typePassword(screen, TestService::kDemoTradePassword);
     ASSERT_TRUE(tapCommit(screen));
@@ -342,7 +343,7 @@ TEST_F(InputTradePwdTest, MissingPayPasswordLeadsToTheVerificationStepAfterOneSe
     certifyNewUserAtTheService();
 
     // The transfer purchase answers code 303.
-    auto transfer = pushTransferStep(kTransferItem);
+    auto transfer = pushTransferStep(TestService::kTransferItem);
     ASSERT_TRUE(transfer);
     typePassword(transfer, "123456");
     ASSERT_TRUE(tapCommit(transfer));
@@ -359,7 +360,9 @@ TEST_F(InputTradePwdTest, MissingPayPasswordLeadsToTheVerificationStepAfterOneSe
 
     // A tender whose refusal names the missing pay password.
     auto tender = std::make_shared<InputTradePwdVC>();
-    tender->dict = Tender{.borrowId = kProduct, .amount = {base::Amount::fromYuan(100), "100"}, .bidKind = "1"};
+    tender->dict = Tender{.borrowId = TestService::kBiddingProduct,
+                          .amount = {base::Amount::fromYuan(100), "100"},
+                          .bidKind = "1"};
     push(tender);
     typePassword(tender, "123456");
     ASSERT_TRUE(tapCommit(tender));
@@ -374,7 +377,7 @@ TEST_F(InputTradePwdTest, MissingPayPasswordLeadsToTheVerificationStepAfterOneSe
 
 TEST_F(InputTradePwdTest, ForgetPasswordOpensTheVerificationStepAtOnce) {
     startAsDemoUser();
-    auto screen = pushTransferStep(kTransferItem);
+    auto screen = pushTransferStep(TestService::kTransferItem);
     ASSERT_TRUE(screen);
     ASSERT_TRUE(driver.tapText("忘记密码"));
     auto step = waitForTop<MyModifyVerificationEmailVC>(0.5);
@@ -395,7 +398,7 @@ TEST_F(InputTradePwdTest, ForgetPasswordOpensTheVerificationStepAtOnce) {
 
 TEST_F(InputTradePwdTest, FailuresAreToastedWithTheOverlayHiddenTheInputKeptAndTheButtonBack) {
     startAsDemoUser();
-    auto screen = openTender(kProduct, "100");
+    auto screen = openTender(TestService::kBiddingProduct, "100");
     ASSERT_TRUE(screen);
     typePassword(screen, TestService::kDemoTradePassword);
 

@@ -341,13 +341,13 @@ TEST_F(InvestDetailTest, CalculatorPageWithTheIdentifierEncodedAndShareTargets) 
     tapBack();
 
     // The share button opens the share sheet and shares nothing by itself; a chosen target shares
-    // to WeChat moments (2) or friends.
+    // to WeChat moments or friends.
     ASSERT_TRUE(driver.tap(detail->btnShare));
     driver.advance(0.5);
     EXPECT_TRUE(share->shares.empty());
     EXPECT_EQ(topScreen(), detail);
-    detail->configShareWithIndex(2);
-    detail->configShareWithIndex(1);
+    detail->configShareWithIndex(ShareLuckyMoneyToWeChat::Target::Moment);
+    detail->configShareWithIndex(ShareLuckyMoneyToWeChat::Target::Wechat);
     ASSERT_EQ(share->shares.size(), 2u);
     EXPECT_EQ(share->shares[0].platform, services::WechatTimeline);
     EXPECT_EQ(share->shares[1].platform, services::WechatSession);

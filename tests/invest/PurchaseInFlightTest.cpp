@@ -22,8 +22,6 @@ namespace {
 using testsupport::AnswerGate;
 using testsupport::TestService;
 
-constexpr const char* kProduct = "BV2612011"; // from 100 yuan
-constexpr const char* kTransferItem = "TR26120101";
 constexpr const char* kSmsPath = "/appUserCorrelation /getSMSVerifyCodeOfMobile.app";
 // Long enough for a push or a pop to have slid.
 constexpr double kSlide = 0.5;
@@ -76,7 +74,7 @@ protected:
 TEST_F(PurchaseInFlightTest, ATenderOnItsWayCannotBeLeftShowsItsOutcomeAndIsMadeOnce) {
     startAsDemoUser();
     const base::Amount before = serverBalance(TestService::kDemoPhone);
-    auto confirmation = openConfirmation(kProduct, "1000");
+    auto confirmation = openConfirmation(TestService::kBiddingProduct, "1000");
     auto trade = confirmWithPassword(confirmation);
     ASSERT_TRUE(trade);
     const size_t depth = selectedStack()->viewControllers().size();
@@ -123,7 +121,7 @@ TEST_F(PurchaseInFlightTest, AnOutcomeLandingUnderTheLockScreenShowsAboveItAndTh
     startAsDemoUser();
     base::UserDefaults::standard().setObject("gesture", "1");
     LLLockPassword::saveLockPassword(std::string("12369"));
-    auto trade = confirmWithPassword(openConfirmation(kProduct, "500"));
+    auto trade = confirmWithPassword(openConfirmation(TestService::kBiddingProduct, "500"));
     ASSERT_TRUE(trade);
 
     AnswerGate gate;
@@ -168,7 +166,7 @@ TEST_F(PurchaseInFlightTest, AnOutcomeLandingUnderTheLockScreenShowsAboveItAndTh
 
 TEST_F(PurchaseInFlightTest, ATransferPurchaseOnItsWayHoldsItsStepToo) {
     startAsDemoUser();
-    auto trade = pushTransferStep(kTransferItem);
+    auto trade = pushTransferStep(TestService::kTransferItem);
     ASSERT_TRUE(trade);
     driver.type(trade->inputPwd.lock(), TestService::kDemoTradePassword);
 
@@ -195,7 +193,7 @@ TEST_F(PurchaseInFlightTest, ATransferPurchaseOnItsWayHoldsItsStepToo) {
 TEST_F(PurchaseInFlightTest, AMissingPayPasswordOpensOneVerificationStepHoweverOftenConfirmIsTapped) {
     certifyNewUserAtTheService();
     startAs(TestService::kNewUserPhone);
-    auto confirmation = openConfirmation(kProduct, "1000");
+    auto confirmation = openConfirmation(TestService::kBiddingProduct, "1000");
     const size_t codesBefore = sent(kSmsPath);
 
     ASSERT_TRUE(driver.tap(confirmation->vInvest->lblSubmit));

@@ -169,4 +169,18 @@ TEST_F(HYSegmentedControlTest, AGoneDelegateIsNotToldAndAnEmptyBarTakesTapsAndNe
     EXPECT_TRUE(recorder->indices.empty());
 }
 
+// A button of titles since replaced is no longer the bar's: its action (a tap that was on its way
+// when the titles changed) selects nothing and tells nobody.
+TEST_F(HYSegmentedControlTest, AButtonOfReplacedTitlesSelectsNothingAndTellsNobody) {
+    auto bar = make(375, {"全部", "未读", "已读"});
+    auto replaced = bar->array4Btn[2];
+    bar->setArrTitles({"甲", "乙"});
+    recorder->indices.clear();
+    bar->segmentedControlChange(*replaced);
+    driver.advance(0.3);
+    EXPECT_EQ(selected(*bar), std::vector<int>{0});
+    EXPECT_EQ(bar->bottomLineView->frame(), (gfx::Rect{5, 32, 177.5, 1}));
+    EXPECT_TRUE(recorder->indices.empty());
+}
+
 } // namespace

@@ -28,24 +28,24 @@ protected:
     int64_t networkBefore{0};
 };
 
-TEST_F(KitViewsTest, TouchesCloseTheKeyboardExceptOnViewsTagged301) {
+TEST_F(KitViewsTest, TouchesCloseTheKeyboardExceptOnViewsMarkedToKeepIt) {
     auto base = std::make_shared<QXBaseView>(gfx::Rect{0, 64, 375, 600});
     base->backgroundColor = gfx::Color::grey(245);
     auto keeps = std::make_shared<ui::TextField>(gfx::Rect{15, 20, 345, 40});
-    keeps->tag = QXBaseView::kKeepKeyboardTag;
     keeps->placeholder = "保持键盘";
     auto plain = std::make_shared<ui::TextField>(gfx::Rect{15, 80, 345, 40});
     plain->placeholder = "普通输入框";
     auto label = std::make_shared<ui::Label>(gfx::Rect{15, 140, 345, 40});
     label->setText("说明文字");
     base->addSubview(keeps);
+    base->keepKeyboardOn(keeps);
     base->addSubview(plain);
     base->addSubview(label);
     screen->addSubview(base);
 
     ASSERT_TRUE(driver.tap(keeps));
     EXPECT_TRUE(keeps->isFirstResponder());
-    ASSERT_TRUE(driver.tap(keeps)); // touching the tagged field again keeps the keyboard
+    ASSERT_TRUE(driver.tap(keeps)); // touching the marked field again keeps the keyboard
     EXPECT_TRUE(keeps->isFirstResponder());
     ASSERT_TRUE(driver.tapAt({200, 500})); // empty space inside the view
     EXPECT_FALSE(keeps->isFirstResponder());
@@ -54,10 +54,15 @@ TEST_F(KitViewsTest, TouchesCloseTheKeyboardExceptOnViewsTagged301) {
     ASSERT_TRUE(driver.tap(label)); // a label is no exception
     EXPECT_FALSE(keeps->isFirstResponder());
 
-    // An untagged field gives up the keyboard at the touch (it may take it again on lifting).
+    // An unmarked field gives up the keyboard at the touch (it may take it again on lifting); the
+    // marked one keeps it from the touch on.
     ASSERT_TRUE(driver.tap(keeps));
     driver.touchDown(driver.centerOf(*plain));
     EXPECT_FALSE(keeps->isFirstResponder());
+    ui::TouchRouter::shared().cancelAll();
+    ASSERT_TRUE(driver.tap(keeps));
+    driver.touchDown(driver.centerOf(*keeps));
+    EXPECT_TRUE(keeps->isFirstResponder());
     ui::TouchRouter::shared().cancelAll();
 }
 
@@ -151,8 +156,7 @@ TEST_F(KitViewsTest, ImageViewerZoomsToTheScreenWidthAndBackOnATap) {
     DetailImageViewer::showImage(source);
     ASSERT_EQ(window->subviews().size(), before + 1);
     auto backdrop = window->subviews().back();
-    auto zoomed =
-        std::dynamic_pointer_cast<ui::ImageView>(backdrop->viewWithTag(DetailImageViewer::kZoomedTag));
+    auto zoomed = DetailImageViewer::zoomedView(*backdrop);
     ASSERT_TRUE(zoomed);
     EXPECT_EQ(DetailImageViewer::startFrame(), (gfx::Rect{20, 130, 60, 60}));
     EXPECT_EQ(zoomed->image, source->image);

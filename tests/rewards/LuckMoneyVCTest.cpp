@@ -1,7 +1,7 @@
 // The older single-envelope chooser against the stand-in: the usable list for a product and an
 // amount, a chosen envelope handed over, the empty choice on leaving, the unusable list asked for
 // by its state alone, and a pull-down back to the usable list that drops what was still coming.
-#include "app/AppTestFixture.h"
+#include "RewardsTestSupport.h"
 
 #include "AppMain.h"
 #include "BaseViewController.h"
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kRedList = "/appBorrowTender/getRedList.app";
 constexpr const char* kUnusable = "/appBorrowTender/getNoRedList.app";
 
 class LuckMoneyVCTest : public AppTest {
@@ -39,7 +38,7 @@ protected:
         chooser->actionBlock1 = [this](const base::Value& choice) { handed.push_back(choice); };
         auto top = std::dynamic_pointer_cast<BaseViewController>(selectedStack()->topViewController());
         top->qxPushViewController(chooser, true);
-        EXPECT_TRUE(advanceUntil(0.6, [&] { return !service->requests(kRedList).empty(); }));
+        EXPECT_TRUE(advanceUntil(0.6, [&] { return !service->requests(rewardstest::kRedList).empty(); }));
         EXPECT_TRUE(advanceUntil(0.5, [&] { return !chooser->refreshHeader->isRefreshing(); }));
         driver.advance(0.5);
         return chooser;
@@ -82,7 +81,7 @@ protected:
 TEST_F(LuckMoneyVCTest, AUsableEnvelopeIsHandedOverAndTheBackButtonHandsTheEmptyChoice) {
     auto screen = open();
     EXPECT_EQ(screen->title(), "红包");
-    const auto asked = service->requests(kRedList).front();
+    const auto asked = service->requests(rewardstest::kRedList).front();
     EXPECT_EQ(asked.field("borrowEid"), "BV2612011");
     EXPECT_EQ(asked.field("minMoney"), "10000");
     EXPECT_EQ(asked.field("rel"), "useRed");
@@ -127,11 +126,11 @@ TEST_F(LuckMoneyVCTest, TheUnusableListIsAskedForByItsStateAloneAndCannotBeChose
     EXPECT_EQ(topScreen(), screen);
 
     // A pull-down returns to the usable list: the unusable rows go at once, before any answer.
-    service->setFault(kRedList, slowList("R30001", "R30002"));
+    service->setFault(rewardstest::kRedList, slowList("R30001", "R30002"));
     {
         const auto slowAnswer = driver.whileAnswersAreOut();
         pullDown();
-        ASSERT_TRUE(advanceUntil(0.5, [&] { return service->requests(kRedList).size() == 2; }));
+        ASSERT_TRUE(advanceUntil(0.5, [&] { return service->requests(rewardstest::kRedList).size() == 2; }));
         EXPECT_FALSE(screen->isUnuse);
         EXPECT_TRUE(screen->arrDataSource.empty());
         EXPECT_EQ(screen->tbvMain->numberOfRowsInSection(0), 1);
@@ -154,7 +153,8 @@ TEST_F(LuckMoneyVCTest, AnUnusableListStillComingIsDroppedByAPullDown) {
     ASSERT_TRUE(driver.tapText("查看不可用红包 >"));
     driver.settle();
     pullDown();
-    ASSERT_TRUE(advanceUntil(0.5, [&] { return service->requests(kRedList).size() == 2 && !ids().empty(); }));
+    ASSERT_TRUE(advanceUntil(
+        0.5, [&] { return service->requests(rewardstest::kRedList).size() == 2 && !ids().empty(); }));
     // The late answer lands; it changes nothing.
     ASSERT_TRUE(landAnswers());
     driver.advance(0.5);
@@ -162,7 +162,8 @@ TEST_F(LuckMoneyVCTest, AnUnusableListStillComingIsDroppedByAPullDown) {
     EXPECT_EQ(ids(), (std::vector<std::string>{"R30001", "R30002"}));
 
     // A failure of the usable list shows its message and stops the strip.
-    service->setFault(kRedList, service::Fault::withBody(R"({"code":"1","message":"红包暂不可用"})"));
+    service->setFault(rewardstest::kRedList,
+                      service::Fault::withBody(R"({"code":"1","message":"红包暂不可用"})"));
     pullDown();
     ASSERT_TRUE(advanceUntil(0.5, [&] { return driver.hasText("红包暂不可用"); }));
     EXPECT_FALSE(screen->refreshHeader->isRefreshing());

@@ -34,7 +34,9 @@ protected:
         driver.advance(0.1);
         return screen;
     }
-    void tapTarget(int tag) { ASSERT_TRUE(driver.tap(screen->view()->viewWithTag(tag))); }
+    void tapTarget(std::shared_ptr<ui::Button> MyShareVC::*button) {
+        ASSERT_TRUE(driver.tap(*screen.*button));
+    }
     std::string host() const { return BaseRequest::serviceHost(); }
 
     std::shared_ptr<MyShareVC> screen;
@@ -74,43 +76,44 @@ TEST_F(MyShareTest, EachTargetSharesTheInvitationToItsPlatformAndReportsTheOutco
     open();
     const std::string link = host() + "/appUserCorrelation/toRegister.app?u=BV8000";
     struct Case {
-        int tag;
+        std::shared_ptr<ui::Button> MyShareVC::*button;
+        const char* name;
         int platform;
         bool editor;
     };
     const Case cases[] = {
-        {MyShareVC::kTagMoments, services::WechatTimeline, false},
-        {MyShareVC::kTagFriends, services::WechatSession, false},
-        {MyShareVC::kTagWeibo, services::SinaWeibo, true},
-        {MyShareVC::kTagQQ, services::QQFriend, false},
+        {&MyShareVC::btnMoments, "朋友圈", services::WechatTimeline, false},
+        {&MyShareVC::btnFriends, "微信好友", services::WechatSession, false},
+        {&MyShareVC::btnWeibo, "新浪微博", services::SinaWeibo, true},
+        {&MyShareVC::btnQQ, "QQ好友", services::QQFriend, false},
     };
     for (const auto& c : cases) {
         share->shares.clear();
-        tapTarget(c.tag);
-        ASSERT_EQ(share->shares.size(), 1u) << c.tag;
+        tapTarget(c.button);
+        ASSERT_EQ(share->shares.size(), 1u) << c.name;
         const auto& made = share->shares[0];
-        EXPECT_EQ(made.platform, c.platform) << c.tag;
-        EXPECT_EQ(made.editor, c.editor) << c.tag;
+        EXPECT_EQ(made.platform, c.platform) << c.name;
+        EXPECT_EQ(made.editor, c.editor) << c.name;
         EXPECT_EQ(made.content.text,
                   "我在Tessavon理财，年化收益最高12%，注册即送588元红包！\n您的邀请码为BV8000");
         EXPECT_EQ(made.content.url, link);
         EXPECT_EQ(made.content.title, "好友邀你一起赚收益");
         EXPECT_EQ(made.content.type, 0);
         EXPECT_TRUE(made.content.image);
-        EXPECT_TRUE(toastShowing("分享成功!")) << c.tag;
+        EXPECT_TRUE(toastShowing("分享成功!")) << c.name;
         letToastsGo();
     }
     const std::pair<int, const char*> outcomes[] = {{services::ShareFail, "分享失败"},
                                                     {services::ShareCancel, "分享已取消"}};
     for (const auto& [state, toast] : outcomes) {
         share->nextState = state;
-        tapTarget(MyShareVC::kTagFriends);
+        tapTarget(&MyShareVC::btnFriends);
         EXPECT_TRUE(toastShowing(toast)) << toast;
         letToastsGo();
     }
     // A state the service does not name says nothing.
     share->nextState = 7;
-    tapTarget(MyShareVC::kTagFriends);
+    tapTarget(&MyShareVC::btnFriends);
     EXPECT_TRUE(toasts().empty());
 }
 
@@ -119,7 +122,7 @@ TEST_F(MyShareTest, TheLinuxStandInWritesTheShareToItsOutbox) {
     services::ShareService::setShared(standIn);
     base::Settings::shared().setOverride("shareResult", 3);
     open();
-    tapTarget(MyShareVC::kTagWeibo);
+    tapTarget(&MyShareVC::btnWeibo);
     ASSERT_TRUE(waitForToast("分享已取消"));
     std::ifstream file(services::LinuxShareService::outbox() / "1.json");
     ASSERT_TRUE(file);
@@ -173,7 +176,7 @@ TEST_F(MyShareTest, AnInvitationToALandingPathWithItsOwnQueryKeepsIt) {
                           return out;
                       }));
     open();
-    tapTarget(MyShareVC::kTagFriends);
+    tapTarget(&MyShareVC::btnFriends);
     ASSERT_EQ(share->shares.size(), 1u);
     EXPECT_EQ(share->shares[0].content.url, host() + "/landing/invite.app?from=app&lang=zh%2DCN&u=BV8000");
 }
@@ -185,13 +188,13 @@ TEST_F(MyShareTest, AShareBeforeTheCodeHasComeSendsNothingAndAsksAgain) {
     EXPECT_EQ(screen->lblGetReward->text, "你已获取0.00元奖励");
     letToastsGo();
     service->clearFaults();
-    tapTarget(MyShareVC::kTagFriends);
+    tapTarget(&MyShareVC::btnFriends);
     EXPECT_TRUE(share->shares.empty());
     EXPECT_TRUE(toastShowing("分享失败"));
     ASSERT_TRUE(waitFor([&] { return service->requests(kSummary).size() == 2; }));
     ASSERT_TRUE(waitFor([&] { return screen->lblGetReward->text == "你已获取150.00元奖励"; }));
     letToastsGo();
-    tapTarget(MyShareVC::kTagFriends);
+    tapTarget(&MyShareVC::btnFriends);
     ASSERT_EQ(share->shares.size(), 1u);
     EXPECT_EQ(share->shares[0].content.url, host() + "/appUserCorrelation/toRegister.app?u=BV8000");
 
@@ -203,8 +206,8 @@ TEST_F(MyShareTest, AShareBeforeTheCodeHasComeSendsNothingAndAsksAgain) {
     auto slow = service::Fault::delay(0.5);
     service->setFault(kSummary, slow);
     size_t before = service->requests(kSummary).size();
-    tapTarget(MyShareVC::kTagQQ);
-    tapTarget(MyShareVC::kTagQQ);
+    tapTarget(&MyShareVC::btnQQ);
+    tapTarget(&MyShareVC::btnQQ);
     ASSERT_TRUE(waitFor([&] { return net::HttpClient::unansweredRequests() == 0; }));
     EXPECT_EQ(service->requests(kSummary).size(), before + 1);
     EXPECT_EQ(share->shares.size(), 1u);

@@ -20,6 +20,9 @@
 
 namespace rewardstest {
 
+// The usable full-cut and share envelopes a purchase may take.
+inline constexpr const char* kRedList = "/appBorrowTender/getRedList.app";
+
 class RewardsTest : public AppTest {
 protected:
     void TearDown() override {

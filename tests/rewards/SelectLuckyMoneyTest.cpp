@@ -1,7 +1,7 @@
 // The red-envelope chooser against the stand-in, as the purchase confirmation opens it: the three
 // tabs and their lists, choosing and un-choosing, what "确定" hands back, the unusable lists, pages
 // of share envelopes, late and failed replies, swipes and the rules pages.
-#include "app/AppTestFixture.h"
+#include "RewardsTestSupport.h"
 
 #include "AppImages.h"
 #include "BaseViewController.h"
@@ -23,7 +23,6 @@ namespace {
 
 using testsupport::TestService;
 
-constexpr const char* kRedList = "/appBorrowTender/getRedList.app";
 constexpr const char* kCouponList = "/extension/getCouponUserPage.app";
 
 class SelectLuckyMoneyTest : public AppTest {
@@ -44,7 +43,7 @@ protected:
         chooser->selectLuckyBlock = [this](const base::Value& arrSelect) { handed.push_back(arrSelect); };
         auto top = std::dynamic_pointer_cast<BaseViewController>(selectedStack()->topViewController());
         top->qxPushViewController(chooser, true);
-        EXPECT_TRUE(advanceUntil(0.6, [&] { return !service->requests(kRedList).empty(); }));
+        EXPECT_TRUE(advanceUntil(0.6, [&] { return !service->requests(rewardstest::kRedList).empty(); }));
         settle();
         return chooser;
     }
@@ -104,7 +103,7 @@ protected:
         settle();
     }
     size_t allListRequests() const {
-        return service->requests(kRedList).size() + service->requests(kCouponList).size();
+        return service->requests(rewardstest::kRedList).size() + service->requests(kCouponList).size();
     }
     std::vector<std::string> toasts() const {
         std::vector<std::string> out;
@@ -152,7 +151,7 @@ protected:
 TEST_F(SelectLuckyMoneyTest, FirstShowAsksForTheUsableFullCutEnvelopesOfTheProductAndAmount) {
     open();
     EXPECT_EQ(chooser->title(), "我的红包");
-    auto sent = service->requests(kRedList);
+    auto sent = service->requests(rewardstest::kRedList);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].form, (std::map<std::string, std::string>{
                                 {"borrowEid", "BV2612011"}, {"minMoney", "5000"}, {"rel", "useRed"}}));
@@ -184,7 +183,7 @@ TEST_F(SelectLuckyMoneyTest, AFullCutEnvelopeWithShareEnvelopesOrACouponAloneIsH
     EXPECT_TRUE(marked("R30001"));
 
     showTab("分享红包");
-    auto shareRequest = service->requests(kRedList).back();
+    auto shareRequest = service->requests(rewardstest::kRedList).back();
     EXPECT_EQ(shareRequest.field("redType"), "8");
     EXPECT_EQ(shareRequest.field("numPerPage"), "10");
     EXPECT_EQ(shareRequest.field("pageNum"), "1");
@@ -262,7 +261,7 @@ TEST_F(SelectLuckyMoneyTest, TheUnusableListShowsItsCardsTakesNoChoiceAndAPullBr
     tapEnvelope("R30001");
     ASSERT_TRUE(driver.tapText("查看不可用红包 >"));
     ASSERT_TRUE(waitFor([&] { return rows() == 3; }));
-    EXPECT_EQ(service->requests(kRedList).back().field("rel"), "usedRed");
+    EXPECT_EQ(service->requests(rewardstest::kRedList).back().field("rel"), "usedRed");
     EXPECT_FALSE(driver.hasText("满减红包说明"));
     EXPECT_FALSE(driver.findTextContaining("查看不可用"));
     // R30003 (not for this amount), R30004 (expired) and R30005 (used).
@@ -278,7 +277,7 @@ TEST_F(SelectLuckyMoneyTest, TheUnusableListShowsItsCardsTakesNoChoiceAndAPullBr
 
     pullDown();
     settle();
-    EXPECT_EQ(service->requests(kRedList).back().field("rel"), "useRed");
+    EXPECT_EQ(service->requests(rewardstest::kRedList).back().field("rel"), "useRed");
     EXPECT_TRUE(driver.hasText("满减红包说明"));
     ASSERT_EQ(rows(), 3);
     EXPECT_TRUE(marked("R30001"));
@@ -296,14 +295,14 @@ TEST_F(SelectLuckyMoneyTest, ShareEnvelopesComePageByPageAndTheChosenOnesAreHand
     for (int page = 2; page <= 3; ++page) {
         pullUp();
         settle();
-        EXPECT_EQ(service->requests(kRedList).back().field("pageNum"), std::to_string(page));
+        EXPECT_EQ(service->requests(rewardstest::kRedList).back().field("pageNum"), std::to_string(page));
     }
     ASSERT_EQ(chooser->arrDataSource.size(), 25u);
-    size_t before = service->requests(kRedList).size();
+    size_t before = service->requests(rewardstest::kRedList).size();
     pullUp();
     EXPECT_TRUE(toastShowing("没有更多红包信息"));
     settle();
-    EXPECT_EQ(service->requests(kRedList).size(), before);
+    EXPECT_EQ(service->requests(rewardstest::kRedList).size(), before);
     letToastsGo();
 
     tapEnvelope("S22");
@@ -317,17 +316,17 @@ TEST_F(SelectLuckyMoneyTest, AFailedNextPageIsAskedForAgainAndAFullCutPullUpSend
     arrangeShareEnvelopes(15);
     open();
     // The full-cut list is one page.
-    size_t before = service->requests(kRedList).size();
+    size_t before = service->requests(rewardstest::kRedList).size();
     pullUp();
     EXPECT_TRUE(toastShowing("没有更多红包信息"));
     settle();
-    EXPECT_EQ(service->requests(kRedList).size(), before);
+    EXPECT_EQ(service->requests(rewardstest::kRedList).size(), before);
     letToastsGo();
 
     showTab("分享红包");
     auto fault = service::Fault::withStatus(500);
     fault.times = 1;
-    service->setFault(kRedList, fault);
+    service->setFault(rewardstest::kRedList, fault);
     pullUp();
     ASSERT_TRUE(waitFor([&] { return toastShowing("服务器返回了错误的状态"); }));
     settle();
@@ -335,7 +334,7 @@ TEST_F(SelectLuckyMoneyTest, AFailedNextPageIsAskedForAgainAndAFullCutPullUpSend
     letToastsGo();
     pullUp();
     settle();
-    EXPECT_EQ(service->requests(kRedList).back().field("pageNum"), "2");
+    EXPECT_EQ(service->requests(rewardstest::kRedList).back().field("pageNum"), "2");
     EXPECT_EQ(chooser->arrDataSource.size(), 15u);
 }
 
@@ -343,14 +342,14 @@ TEST_F(SelectLuckyMoneyTest, AReplyForAListTheUserHasLeftIsDropped) {
     open();
     auto slow = service::Fault::delay(1.0);
     slow.times = 1;
-    service->setFault(kRedList, slow);
+    service->setFault(rewardstest::kRedList, slow);
     {
         const auto slowAnswer = driver.whileAnswersAreOut();
         ASSERT_TRUE(driver.tapText("分享红包"));
         driver.advance(0.1);
         showTab("加息券");
     }
-    ASSERT_TRUE(waitFor([&] { return service->requests(kRedList).size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return service->requests(rewardstest::kRedList).size() == 2; }));
     // The late answer lands; it changes nothing.
     ASSERT_TRUE(landAnswers());
     driver.advance(0.5);
@@ -377,7 +376,8 @@ TEST_F(SelectLuckyMoneyTest, ChoicesFollowTheEnvelopeWhenAReloadChangesTheOrder)
 
 TEST_F(SelectLuckyMoneyTest, EmptyListsShowTheLinkRowAndTheShareTabSaysSo) {
     service->setFault(
-        kRedList, service::Fault::withBody(R"({"code":"0","message":"成功","result":{"detailList":[]}})"));
+        rewardstest::kRedList,
+        service::Fault::withBody(R"({"code":"0","message":"成功","result":{"detailList":[]}})"));
     open();
     EXPECT_EQ(rows(), 1);
     EXPECT_FALSE(toastShowing("暂无数据"));
@@ -386,10 +386,10 @@ TEST_F(SelectLuckyMoneyTest, EmptyListsShowTheLinkRowAndTheShareTabSaysSo) {
     EXPECT_TRUE(toastShowing("暂无数据"));
     letToastsGo();
     // Without page figures a pull-up only says there is no more.
-    size_t before = service->requests(kRedList).size();
+    size_t before = service->requests(rewardstest::kRedList).size();
     pullUp();
     EXPECT_TRUE(toastShowing("没有更多红包信息"));
-    EXPECT_EQ(service->requests(kRedList).size(), before);
+    EXPECT_EQ(service->requests(rewardstest::kRedList).size(), before);
     // The list springs back before the test ends.
     settle();
 }

@@ -30,14 +30,15 @@ protected:
     static bool gone(const SlidePopupView& popup) { return !popup.superview() && !popup.bgView->superview(); }
 };
 
-TEST_F(SharePopupsTest, SheetTargetsHandTheirIndexAndLeaveTheSheetUp) {
+TEST_F(SharePopupsTest, SheetTargetsHandThemselvesAndLeaveTheSheetUp) {
+    using Target = ShareLuckyMoneyToWeChat::Target;
     auto sheet = ShareLuckyMoneyToWeChat::create();
-    std::vector<int64_t> chosen;
-    sheet->setShareToWechat([&](int64_t index) { chosen.push_back(index); });
+    std::vector<Target> chosen;
+    sheet->setShareToWechat([&](Target target) { chosen.push_back(target); });
     sheet->show();
     // Touches find the buttons where the slide-in ends, at once.
     ASSERT_TRUE(driver.tap(sheet->btnWechat));
-    EXPECT_EQ(chosen, (std::vector<int64_t>{1}));
+    EXPECT_EQ(chosen, (std::vector<Target>{Target::Wechat}));
     driver.advance(10.0);
     EXPECT_TRUE(onScreen(*sheet));
     EXPECT_EQ(sheet->presentationFrame(), window()->frame());
@@ -46,14 +47,14 @@ TEST_F(SharePopupsTest, SheetTargetsHandTheirIndexAndLeaveTheSheetUp) {
     shot("share-sheet");
     ASSERT_TRUE(driver.tap(sheet->btnMoment));
     ASSERT_TRUE(driver.tap(sheet->btnMoment));
-    EXPECT_EQ(chosen, (std::vector<int64_t>{1, 2, 2}));
+    EXPECT_EQ(chosen, (std::vector<Target>{Target::Wechat, Target::Moment, Target::Moment}));
     EXPECT_TRUE(onScreen(*sheet));
 }
 
 TEST_F(SharePopupsTest, CancelTheDimLayerOrTheSheetOutsideItsButtonsDismissWithoutAChoice) {
     auto sheet = ShareLuckyMoneyToWeChat::create();
     int chosen = 0;
-    sheet->setShareToWechat([&](int64_t) { ++chosen; });
+    sheet->setShareToWechat([&](ShareLuckyMoneyToWeChat::Target) { ++chosen; });
     const double H = ui::Screen::main().bounds().height();
     const double W = ui::Screen::main().bounds().width();
     struct Case {

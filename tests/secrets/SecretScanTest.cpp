@@ -36,7 +36,7 @@ tap 本人名下储蓄卡号
 type 6225880112345678
 tap 请输入支付密码
 type 12345
-tap #12
+tap @MyWithdrawVC.tfInputTradePwd
 type sixsix66
   tap 再次输入新登录密码
   type   new12345
@@ -47,7 +47,7 @@ type sixsix66
         Kind kind;
         std::string at;
     };
-    // The phone, the five-character password and the tagged field are not taken; the `type`
+    // The phone, the five-character password and the field tapped by name are not taken; the `type`
     // steps into one field make one secret.
     const std::vector<Expected> expected = {
         {"abc12345", Kind::Password, "road.txt:6"},

@@ -40,6 +40,7 @@
 
 using servicetest::Answer;
 using servicetest::HttpsClient;
+using servicetest::kJpeg;
 using testsupport::TestService;
 
 namespace {
@@ -47,7 +48,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF-demo-bytes";
 const char* kNotUtf8 = "提交的内容含有无法识别的字符，请修改后重试";
 
 std::map<std::string, std::string> address(const std::string& nickname, const std::string& name) {

@@ -10,16 +10,13 @@
 
 using servicetest::Answer;
 using servicetest::HttpsClient;
+using servicetest::kJpeg;
 using testsupport::TestService;
 using Form = std::map<std::string, std::string>;
 
 namespace {
 
 const char* kCode = TestService::kCode;
-std::string des(const std::string& s) {
-    return TestService::des(s);
-}
-
 // A resident identity number with a valid check character.
 std::string identityNumber(const std::string& first17) {
     static const int weights[] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
@@ -29,7 +26,6 @@ std::string identityNumber(const std::string& first17) {
     return first17 + "10X98765432"[sum % 11];
 }
 
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF-demo-bytes";
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "not-a-jpeg";
 
 struct Case {
@@ -72,7 +68,7 @@ Form tender(const std::string& eid, const std::string& amount, const std::string
             {"eCouponId", ""},
             {"tenderPassword", "0"},
             {"tenderFrom", "3"},
-            {"payPassword", des("123456")}};
+            {"payPassword", TestService::des("123456")}};
 }
 
 std::vector<Case> cases() {
@@ -96,11 +92,12 @@ std::vector<Case> cases() {
     return {
         // Login and session.
         {"login", "/appUserCorrelation/login.app", "",
-         just({{"userAccount", demo}, {"userPassword", des("abc12345")}}), "0", "登录成功"},
+         just({{"userAccount", demo}, {"userPassword", TestService::des("abc12345")}}), "0", "登录成功"},
         {"login wrong password", "/appUserCorrelation/login.app", "",
-         just({{"userAccount", demo}, {"userPassword", des("abc99999")}}), "1", "用户名或密码错误"},
+         just({{"userAccount", demo}, {"userPassword", TestService::des("abc99999")}}), "1",
+         "用户名或密码错误"},
         {"login by user name", "/appUserCorrelation/login.app", "",
-         just({{"userAccount", "zhangwei88"}, {"userPassword", des("abc12345")}}), "0", ""},
+         just({{"userAccount", "zhangwei88"}, {"userPassword", TestService::des("abc12345")}}), "0", ""},
         {"login undecipherable password", "/appUserCorrelation/login.app", "",
          just({{"userAccount", demo}, {"userPassword", "abc12345"}}), "1", "用户名或密码错误"},
         {"exit", "/appUserCorrelation/exit.app", "demo", just({}), "0", "退出成功"},
@@ -129,23 +126,23 @@ std::vector<Case> cases() {
              c.post("/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
                     {{"mobile", "13700137000"}, {"contentType", "sms注册"}});
              return Form{{"mobile", "13700137000"},
-                         {"password", des("qwe12345")},
-                         {"enterPassword", des("qwe12345")},
+                         {"password", TestService::des("qwe12345")},
+                         {"enterPassword", TestService::des("qwe12345")},
                          {"invitationCode", "BV8000"},
                          {"verify", kCode}};
          },
          "0", "注册成功"},
         {"register wrong code", "/appUserCorrelation/register.app", "",
          just({{"mobile", "13700137000"},
-               {"password", des("qwe12345")},
-               {"enterPassword", des("qwe12345")},
+               {"password", TestService::des("qwe12345")},
+               {"enterPassword", TestService::des("qwe12345")},
                {"invitationCode", ""},
                {"verify", "000000"}}),
          "1", "验证码错误"},
         {"register passwords differ", "/appUserCorrelation/register.app", "",
          just({{"mobile", "13700137000"},
-               {"password", des("qwe12345")},
-               {"enterPassword", des("qwe12346")},
+               {"password", TestService::des("qwe12345")},
+               {"enterPassword", TestService::des("qwe12346")},
                {"invitationCode", ""},
                {"verify", kCode}}),
          "1", "两次输入的密码不一致"},
@@ -156,15 +153,15 @@ std::vector<Case> cases() {
         {"reset password", "/appUserCorrelation/resetPassWord.app", "",
          [demo](HttpsClient& c, TestService&) {
              c.post("/appUserCorrelation/getSMSVerifyCodeForReset.app", {{"userPhone", demo}});
-             return Form{{"userPassword", des("new12345")},
-                         {"userPassword2", des("new12345")},
+             return Form{{"userPassword", TestService::des("new12345")},
+                         {"userPassword2", TestService::des("new12345")},
                          {"userPhone", demo},
                          {"phoneCode", kCode}};
          },
          "0", "密码重置成功"},
         {"reset password short", "/appUserCorrelation/resetPassWord.app", "",
-         just({{"userPassword", des("a1")},
-               {"userPassword2", des("a1")},
+         just({{"userPassword", TestService::des("a1")},
+               {"userPassword2", TestService::des("a1")},
                {"userPhone", demo},
                {"phoneCode", kCode}}),
          "1", "6-16位"},
@@ -184,22 +181,26 @@ std::vector<Case> cases() {
         {"new login password", "/appUserAccount/saveUpdatePassword.app", "demo",
          [verified](HttpsClient& c, TestService& s) {
              verified(c, s);
-             return Form{{"newPassword", des("abc54321")}, {"enterPassword", des("abc54321")}};
+             return Form{{"newPassword", TestService::des("abc54321")},
+                         {"enterPassword", TestService::des("abc54321")}};
          },
          "0", "登录密码修改成功"},
         {"new login password unverified", "/appUserAccount/saveUpdatePassword.app", "demo",
-         just({{"newPassword", des("abc54321")}, {"enterPassword", des("abc54321")}}), "1",
-         "请先完成手机验证"},
+         just({{"newPassword", TestService::des("abc54321")},
+               {"enterPassword", TestService::des("abc54321")}}),
+         "1", "请先完成手机验证"},
         {"new pay password", "/appUserAccount/savePayPassword.app", "demo",
          [verified](HttpsClient& c, TestService& s) {
              verified(c, s);
-             return Form{{"payPassword", des("654321")}, {"enterPayPassword", des("654321")}};
+             return Form{{"payPassword", TestService::des("654321")},
+                         {"enterPayPassword", TestService::des("654321")}};
          },
          "0", "支付密码设置成功"},
         {"new pay password differs", "/appUserAccount/savePayPassword.app", "demo",
          [verified](HttpsClient& c, TestService& s) {
              verified(c, s);
-             return Form{{"payPassword", des("654321")}, {"enterPayPassword", des("654320")}};
+             return Form{{"payPassword", TestService::des("654321")},
+                         {"enterPayPassword", TestService::des("654320")}};
          },
          "1", "两次输入的密码不一致"},
         // Recharge.
@@ -230,15 +231,23 @@ std::vector<Case> cases() {
         {"withdraw", "/appUserAccount/applyWithDraw.app", "demo",
          [demo](HttpsClient& c, TestService&) {
              c.post("/appUserCorrelation/getSMSVerifyCodeForReset.app", {{"userPhone", demo}});
-             return Form{
-                 {"cashTotal", "1000"}, {"payPassword", des("123456")}, {"verify", kCode}, {"mobile", demo}};
+             return Form{{"cashTotal", "1000"},
+                         {"payPassword", TestService::des("123456")},
+                         {"verify", kCode},
+                         {"mobile", demo}};
          },
          "0", "提现申请已提交"},
         {"withdraw wrong pay password", "/appUserAccount/applyWithDraw.app", "demo",
-         just({{"cashTotal", "1000"}, {"payPassword", des("999999")}, {"verify", kCode}, {"mobile", demo}}),
+         just({{"cashTotal", "1000"},
+               {"payPassword", TestService::des("999999")},
+               {"verify", kCode},
+               {"mobile", demo}}),
          "1", "支付密码错误"},
         {"withdraw above balance", "/appUserAccount/applyWithDraw.app", "demo",
-         just({{"cashTotal", "99999"}, {"payPassword", des("123456")}, {"verify", kCode}, {"mobile", demo}}),
+         just({{"cashTotal", "99999"},
+               {"payPassword", TestService::des("123456")},
+               {"verify", kCode},
+               {"mobile", demo}}),
          "1", "提现金额不能超过账户余额"},
         // Bank cards.
         {"bank card", "/appUserAccount/bankCard.app", "demo", just({}), "0", ""},
@@ -478,18 +487,23 @@ std::vector<Case> cases() {
         {"tender wrong directed password", "/appBorrowTender/ saveTender.app", "demo",
          just(tender("BV2612046", "10000", "4")), "1", "定向标密码错误"},
         {"transfer purchase", "/appBorrowTender/saveAppTransferPrice.app", "demo",
-         just({{"transferId", "TR26120101"}, {"auctionMoney", "9850"}, {"payPassword", des("123456")}}), "0",
-         "购买成功"},
+         just({{"transferId", "TR26120101"},
+               {"auctionMoney", "9850"},
+               {"payPassword", TestService::des("123456")}}),
+         "0", "购买成功"},
         {"transfer purchase ended", "/appBorrowTender/saveAppTransferPrice.app", "demo",
-         just({{"transferId", "TR26120104"}, {"auctionMoney", "29400"}, {"payPassword", des("123456")}}), "1",
-         "该债权转让已结束"},
+         just({{"transferId", "TR26120104"},
+               {"auctionMoney", "29400"},
+               {"payPassword", TestService::des("123456")}}),
+         "1", "该债权转让已结束"},
         {"transfer purchase without pay password", "/appBorrowTender/saveAppTransferPrice.app", "demo",
          [](HttpsClient&, TestService& s) {
              s.service().withApi([](service::Api& api) {
                  api.store.user(TestService::kDemoPhone)->erase("payPasswordHash");
              });
-             return Form{
-                 {"transferId", "TR26120101"}, {"auctionMoney", "9850"}, {"payPassword", des("123456")}};
+             return Form{{"transferId", "TR26120101"},
+                         {"auctionMoney", "9850"},
+                         {"payPassword", TestService::des("123456")}};
          },
          "303", "请先设置支付密码"},
     };

@@ -30,6 +30,7 @@
 #include <openssl/ssl.h>
 
 #include "ConnectionGate.h"
+#include "Eventually.h"
 #include "HttpsClient.h"
 #include "ServiceProcess.h"
 #include "base/Sanitizers.h"
@@ -39,24 +40,13 @@
 using service::ConnectionGate;
 using service::GateLimits;
 using service::RequestHead;
+using servicetest::eventually;
 using servicetest::HttpsClient;
 using testsupport::TestService;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Runs `until` every few milliseconds until it holds or `seconds` of real time pass (a bound on a
-// wait, generous for a busy machine, never a figure asserted).
-bool eventually(const std::function<bool()>& until, double seconds = 120) {
-    const auto end =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    while (!until()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 int tcpConnect(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -23,11 +23,13 @@
 #include <openssl/ssl.h>
 
 #include "ConnectionGate.h"
+#include "Eventually.h"
 #include "HttpsClient.h"
 #include "ServiceWithClock.h"
 #include "service/TestService.h"
 
 using servicetest::Answer;
+using servicetest::eventually;
 using servicetest::HttpsClient;
 using testsupport::TestService;
 
@@ -35,21 +37,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs `until` every few milliseconds until it holds or `seconds` of real time pass (a bound on a
-// wait, generous for a busy machine, never a figure asserted).
-bool eventually(const std::function<bool()>& until, double seconds = 120) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!until()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // A TLS connection whose bytes and their pace are the test's.
-class SlowClient {
+class PacedTlsClient {
 public:
-    explicit SlowClient(int port) {
+    explicit PacedTlsClient(int port) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -61,7 +52,7 @@ public:
         SSL_set_fd(ssl_, fd_);
         ready_ = SSL_connect(ssl_) == 1;
     }
-    ~SlowClient() {
+    ~PacedTlsClient() {
         if (ssl_) SSL_free(ssl_);
         if (ctx_) SSL_CTX_free(ctx_);
         if (fd_ >= 0) ::close(fd_);
@@ -126,9 +117,9 @@ std::string head(size_t length, const std::string& extra = "") {
 TEST(HostileStandIn, Case10_SlowBodiesHoldNoWorker) {
     std::signal(SIGPIPE, SIG_IGN);
     TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 60; });
-    std::vector<std::unique_ptr<SlowClient>> slow;
+    std::vector<std::unique_ptr<PacedTlsClient>> slow;
     for (int i = 0; i < 32; ++i) {
-        auto c = std::make_unique<SlowClient>(svc.port());
+        auto c = std::make_unique<PacedTlsClient>(svc.port());
         ASSERT_TRUE(c->ready()) << i;
         ASSERT_TRUE(c->send(head(1u << 20) + "userAccount="));
         slow.push_back(std::move(c));
@@ -162,9 +153,9 @@ TEST(HostileStandIn, Case10_SlowBodiesHoldNoWorker) {
     // round takes, and honest requests, each on a new connection, are still answered.
     const service::GateLimits limits;
     ASSERT_GT(80u, limits.bodiesPerRound);
-    std::vector<std::unique_ptr<SlowClient>> fast;
+    std::vector<std::unique_ptr<PacedTlsClient>> fast;
     for (int i = 0; i < 80; ++i) {
-        fast.push_back(std::make_unique<SlowClient>(svc.port()));
+        fast.push_back(std::make_unique<PacedTlsClient>(svc.port()));
         ASSERT_TRUE(fast.back()->ready());
     }
     {
@@ -218,7 +209,7 @@ TEST(HostileStandIn, Case10_SlowBodiesHoldNoWorker) {
     const size_t readBefore = svc.service().connectionStats().bodiesRead;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SlowClient client(svc.port());
+        PacedTlsClient client(svc.port());
         ASSERT_TRUE(client.ready());
         for (size_t at = 0; at < c.request.size(); at += 30000) {
             ASSERT_TRUE(client.send(c.request.substr(at, 30000)));
@@ -243,13 +234,13 @@ TEST(HostileStandIn, Case10_SlowBodiesHoldNoWorker) {
 namespace {
 
 // A road that asks for a code and one that uses it.
-struct CodeRoad {
+struct AskAndUse {
     const char* name;
     std::function<Answer(HttpsClient&)> ask;
     std::function<Answer(HttpsClient&, const std::string& code)> use;
 };
 
-std::vector<CodeRoad> codeRoads() {
+std::vector<AskAndUse> askAndUseRoads() {
     const std::string phone = TestService::kDemoPhone;
     const std::string password = TestService::des("new12345");
     const std::string pay = TestService::des(TestService::kDemoTradePassword);
@@ -325,7 +316,7 @@ const char* kGuessedTooOften = "验证码错误次数过多，请60分钟后再�
 // together; past either the service refuses, the right code included, and says how long to wait.
 // An attacker asking and guessing all day has 240 guesses weighed of a million codes.
 TEST(HostileStandIn, Case11_CodesAreLimitedPerAccountAndHourOnEveryRoad) {
-    for (const auto& road : codeRoads()) {
+    for (const auto& road : askAndUseRoads()) {
         SCOPED_TRACE(road.name);
         ServiceWithClock s;
         HttpsClient c(s.svc.port());

@@ -23,6 +23,9 @@ struct Answer {
     const base::Value& result() const { return base::entry(json, "result"); }
 };
 
+// A few bytes that begin as a JPEG file does: what the uploads send.
+inline const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF-demo-bytes";
+
 class HttpsClient {
 public:
     explicit HttpsClient(int port);

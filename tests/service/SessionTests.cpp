@@ -13,10 +13,6 @@ using testsupport::TestService;
 
 namespace {
 
-std::string des(const std::string& s) {
-    return TestService::des(s);
-}
-
 const base::Value& userIndex(HttpsClient& c, base::Value& keep) {
     keep = c.post("/appUserAccount/accountIndex.app").result();
     return base::entry(keep, "userIndex");
@@ -48,17 +44,17 @@ TEST(ScriptedSession, LoginListDetailTenderThenTheAccountShowsTheLowerBalanceAnd
     double openBefore = base::doubleValue(info, "balanceMoney");
     EXPECT_NE(base::text(info, "allowTenderTime_cal").find(" +0800"), std::string::npos);
 
-    Answer tender =
-        c.post("/appBorrowTender/ saveTender.app", {{"tenderAmount", "2000.00"},
-                                                    {"tenderAmountShow", "2000"},
-                                                    {"borrowId", eid},
-                                                    {"bidKind", base::text(info, "bidKind")},
-                                                    {"eRedId", ""},
-                                                    {"shareRedIds", ""},
-                                                    {"eCouponId", ""},
-                                                    {"tenderPassword", base::text(info, "tenderPassword")},
-                                                    {"tenderFrom", "3"},
-                                                    {"payPassword", des(TestService::kDemoTradePassword)}});
+    Answer tender = c.post("/appBorrowTender/ saveTender.app",
+                           {{"tenderAmount", "2000.00"},
+                            {"tenderAmountShow", "2000"},
+                            {"borrowId", eid},
+                            {"bidKind", base::text(info, "bidKind")},
+                            {"eRedId", ""},
+                            {"shareRedIds", ""},
+                            {"eCouponId", ""},
+                            {"tenderPassword", base::text(info, "tenderPassword")},
+                            {"tenderFrom", "3"},
+                            {"payPassword", TestService::des(TestService::kDemoTradePassword)}});
     ASSERT_EQ(tender.code(), "0") << tender.message();
     EXPECT_EQ(tender.message(), "投资成功");
 
@@ -155,7 +151,7 @@ TEST(ReadsFollowWrites, RechargeWithdrawalCardRealNameMessagesAndAddresses) {
     // Withdraw 358.85.
     c.post("/appUserCorrelation/getSMSVerifyCodeForReset.app", {{"userPhone", TestService::kDemoPhone}});
     ASSERT_EQ(c.post("/appUserAccount/applyWithDraw.app", {{"cashTotal", "358.85"},
-                                                           {"payPassword", des("123456")},
+                                                           {"payPassword", TestService::des("123456")},
                                                            {"verify", TestService::kCode},
                                                            {"mobile", TestService::kDemoPhone}})
                   .code(),
@@ -220,8 +216,8 @@ TEST(ReadsFollowWrites, RechargeWithdrawalCardRealNameMessagesAndAddresses) {
     c.post("/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
            {{"mobile", "13700137000"}, {"contentType", "sms注册"}});
     ASSERT_EQ(r.post("/appUserCorrelation/register.app", {{"mobile", "13700137000"},
-                                                          {"password", des("qwe12345")},
-                                                          {"enterPassword", des("qwe12345")},
+                                                          {"password", TestService::des("qwe12345")},
+                                                          {"enterPassword", TestService::des("qwe12345")},
                                                           {"invitationCode", ""},
                                                           {"verify", TestService::kCode}})
                   .code(),
@@ -254,7 +250,7 @@ TEST(ReadsFollowWrites, EnvelopesAreDeductedAndUsedUpAndATransferPurchaseChanges
                                                            {"eCouponId", ""},
                                                            {"tenderPassword", "0"},
                                                            {"tenderFrom", "3"},
-                                                           {"payPassword", des("123456")}});
+                                                           {"payPassword", TestService::des("123456")}});
     ASSERT_EQ(t.code(), "0") << t.message();
     EXPECT_EQ(base::text(userIndex(c, record), "accountMoney"), "47420.85");
     Answer used =
@@ -272,7 +268,7 @@ TEST(ReadsFollowWrites, EnvelopesAreDeductedAndUsedUpAndATransferPurchaseChanges
                                                                {"eCouponId", ""},
                                                                {"tenderPassword", "0"},
                                                                {"tenderFrom", "3"},
-                                                               {"payPassword", des("123456")}});
+                                                               {"payPassword", TestService::des("123456")}});
     EXPECT_EQ(again.message(), "所选满减红包不可用");
     // A pay-password refusal names the missing password the way the purchase screen looks for.
     svc.service().withApi(
@@ -286,7 +282,7 @@ TEST(ReadsFollowWrites, EnvelopesAreDeductedAndUsedUpAndATransferPurchaseChanges
                                                                {"eCouponId", ""},
                                                                {"tenderPassword", "0"},
                                                                {"tenderFrom", "3"},
-                                                               {"payPassword", des("123456")}});
+                                                               {"payPassword", TestService::des("123456")}});
     EXPECT_NE(noPay.message().find("请设置支付密码"), std::string::npos);
     EXPECT_EQ(base::text(userIndex(c, record), "payPassword"), "0");
 
@@ -295,16 +291,19 @@ TEST(ReadsFollowWrites, EnvelopesAreDeductedAndUsedUpAndATransferPurchaseChanges
     svc.service().withApi([](service::Api& api) {
         service::Api::setSecret(*api.store.user(TestService::kDemoPhone), "payPassword", "123456");
     });
-    ASSERT_EQ(n.post("/appBorrowTender/saveAppTransferPrice.app",
-                     {{"transferId", "TR26120103"}, {"auctionMoney", "4950"}, {"payPassword", des("123456")}})
-                  .code(),
-              "0");
+    ASSERT_EQ(
+        n.post("/appBorrowTender/saveAppTransferPrice.app", {{"transferId", "TR26120103"},
+                                                             {"auctionMoney", "4950"},
+                                                             {"payPassword", TestService::des("123456")}})
+            .code(),
+        "0");
     EXPECT_EQ(base::text(userIndex(n, record), "accountMoney"), "42470.85");
     Answer detail = n.post("/appBorrowTender/getBorrowTransferDetail.app", {{"borrowTransId", "TR26120103"}});
     EXPECT_EQ(base::text(detail.result()["borrowTransfer"], "transferStatus"), "2");
     Answer second =
-        n.post("/appBorrowTender/saveAppTransferPrice.app",
-               {{"transferId", "TR26120103"}, {"auctionMoney", "4950"}, {"payPassword", des("123456")}});
+        n.post("/appBorrowTender/saveAppTransferPrice.app", {{"transferId", "TR26120103"},
+                                                             {"auctionMoney", "4950"},
+                                                             {"payPassword", TestService::des("123456")}});
     EXPECT_EQ(second.message(), "该债权转让已结束");
 }
 
@@ -317,15 +316,17 @@ TEST(Passwords, ANewLoginPasswordAfterTheSmsStepReplacesTheOld) {
                      {{"mobile", TestService::kDemoPhone}, {"verify", TestService::kCode}})
                   .code(),
               "0");
-    ASSERT_EQ(c.post("/appUserAccount/saveUpdatePassword.app",
-                     {{"newPassword", des("xyz98765")}, {"enterPassword", des("xyz98765")}})
-                  .code(),
-              "0");
+    ASSERT_EQ(
+        c.post("/appUserAccount/saveUpdatePassword.app", {{"newPassword", TestService::des("xyz98765")},
+                                                          {"enterPassword", TestService::des("xyz98765")}})
+            .code(),
+        "0");
     // One verification allows one change.
-    EXPECT_EQ(c.post("/appUserAccount/saveUpdatePassword.app",
-                     {{"newPassword", des("xyz98766")}, {"enterPassword", des("xyz98766")}})
-                  .message(),
-              "请先完成手机验证");
+    EXPECT_EQ(
+        c.post("/appUserAccount/saveUpdatePassword.app", {{"newPassword", TestService::des("xyz98766")},
+                                                          {"enterPassword", TestService::des("xyz98766")}})
+            .message(),
+        "请先完成手机验证");
     HttpsClient other(svc.port());
     EXPECT_FALSE(other.login(TestService::kDemoPhone, TestService::kDemoPassword));
     EXPECT_TRUE(other.login(TestService::kDemoPhone, "xyz98765"));
@@ -342,8 +343,8 @@ TEST(Invitations, AnInvitersNumberOrSharedCodeRegistersTheNewUserAsTheirInvitee)
         c.post("/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
                {{"mobile", r.mobile}, {"contentType", "sms注册"}});
         ASSERT_EQ(c.post("/appUserCorrelation/register.app", {{"mobile", r.mobile},
-                                                              {"password", des("qwe12345")},
-                                                              {"enterPassword", des("qwe12345")},
+                                                              {"password", TestService::des("qwe12345")},
+                                                              {"enterPassword", TestService::des("qwe12345")},
                                                               {"invitationCode", r.invitationCode},
                                                               {"verify", TestService::kCode}})
                       .code(),

@@ -227,7 +227,7 @@ TEST(HeadlessHost, HelpListsEveryFlagAndEverySettingKey) {
 TEST(HeadlessHost, HelpListsEveryScenarioStep) {
     auto run = runProgram({BREVANTO_EXE, "--help"});
     ASSERT_EQ(run.status, 0) << run.output;
-    for (const char* line : {"  tap TEXT | #TAG\n",
+    for (const char* line : {"  tap TEXT | TEXT in TEXT | @NAME\n",
                              "  type TEXT\n",
                              "  wait SECONDS\n",
                              "  pull down | up\n",
@@ -363,7 +363,8 @@ TEST_F(ScenarioSteps, FirstBadStepStopsWithItsLine) {
         {"wait soon\n", "line 1: wait needs a number of seconds"},
         {"wait 3601\n", "line 1: wait needs a number of seconds, not \"3601\""},
         {"pull sideways\n", "line 1: pull goes \"down\" or \"up\""},
-        {"tap #9999\n", "line 1: no visible view shows \"#9999\""},
+        {"tap @MyVC.btnNone\n", "line 1: no visible view shows \"@MyVC.btnNone\""},
+        {"tap 首页 in 不存在的行\n", "line 1: no visible view shows \"首页 in 不存在的行\""},
         {"expect\n", "line 1: expect needs a text"},
         {"drag 10,10\n", "line 1: drag needs at least two points"},
         {"drag 10,10 20;20\n", "line 1: drag goes through points written X,Y, not \"20;20\""},

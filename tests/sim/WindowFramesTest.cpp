@@ -185,7 +185,7 @@ TEST_F(WindowFrames, EveryStepShowsWhatARenderDrawsThoughFramesAreDrawnOnlyOnCha
         "wait 0.2",
         "wait 1",
         "expect 微信好友",
-        "tap #20000",
+        "tap @MyShareVC.btnFriends",
         "wait 0.1",
         "wait 0.4",
         "expect 分享成功!",

@@ -18,11 +18,13 @@
 #include "gfx/Canvas.h"
 #include "ui/ImageView.h"
 #include "ui/Renderer.h"
+#include "ui/UiDriver.h"
 #include "ui/View.h"
 
 using namespace ui;
 using gfx::Color;
 using gfx::Rect;
+using testsupport::filledBox;
 
 namespace {
 
@@ -41,12 +43,6 @@ public:
     }
 };
 
-std::shared_ptr<View> box(const Rect& frame, Color background) {
-    auto v = std::make_shared<View>(frame);
-    v->setBackgroundColor(background);
-    return v;
-}
-
 const Color kBlack = Color::black();
 const Color kGrey = Color::rgb(240, 240, 240);
 const Color kWhite = Color::white();
@@ -54,9 +50,9 @@ const Color kRed = Color::rgb(230, 60, 50);
 
 // A window-like root, a clear container filling it, and `screen` (the cover) inside.
 struct Tree {
-    std::shared_ptr<View> root = box({0, 0, 160, 200}, kBlack);
-    std::shared_ptr<View> container = box({0, 0, 160, 200}, Color::clear());
-    std::shared_ptr<View> screen = box({0, 0, 160, 200}, kGrey);
+    std::shared_ptr<View> root = filledBox({0, 0, 160, 200}, kBlack);
+    std::shared_ptr<View> container = filledBox({0, 0, 160, 200}, Color::clear());
+    std::shared_ptr<View> screen = filledBox({0, 0, 160, 200}, kGrey);
     std::shared_ptr<Marked> under = std::make_shared<Marked>(Rect{10, 10, 60, 60});
     Tree() {
         root->addSubview(container);
@@ -89,25 +85,25 @@ std::vector<Case> cases() {
          true},
         {"a list's background under rows meeting on whole pixels, scrolled",
          [] {
-             auto list = box({0, 20, 160, 150}, kGrey);
+             auto list = filledBox({0, 20, 160, 150}, kGrey);
              list->setClipsToBounds(true);
              addRows(*list, 8, 30);
              list->setBounds({0, 45, 160, 150});
-             auto root = box({0, 0, 160, 200}, kBlack);
+             auto root = filledBox({0, 0, 160, 200}, kBlack);
              root->addSubview(list);
              return root;
          },
          true, false, true},
         {"rows with a gap between them",
          [] {
-             auto list = box({0, 0, 160, 200}, kGrey);
+             auto list = filledBox({0, 0, 160, 200}, kGrey);
              addRows(*list, 8, 30, 1);
              return list;
          },
          false, false, true},
         {"rows meeting inside a pixel",
          [] {
-             auto list = box({0, 0, 160, 200}, kGrey);
+             auto list = filledBox({0, 0, 160, 200}, kGrey);
              addRows(*list, 8, 30.25);
              return list;
          },
@@ -137,7 +133,7 @@ std::vector<Case> cases() {
          [] {
              Tree t;
              t.container->setClipsToBounds(true);
-             auto popup = box({5, 5, 40, 30}, kRed);
+             auto popup = filledBox({5, 5, 40, 30}, kRed);
              popup->drawsAboveAll = true;
              t.under->addSubview(popup);
              t.container->addSubview(t.under);
@@ -190,7 +186,7 @@ std::vector<Case> cases() {
          false, false, false},
         {"a cover inside a rounded clip",
          [] {
-             auto outer = box({0, 0, 160, 200}, kRed);
+             auto outer = filledBox({0, 0, 160, 200}, kRed);
              outer->layer.cornerRadius = 14;
              outer->setClipsToBounds(true);
              Tree t;
@@ -200,12 +196,12 @@ std::vector<Case> cases() {
          false, false, true},
         {"boxes a few levels down in clear containers, with gaps and overlaps",
          [] {
-             auto root = box({0, 0, 160, 200}, kGrey);
-             auto clear = box({10, 10, 140, 180}, Color::clear());
-             auto deeper = box({5, 5, 130, 170}, Color::clear());
-             deeper->addSubview(box({0, 0, 60, 60}, kWhite));
-             deeper->addSubview(box({40, 40, 60, 60}, kRed));
-             deeper->addSubview(box({0, 110, 130, 60}, kWhite));
+             auto root = filledBox({0, 0, 160, 200}, kGrey);
+             auto clear = filledBox({10, 10, 140, 180}, Color::clear());
+             auto deeper = filledBox({5, 5, 130, 170}, Color::clear());
+             deeper->addSubview(filledBox({0, 0, 60, 60}, kWhite));
+             deeper->addSubview(filledBox({40, 40, 60, 60}, kRed));
+             deeper->addSubview(filledBox({0, 110, 130, 60}, kWhite));
              clear->addSubview(deeper);
              root->addSubview(clear);
              return root;
@@ -213,8 +209,8 @@ std::vector<Case> cases() {
          false, false, true},
         {"a rounded background partly under an opaque subview",
          [] {
-             auto root = box({0, 0, 160, 200}, kBlack);
-             auto card = box({10, 10, 140, 180}, kWhite);
+             auto root = filledBox({0, 0, 160, 200}, kBlack);
+             auto card = filledBox({10, 10, 140, 180}, kWhite);
              card->layer.cornerRadius = 10;
              addRows(*card, 3, 40, 10);
              root->addSubview(card);
@@ -223,37 +219,37 @@ std::vector<Case> cases() {
          false, false, true},
         {"a translucent background under an opaque subview",
          [] {
-             auto root = box({0, 0, 160, 200}, kWhite);
-             auto veil = box({0, 0, 160, 200}, kRed.withAlpha(0.4));
-             veil->addSubview(box({20, 20, 100, 100}, kGrey));
+             auto root = filledBox({0, 0, 160, 200}, kWhite);
+             auto veil = filledBox({0, 0, 160, 200}, kRed.withAlpha(0.4));
+             veil->addSubview(filledBox({20, 20, 100, 100}, kGrey));
              root->addSubview(veil);
              return root;
          },
          false, false, true},
         {"an opaque box partly outside its clipping superview",
          [] {
-             auto root = box({0, 0, 160, 200}, kGrey);
-             auto list = box({0, 50, 160, 100}, kWhite);
+             auto root = filledBox({0, 0, 160, 200}, kGrey);
+             auto list = filledBox({0, 50, 160, 100}, kWhite);
              list->setClipsToBounds(true);
-             list->addSubview(box({0, -30, 160, 80}, kRed));
+             list->addSubview(filledBox({0, -30, 160, 80}, kRed));
              root->addSubview(list);
              return root;
          },
          false, false, true},
         {"an opaque box inside a translucent subview covers nothing under that subview",
          [] {
-             auto root = box({0, 0, 160, 200}, kRed);
-             auto faded = box({0, 0, 160, 200}, Color::clear());
+             auto root = filledBox({0, 0, 160, 200}, kRed);
+             auto faded = filledBox({0, 0, 160, 200}, Color::clear());
              faded->setAlpha(0.5);
-             faded->addSubview(box({0, 0, 160, 200}, kWhite));
+             faded->addSubview(filledBox({0, 0, 160, 200}, kWhite));
              root->addSubview(faded);
              return root;
          },
          false, false, false},
         {"an opaque box drawn above all covers nothing in place",
          [] {
-             auto root = box({0, 0, 160, 200}, kRed);
-             auto toast = box({0, 0, 160, 200}, kWhite);
+             auto root = filledBox({0, 0, 160, 200}, kRed);
+             auto toast = filledBox({0, 0, 160, 200}, kWhite);
              toast->drawsAboveAll = true;
              root->addSubview(toast);
              return root;
@@ -261,17 +257,17 @@ std::vector<Case> cases() {
          false, false, false},
         {"an opaque box filling a scaled superview: that one's background is left out",
          [] {
-             auto root = box({0, 0, 160, 200}, kRed);
-             auto scaled = box({0, 0, 160, 200}, kGrey);
+             auto root = filledBox({0, 0, 160, 200}, kRed);
+             auto scaled = filledBox({0, 0, 160, 200}, kGrey);
              scaled->setTransform(Transform::scale(0.75, 0.75));
-             scaled->addSubview(box({0, 0, 160, 200}, kWhite));
+             scaled->addSubview(filledBox({0, 0, 160, 200}, kWhite));
              root->addSubview(scaled);
              return root;
          },
          true, false, true},
         {"an opaque picture: what it covers is left out",
          [] {
-             auto root = box({0, 0, 160, 200}, kGrey);
+             auto root = filledBox({0, 0, 160, 200}, kGrey);
              auto picture = std::make_shared<ImageView>(Rect{10.5, 20, 100, 60});
              picture->image = std::make_shared<gfx::Image>(150, 90, 2.0);
              gfx::Canvas(*picture->image).fillRect({0, 0, 75, 45}, kRed);
@@ -282,7 +278,7 @@ std::vector<Case> cases() {
          false, false, true},
         {"a picture with transparent pixels covers nothing",
          [] {
-             auto root = box({0, 0, 160, 200}, kGrey);
+             auto root = filledBox({0, 0, 160, 200}, kGrey);
              auto picture = std::make_shared<ImageView>(Rect{10, 20, 100, 60});
              picture->image = std::make_shared<gfx::Image>(200, 120, 2.0);
              gfx::Canvas(*picture->image).fillRect({0, 0, 100, 50}, kRed);
@@ -292,7 +288,7 @@ std::vector<Case> cases() {
          false, false, false},
         {"a tinted opaque picture covers nothing",
          [] {
-             auto root = box({0, 0, 160, 200}, kGrey);
+             auto root = filledBox({0, 0, 160, 200}, kGrey);
              auto picture = std::make_shared<ImageView>(Rect{10, 20, 100, 60});
              picture->image = std::make_shared<gfx::Image>(200, 120, 2.0);
              gfx::Canvas(*picture->image).fillRect({0, 0, 100, 60}, kRed);
@@ -303,8 +299,8 @@ std::vector<Case> cases() {
          false, false, false},
         {"an opaque box on its way across the screen",
          [] {
-             auto root = box({0, 0, 160, 200}, kRed);
-             auto moving = box({0, 0, 160, 200}, kWhite);
+             auto root = filledBox({0, 0, 160, 200}, kRed);
+             auto moving = filledBox({0, 0, 160, 200}, kWhite);
              root->addSubview(moving);
              View::animate(1.0, [&] { moving->setFrame({80, 0, 160, 200}); });
              base::RunLoop::main().advance(0.5);

@@ -8,30 +8,26 @@
 
 #include "gfx/Image.h"
 #include "ui/Renderer.h"
+#include "ui/UiDriver.h"
 #include "ui/View.h"
 
 using namespace ui;
 using gfx::Color;
 using gfx::Rect;
+using testsupport::filledBox;
 
 namespace {
 
-std::shared_ptr<View> box(const Rect& frame, Color background) {
-    auto v = std::make_shared<View>(frame);
-    v->setBackgroundColor(background);
-    return v;
-}
-
 TEST(DrawingPath, AToastOverAPopupIsOnTopInTheWindowsFrameAsInAScreenshot) {
     // A screen holding a toast (drawn above all), and an alert's dimming and box added after it.
-    auto window = box({0, 0, 200, 300}, Color::black());
-    auto screen = box({0, 0, 200, 300}, Color::white());
-    auto toast = box({50, 200, 100, 30}, Color::rgb(40, 40, 40));
+    auto window = filledBox({0, 0, 200, 300}, Color::black());
+    auto screen = filledBox({0, 0, 200, 300}, Color::white());
+    auto toast = filledBox({50, 200, 100, 30}, Color::rgb(40, 40, 40));
     toast->drawsAboveAll = true;
     screen->addSubview(toast);
     window->addSubview(screen);
-    auto dimming = box({0, 0, 200, 300}, Color::black().withAlpha(0.4));
-    dimming->addSubview(box({20, 120, 160, 140}, Color::rgb(250, 250, 250)));
+    auto dimming = filledBox({0, 0, 200, 300}, Color::black().withAlpha(0.4));
+    dimming->addSubview(filledBox({20, 120, 160, 140}, Color::rgb(250, 250, 250)));
     window->addSubview(dimming);
 
     auto shot = Renderer::render(*window, 2.0);
@@ -53,7 +49,7 @@ TEST(DrawingPath, AToastOverAPopupIsOnTopInTheWindowsFrameAsInAScreenshot) {
 // picture and in a frame drawn into the last one, and the window's own size is the same.
 TEST(DrawingPath, AFractionalScaleDrawsTheLastColumnAndRowWhole) {
     const Color blue = Color::rgb(19, 184, 245);
-    auto window = box({0, 0, 375, 667}, blue);
+    auto window = filledBox({0, 0, 375, 667}, blue);
     struct Case {
         double scale;
         int width, height;

@@ -256,7 +256,7 @@ TEST_F(TouchTest, EndEditingResignsOnlyInsideTheTree) {
 
 namespace {
 
-class Rows : public PickerViewDataSource, public PickerViewDelegate {
+class PickerRows : public PickerViewDataSource, public PickerViewDelegate {
 public:
     std::vector<std::pair<int, int>> picked;
     int numberOfComponentsInPickerView(PickerView&) override { return 2; }
@@ -277,7 +277,7 @@ TEST_F(TouchTest, TheWheelGoesToTheNearestScrollerThatMovesItsWayAndTurnsPickers
     banner->setContentSize({375 * 3, 180});
     list->addSubview(banner);
     auto picker = std::make_shared<PickerView>(gfx::Rect{0, 1000, 375, 216});
-    auto rows = std::make_shared<Rows>();
+    auto rows = std::make_shared<PickerRows>();
     picker->dataSource = rows;
     picker->delegate = rows;
     list->addSubview(picker);

@@ -42,7 +42,6 @@ namespace {
 
 using testsupport::TestService;
 
-constexpr const char* kProduct = "BV2612011"; // bidding, from 100 yuan
 constexpr const char* kTransfer = "TR26120101";
 
 template <class T> std::function<void(Host&)> settled() {
@@ -430,7 +429,7 @@ std::vector<Driver> all() {
         roads::kTender, "Purchase", User::Demo,
         [](Host& t) {
             auto confirmation = std::make_shared<InvestConfirmVC>();
-            confirmation->dictParm = t.detailOf(kProduct);
+            confirmation->dictParm = t.detailOf(TestService::kBiddingProduct);
             t.pushScreen(confirmation);
             t.type(confirmation->vInvest->tfMoney, "100");
             t.tap(confirmation->vInvest->lblSubmit);

@@ -26,6 +26,9 @@ public:
     static constexpr const char* kDemoTradePassword = "123456";
     // A second user with the same password: not certified, no card, no pay password, no money.
     static constexpr const char* kNewUserPhone = "13900139000";
+    // The demo data's bidding product (票链通-PL2612011期, from 100 yuan) and its transfer item.
+    static constexpr const char* kBiddingProduct = "BV2612011";
+    static constexpr const char* kTransferItem = "TR26120101";
 
     // Starts the service; a failure to start throws std::runtime_error with the reason. The
     // requests received are kept for requests(); `adjust` may change the options first.

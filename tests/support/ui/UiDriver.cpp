@@ -19,6 +19,12 @@
 
 namespace testsupport {
 
+std::shared_ptr<ui::View> filledBox(const gfx::Rect& frame, gfx::Color background) {
+    auto v = std::make_shared<ui::View>(frame);
+    v->setBackgroundColor(background);
+    return v;
+}
+
 namespace {
 // Real seconds one advance() waits, all its steps together, for answers to land: generous, as a
 // sanitizer build on a loaded machine takes seconds over an answer of many megabytes.
@@ -130,12 +136,6 @@ std::vector<std::string> UiDriver::visibleTexts() const {
         if (!t.empty()) out.push_back(t);
     }
     return out;
-}
-
-std::shared_ptr<ui::View> UiDriver::findTag(int tag) const {
-    for (auto& v : visibleViews())
-        if (v->tag == tag) return v;
-    return nullptr;
 }
 
 gfx::Point UiDriver::centerOf(const ui::View& v) const {

@@ -1,8 +1,8 @@
 #pragma once
-// Drives a view tree the way a person would: finds views by what is on screen (text), by tag or by
-// class; taps through hit testing; types into fields character by character through their
-// should-change check; deletes; swipes and pulls; scrolls tables to rows; picks picker rows; moves
-// the manual clock; renders the screen to PNG.
+// Drives a view tree the way a person would: finds views by what is on screen (text) or by class;
+// taps through hit testing; types into fields character by character through their should-change
+// check; deletes; swipes and pulls; scrolls tables to rows; picks picker rows; moves the manual
+// clock; renders the screen to PNG.
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +21,9 @@ class PickerView;
 } // namespace ui
 
 namespace testsupport {
+
+// A plain view of `frame` filled with `background`: the boxes the drawing tests stack up.
+std::shared_ptr<ui::View> filledBox(const gfx::Rect& frame, gfx::Color background);
 
 // Installs a ManualClock on the main run loop and clears the loop, touches and first responder;
 // undoes it at the end of the test.
@@ -51,7 +54,6 @@ public:
     std::shared_ptr<ui::View> findTextContaining(const std::string& part) const;
     bool hasText(const std::string& text) const { return findText(text) != nullptr; }
     std::vector<std::string> visibleTexts() const;
-    std::shared_ptr<ui::View> findTag(int tag) const;
     template <class T> std::vector<std::shared_ptr<T>> findAll() const {
         std::vector<std::shared_ptr<T>> out;
         for (auto& v : visibleViews())

@@ -19,6 +19,11 @@ gfx::Rect DetailImageViewer::startFrame() {
     return keptFrame();
 }
 
+std::shared_ptr<ui::ImageView> DetailImageViewer::zoomedView(const ui::View& backdrop) {
+    const auto& inside = backdrop.subviews();
+    return inside.empty() ? nullptr : std::dynamic_pointer_cast<ui::ImageView>(inside.front());
+}
+
 void DetailImageViewer::showImage(const std::shared_ptr<ui::ImageView>& imageView) {
     if (!imageView || !imageView->image) return;
     auto picture = imageView->image;
@@ -36,7 +41,6 @@ void DetailImageViewer::showImage(const std::shared_ptr<ui::ImageView>& imageVie
 
     auto zoomed = std::make_shared<ui::ImageView>(keptFrame());
     zoomed->setImage(picture);
-    zoomed->tag = kZoomedTag;
     backdrop->addSubview(zoomed);
     window->addOverlay(backdrop);
     backdrop->addGestureRecognizer(
@@ -52,7 +56,7 @@ void DetailImageViewer::showImage(const std::shared_ptr<ui::ImageView>& imageVie
 void DetailImageViewer::hideImage(ui::GestureRecognizer& tap) {
     auto backdrop = tap.view();
     if (!backdrop) return;
-    auto zoomed = backdrop->viewWithTag(kZoomedTag);
+    auto zoomed = zoomedView(*backdrop);
     ui::View::animate(
         0.3,
         [&] {

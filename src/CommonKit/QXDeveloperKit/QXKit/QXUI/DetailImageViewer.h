@@ -10,19 +10,20 @@
 namespace ui {
 class GestureRecognizer;
 class ImageView;
+class View;
 } // namespace ui
 
 class DetailImageViewer {
 public:
     DetailImageViewer() = delete;
 
-    // The tag of the zoomed picture inside its backdrop.
-    static constexpr int kZoomedTag = 1;
-
     // Zooms over 0.3 s. An image view without a picture, or with one of no width, shows nothing.
     static void showImage(const std::shared_ptr<ui::ImageView>& imageView);
     // The backdrop's tap: zooms back over 0.3 s, then removes the backdrop.
     static void hideImage(ui::GestureRecognizer& tap);
+
+    // The zoomed picture inside `backdrop` (its one subview), if any.
+    static std::shared_ptr<ui::ImageView> zoomedView(const ui::View& backdrop);
 
     // The kept start place (window coordinates) of the last zoom.
     static gfx::Rect startFrame();

@@ -85,7 +85,12 @@ void HYSegmentedControl::moveBottomLine(const gfx::Rect& target) {
 }
 
 void HYSegmentedControl::segmentedControlChange(ui::Button& sender) {
-    int64_t index = sender.tag - kButtonTagBase;
+    auto found =
+        std::find_if(array4Btn.begin(), array4Btn.end(),
+                     [&](const std::shared_ptr<ui::Button>& button) { return button.get() == &sender; });
+    // A button of titles replaced since is no longer the bar's.
+    if (found == array4Btn.end()) return;
+    const int64_t index = found - array4Btn.begin();
     for (const auto& button : array4Btn)
         button->setSelected(button.get() == &sender);
 

@@ -21,7 +21,7 @@ public:
 
 class HYSegmentedControl : public ui::View {
 public:
-    // Button i carries this tag + i.
+    // Button i carries this tag + i (read by nothing: a button's index is its place in array4Btn).
     static constexpr int kButtonTagBase = 1000;
     // The width of one item is the screen's width shared by the titles, but at least this.
     static constexpr double kMinItemWidth = 80;
