@@ -10,14 +10,14 @@
 // the main thread did in one turn of its run loop during the load (its CPU time), against the same
 // at 1,000 records.
 //
-// BM_InvestListAnswerPeak, BM_HomeAnswerPeak: the memory of one load of N (up to answers of 40 MB)
-// in a fresh process per size (a child process of this bench, the app alone, against the stand-in of this process): the
-// peak resident size the load needed against the answer's size, and what stays resident after the
-// screen has let the answer go (a load of the service's own few records in its place) against
-// where it was before the load; also the load's time and the longest turn of the main thread in
-// that fresh process. With BREVANTO_BENCH_COMPARE_CHILD=PATH (another build's invest_bench), that
-// build's child is measured in the same rounds, first in every other one: compare_* counters give
-// its figures and x_compare_* ours over its (the median of the rounds' ratios).
+// BM_InvestListAnswerPeak, BM_HomeAnswerPeak: the memory of one load of N (up to answers of 40 MiB)
+// in a fresh process per size (a child process of this bench, the app alone, against the stand-in of this
+// process): the peak resident size the load needed against the answer's size, and what stays resident after
+// the screen has let the answer go (a load of the service's own few records in its place) against where it
+// was before the load; also the load's time and the longest turn of the main thread in that fresh process.
+// With BREVANTO_BENCH_COMPARE_CHILD=PATH (another build's invest_bench), that build's child is measured in
+// the same rounds, first in every other one: compare_* counters give its figures and x_compare_* ours over
+// its (the median of the rounds' ratios).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -150,11 +150,17 @@ Load loadInvestList(BenchApp& app, InvestVC& invest, const std::string& body, si
     return l;
 }
 
+// The home page's load asked for directly (not through its strip, which stays still): it has ended
+// once its answer has been taken in.
+bool homeLoaded(const HomeVC& home) {
+    return net::HttpClient::unansweredRequests() == 0 && !home.isLoading();
+}
+
 Load loadHome(BenchApp& app, HomeVC& home, const std::string& body) {
     emptyHome(app, home);
     app.service().setFault(kHomePath, service::Fault::withBody(body));
     Load l = timedLoad(
-        app, [&] { home.refreshDataSource(); }, [&] { return !home.isLoading(); });
+        app, [&] { home.refreshDataSource(); }, [&] { return homeLoaded(home); });
     app.service().clearFaults();
     return l;
 }
@@ -243,7 +249,7 @@ void runChild(const std::string& kind) {
     } else {
         home = std::dynamic_pointer_cast<HomeVC>(app.tabRoot(0));
         load = [&] { home->refreshDataSource(); };
-        loaded = [&] { return !home->isLoading(); };
+        loaded = [&] { return homeLoaded(*home); };
     }
     app.landAnswers();
     // Whatever launching left to give back goes first, so that "before" is where the screen stands.
@@ -360,13 +366,14 @@ void BM_InvestListAnswerPeak(benchmark::State& state) {
     app.selectTab(1);
     auto invest = std::dynamic_pointer_cast<InvestVC>(app.tabRoot(1));
     const std::string big = investAnswer(invest->arrDataSource, state.range(0));
-    reportPeaks(state, big.size(),
-                [&](const std::string& program) { return measureInChild(app, "invest", kTenderPath, big, program); });
+    reportPeaks(state, big.size(), [&](const std::string& program) {
+        return measureInChild(app, "invest", kTenderPath, big, program);
+    });
 }
 BENCHMARK(BM_InvestListAnswerPeak)
     ->Arg(10000)
     ->Arg(100000)
-    ->Arg(150000) // 40 MB
+    ->Arg(150000) // 40 MiB
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
@@ -375,13 +382,14 @@ void BM_HomeAnswerPeak(benchmark::State& state) {
     BenchApp app;
     auto home = std::dynamic_pointer_cast<HomeVC>(app.tabRoot(0));
     const std::string big = homeAnswer(*home, state.range(0));
-    reportPeaks(state, big.size(),
-                [&](const std::string& program) { return measureInChild(app, "home", kHomePath, big, program); });
+    reportPeaks(state, big.size(), [&](const std::string& program) {
+        return measureInChild(app, "home", kHomePath, big, program);
+    });
 }
 BENCHMARK(BM_HomeAnswerPeak)
     ->Arg(10000)
     ->Arg(100000)
-    ->Arg(114000) // 40 MB
+    ->Arg(114000) // 40 MiB
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
