@@ -10,62 +10,13 @@
 
 #include "CanvasStats.h"
 #include "TextBounds.h"
+#include "TextEngine.h"
 #include "TextLayout.h"
 #include "base/Utf16.h"
 
 namespace gfx {
 
 namespace detail {
-
-namespace {
-
-cairo_font_options_t* fontOptions() {
-    static cairo_font_options_t* opts = [] {
-        cairo_font_options_t* o = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
-        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
-        return o;
-    }();
-    return opts;
-}
-
-PangoFontDescription* describe(const Font& f) {
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, f.family.c_str());
-    pango_font_description_set_absolute_size(d, f.pointSize * PANGO_SCALE);
-    pango_font_description_set_weight(d, f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    return d;
-}
-
-void setupContext(PangoContext* ctx) {
-    // Every layout is made through here: none uses the fonts before they are set up.
-    waitForSystemFonts();
-    pango_cairo_context_set_font_options(ctx, fontOptions());
-    pango_cairo_context_set_resolution(ctx, 72);
-    // The app's text is Simplified Chinese: shape it so (the font's zh-cn forms of ideographs and of
-    // full-width punctuation, fallback fonts chosen for zh-cn) whatever locale or preferred
-    // languages the process was started with.
-    static PangoLanguage* const chinese = pango_language_from_string("zh-cn");
-    pango_context_set_language(ctx, chinese);
-}
-
-} // namespace
-
-PangoContext* measureContext() {
-    static PangoContext* ctx = [] {
-        waitForSystemFonts();
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        cairo_t* cr = cairo_create(s);
-        cairo_scale(cr, 2, 2);
-        PangoContext* c = pango_cairo_create_context(cr);
-        setupContext(c);
-        cairo_destroy(cr);
-        cairo_surface_destroy(s);
-        return c;
-    }();
-    return ctx;
-}
 
 bool configureLayout(PangoLayout* layout, const std::string& given, const TextStyle& style, double width,
                      double height) {
@@ -83,9 +34,7 @@ bool configureLayout(PangoLayout* layout, const std::string& given, const TextSt
     TextFrame::spent(within.graphemes(), squeezed);
     const std::string_view text = within.text();
     pango_layout_set_text(layout, text.data(), int(text.size()));
-    PangoFontDescription* d = describe(style.font);
-    pango_layout_set_font_description(layout, d);
-    pango_font_description_free(d);
+    pango_layout_set_font_description(layout, TextEngine::description(style.font));
 
     if (!within.runs().empty()) {
         PangoAttrList* attrs = pango_attr_list_new();
@@ -107,9 +56,7 @@ bool configureLayout(PangoLayout* layout, const std::string& given, const TextSt
                 }
             }
             if (run.hasFont) {
-                PangoFontDescription* fd = describe(run.font);
-                PangoAttribute* a = pango_attr_font_desc_new(fd);
-                pango_font_description_free(fd);
+                PangoAttribute* a = pango_attr_font_desc_new(TextEngine::description(run.font));
                 a->start_index = guint(b0);
                 a->end_index = guint(b1);
                 pango_attr_list_insert(attrs, a);
@@ -181,10 +128,8 @@ double narrowestAdvance(const Font& font) {
     for (const Known& k : known)
         if (k.font == font) return k.advance;
     double narrowest = font.pointSize;
-    PangoLayout* layout = pango_layout_new(measureContext());
-    PangoFontDescription* d = describe(font);
-    pango_layout_set_font_description(layout, d);
-    pango_font_description_free(d);
+    PangoLayout* layout = pango_layout_new(TextEngine::measureContext());
+    pango_layout_set_font_description(layout, TextEngine::description(font));
     for (const char* probe : {" ", "i", "l", "j", "I", "!", "|", "'", ".", ",", ":", ";", "1", "\u2009",
                               "\u200A", "\u2006", "\u205F"}) {
         pango_layout_set_text(layout, probe, -1);
@@ -794,9 +739,7 @@ void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& s
     }
     bool kept = layout != nullptr;
     if (!layout) {
-        layout = pango_cairo_create_layout(cr_);
-        detail::setupContext(pango_layout_get_context(layout));
-        pango_layout_context_changed(layout);
+        layout = pango_layout_new(TextEngine::contextFor(cr_));
         // Squeezed past the frame's budget: drawn, not kept (the next frame lays it out again).
         const bool squeezed = detail::configureLayout(layout, text, style, r.width(), r.height());
         PangoRectangle logical;
@@ -857,7 +800,7 @@ Size Canvas::measureText(const std::string& text, const TextStyle& style, double
     if (cache && cache->hasMeasure_ && cache->measureKey_.maxWidth == maxWidth &&
         cache->measureKey_.text == text && sameLayoutStyle(cache->measureKey_.style, style))
         return cache->measured_;
-    PangoLayout* layout = pango_layout_new(detail::measureContext());
+    PangoLayout* layout = pango_layout_new(TextEngine::measureContext());
     const bool squeezed = detail::configureLayout(layout, text, style, maxWidth, kUnbounded);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
