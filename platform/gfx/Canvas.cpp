@@ -22,8 +22,11 @@ bool configureLayout(PangoLayout* layout, const std::string& given, const TextSt
                      double height) {
     // The text within its budget: what a layout of it costs is bounded whatever it is given, and
     // no more than what the layout shows of it is laid out. Past the frame's budget, a text is
-    // given a line's worth.
-    TextCut cut = textCutFor(style, width);
+    // given a line's worth. While the frame's room is at the bound on one text, no text is
+    // squeezed whatever its cut, and a short one is given whole without measuring its fonts'
+    // narrowest character.
+    TextCut cut = TextFrame::room() >= TextBounds::graphemes ? textCutFor(style, width, given)
+                                                             : textCutFor(style, width);
     const bool ends = cut.keep == TextCut::Keep::Ends;
     const size_t wanted = std::min(cut.graphemes, TextBounds::graphemes / (ends ? 2 : 1));
     const size_t room = TextFrame::room() / (ends ? 2 : 1);
@@ -115,40 +118,13 @@ bool configureLayout(PangoLayout* layout, const std::string& given, const TextSt
     return squeezed;
 }
 
-namespace {
-
-// The advance of the narrowest character `font` lays out: spaces, thin and hair spaces, narrow
-// letters and punctuation (measured once a font).
-double narrowestAdvance(const Font& font) {
-    struct Known {
-        Font font;
-        double advance;
-    };
-    thread_local std::vector<Known> known;
-    for (const Known& k : known)
-        if (k.font == font) return k.advance;
-    double narrowest = font.pointSize;
-    PangoLayout* layout = pango_layout_new(TextEngine::measureContext());
-    pango_layout_set_font_description(layout, TextEngine::description(font));
-    for (const char* probe : {" ", "i", "l", "j", "I", "!", "|", "'", ".", ",", ":", ";", "1", "\u2009",
-                              "\u200A", "\u2006", "\u205F"}) {
-        pango_layout_set_text(layout, probe, -1);
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        const double advance = double(logical.width) / PANGO_SCALE;
-        if (advance > 0) narrowest = std::min(narrowest, advance);
-    }
-    g_object_unref(layout);
-    if (known.size() >= 64) known.clear();
-    known.push_back({font, narrowest});
-    return narrowest;
-}
-
-} // namespace
-
 } // namespace detail
 
-TextCut textCutFor(const TextStyle& style, double width) {
+namespace {
+
+// The cut for `style` in a box `width` wide (textCutFor), its lines holding at most the width over
+// `narrowest()`, the advance of the narrowest character its fonts lay out.
+template <class Narrowest> TextCut cutFor(const TextStyle& style, double width, const Narrowest& narrowest) {
     TextCut cut;
     cut.oneLine = style.lines == 1;
     const double most = double(std::numeric_limits<int>::max()) / PANGO_SCALE;
@@ -174,13 +150,39 @@ TextCut textCutFor(const TextStyle& style, double width) {
     // last one shown is laid out too (whether it is there decides the "…", and the last line's
     // start and end are what its width and the "…" leave of it). One line: its end as well as its
     // start hold a line's worth each.
-    double narrowest = detail::narrowestAdvance(style.font);
-    for (const TextRun& run : style.runs)
-        if (run.hasFont) narrowest = std::min(narrowest, detail::narrowestAdvance(run.font));
-    const double perLine = std::ceil(width / narrowest) + 1;
+    const double perLine = std::ceil(width / narrowest()) + 1;
     const double lines = oneLine ? 2 : double(style.lines) + 1;
     cut.graphemes = size_t(std::min(perLine * lines, double(TextBounds::graphemes)));
     return cut;
+}
+
+} // namespace
+
+TextCut textCutFor(const TextStyle& style, double width) {
+    return cutFor(style, width, [&] {
+        double narrowest = TextEngine::narrowestAdvance(style.font);
+        for (const TextRun& run : style.runs)
+            if (run.hasFont) narrowest = std::min(narrowest, TextEngine::narrowestAdvance(run.font));
+        return narrowest;
+    });
+}
+
+TextCut textCutFor(const TextStyle& style, double width, std::string_view text) {
+    // The narrowest character of a font is at most as wide as the font's size: a cut taken with the
+    // smallest size in its place keeps no more graphemes than the true one, and a text of no more
+    // code points than that (a grapheme has one at least; a byte that is no UTF-8 reads as one) is
+    // whole within either.
+    double smallest = style.font.pointSize;
+    for (const TextRun& run : style.runs)
+        if (run.hasFont) smallest = std::min(smallest, run.font.pointSize);
+    if (smallest > 0) {
+        const TextCut within = cutFor(style, width, [smallest] { return smallest; });
+        size_t codePoints = 0;
+        for (size_t i = 0; i < text.size() && codePoints <= within.graphemes; ++codePoints)
+            base::utf16::nextCodePoint(text, i);
+        if (codePoints <= within.graphemes) return within;
+    }
+    return textCutFor(style, width);
 }
 
 namespace {

@@ -24,6 +24,7 @@ namespace {
 std::atomic<size_t> contexts{0};
 std::atomic<size_t> descriptions{0};
 std::atomic<size_t> fallbackOrders{0};
+std::atomic<size_t> narrowestMeasures{0};
 
 cairo_font_options_t* fontOptions() {
     static cairo_font_options_t* opts = [] {
@@ -178,6 +179,32 @@ const PangoFontDescription* TextEngine::description(const Font& font) {
     return made.emplace(std::move(key), d).first->second;
 }
 
+double TextEngine::narrowestAdvance(const Font& font) {
+    struct Known {
+        Font font;
+        double advance;
+    };
+    static std::vector<Known> known;
+    for (const Known& k : known)
+        if (k.font == font) return k.advance;
+    double narrowest = font.pointSize;
+    PangoLayout* layout = pango_layout_new(TextEngine::measureContext());
+    pango_layout_set_font_description(layout, TextEngine::description(font));
+    for (const char* probe : {" ", "i", "l", "j", "I", "!", "|", "'", ".", ",", ":", ";", "1", "\u2009",
+                              "\u200A", "\u2006", "\u205F"}) {
+        pango_layout_set_text(layout, probe, -1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const double advance = double(logical.width) / PANGO_SCALE;
+        if (advance > 0) narrowest = std::min(narrowest, advance);
+    }
+    g_object_unref(layout);
+    ++narrowestMeasures;
+    if (known.size() >= 64) known.clear();
+    known.push_back({font, narrowest});
+    return narrowest;
+}
+
 size_t TextEngine::contextsMade() {
     return contexts.load();
 }
@@ -188,6 +215,10 @@ size_t TextEngine::descriptionsMade() {
 
 size_t TextEngine::fallbackOrdersAsked() {
     return fallbackOrders.load();
+}
+
+size_t TextEngine::narrowestMeasured() {
+    return narrowestMeasures.load();
 }
 
 } // namespace gfx

@@ -32,12 +32,17 @@ public:
     static PangoContext* contextFor(cairo_t* cr);
     // The description of `font`, made once (a few hundred are kept; past them, anew).
     static const PangoFontDescription* description(const Font& font);
+    // The advance of the narrowest character `font` lays out: spaces, thin and hair spaces, narrow
+    // letters and punctuation (measured once a font; the last few dozen fonts are kept).
+    static double narrowestAdvance(const Font& font);
 
-    // What the engine has made since the start of the process: contexts, font descriptions, and
-    // fontconfig's answers about the fallback order of a new font size.
+    // What the engine has made since the start of the process: contexts, font descriptions,
+    // fontconfig's answers about the fallback order of a new font size, and fonts whose narrowest
+    // character was measured.
     static size_t contextsMade();
     static size_t descriptionsMade();
     static size_t fallbackOrdersAsked();
+    static size_t narrowestMeasured();
 };
 
 } // namespace gfx

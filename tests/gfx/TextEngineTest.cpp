@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gfx/Canvas.h"
 #include "gfx/TextEngine.h"
@@ -103,4 +105,72 @@ TEST(TextEngine, ANewFontSizesFallbackOrderIsAskedOnTheEnginesWorker) {
     // has it: the layout waits for the answer, which the worker gives.
     const Size thin = freshFont(17, 4).sizeOfText("\u205F\u205F\u205F");
     EXPECT_GT(thin.width, 0);
+}
+
+TEST(TextEngine, AShortTextIsCutAsTheNarrowestCharacterWouldCutIt) {
+    // Around the lengths the fonts' sizes allow the box (width 60 over size 12, or 9 with the run:
+    // 12 or 16 for one line, 24 for three) and the lengths the narrowest character allows it (a
+    // point wide: 122 for one line, 244 for three), of every kind a cut reads differently.
+    const std::vector<std::pair<const char*, std::string>> units = {
+        {"letters", "a"},
+        {"ideographs", "字"},
+        {"combining marks", "e\xcc\x81"},
+        {"controls", "\t"},
+        {"narrow characters", "\u200A"},
+    };
+    struct Shape {
+        const char* name;
+        int lines;
+        LineBreakMode mode;
+        bool smallerRun;
+    };
+    const Shape shapes[] = {{"one line, tail", 1, LineBreakMode::TruncateTail, false},
+                            {"one line, head", 1, LineBreakMode::TruncateHead, false},
+                            {"one line, middle", 1, LineBreakMode::TruncateMiddle, false},
+                            {"three lines, tail", 3, LineBreakMode::TruncateTail, false},
+                            {"one line, a smaller run", 1, LineBreakMode::TruncateTail, true}};
+    for (const Shape& shape : shapes) {
+        TextStyle style;
+        style.font = Font::systemFont(12);
+        style.lines = shape.lines;
+        style.lineBreak = shape.mode;
+        if (shape.smallerRun) {
+            TextRun run;
+            run.location = 0;
+            run.length = 1;
+            run.hasFont = true;
+            run.font = Font::systemFont(9);
+            style.runs.push_back(run);
+        }
+        for (const auto& [kind, unit] : units) {
+            for (size_t n : {1, 12, 13, 16, 17, 24, 25, 121, 122, 123, 244, 245, 2000}) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + kind + " x" + std::to_string(n));
+                std::string text;
+                for (size_t i = 0; i < n; ++i)
+                    text += unit;
+                const BoundedText shortCut = boundText(text, style.runs, textCutFor(style, 60, text));
+                const BoundedText exact = boundText(text, style.runs, textCutFor(style, 60));
+                EXPECT_EQ(shortCut.text(), exact.text());
+                EXPECT_EQ(shortCut.cut(), exact.cut());
+                EXPECT_EQ(shortCut.graphemes(), exact.graphemes());
+            }
+        }
+    }
+}
+
+TEST(TextEngine, AShortTextIsLaidOutWithoutMeasuringItsFontsNarrowestCharacter) {
+    const size_t before = TextEngine::narrowestMeasured();
+    // A label's title, a rate, a button: one line of a box, cut at its tail.
+    drawText(freshFont(12, 1));
+    freshFont(18, 2).sizeOfText("年化收益率 9.50%", {90, 30}, 1, LineBreakMode::WordWrap);
+    EXPECT_EQ(TextEngine::narrowestMeasured(), before);
+    // A text longer than the fonts' sizes tell the box holds is cut as the narrowest would cut it.
+    Image img(200, 80, 2);
+    Canvas c(img);
+    TextStyle style;
+    style.font = freshFont(12, 3);
+    style.lines = 1;
+    style.lineBreak = LineBreakMode::TruncateTail;
+    c.drawText(std::string(40, 'i'), Rect{0, 0, 90, 30}, style);
+    EXPECT_EQ(TextEngine::narrowestMeasured(), before + 1);
 }
