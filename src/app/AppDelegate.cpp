@@ -43,6 +43,8 @@ constexpr int kPlatformQQ = 998;
 } // namespace
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const base::Value& /*options*/) {
+    // The tab bar's icons are decoded meanwhile.
+    MainTabBarVC::prepareTabIcons();
     // The login screen is made by the session object through the maker the account screens install.
     LoginVC::registerLoginPage();
 
