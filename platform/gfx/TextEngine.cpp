@@ -4,12 +4,14 @@
 #include <glib.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -143,7 +145,8 @@ PangoContext* TextEngine::contextFor(cairo_t* cr) {
         Linear linear;
         PangoContext* context;
     };
-    static std::vector<Kept> kept;
+    // Held for the process, as the contexts they hold are.
+    static auto& kept = *new std::vector<Kept>();
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (it->linear != linear) continue;
         if (it + 1 != kept.end()) std::rotate(it, it + 1, kept.end());
@@ -160,7 +163,8 @@ PangoContext* TextEngine::contextFor(cairo_t* cr) {
 
 const PangoFontDescription* TextEngine::description(const Font& font) {
     using Key = std::tuple<std::string, double, bool>;
-    static std::map<Key, PangoFontDescription*> made;
+    // Held for the process, as the descriptions they hold are.
+    static auto& made = *new std::map<Key, PangoFontDescription*>();
     Key key{font.family, font.pointSize, font.bold};
     if (auto it = made.find(key); it != made.end()) return it->second;
     // A label fitted to its width may ask for any size: past a few hundred, the kept ones go (a
