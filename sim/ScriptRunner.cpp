@@ -604,11 +604,12 @@ bool ScriptRunner::storeDefault(const std::string& arg, std::string& error) {
         return false;
     }
     auto& defaults = base::UserDefaults::standard();
-    if (value.is_null())
-        defaults.removeObject(key);
-    else
-        defaults.setObject(key, value);
-    if (!defaults.synchronize()) {
+    // What is stored already (the key as it stands, or missing for null) is what the file holds:
+    // nothing is written. A change is written once.
+    const bool stored = value.is_null()
+                            ? !defaults.has(key)
+                            : defaults.has(key) && defaults.objectForKey(key).dump() == value.dump();
+    if (!stored && !defaults.setObject(key, value)) {
         error = "default " + key + ": the defaults could not be written";
         return false;
     }

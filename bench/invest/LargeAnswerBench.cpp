@@ -10,7 +10,7 @@
 // the main thread did in one turn of its run loop during the load (its CPU time), against the same
 // at 1,000 records.
 //
-// BM_InvestListAnswerPeak, BM_HomeAnswerPeak: the memory of one load of N (up to answers of 40 MB)
+// BM_InvestListAnswerPeak, BM_HomeAnswerPeak: the memory of one load of N (up to answers of 40 MiB)
 // in a fresh process per size (a child process of this bench, the app alone, against the stand-in of this
 // process): the peak resident size the load needed against the answer's size, and what stays resident after
 // the screen has let the answer go (a load of the service's own few records in its place) against where it
@@ -149,11 +149,17 @@ Load loadInvestList(BenchApp& app, InvestVC& invest, const std::string& body, si
     return l;
 }
 
+// The home page's load asked for directly (not through its strip, which stays still): it has ended
+// once its answer has been taken in.
+bool homeLoaded(const HomeVC& home) {
+    return net::HttpClient::unansweredRequests() == 0 && !home.isLoading();
+}
+
 Load loadHome(BenchApp& app, HomeVC& home, const std::string& body) {
     emptyHome(app, home);
     app.service().setFault(kHomePath, service::Fault::withBody(body));
     Load l = timedLoad(
-        app, [&] { home.refreshDataSource(); }, [&] { return !home.isLoading(); });
+        app, [&] { home.refreshDataSource(); }, [&] { return homeLoaded(home); });
     app.service().clearFaults();
     return l;
 }
@@ -242,7 +248,7 @@ void runChild(const std::string& kind) {
     } else {
         home = std::dynamic_pointer_cast<HomeVC>(app.tabRoot(0));
         load = [&] { home->refreshDataSource(); };
-        loaded = [&] { return !home->isLoading(); };
+        loaded = [&] { return homeLoaded(*home); };
     }
     app.landAnswers();
     // Whatever launching left to give back goes first, so that "before" is where the screen stands.
@@ -366,7 +372,7 @@ void BM_InvestListAnswerPeak(benchmark::State& state) {
 BENCHMARK(BM_InvestListAnswerPeak)
     ->Arg(10000)
     ->Arg(100000)
-    ->Arg(150000) // 40 MB
+    ->Arg(150000) // 40 MiB
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
@@ -382,7 +388,7 @@ void BM_HomeAnswerPeak(benchmark::State& state) {
 BENCHMARK(BM_HomeAnswerPeak)
     ->Arg(10000)
     ->Arg(100000)
-    ->Arg(114000) // 40 MB
+    ->Arg(114000) // 40 MiB
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -11,25 +11,31 @@
 //    over its own waits while nothing is in flight, so the start animation is left out as in the
 //    headless run; the counter real_clock_ms is the same launch waiting them out (and, with a
 //    second build, compare_real_clock_ms and x_compare_real_clock its figure and the ratio).
-//  - LaunchToDrawnLargeHome: the headless launch whose home answer is the service's own grown to
-//    100,000 products and 100,000 banners (35 MB), from the start of the process until a product
+//  - LaunchToDrawnHome43MB: the headless launch whose home answer is the service's own grown to
+//    100,000 products and 100,000 banners (43 MB; the figure fails once the answer has another
+//    size than its name says, and answer_MB says what it is), from the start of the process until a product
 //    of it is on screen, its frame drawn with the banner pictures asked for, and the process ended.
 //    The answer is made once, before the rounds, and served as it stands by a stand-in in this
 //    process (on the cores this bench was given, never the app's).
 //  - LaunchFirstTime: the headless launch with a fresh data folder each time (no cached pictures).
-//  - BareStart, paired with each launch: `brevanto --help`, which loads the executable and its
-//    libraries, reads the settings and exits: the floor every launch pays. Each round runs the
-//    bare start and the launch, the one first in one round and the other in the next; the
-//    counters give the medians of each (ms) and the median of the rounds' ratios (x_bare_start),
-//    so the launch reads as a multiple of the bare start on a loaded machine too.
+//  - BareStart and LibraryFloor, paired with each launch: `brevanto --help`, which loads the
+//    executable and its libraries, reads the settings and exits; and a program that does nothing,
+//    linked with the shared libraries the app needs (launch_floor): the floor every launch pays.
+//    Each round runs the three (four with a second build), each first in turn; the counters give
+//    the medians of each (ms) and of the rounds' ratios (x_bare_start, x_floor), so the launch
+//    reads as a multiple of its floor on a loaded machine too.
 //  - LifeCycleRoad: the longest scenario road (every main screen, over a hundred trips to the
 //    background), with the service answering late as in CTest; the counters give the resident
 //    size after the road (the app's `report-memory`, in MiB), the peak resident size of the
 //    process (the kernel's count) and the time it took; once as CTest plays it, once without its
 //    two screenshots (the app's own peak).
+// Every process measured is started by a small copy of this bench forked before it grew
+// (bench/support/Spawner.h): its peak resident size (peak_MiB) is its own, never this bench's;
+// spawner_MiB is the least a process can report.
 // `launch_bench --app=PATH --service=PATH` measures other builds of the app and the service;
 // `--compare-app=PATH` runs a second build of the app in the same rounds of the launches (counters
-// compare_ms and x_compare: this app's time over the other's, the median of the rounds' ratios);
+// compare_ms and x_compare: this app's time over the other's, the median of the rounds' ratios;
+// compare_x_floor and compare_peak_MiB the other's ratio to the floor and its peak);
 // `--app-cpu=N` runs the app on core N alone (the services stay where they are).
 // The executables are run as built; the environment carries no BREVANTO_* variable and points
 // the XDG folders into the run's scratch folder. A process that has not ended after a minute is
@@ -37,19 +43,19 @@
 #include <benchmark/benchmark.h>
 
 #include "Median.h"
+#include "Spawner.h"
 #include "service/TestService.h"
 
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +80,8 @@ namespace {
 std::string appPath = BREVANTO_APP_PATH;
 // The stand-in service: the one built beside this bench, or another build given as --service=PATH.
 std::string servicePath = BREVANTO_SERVICE_PATH;
+// The library floor: a program that does nothing, linked with the shared libraries of the app.
+const std::string floorPath = BREVANTO_FLOOR_PATH;
 // A second build of the app run in the same rounds (--compare-app=PATH), or none.
 std::string compareAppPath;
 // The core the app runs on (--app-cpu=N), or -1 for any.
@@ -127,30 +135,15 @@ pid_t start(std::vector<std::string> args, std::vector<std::string> env, const f
     return pid;
 }
 
-// Runs `args` to its end: exit status, wall time from the start, peak resident size. One that
-// runs past kPatience is killed.
+// Runs `args` to its end on the cores this bench runs on now (the app's core, once the stage set
+// it): exit status, wall time from the start, the process's own peak resident size. Started by
+// the spawner (bench/support/Spawner.h), not by this bench, whose own peak a child would report.
+// One that runs past kPatience is killed.
 Finished run(std::vector<std::string> args, std::vector<std::string> env, const fs::path& log) {
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = start(std::move(args), std::move(env), log);
-    std::atomic<bool> ended{false};
-    std::thread watchdog([pid, &ended] {
-        auto until = std::chrono::steady_clock::now() + kPatience;
-        while (!ended && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!ended) kill(pid, SIGKILL);
-    });
-    int status = 0;
-    struct rusage usage {};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    ended = true;
-    watchdog.join();
-    Finished f;
-    f.seconds = std::chrono::duration<double>(t1 - t0).count();
-    f.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    f.peakMib = double(usage.ru_maxrss) / 1024.0;
-    return f;
+    cpu_set_t cores;
+    sched_getaffinity(0, sizeof cores, &cores);
+    const auto ended = benchsupport::Spawner::shared().run(args, env, log.string(), cores, kPatience);
+    return {ended.status, ended.seconds, ended.peakMib};
 }
 
 std::string readAll(const fs::path& path) {
@@ -215,15 +208,15 @@ public:
     std::unique_ptr<Service> prompt;
     std::unique_ptr<Service> late;
 
-    // The stand-in whose home answer is the 35 MB one, and a product it shows; made once, on the
-    // cores the bench started with.
+    // The stand-in whose home answer is the service's own grown to 100,000 products (43 MB), a
+    // product it shows and the answer's size; made once, on the cores the bench started with.
     testsupport::TestService& large() {
         if (!large_) {
             cpu_set_t mine;
             sched_getaffinity(0, sizeof mine, &mine);
             sched_setaffinity(0, sizeof started_, &started_);
             large_ = std::make_unique<testsupport::TestService>();
-            largeProduct_ = growHome(*large_);
+            largeProduct_ = growHome(*large_, largeBytes_);
             sched_setaffinity(0, sizeof mine, &mine);
         }
         return *large_;
@@ -231,6 +224,10 @@ public:
     const std::string& largeProduct() {
         large();
         return largeProduct_;
+    }
+    size_t largeBytes() {
+        large();
+        return largeBytes_;
     }
 
     // Runs a scenario headless against `service` with data kept under `appRoot`.
@@ -263,6 +260,11 @@ public:
         return run({app, "--help"}, childEnvironment(appRoot), appRoot / "console.log");
     }
 
+    Finished libraryFloor(const fs::path& root) {
+        fs::create_directories(root);
+        return run({floorPath}, childEnvironment(root), root / "console.log");
+    }
+
     // Runs a scenario headless against the in-process stand-in `service`.
     Finished scenario(testsupport::TestService& service, const fs::path& script, const fs::path& appRoot,
                       const std::string& app) {
@@ -289,10 +291,11 @@ private:
         return run(args, childEnvironment(appRoot), appRoot / "console.log");
     }
 
-    static std::string growHome(testsupport::TestService& service);
+    static std::string growHome(testsupport::TestService& service, size_t& bytes);
     cpu_set_t started_{};
     std::unique_ptr<testsupport::TestService> large_;
     std::string largeProduct_;
+    size_t largeBytes_{0};
 
     Stage() {
         char pattern[] = "/tmp/brevanto-launch.XXXXXX";
@@ -325,8 +328,8 @@ private:
 
 // The home answer of `service` with its sections' products grown to 100,000 in all and as many
 // banners (each product with its own number and title), set as the answer it gives; returns the
-// title of the first product shown.
-std::string Stage::growHome(testsupport::TestService& service) {
+// title of the first product shown, and the answer's size in `bytes`.
+std::string Stage::growHome(testsupport::TestService& service, size_t& bytes) {
     constexpr int64_t kRecords = 100000;
     const std::string path = "/appIndex/getBanner.app";
     base::Value answer;
@@ -355,7 +358,9 @@ std::string Stage::growHome(testsupport::TestService& service) {
     for (int64_t i = 0; i < kRecords && served.is_array() && !served.empty(); ++i)
         banners.push_back(served[size_t(i) % served.size()]);
     result["bannerList"] = std::move(banners);
-    service.setFault(path, service::Fault::withBody(answer.dump()));
+    std::string body = answer.dump();
+    bytes = body.size();
+    service.setFault(path, service::Fault::withBody(std::move(body)));
     return first;
 }
 
@@ -371,8 +376,8 @@ const fs::path kHomeScript = kSource / "bench/launch/home-with-data.txt";
 // The product of the home answer the launches wait for (as the script's `expect`).
 const std::string kHomeProduct = "票链通-PL2612011期";
 
-// Rounds of a launch paired with the bare start (and with the other build's launch, when one is
-// given), alternately first; the counters are medians of the rounds.
+// Rounds of a launch paired with the bare start and the library floor (and with the other build's
+// launch, when one is given), each first in turn; the counters are medians of the rounds.
 class PairedLaunch {
 public:
     using Launch = std::function<Finished(const std::string& app)>;
@@ -381,25 +386,31 @@ public:
     void round(const Launch& launch) {
         auto& stage = Stage::shared();
         const fs::path bareRoot = stage.root / "help";
-        Finished bare, ours, theirs;
+        const fs::path floorRoot = stage.root / "floor";
+        Finished bare, floor, ours, theirs;
         auto one = [&](int which) {
             if (which == 0) bare = checked(stage.bareStart(bareRoot), bareRoot);
-            if (which == 1) ours = launch(appPath);
-            if (which == 2 && !compareAppPath.empty()) theirs = launch(compareAppPath);
+            if (which == 1) floor = checked(stage.libraryFloor(floorRoot), floorRoot);
+            if (which == 2) ours = launch(appPath);
+            if (which == 3) theirs = launch(compareAppPath);
         };
         // The order turns each round: what runs first meets the caches the others left.
-        const int n = compareAppPath.empty() ? 2 : 3;
+        const int n = compareAppPath.empty() ? 3 : 4;
         for (int i = 0; i < n; ++i)
             one((i + rounds_) % n);
         ++rounds_;
         state_.SetIterationTime(ours.seconds);
         launch_.push_back(ours.seconds);
         bare_.push_back(bare.seconds);
+        floor_.push_back(floor.seconds);
         ratio_.push_back(ours.seconds / bare.seconds);
+        floorRatio_.push_back(ours.seconds / floor.seconds);
         peak_.push_back(ours.peakMib);
         if (!compareAppPath.empty()) {
             compare_.push_back(theirs.seconds);
             compareRatio_.push_back(ours.seconds / theirs.seconds);
+            compareFloorRatio_.push_back(theirs.seconds / floor.seconds);
+            comparePeak_.push_back(theirs.peakMib);
         }
     }
 
@@ -419,10 +430,15 @@ public:
         state_.counters["launch_ms"] = benchsupport::median(launch_) * 1000;
         state_.counters["bare_start_ms"] = benchsupport::median(bare_) * 1000;
         state_.counters["x_bare_start"] = benchsupport::median(ratio_);
+        state_.counters["floor_ms"] = benchsupport::median(floor_) * 1000;
+        state_.counters["x_floor"] = benchsupport::median(floorRatio_);
         state_.counters["peak_MiB"] = benchsupport::median(peak_);
+        state_.counters["spawner_MiB"] = benchsupport::Spawner::shared().ownPeakMib();
         if (!compare_.empty()) {
             state_.counters["compare_ms"] = benchsupport::median(compare_) * 1000;
             state_.counters["x_compare"] = benchsupport::median(compareRatio_);
+            state_.counters["compare_x_floor"] = benchsupport::median(compareFloorRatio_);
+            state_.counters["compare_peak_MiB"] = benchsupport::median(comparePeak_);
         }
     }
 
@@ -431,7 +447,8 @@ private:
     std::string name_;
     int rounds_{0};
     bool failed_{false};
-    std::vector<double> launch_, bare_, ratio_, peak_, compare_, compareRatio_;
+    std::vector<double> launch_, bare_, floor_, ratio_, floorRatio_, peak_, compare_, compareRatio_,
+        compareFloorRatio_, comparePeak_;
 };
 
 // A folder for each build of the app, so the two never share their data.
@@ -454,9 +471,20 @@ void LaunchToDrawnHome(benchmark::State& state) {
 }
 BENCHMARK(LaunchToDrawnHome)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-void LaunchToDrawnLargeHome(benchmark::State& state) {
+// The size of the large home answer the figure's name says, in MB (10^6 bytes).
+constexpr int kLargeHomeMB = 43;
+
+void LaunchToDrawnHome43MB(benchmark::State& state) {
     auto& stage = Stage::shared();
     auto& service = stage.large();
+    const double answerMB = double(stage.largeBytes()) / 1e6;
+    state.counters["answer_MB"] = answerMB;
+    if (std::lround(answerMB) != kLargeHomeMB) {
+        state.SkipWithError(("the large home answer is " + std::to_string(answerMB) + " MB now, not the " +
+                             std::to_string(kLargeHomeMB) + " MB the figure's name says")
+                                .c_str());
+        return;
+    }
     // The home-with-data road, waiting for a product of the large answer.
     const fs::path script = stage.root / "large-home.txt";
     {
@@ -476,7 +504,7 @@ void LaunchToDrawnLargeHome(benchmark::State& state) {
     for (auto _ : state)
         paired.round(launch);
 }
-BENCHMARK(LaunchToDrawnLargeHome)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(LaunchToDrawnHome43MB)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void DesktopLaunchToDrawnHome(benchmark::State& state) {
     auto& stage = Stage::shared();
@@ -567,6 +595,7 @@ void playRoad(benchmark::State& state, const fs::path& appRoot, bool screenshots
         failUnless(state, f, appRoot / "console.log");
         state.SetIterationTime(f.seconds);
         state.counters["peak_MiB"] = f.peakMib;
+        state.counters["spawner_MiB"] = benchsupport::Spawner::shared().ownPeakMib();
         state.counters["resident_after_MiB"] = residentAfterMib(appRoot / "console.log");
     }
 }
@@ -586,6 +615,8 @@ BENCHMARK(LifeCycleRoadWithoutScreenshots)->UseManualTime()->Iterations(1)->Unit
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything grows: the processes measured are started from this small copy of the bench.
+    benchsupport::Spawner::startEarly();
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i];

@@ -60,17 +60,14 @@ std::string UserDefaults::stringForKey(const std::string& key) const {
     return v.is_string() ? v.get<std::string>() : "";
 }
 
-void UserDefaults::setObject(const std::string& key, const Value& value) {
-    if (value.is_null()) {
-        removeObject(key);
-        return;
-    }
+bool UserDefaults::setObject(const std::string& key, const Value& value) {
+    if (value.is_null()) return removeObject(key);
     values_[key] = value;
-    synchronize();
+    return synchronize();
 }
 
-void UserDefaults::removeObject(const std::string& key) {
-    if (values_.erase(key)) synchronize();
+bool UserDefaults::removeObject(const std::string& key) {
+    return values_.erase(key) == 0 || synchronize();
 }
 
 bool UserDefaults::synchronize() {

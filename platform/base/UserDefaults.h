@@ -17,8 +17,10 @@ public:
     bool has(const std::string& key) const;
     // The stored text, or "" when missing or not text.
     std::string stringForKey(const std::string& key) const;
-    void setObject(const std::string& key, const Value& value);
-    void removeObject(const std::string& key);
+    // Each change is written at once (synchronize()); false when the write failed. Removing a key
+    // that is not there writes nothing.
+    bool setObject(const std::string& key, const Value& value);
+    bool removeObject(const std::string& key);
     // Writes defaults.json atomically (mode 0600, folder 0700). False on I/O failure.
     bool synchronize();
     // Reads the file again from `dataDir` (the data folder when empty). A damaged file is moved

@@ -10,6 +10,7 @@
 
 #include "CanvasStats.h"
 #include "TextBounds.h"
+#include "TextEngine.h"
 #include "TextLayout.h"
 #include "base/Utf16.h"
 
@@ -17,62 +18,15 @@ namespace gfx {
 
 namespace detail {
 
-namespace {
-
-cairo_font_options_t* fontOptions() {
-    static cairo_font_options_t* opts = [] {
-        cairo_font_options_t* o = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
-        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
-        return o;
-    }();
-    return opts;
-}
-
-PangoFontDescription* describe(const Font& f) {
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, f.family.c_str());
-    pango_font_description_set_absolute_size(d, f.pointSize * PANGO_SCALE);
-    pango_font_description_set_weight(d, f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    return d;
-}
-
-void setupContext(PangoContext* ctx) {
-    // Every layout is made through here: none uses the fonts before they are set up.
-    waitForSystemFonts();
-    pango_cairo_context_set_font_options(ctx, fontOptions());
-    pango_cairo_context_set_resolution(ctx, 72);
-    // The app's text is Simplified Chinese: shape it so (the font's zh-cn forms of ideographs and of
-    // full-width punctuation, fallback fonts chosen for zh-cn) whatever locale or preferred
-    // languages the process was started with.
-    static PangoLanguage* const chinese = pango_language_from_string("zh-cn");
-    pango_context_set_language(ctx, chinese);
-}
-
-} // namespace
-
-PangoContext* measureContext() {
-    static PangoContext* ctx = [] {
-        waitForSystemFonts();
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        cairo_t* cr = cairo_create(s);
-        cairo_scale(cr, 2, 2);
-        PangoContext* c = pango_cairo_create_context(cr);
-        setupContext(c);
-        cairo_destroy(cr);
-        cairo_surface_destroy(s);
-        return c;
-    }();
-    return ctx;
-}
-
 bool configureLayout(PangoLayout* layout, const std::string& given, const TextStyle& style, double width,
                      double height) {
     // The text within its budget: what a layout of it costs is bounded whatever it is given, and
     // no more than what the layout shows of it is laid out. Past the frame's budget, a text is
-    // given a line's worth.
-    TextCut cut = textCutFor(style, width);
+    // given a line's worth. While the frame's room is at the bound on one text, no text is
+    // squeezed whatever its cut, and a short one is given whole without measuring its fonts'
+    // narrowest character.
+    TextCut cut = TextFrame::room() >= TextBounds::graphemes ? textCutFor(style, width, given)
+                                                             : textCutFor(style, width);
     const bool ends = cut.keep == TextCut::Keep::Ends;
     const size_t wanted = std::min(cut.graphemes, TextBounds::graphemes / (ends ? 2 : 1));
     const size_t room = TextFrame::room() / (ends ? 2 : 1);
@@ -83,9 +37,7 @@ bool configureLayout(PangoLayout* layout, const std::string& given, const TextSt
     TextFrame::spent(within.graphemes(), squeezed);
     const std::string_view text = within.text();
     pango_layout_set_text(layout, text.data(), int(text.size()));
-    PangoFontDescription* d = describe(style.font);
-    pango_layout_set_font_description(layout, d);
-    pango_font_description_free(d);
+    pango_layout_set_font_description(layout, TextEngine::description(style.font));
 
     if (!within.runs().empty()) {
         PangoAttrList* attrs = pango_attr_list_new();
@@ -107,9 +59,7 @@ bool configureLayout(PangoLayout* layout, const std::string& given, const TextSt
                 }
             }
             if (run.hasFont) {
-                PangoFontDescription* fd = describe(run.font);
-                PangoAttribute* a = pango_attr_font_desc_new(fd);
-                pango_font_description_free(fd);
+                PangoAttribute* a = pango_attr_font_desc_new(TextEngine::description(run.font));
                 a->start_index = guint(b0);
                 a->end_index = guint(b1);
                 pango_attr_list_insert(attrs, a);
@@ -168,42 +118,13 @@ bool configureLayout(PangoLayout* layout, const std::string& given, const TextSt
     return squeezed;
 }
 
-namespace {
-
-// The advance of the narrowest character `font` lays out: spaces, thin and hair spaces, narrow
-// letters and punctuation (measured once a font).
-double narrowestAdvance(const Font& font) {
-    struct Known {
-        Font font;
-        double advance;
-    };
-    thread_local std::vector<Known> known;
-    for (const Known& k : known)
-        if (k.font == font) return k.advance;
-    double narrowest = font.pointSize;
-    PangoLayout* layout = pango_layout_new(measureContext());
-    PangoFontDescription* d = describe(font);
-    pango_layout_set_font_description(layout, d);
-    pango_font_description_free(d);
-    for (const char* probe : {" ", "i", "l", "j", "I", "!", "|", "'", ".", ",", ":", ";", "1", "\u2009",
-                              "\u200A", "\u2006", "\u205F"}) {
-        pango_layout_set_text(layout, probe, -1);
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        const double advance = double(logical.width) / PANGO_SCALE;
-        if (advance > 0) narrowest = std::min(narrowest, advance);
-    }
-    g_object_unref(layout);
-    if (known.size() >= 64) known.clear();
-    known.push_back({font, narrowest});
-    return narrowest;
-}
-
-} // namespace
-
 } // namespace detail
 
-TextCut textCutFor(const TextStyle& style, double width) {
+namespace {
+
+// The cut for `style` in a box `width` wide (textCutFor), its lines holding at most the width over
+// `narrowest()`, the advance of the narrowest character its fonts lay out.
+template <class Narrowest> TextCut cutFor(const TextStyle& style, double width, const Narrowest& narrowest) {
     TextCut cut;
     cut.oneLine = style.lines == 1;
     const double most = double(std::numeric_limits<int>::max()) / PANGO_SCALE;
@@ -229,13 +150,39 @@ TextCut textCutFor(const TextStyle& style, double width) {
     // last one shown is laid out too (whether it is there decides the "…", and the last line's
     // start and end are what its width and the "…" leave of it). One line: its end as well as its
     // start hold a line's worth each.
-    double narrowest = detail::narrowestAdvance(style.font);
-    for (const TextRun& run : style.runs)
-        if (run.hasFont) narrowest = std::min(narrowest, detail::narrowestAdvance(run.font));
-    const double perLine = std::ceil(width / narrowest) + 1;
+    const double perLine = std::ceil(width / narrowest()) + 1;
     const double lines = oneLine ? 2 : double(style.lines) + 1;
     cut.graphemes = size_t(std::min(perLine * lines, double(TextBounds::graphemes)));
     return cut;
+}
+
+} // namespace
+
+TextCut textCutFor(const TextStyle& style, double width) {
+    return cutFor(style, width, [&] {
+        double narrowest = TextEngine::narrowestAdvance(style.font);
+        for (const TextRun& run : style.runs)
+            if (run.hasFont) narrowest = std::min(narrowest, TextEngine::narrowestAdvance(run.font));
+        return narrowest;
+    });
+}
+
+TextCut textCutFor(const TextStyle& style, double width, std::string_view text) {
+    // The narrowest character of a font is at most as wide as the font's size: a cut taken with the
+    // smallest size in its place keeps no more graphemes than the true one, and a text of no more
+    // code points than that (a grapheme has one at least; a byte that is no UTF-8 reads as one) is
+    // whole within either.
+    double smallest = style.font.pointSize;
+    for (const TextRun& run : style.runs)
+        if (run.hasFont) smallest = std::min(smallest, run.font.pointSize);
+    if (smallest > 0) {
+        const TextCut within = cutFor(style, width, [smallest] { return smallest; });
+        size_t codePoints = 0;
+        for (size_t i = 0; i < text.size() && codePoints <= within.graphemes; ++codePoints)
+            base::utf16::nextCodePoint(text, i);
+        if (codePoints <= within.graphemes) return within;
+    }
+    return textCutFor(style, width);
 }
 
 namespace {
@@ -794,9 +741,7 @@ void Canvas::drawText(const std::string& text, const Rect& r, const TextStyle& s
     }
     bool kept = layout != nullptr;
     if (!layout) {
-        layout = pango_cairo_create_layout(cr_);
-        detail::setupContext(pango_layout_get_context(layout));
-        pango_layout_context_changed(layout);
+        layout = pango_layout_new(TextEngine::contextFor(cr_));
         // Squeezed past the frame's budget: drawn, not kept (the next frame lays it out again).
         const bool squeezed = detail::configureLayout(layout, text, style, r.width(), r.height());
         PangoRectangle logical;
@@ -857,7 +802,7 @@ Size Canvas::measureText(const std::string& text, const TextStyle& style, double
     if (cache && cache->hasMeasure_ && cache->measureKey_.maxWidth == maxWidth &&
         cache->measureKey_.text == text && sameLayoutStyle(cache->measureKey_.style, style))
         return cache->measured_;
-    PangoLayout* layout = pango_layout_new(detail::measureContext());
+    PangoLayout* layout = pango_layout_new(TextEngine::measureContext());
     const bool squeezed = detail::configureLayout(layout, text, style, maxWidth, kUnbounded);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);

@@ -43,6 +43,11 @@ struct StrokeStyle {
 // fonts. One line lays its controls out as spaces. Any other layout is given the whole text, within
 // TextBounds.
 TextCut textCutFor(const TextStyle& style, double width);
+// The cut for `text`: what it keeps of `text` is what textCutFor(style, width) keeps. A text short
+// enough to be whole within any cut of the box is not measured against its fonts' narrowest
+// character (a font's first measure of it lays out a score of characters, some in fallback fonts);
+// the cut's count of graphemes is then a lower one, at least the text's.
+TextCut textCutFor(const TextStyle& style, double width, std::string_view text);
 
 class Canvas {
 public:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "TextEngine.h"
 #include "TextLayout.h"
 #include "base/Sanitizers.h"
 
@@ -21,13 +22,7 @@ namespace gfx {
 namespace {
 
 PangoFontMetrics* metricsFor(const Font& font) {
-    PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, font.family.c_str());
-    pango_font_description_set_absolute_size(desc, font.pointSize * PANGO_SCALE);
-    pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    PangoFontMetrics* m = pango_context_get_metrics(detail::measureContext(), desc, nullptr);
-    pango_font_description_free(desc);
-    return m;
+    return pango_context_get_metrics(TextEngine::measureContext(), TextEngine::description(font), nullptr);
 }
 
 // The folders of the fonts the app draws with, as Debian's fonts-noto-cjk and fonts-dejavu-core
@@ -55,9 +50,10 @@ void useAppFontConfiguration() {
         xml += "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
                "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include></fontconfig>";
         FcConfig* config = FcConfigCreate();
-        bool ok = config && FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()),
-                                                           FcTrue) &&
-                  FcConfigBuildFonts(config);
+        bool ok =
+            config &&
+            FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) &&
+            FcConfigBuildFonts(config);
         if (ok) {
             // The system font must be there, or the system's configuration knows better.
             FcPattern* pattern = FcPatternCreate();
@@ -162,7 +158,7 @@ Size Font::sizeOfText(const std::string& text) const {
 
 Size Font::sizeOfText(const std::string& text, Size bound, int lines, LineBreakMode mode) const {
     if (text.empty()) return {0, 0};
-    PangoLayout* layout = pango_layout_new(detail::measureContext());
+    PangoLayout* layout = pango_layout_new(TextEngine::measureContext());
     TextStyle style;
     style.font = *this;
     style.lines = lines;

@@ -5,12 +5,9 @@
 #include "Canvas.h"
 
 typedef struct _PangoLayout PangoLayout;
-typedef struct _PangoContext PangoContext;
 
 namespace gfx::detail {
 
-// A context for measuring text (scale 2, hinting off, like the renderer).
-PangoContext* measureContext();
 // Returns once the system fonts set up by Font::prepareSystemFonts() are ready (at once without it).
 void waitForSystemFonts();
 // Sets up `layout` for `text` with `style`: width <= 0 or kUnbounded means no wrapping; height

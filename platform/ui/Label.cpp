@@ -80,7 +80,7 @@ gfx::TextStyle Label::fittedTextStyle(const gfx::Rect& rect) const {
     gfx::TextStyle smallest = scaled(full, std::max(minimumScaleFactor.get(), 0.1));
     smallest.lineBreak = gfx::LineBreakMode::TruncateTail;
     const gfx::BoundedText shown =
-        gfx::boundText(text.get(), full.runs, gfx::textCutFor(smallest, rect.width()));
+        gfx::boundText(text.get(), full.runs, gfx::textCutFor(smallest, rect.width(), text.get()));
     const std::string measured(shown.text());
     gfx::TextStyle measuring = full;
     measuring.runs = shown.runs();

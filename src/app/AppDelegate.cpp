@@ -44,6 +44,8 @@ constexpr int kPlatformQQ = 998;
 } // namespace
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const base::Value& /*options*/) {
+    // The tab bar's icons are decoded meanwhile.
+    MainTabBarVC::prepareTabIcons();
     // The session object asks for the login screen through the presenter the login screen installs.
     LoginVC::registerLoginPage();
     // The funds screens open a product's detail, which stands a floor above them.

@@ -12,6 +12,22 @@
 #include "ui/TabBarItem.h"
 #include "ui/View.h"
 
+namespace {
+
+// The tabs: title and icon.
+struct Tab {
+    const char* title;
+    const char* icon;
+};
+constexpr Tab kTabs[] = {{"首页", "ic1"}, {"投资", "ic2"}, {"我的", "ic3"}, {"更多", "ic4"}};
+
+} // namespace
+
+void MainTabBarVC::prepareTabIcons() {
+    for (const Tab& tab : kTabs)
+        AppImages::prepare(tab.icon);
+}
+
 void MainTabBarVC::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
     setUpViewController();
@@ -42,10 +58,10 @@ void MainTabBarVC::setUpViewController() {
         return std::static_pointer_cast<ui::ViewController>(nav);
     };
     std::vector<std::shared_ptr<ui::ViewController>> tabs{
-        wrap(vcHome, "首页", "ic1"),
-        wrap(vcInvest, "投资", "ic2"),
-        wrap(vcMy, "我的", "ic3"),
-        wrap(vcMore, "更多", "ic4"),
+        wrap(vcHome, kTabs[0].title, kTabs[0].icon),
+        wrap(vcInvest, kTabs[1].title, kTabs[1].icon),
+        wrap(vcMy, kTabs[2].title, kTabs[2].icon),
+        wrap(vcMore, kTabs[3].title, kTabs[3].icon),
     };
     tabBar().setTranslucent(false);
     setViewControllers(tabs);

@@ -12,6 +12,10 @@ class MoreVC;
 
 class MainTabBarVC : public ui::TabBarController {
 public:
+    // Starts decoding the tabs' icons on worker threads: the bar takes them decoded, off the
+    // launch's way to its first frame. Main thread only; before the bar is built.
+    static void prepareTabIcons();
+
     std::shared_ptr<HomeVC> vcHome;
     std::shared_ptr<InvestVC> vcInvest;
     std::shared_ptr<MyVC> vcMy;

@@ -32,6 +32,8 @@ std::shared_ptr<gfx::Image> decode(const std::filesystem::path& dir, const std::
     return image;
 }
 
+size_t decodedHere = 0;
+
 bool usable(const std::string& name) {
     std::string safe = base::Paths::safeFileName(name);
     return !safe.empty() && safe == name;
@@ -49,10 +51,15 @@ std::shared_ptr<gfx::Image> named(const std::string& name) {
         preparing().erase(p);
     } else {
         image = decode(folder(), name);
+        ++decodedHere;
     }
     if (!image) image = gfx::Image::named(name);
     cache()[name] = image;
     return image;
+}
+
+size_t decodedOnMainThread() {
+    return decodedHere;
 }
 
 void prepare(const std::string& name) {

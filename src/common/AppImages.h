@@ -16,4 +16,7 @@ std::shared_ptr<gfx::Image> named(const std::string& name);
 // for a large picture a screen will need once an answer has come. Main thread only.
 void prepare(const std::string& name);
 
+// Pictures named() decoded itself, on the main thread, since the start of the process.
+size_t decodedOnMainThread();
+
 } // namespace AppImages

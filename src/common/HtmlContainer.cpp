@@ -11,6 +11,7 @@
 #include "base/Html.h"
 #include "gfx/Canvas.h"
 #include "gfx/TextBounds.h"
+#include "gfx/TextEngine.h"
 
 namespace {
 
@@ -96,8 +97,10 @@ bool HtmlContainer::isWebAddress(const std::string& url) {
 
 HtmlContainer::HtmlContainer(HtmlHost& owner)
     : matching{std::make_shared<HtmlMatching>(base::HtmlBounds{}.combinatorSteps)}, owner_{owner} {
-    fontMap_ = pango_cairo_font_map_get_default();
+    // The app's one font map: the fonts a page asks for are the labels' where they are the same.
+    fontMap_ = gfx::TextEngine::fontMap();
     pango_ = pango_font_map_create_context(fontMap_);
+    drawing_ = pango_font_map_create_context(fontMap_);
 }
 
 HtmlContainer::~HtmlContainer() {
@@ -105,6 +108,7 @@ HtmlContainer::~HtmlContainer() {
     for (auto& f : fonts_)
         if (f && f->description) pango_font_description_free(f->description);
     g_object_unref(pango_);
+    g_object_unref(drawing_);
 }
 
 std::string HtmlContainer::resolve(const std::string& src, const char* base) const {
@@ -174,7 +178,8 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml
     cairo_t* cr = canvas->cairo();
     cairo_save(cr);
     applyClip(cr);
-    PangoLayout* layout = pango_cairo_create_layout(cr);
+    pango_cairo_update_context(cr, drawing_);
+    PangoLayout* layout = pango_layout_new(drawing_);
     pango_layout_set_font_description(layout, f->description);
     const gfx::BoundedText bounded = gfx::boundText(text);
     pango_layout_set_text(layout, bounded.text().data(), int(bounded.text().size()));

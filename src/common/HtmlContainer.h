@@ -130,7 +130,9 @@ private:
 
     HtmlHost& owner_;
     PangoFontMap* fontMap_{nullptr};
+    // Measuring, and drawing (set to the canvas drawn on each time).
     PangoContext* pango_{nullptr};
+    PangoContext* drawing_{nullptr};
     std::vector<std::unique_ptr<HtmlFont>> fonts_;
     std::vector<litehtml::position> clips_;
 };

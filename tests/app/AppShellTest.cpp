@@ -4,6 +4,7 @@
 #include "app/AppTestFixture.h"
 
 #include "AppDelegate.h"
+#include "AppImages.h"
 #include "CommonWebVC.h"
 #include "HtmlView.h"
 #include "LLLockPassword.h"
@@ -36,6 +37,7 @@ template <class T> std::shared_ptr<T> top(const std::shared_ptr<ui::ViewControll
 } // namespace
 
 TEST_F(AppTest, LaunchBuildsTheFourTabsStartsTheServicesAndLoadsTheHomePage) {
+    const size_t decodedBefore = AppImages::decodedOnMainThread();
     launch();
     auto tabBar = tabs();
     ASSERT_TRUE(tabBar);
@@ -44,6 +46,13 @@ TEST_F(AppTest, LaunchBuildsTheFourTabsStartsTheServicesAndLoadsTheHomePage) {
     for (const auto& vc : tabBar->viewControllers())
         titles.push_back(vc->tabBarItem().title());
     EXPECT_EQ(titles, (std::vector<std::string>{"首页", "投资", "我的", "更多"}));
+    // The tabs' icons are the app's pictures, decoded once and not on the main thread.
+    const char* icons[] = {"ic1", "ic2", "ic3", "ic4"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(tabBar->viewControllers()[i]->tabBarItem().image());
+        EXPECT_EQ(tabBar->viewControllers()[i]->tabBarItem().image(), AppImages::named(icons[i]));
+    }
+    EXPECT_EQ(AppImages::decodedOnMainThread(), decodedBefore);
     EXPECT_EQ(tabBar->selectedIndex(), 0u);
     EXPECT_TRUE(driver.hasText("首页"));
 

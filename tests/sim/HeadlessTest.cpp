@@ -740,6 +740,40 @@ TEST_F(ScenarioSteps, DefaultsAtTheTopAreTheStateTheAppLaunchesFrom) {
     EXPECT_EQ(runner.stepsPassed(), 5);
 }
 
+// A default the app would start from already (the key as stored, or missing for null) writes
+// nothing; a change is written, and a write that fails stops the scenario at its line.
+TEST_F(ScenarioSteps, ADefaultThatChangesNothingWritesNothing) {
+    auto& defaults = base::UserDefaults::standard();
+    const fs::path file = dir / "data" / "defaults.json";
+    std::string error;
+    sim::ScriptRunner fresh(dir.string(), {}, [&] { launch(); });
+    ASSERT_TRUE(fresh.run("default JSESSIONID null\ndefault gesture null\n", error)) << error;
+    EXPECT_FALSE(fs::exists(file)) << "nothing to write on a fresh data folder";
+
+    ASSERT_TRUE(defaults.setObject("gesture", "1"));
+    ASSERT_TRUE(defaults.setObject("record", base::Value::parse(R"({"a": [1, 2]})")));
+    // From here on every write fails: a folder stands where the file is written to.
+    fs::remove(file);
+    fs::create_directory(file);
+    sim::ScriptRunner same(dir.string(), {}, [&] { launch(); });
+    ASSERT_TRUE(
+        same.run("default gesture \"1\"\ndefault record {\"a\": [1, 2]}\ndefault JSESSIONID null\n", error))
+        << error;
+    const std::vector<std::pair<std::string, std::string>> changes = {
+        {"default gesture \"0\"\n", "line 1: default gesture: the defaults could not be written"},
+        {"default gesture 1\n", "line 1: default gesture: the defaults could not be written"},
+        {"default record {\"a\": [2, 1]}\n", "line 1: default record: the defaults could not be written"},
+        {"default record null\n", "line 1: default record: the defaults could not be written"},
+        {"default later 5\n", "line 1: default later: the defaults could not be written"},
+    };
+    for (const auto& [script, why] : changes) {
+        SCOPED_TRACE(script);
+        sim::ScriptRunner changing(dir.string(), {}, [&] { launch(); });
+        EXPECT_FALSE(changing.run(script, error));
+        EXPECT_EQ(error, why);
+    }
+}
+
 TEST_F(ScenarioSteps, BackTapsTheBackButtonWhateverItShows) {
     launch();
     sim::ScriptRunner runner(dir.string());

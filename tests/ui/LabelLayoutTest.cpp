@@ -12,6 +12,7 @@
 #include "base/Utf16.h"
 #include "gfx/Canvas.h"
 #include "gfx/TextBounds.h"
+#include "gfx/TextEngine.h"
 #include "ui/Button.h"
 #include "ui/Display.h"
 #include "ui/Label.h"
@@ -51,8 +52,14 @@ TEST(LabelLayout, DrawsAsANewLabelAfterEveryChange) {
         {"text through the setter", [](Label& l) { l.setText("30.00万"); }},
         {"font", [](Label& l) { l.font = gfx::Font::boldSystemFont(14); }},
         {"font size", [](Label& l) { l.font = gfx::Font::systemFont(11); }},
-        {"width", [](Label& l) { l.setFrame({0, 0, 90, 44}); }},
-        {"height", [](Label& l) { l.setFrame({0, 0, 160, 20}); }},
+        {"width",
+         [](Label& l) {
+             l.setFrame({0, 0, 90, 44});
+         }},
+        {"height",
+         [](Label& l) {
+             l.setFrame({0, 0, 160, 20});
+         }},
         {"lines", [](Label& l) { l.numberOfLines = 1; }},
         {"line break",
          [](Label& l) {
@@ -100,8 +107,14 @@ TEST(LabelLayout, ALabelShrinkingItsTextToFitFitsAgainAfterEveryChange) {
     const std::vector<LabelChange> changes = {
         {"longer text", [](Label& l) { l.text = "100.00%"; }},
         {"shorter text", [](Label& l) { l.text = "9%"; }},
-        {"narrower", [](Label& l) { l.setFrame({0, 0, 30, 20}); }},
-        {"wider", [](Label& l) { l.setFrame({0, 0, 120, 20}); }},
+        {"narrower",
+         [](Label& l) {
+             l.setFrame({0, 0, 30, 20});
+         }},
+        {"wider",
+         [](Label& l) {
+             l.setFrame({0, 0, 120, 20});
+         }},
         {"smallest scale", [](Label& l) { l.minimumScaleFactor = 0.9; }},
         {"font size", [](Label& l) { l.font = gfx::Font::systemFont(20); }},
         {"bolder range", [](Label& l) { l.addFont(gfx::Font::boldSystemFont(22), 0, 2); }},
@@ -118,6 +131,25 @@ TEST(LabelLayout, ALabelShrinkingItsTextToFitFitsAgainAfterEveryChange) {
         EXPECT_EQ(pixels(*shown), after);
         EXPECT_EQ(shown->fittedTextStyle(shown->bounds()), fresh->fittedTextStyle(fresh->bounds()));
     }
+}
+
+// A label that shrinks a short text to fit (a rate in its ring) measures no font for its smallest
+// size: the text is whole within any cut of its box; a long text is measured at its smallest.
+TEST(LabelLayout, AShrinkingLabelOfAShortTextMeasuresNoFontAtItsSmallest) {
+    auto label = std::make_shared<Label>(gfx::Rect{0, 0, 40, 20});
+    label->backgroundColor = gfx::Color::white();
+    // A size no other label of the test draws, so its fonts are new.
+    label->font = gfx::Font::systemFont(16.25);
+    label->adjustsFontSizeToFitWidth = true;
+    label->minimumScaleFactor = 0.5;
+    label->text = "63.15%";
+    const size_t before = gfx::TextEngine::narrowestMeasured();
+    pixels(*label);
+    EXPECT_EQ(gfx::TextEngine::narrowestMeasured(), before);
+    EXPECT_LT(label->fittedTextStyle(label->bounds()).font.pointSize, 16.25) << "shrunk to fit";
+    label->text = std::string(200, '6');
+    pixels(*label);
+    EXPECT_EQ(gfx::TextEngine::narrowestMeasured(), before + 1) << "at its smallest size";
 }
 
 TEST(LabelLayout, SizeThatFitsFollowsTheText) {
