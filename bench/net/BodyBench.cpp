@@ -32,23 +32,12 @@
 #include "base/Settings.h"
 #include "net/HttpClient.h"
 #include "net/TransferEngine.h"
+#include "service/HostileBodies.h"
 #include "tls/TestCertificates.h"
 
 namespace {
 
-std::string gzip(const std::string& text) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, uLong(text.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = uInt(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
+using testsupport::gzip;
 
 // `bytes` of 'a' as a zstd frame of RLE blocks (four bytes a 128 KB block).
 std::string zstdBomb(size_t bytes) {

@@ -57,15 +57,40 @@ icu::BreakIterator* graphemeBreaker() {
     return breaker.get();
 }
 
+// The thread's grapheme breaker set on `text` for the length of a scope (the breaker reads the
+// text where it stands); breaker() is null when ICU cannot break it.
+class BrokenText {
+public:
+    explicit BrokenText(std::string_view text) {
+        icu::BreakIterator* breaker = graphemeBreaker();
+        UErrorCode status = U_ZERO_ERROR;
+        if (breaker) utext_ = utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status);
+        if (!utext_) return;
+        setOn_ = breaker;
+        setOn_->setText(utext_, status);
+        if (U_SUCCESS(status)) breaker_ = breaker;
+    }
+    ~BrokenText() {
+        if (setOn_) setOn_->setText(icu::UnicodeString());
+        if (utext_) utext_close(utext_);
+    }
+    BrokenText(const BrokenText&) = delete;
+    BrokenText& operator=(const BrokenText&) = delete;
+
+    icu::BreakIterator* breaker() const { return breaker_; }
+
+private:
+    UText* utext_{nullptr};
+    icu::BreakIterator* setOn_{nullptr};
+    icu::BreakIterator* breaker_{nullptr};
+};
+
 // Calls `grapheme(start, stop)` for the graphemes of `text` (byte offsets) in order until it
 // returns false; a code point each when ICU cannot break the text.
 template <class F> void eachGrapheme(std::string_view text, F&& grapheme) {
-    icu::BreakIterator* breaker = graphemeBreaker();
-    UErrorCode status = U_ZERO_ERROR;
-    UText* utext = breaker ? utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status) : nullptr;
-    if (utext) breaker->setText(utext, status);
-    if (!utext || U_FAILURE(status)) {
-        if (utext) utext_close(utext);
+    const BrokenText broken(text);
+    icu::BreakIterator* breaker = broken.breaker();
+    if (!breaker) {
         for (size_t i = 0; i < text.size();) {
             const size_t start = i;
             base::utf16::nextCodePoint(text, i);
@@ -77,8 +102,6 @@ template <class F> void eachGrapheme(std::string_view text, F&& grapheme) {
     for (int32_t stop = breaker->next(); stop != icu::BreakIterator::DONE;
          start = stop, stop = breaker->next())
         if (!grapheme(size_t(start), size_t(stop))) break;
-    breaker->setText(icu::UnicodeString());
-    utext_close(utext);
 }
 
 const std::vector<TextRun>& noRuns() {
@@ -114,12 +137,9 @@ bool startsWithLineControl(std::string_view text, size_t start) {
 // the text's order.
 std::vector<std::pair<size_t, size_t>> lastGraphemes(std::string_view text, size_t most, bool oneLine) {
     std::vector<std::pair<size_t, size_t>> found;
-    icu::BreakIterator* breaker = graphemeBreaker();
-    UErrorCode status = U_ZERO_ERROR;
-    UText* utext = breaker ? utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status) : nullptr;
-    if (utext) breaker->setText(utext, status);
-    if (!utext || U_FAILURE(status)) {
-        if (utext) utext_close(utext);
+    const BrokenText broken(text);
+    icu::BreakIterator* breaker = broken.breaker();
+    if (!breaker) {
         // A code point each: the starts found from the front, the last `most` kept.
         std::vector<size_t> starts;
         for (size_t i = 0; i < text.size();) {
@@ -144,8 +164,6 @@ std::vector<std::pair<size_t, size_t>> lastGraphemes(std::string_view text, size
         inControls = control;
         found.emplace_back(size_t(start), size_t(stop));
     }
-    breaker->setText(icu::UnicodeString());
-    utext_close(utext);
     std::reverse(found.begin(), found.end());
     return found;
 }

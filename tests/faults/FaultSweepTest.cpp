@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "FundsTestSupport.h"
+#include "RoadSweepHost.h"
 
 #include "CommonWebVC.h"
 #include "FilterInvestmentVC.h"
@@ -168,8 +168,7 @@ bool outcomeUnknown(Fault fault) {
     return fault == Fault::TimedOut || fault == Fault::Dropped || fault == Fault::NotJson;
 }
 
-class FaultSweep : public fundstest::FundsTest,
-                   public roadsweep::Host,
+class FaultSweep : public roadsweep::AppHost,
                    public ::testing::WithParamInterface<std::tuple<size_t, Fault>> {
 public:
     // Types `text` into `field` and remembers it: the sweep checks it is still there.
@@ -187,42 +186,13 @@ public:
         top->qxPushViewController(screen, false);
         driver.settle();
     }
-    template <class T> std::shared_ptr<T> top() const { return topAs<T>(); }
-    template <class T> std::shared_ptr<T> awaitTop() { return waitForTop<T>(); }
-    std::shared_ptr<ui::ViewController> topScreenNow() const override { return topScreen(); }
-    std::shared_ptr<ui::ViewController>
-    awaitTopScreen(const std::function<bool(const std::shared_ptr<ui::ViewController>&)>& is) override {
-        std::shared_ptr<ui::ViewController> found;
-        advanceUntil(3.0, [&] { return is(found = topScreen()); });
-        return is(found) ? found : nullptr;
-    }
-    // The My tab while logged out, with the login screen it brings up.
-    void openLogin() override {
-        openMyTabLoggedOut();
-        ASSERT_TRUE(awaitTop<LoginVC>());
-    }
     void tap(const std::shared_ptr<ui::View>& view) override { ASSERT_TRUE(driver.tap(view)); }
     void tapText(const std::string& text) override { ASSERT_TRUE(driver.tapText(text)); }
-    // Waits until every request sent so far has been answered.
-    void settle() override {
-        waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
-        driver.advance(0.5);
-    }
-    void advance(double seconds) override { driver.advance(seconds); }
-    // Waits for the answers and lets the toasts they brought go (a toast takes the touches).
-    void settleQuietly() override {
-        settle();
-        driver.advance(2.0);
-    }
-    // The logged-in user passes the real-name check at the service.
-    void certify() override { certifyAtTheService(""); }
-    testsupport::UiDriver& ui() override { return driver; }
     // Waits until a web page's load has ended (its overlay takes the touches until then).
     void awaitPage() {
         waitFor([this] { return !anyLoading(); });
         driver.advance(0.6);
     }
-    base::Value detailOf(const std::string& borrowEid) override { return productDetail(borrowEid); }
     void pullDown(const std::shared_ptr<ui::TableView>& table) { driver.pull(*table, 200); }
     void tapRow(ui::TableView& table, ui::IndexPath row) { ASSERT_TRUE(driver.tapRow(table, row)); }
     template <class T> std::shared_ptr<T> find() const { return driver.find<T>(); }
@@ -232,37 +202,11 @@ public:
         ASSERT_FALSE(items.empty());
         tap(items.back()->customView());
     }
-    // Album pictures for the screens that upload one.
-    void useFakeAlbum() override {
-        auto picker = std::make_shared<services::FakeImagePicker>();
-        picker->nextImage = std::make_shared<gfx::Image>(60, 40);
-        services::ImagePicker::setShared(picker);
-    }
-    // The stand-in's own answer of `path` with `form`, for the demo user.
-    base::Value demoAnswer(const std::string& path, const base::Value& form) override {
-        return answerOf(path, Screen::User::Demo, form);
-    }
 
 protected:
     void TearDown() override {
         typed_.clear();
-        services::ImagePicker::setShared(nullptr);
-        FundsTest::TearDown();
-    }
-
-    // The stand-in's own answer of `path` for `user` and `form`.
-    base::Value answerOf(const std::string& path, Screen::User user, const base::Value& form) {
-        base::Value body;
-        service->service().withApi([&](service::Api& api) {
-            service::Call call;
-            call.path = path;
-            for (auto it = form.begin(); it != form.end(); ++it)
-                call.form[it.key()] = base::text(it.value());
-            if (user == Screen::User::Demo) call.user = api.store.user(TestService::kDemoPhone);
-            if (user == Screen::User::New) call.user = api.store.user(TestService::kNewUserPhone);
-            body = api.endpoints.at(path).handle(call).body;
-        });
-        return body;
+        AppHost::TearDown();
     }
 
     service::Fault faultFor(Fault fault, const std::string& path) {

@@ -37,6 +37,7 @@
 #include "net/CookieStore.h"
 #include "net/HttpClient.h"
 #include "net/TransferEngine.h"
+#include "service/HostileBodies.h"
 #include "service/TestService.h"
 #include "tls/TestCertificates.h"
 #include "ui/NavigationController.h"
@@ -66,6 +67,7 @@ namespace {
 
 using net::ErrorKind;
 using net::HttpClient;
+using testsupport::gzip;
 
 // What one request ended with.
 struct Outcome {
@@ -148,20 +150,6 @@ protected:
     std::thread thread_;
     int ownPort_{0};
 };
-
-std::string gzip(const std::string& text) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, uLong(text.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = uInt(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // A zstd frame of the bytes `blocks` describe, as a service may send a page with "Content-Encoding:
 // zstd": each block either `count` copies of one byte (an RLE block: four bytes of the frame) or a

@@ -35,7 +35,7 @@
 #include <tuple>
 #include <vector>
 
-#include "FundsTestSupport.h"
+#include "RoadSweepHost.h"
 
 #include "BaseViewController.h"
 #include "HomeVC.h"
@@ -196,24 +196,10 @@ struct Row {
     std::optional<std::string> unknown = std::nullopt;
 };
 
-class Sweep : public fundstest::FundsTest,
-              public roadsweep::Host,
+class Sweep : public roadsweep::AppHost,
               public ::testing::WithParamInterface<std::tuple<size_t, Interference>> {
 public:
     void pushScreen(const std::shared_ptr<ui::ViewController>& screen) override { push(screen); }
-    std::shared_ptr<ui::ViewController> topScreenNow() const override { return topScreen(); }
-    std::shared_ptr<ui::ViewController>
-    awaitTopScreen(const std::function<bool(const std::shared_ptr<ui::ViewController>&)>& is) override {
-        std::shared_ptr<ui::ViewController> found;
-        advanceUntil(3.0, [&] { return is(found = topScreen()); });
-        return is(found) ? found : nullptr;
-    }
-    template <class T> std::shared_ptr<T> top() const { return topAs<T>(); }
-    template <class T> std::shared_ptr<T> awaitTop() { return waitForTop<T>(); }
-    void openLogin() override {
-        openMyTabLoggedOut();
-        ASSERT_TRUE(awaitTop<LoginVC>());
-    }
     // A tap that must reach its view, except when the cell taps again on purpose: then an overlay
     // or a screen that came meanwhile may take it.
     void tap(const std::shared_ptr<ui::View>& view) override {
@@ -238,17 +224,6 @@ public:
     void type(const std::weak_ptr<ui::TextField>& field, const std::string& text) {
         type(field.lock(), text);
     }
-    void settle() override {
-        waitFor([] { return net::HttpClient::unansweredRequests() == 0; });
-        driver.advance(0.5);
-    }
-    void settleQuietly() override {
-        settle();
-        driver.advance(2.0);
-    }
-    void advance(double seconds) override { driver.advance(seconds); }
-    void certify() override { certifyAtTheService(""); }
-    base::Value detailOf(const std::string& borrowEid) override { return productDetail(borrowEid); }
     void tapRightBarButton() override {
         auto items = topScreen()->navigationItem().rightBarButtonItems();
         if (items.empty()) {
@@ -256,23 +231,6 @@ public:
             return;
         }
         tap(items.back()->customView());
-    }
-    void useFakeAlbum() override {
-        auto picker = std::make_shared<services::FakeImagePicker>();
-        picker->nextImage = std::make_shared<gfx::Image>(60, 40);
-        services::ImagePicker::setShared(picker);
-    }
-    base::Value demoAnswer(const std::string& path, const base::Value& form) override {
-        base::Value body;
-        service->service().withApi([&](service::Api& api) {
-            service::Call call;
-            call.path = path;
-            for (auto it = form.begin(); it != form.end(); ++it)
-                call.form[it.key()] = base::text(it.value());
-            call.user = api.store.user(TestService::kDemoPhone);
-            body = api.endpoints.at(path).handle(call).body;
-        });
-        return body;
     }
     // Posts of a notification since the cell began.
     int posts(const std::string& name) const {
@@ -283,7 +241,6 @@ public:
     template <class T> bool shows() const { return driver.find<T>() != nullptr; }
     std::shared_ptr<ui::NavigationController> stack() const { return selectedStack(); }
     using FundsTest::topScreen;
-    testsupport::UiDriver& ui() override { return driver; }
     // Waits until the action has sent `count` requests of its row's path.
     void awaitSent(const std::string& path, size_t count) {
         waitFor([&] { return sent(path) >= sentAtAct_ + count; });
@@ -346,8 +303,7 @@ protected:
         net::Reachability::setTestStatus(std::nullopt);
         gate_.release();
         observations_.clear();
-        services::ImagePicker::setShared(nullptr);
-        FundsTest::TearDown();
+        AppHost::TearDown();
     }
 
     void start(const Row& row) {

@@ -43,6 +43,7 @@
 namespace {
 
 using simtest::freshSession;
+using simtest::OneScreenDelegate;
 using simtest::pushMouse;
 using simtest::VirtualDisplay;
 
@@ -71,20 +72,6 @@ protected:
             ui::TouchUpInside);
         view()->addSubview(button);
     }
-};
-
-// A window whose root is one screen of the test.
-template <class Screen> class OneScreenDelegate : public ui::ApplicationDelegate {
-public:
-    bool didFinishLaunching(ui::Application&, const base::Value&) override {
-        screen = std::make_shared<Screen>();
-        window = std::make_shared<ui::Window>();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        return true;
-    }
-    std::shared_ptr<Screen> screen;
-    std::shared_ptr<ui::Window> window;
 };
 
 // Outcomes of the desktop session, as the child process's exit code.

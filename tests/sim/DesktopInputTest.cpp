@@ -43,6 +43,7 @@
 namespace desktop_input {
 
 using simtest::freshSession;
+using simtest::OneScreenDelegate;
 using simtest::pushComposition;
 using simtest::pushKey;
 using simtest::pushLongComposition;
@@ -111,19 +112,6 @@ protected:
 
 private:
     std::shared_ptr<PhoneRules> rules_ = std::make_shared<PhoneRules>();
-};
-
-template <class Screen> class OneScreenDelegate : public ui::ApplicationDelegate {
-public:
-    bool didFinishLaunching(ui::Application&, const base::Value&) override {
-        screen = std::make_shared<Screen>();
-        window = std::make_shared<ui::Window>();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        return true;
-    }
-    std::shared_ptr<Screen> screen;
-    std::shared_ptr<ui::Window> window;
 };
 
 void settle(sim::DesktopHost& host) {

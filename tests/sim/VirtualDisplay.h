@@ -1,7 +1,7 @@
 #pragma once
 // What the desktop host's tests share: a virtual X server for the length of one test, a fresh
-// session for the host in a child process, and SDL events sent to the window as a person's mouse
-// and keyboard would send them.
+// session for the host in a child process, a window of one screen, and SDL events sent to the window as a
+// person's mouse and keyboard would send them.
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -21,6 +21,7 @@
 #include "base/RunLoop.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
+#include "ui/Window.h"
 
 extern char** environ;
 
@@ -168,5 +169,19 @@ inline void pushLongComposition(unsigned windowId, const std::string& text, int 
     e.editExt.length = 0;
     SDL_PushEvent(&e);
 }
+
+// A window whose root is one screen of the test.
+template <class Screen> class OneScreenDelegate : public ui::ApplicationDelegate {
+public:
+    bool didFinishLaunching(ui::Application&, const base::Value&) override {
+        screen = std::make_shared<Screen>();
+        window = std::make_shared<ui::Window>();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        return true;
+    }
+    std::shared_ptr<Screen> screen;
+    std::shared_ptr<ui::Window> window;
+};
 
 } // namespace simtest

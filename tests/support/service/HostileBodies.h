@@ -1,6 +1,8 @@
 #pragma once
 // Bodies the hostile-content tests and benches serve from the stand-in: text repeated to a size,
-// and a picture of one pixel.
+// text as a gzip stream (as a service sends "Content-Encoding: gzip"), and a picture of one pixel.
+#include <zlib.h>
+
 #include <string>
 
 namespace testsupport {
@@ -11,6 +13,21 @@ inline std::string repeat(const std::string& s, size_t n) {
     out.reserve(s.size() * n);
     for (size_t i = 0; i < n; ++i)
         out += s;
+    return out;
+}
+
+// `text` as one gzip stream, compressed as tightly as zlib can.
+inline std::string gzip(const std::string& text) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(text.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
     return out;
 }
 
