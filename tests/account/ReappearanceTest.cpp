@@ -29,11 +29,7 @@ protected:
     }
     // Away and back through the lock screen; the screen under it shows again.
     void leaveAndUnlock() {
-        auto& app = ui::Application::shared();
-        app.enterBackground();
-        app.enterForeground();
-        app.becomeActive();
-        driver.advance(0.5);
+        leaveAndComeBack();
         auto lock = LLLockViewController::presentedLock();
         ASSERT_TRUE(lock);
         drawPattern(lock->lockview, "12369");

@@ -435,14 +435,6 @@ protected:
         base::UserDefaults::standard().setObject("gesture", "1");
         LLLockPassword::saveLockPassword(std::string(kPattern));
     }
-    // To the background and back: a logged-in user meets the lock screen.
-    void backgroundAndBack() {
-        auto& app = ui::Application::shared();
-        app.enterBackground();
-        app.enterForeground();
-        app.becomeActive();
-        driver.advance(0.5);
-    }
     void goOffline() {
         QXNetWorkStatus::sharedNetWorkStatus().netWorkStatus = 0;
         net::Reachability::setTestStatus(net::Reachability::NotReachable);
@@ -518,7 +510,7 @@ protected:
     // in through the My tab, as a person would; the gesture prompt of a first visit is not due.
     void changeSession(const Row& row) {
         if (UserManager::sharedUserManager().isLogin()) {
-            backgroundAndBack();
+            leaveAndComeBack();
             auto lock = LLLockViewController::presentedLock();
             ASSERT_TRUE(lock) << "no lock screen";
             lock->forgetPassWordBtnClick();
@@ -616,7 +608,7 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
             }
             break;
         case Interference::BackgroundAndLock:
-            backgroundAndBack();
+            leaveAndComeBack();
             if (loggedIn) {
                 EXPECT_TRUE(LLLockViewController::presentedLock()) << "no lock screen";
             }
@@ -624,7 +616,7 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
         case Interference::LeaveThenAnswer:
             switch (row.leaving) {
             case Row::Leaving::ForgetLock: {
-                backgroundAndBack();
+                leaveAndComeBack();
                 auto lock = LLLockViewController::presentedLock();
                 ASSERT_TRUE(lock) << "no lock screen";
                 lock->forgetPassWordBtnClick();

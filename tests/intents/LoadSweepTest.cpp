@@ -424,7 +424,8 @@ TEST_P(LoadSweep, TheNewestAskLandsAndNobodysAnswerIsShown) {
     row.open(*this);
     if (HasFatalFailure()) return;
     if (!held()) shot("loads-" + row.name + "-nothing-sent");
-    ASSERT_EQ(gate_.waiting(), 1u) << "the screen sent no " << row.path << " (on " << topScreen()->debugName() << ")";
+    ASSERT_EQ(gate_.waiting(), 1u) << "the screen sent no " << row.path << " (on " << topScreen()->debugName()
+                                   << ")";
     driver.advance(0.5);
 
     if (older) {
@@ -507,11 +508,7 @@ protected:
         if (ending == Ending::LockOut) {
             base::UserDefaults::standard().setObject("gesture", "1");
             LLLockPassword::saveLockPassword(std::string(kPattern));
-            auto& app = ui::Application::shared();
-            app.enterBackground();
-            app.enterForeground();
-            app.becomeActive();
-            driver.advance(0.5);
+            leaveAndComeBack();
             auto lock = LLLockViewController::presentedLock();
             ASSERT_TRUE(lock) << "no lock screen";
             for (int i = 0; i < 5; ++i) {

@@ -131,10 +131,7 @@ TEST_F(PurchaseInFlightTest, AnOutcomeLandingUnderTheLockScreenShowsAboveItAndTh
         ASSERT_TRUE(driver.tap(trade->btnCommit.lock()));
         ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
         // The user leaves the app and comes back: the lock screen covers everything.
-        ui::Application::shared().enterBackground();
-        ui::Application::shared().enterForeground();
-        ui::Application::shared().becomeActive();
-        driver.advance(0.5);
+        leaveAndComeBack();
         ASSERT_TRUE(LLLockViewController::presentedLock());
     }
     gate.release();

@@ -5,7 +5,6 @@
 #include "HtmlView.h"
 #include "LLLockView.h"
 #include "LLLockViewController.h"
-#include "ui/Button.h"
 #include "LoginVC.h"
 #include "MyVC.h"
 #include "UserManager.h"
@@ -21,6 +20,7 @@
 #include "services/FakePushService.h"
 #include "services/FakeShareService.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/RefreshHeader.h"
 #include "ui/TabBarController.h"
@@ -219,6 +219,14 @@ void AppTest::loginSkippingGesturePrompt(const std::string& phone, const std::st
     ASSERT_TRUE(driver.tapText("跳过>"));
     driver.advance(1.0);
     ASSERT_FALSE(LLLockViewController::presentedLock());
+}
+
+void AppTest::leaveAndComeBack() {
+    auto& app = ui::Application::shared();
+    app.enterBackground();
+    app.enterForeground();
+    app.becomeActive();
+    driver.advance(0.5);
 }
 
 void AppTest::drawPattern(const std::shared_ptr<LLLockView>& grid, const std::string& numbers) {

@@ -45,6 +45,9 @@ protected:
     bool waitForLockPrompt();
     // Writes a screenshot to the shots folder.
     void shot(const std::string& name);
+    // The user leaves the app and comes back (background, foreground, active), and half a second
+    // passes: with a gesture password set, the lock screen covers everything.
+    void leaveAndComeBack();
     // One finger over the gesture grid's circles in the order of `numbers` ("1".."9"), then lifted.
     void drawPattern(const std::shared_ptr<LLLockView>& grid, const std::string& numbers);
 
