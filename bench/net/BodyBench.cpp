@@ -33,6 +33,7 @@
 #include "net/HttpClient.h"
 #include "net/TransferEngine.h"
 #include "service/HostileBodies.h"
+#include "service/Listening.h"
 #include "tls/TestCertificates.h"
 
 namespace {
@@ -127,9 +128,7 @@ private:
                 });
         });
         port_ = server_->bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        while (!server_->is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        thread_ = testsupport::listenInBackground(*server_);
         base::Settings::shared().setOverride("caFile", certs.caFile());
     }
     std::string zstdBomb_, gzipBomb_, honest_;

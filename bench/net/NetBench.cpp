@@ -29,6 +29,7 @@
 #include "base/Settings.h"
 #include "base/Value.h"
 #include "net/HttpClient.h"
+#include "service/Listening.h"
 #include "tls/TestCertificates.h"
 
 namespace {
@@ -56,9 +57,7 @@ private:
             res.set_content("{\"code\":\"0\",\"message\":\"\",\"result\":{\"n\":1}}", "application/json");
         });
         port_ = server_->bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        while (!server_->is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        thread_ = testsupport::listenInBackground(*server_);
         base::Settings::shared().setOverride("caFile", certs.caFile());
     }
     std::unique_ptr<httplib::SSLServer> server_;

@@ -30,6 +30,7 @@
 #include "gfx/Image.h"
 #include "net/HttpClient.h"
 #include "net/ImageLoader.h"
+#include "service/Listening.h"
 #include "tls/TestCertificates.h"
 
 namespace {
@@ -78,9 +79,7 @@ private:
             res.set_content(png_, "image/png");
         });
         port_ = server_->bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        while (!server_->is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        thread_ = testsupport::listenInBackground(*server_);
         base::Settings::shared().setOverride("caFile", certs.caFile());
         std::string folder = (fs::temp_directory_path() / "brevanto-picture-bench-XXXXXX").string();
         data_ = ::mkdtemp(folder.data()) ? fs::path(folder)

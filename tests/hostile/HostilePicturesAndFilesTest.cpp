@@ -33,6 +33,7 @@
 #include "gfx/Image.h"
 #include "net/HttpClient.h"
 #include "net/ImageLoader.h"
+#include "service/Listening.h"
 #include "tls/TestCertificates.h"
 #include "ui/NavigationController.h"
 
@@ -103,9 +104,7 @@ public:
             ++served_;
         });
         port_ = server_->bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        while (!server_->is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        thread_ = testsupport::listenInBackground(*server_);
     }
     ~PictureServer() {
         server_->stop();

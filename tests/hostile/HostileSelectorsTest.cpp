@@ -211,8 +211,7 @@ TEST(PageSelectors, RulesThatRanOverGoFromTheWholePage) {
 TEST(PageSelectors, ATouchMatchesWithinABudgetOfItsOwn) {
     testsupport::ManualClockScope clock;
     const std::string page =
-        "<html><head><style>a:hover{color:red}" +
-        repeat("span" + repeat(" div", 100) + " a{color:blue}", 5) +
+        "<html><head><style>a:hover{color:red}" + repeat("span" + repeat(" div", 100) + " a{color:blue}", 5) +
         "</style></head><body style=\"margin:0\">" + repeat("<div>", 120) +
         "<a style=\"display:block;height:600px\" href=\"https://127.0.0.1:1/a\">链接</a>" +
         repeat("</div>", 120) + "</body></html>";

@@ -38,6 +38,7 @@
 #include "net/HttpClient.h"
 #include "net/TransferEngine.h"
 #include "service/HostileBodies.h"
+#include "service/Listening.h"
 #include "service/TestService.h"
 #include "tls/TestCertificates.h"
 #include "ui/NavigationController.h"
@@ -137,9 +138,7 @@ protected:
         routes(*own_);
         ownPort_ = own_->bind_to_any_port("127.0.0.1");
         ASSERT_GT(ownPort_, 0);
-        thread_ = std::thread([this] { own_->listen_after_bind(); });
-        while (!own_->is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        thread_ = testsupport::listenInBackground(*own_);
     }
     std::string own(const std::string& host, const std::string& path) const {
         return "https://" + host + ":" + std::to_string(ownPort_) + path;

@@ -17,6 +17,7 @@
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "net/TransferEngine.h"
+#include "service/Listening.h"
 #include "tls/TestCertificates.h"
 
 namespace nettest {
@@ -60,9 +61,7 @@ protected:
     void start() {
         port_ = server_->bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        while (!server_->is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        thread_ = testsupport::listenInBackground(*server_);
     }
 
     std::string url(const std::string& path) const {

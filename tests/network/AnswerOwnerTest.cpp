@@ -15,6 +15,7 @@
 #include "RequestIntent.h"
 #include "SharedConstants.h"
 #include "UserManager.h"
+#include "service/Listening.h"
 #include "service/TestService.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(AnswerOwnerTest, WhatLeftWithoutAWholeAnswerIsUnknownWhatNeverLeftOrWasRe
               [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "text/plain"); });
     const int plainPort = plain.bind_to_any_port("127.0.0.1");
     ASSERT_GT(plainPort, 0);
-    std::thread plainThread([&] { plain.listen_after_bind(); });
+    std::thread plainThread = testsupport::listenInBackground(plain);
     struct StopPlain {
         httplib::Server& server;
         std::thread& thread;

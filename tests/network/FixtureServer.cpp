@@ -1,4 +1,5 @@
 #include "FixtureServer.h"
+#include "service/Listening.h"
 
 #include "tls/TestCertificates.h"
 
@@ -29,8 +30,7 @@ FixtureServer::FixtureServer()
     server_.Post(".*", serve);
     server_.Get(".*", serve);
     port_ = server_.bind_to_any_port("127.0.0.1");
-    // Connections wait in the backlog until the accept loop runs.
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = testsupport::listenInBackground(server_);
 }
 
 FixtureServer::~FixtureServer() {
