@@ -101,17 +101,9 @@ private:
         auto& certs = testsupport::TestCertificates::shared();
         server_ = std::make_unique<httplib::SSLServer>(certs.certFile().c_str(), certs.keyFile().c_str());
         server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
-        auto serve = [this](const char* path, const std::string& body, const char* coding) {
-            server_->Get(path, [&body, coding](const httplib::Request&, httplib::Response& res) {
-                res.set_header("Content-Encoding", coding);
-                res.set_header("Connection", "close");
-                // A type the server does not compress once more.
-                res.set_content(body, "application/octet-stream");
-            });
-        };
-        serve("/zstd-bomb", zstdBomb_, "zstd");
-        serve("/gzip-bomb", gzipBomb_, "gzip");
-        serve("/honest", honest_, "gzip");
+        testsupport::serveEncoded(*server_, "/zstd-bomb", zstdBomb_, "zstd");
+        testsupport::serveEncoded(*server_, "/gzip-bomb", gzipBomb_, "gzip");
+        testsupport::serveEncoded(*server_, "/honest", honest_, "gzip");
         server_->Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             res.set_header("Connection", "close");
             res.set_content_provider(

@@ -478,18 +478,10 @@ TEST_F(HostileTransfers, ACompressedPageIsRefusedWithinItsBoundHavingInflatedNoM
     ASSERT_LT(page.size(), net::kMaxPageBytes);
     const std::string gzipPage = gzip(page), zstdPage = zstdStored(page);
     startOwn([&](httplib::SSLServer& s) {
-        auto serve = [&s](const char* path, const std::string& body, const char* coding) {
-            // Of a type the test's server does not compress once more.
-            s.Get(path, [&body, coding](const httplib::Request&, httplib::Response& res) {
-                res.set_header("Content-Encoding", coding);
-                res.set_header("Connection", "close");
-                res.set_content(body, "application/octet-stream");
-            });
-        };
-        serve("/zstd-bomb", zstdBombBytes, "zstd");
-        serve("/gzip-bomb", gzipBombBytes, "gzip");
-        serve("/zstd-page", zstdPage, "zstd");
-        serve("/gzip-page", gzipPage, "gzip");
+        testsupport::serveEncoded(s, "/zstd-bomb", zstdBombBytes, "zstd");
+        testsupport::serveEncoded(s, "/gzip-bomb", gzipBombBytes, "gzip");
+        testsupport::serveEncoded(s, "/zstd-page", zstdPage, "zstd");
+        testsupport::serveEncoded(s, "/gzip-page", gzipPage, "gzip");
     });
     struct Row {
         const char* path;
