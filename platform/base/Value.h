@@ -109,4 +109,15 @@ enum class JsonRefusal {
 bool parseJson(std::string_view textIn, Value& out, bool allowFragments = true, JsonRefusal* why = nullptr,
                const JsonBudget& budget = {});
 
+class ArrivingText;
+// parseJson of a text read as it arrives (written by another thread): its shape is read ahead of
+// the parser, and the parser reads no further than a tree that fits the budget of the least length
+// the text will have (its promised length, or what has arrived); past that it waits for more.
+// Returns once the text has ended. A text that ended whole reads exactly as parseJson reads it
+// whole (the same tree, the same refusal, never more held than that budget); one refused as it came
+// is judged whole once it has all come. A text cut short returns false with `out` null and `why`
+// as it was (text.whole() tells the two apart).
+bool parseJson(ArrivingText& text, Value& out, bool allowFragments = true, JsonRefusal* why = nullptr,
+               const JsonBudget& budget = {});
+
 } // namespace base
