@@ -340,4 +340,53 @@ TEST(ArrivingAnswers, ATextCutShortEndsTheReadingAndKeepsNothing) {
     }
 }
 
+// A reading refused as the text comes stops there: nested past the deepest level, or not JSON, the
+// rest of the text (a megabyte here, which never ends) is not read, only waited out.
+TEST(ArrivingAnswers, AReadingRefusedAsItComesReadsNoFurther) {
+    const std::string tail = "[" + std::string(size_t(1) << 20, ' ');
+    struct Case {
+        const char* name;
+        std::string head;
+        bool tree;
+    };
+    const std::vector<Case> cases = {
+        {"a tree nested too deep", jsoncases::nested("[", "", "", base::kMaxJsonDepth + 1), true},
+        {"records nested too deep", "{\"list\":[" + jsoncases::nested("[", "", "", base::kMaxJsonDepth + 1),
+         false},
+        {"records not JSON", "{\"list\":[1,]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.head + tail;
+        std::unique_ptr<char[]> bytes(new char[text.size()]);
+        std::memcpy(bytes.get(), text.data(), text.size());
+        ArrivingText arriving(bytes.get(), std::nullopt, /*wakeBytes=*/1);
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            Value tree;
+            std::vector<RecordList> lists;
+            if (c.tree)
+                base::parseJson(arriving, tree);
+            else
+                base::parseJsonLists(arriving, tree, {{"list"}}, lists);
+            done = true;
+        });
+        // The head, then the tail in pieces of 4 kB, each once the reader waits.
+        size_t at = c.head.size();
+        arriving.arrived(at);
+        while (at < text.size()) {
+            while (!arriving.readerWaits())
+                std::this_thread::yield();
+            at = std::min(text.size(), at + 4096);
+            arriving.arrived(at);
+        }
+        while (!arriving.readerWaits())
+            std::this_thread::yield();
+        EXPECT_LT(arriving.handedWhileArriving(), c.head.size() + (size_t(64) << 10));
+        EXPECT_FALSE(done);
+        arriving.end(false);
+        reader.join();
+    }
+}
+
 } // namespace
