@@ -249,7 +249,6 @@ TEST(ArrivingAnswers, ARefusalAsItArrivesIsTheSameRefusal) {
 // Reading as the text arrives holds no more than reading it whole may: the budget of its whole
 // length, though the length is not known until it has all come (it is waited for).
 TEST(ArrivingAnswers, WhatTheReaderHoldsAsTheTextArrivesStaysWithinItsBudget) {
-    if (!heapbytes::counting()) GTEST_SKIP() << "allocations are not counted in this build";
     const std::vector<ListPath> paths = {{"result", "tenderBorrows"}};
     // What a reading held at most, but for the text it arrived into (the transport's).
     auto held = [](const std::string& text, auto read) {
@@ -271,7 +270,7 @@ TEST(ArrivingAnswers, WhatTheReaderHoldsAsTheTextArrivesStaysWithinItsBudget) {
             EXPECT_EQ(r.taken, c.taken);
             if (!c.taken) EXPECT_EQ(r.why, JsonRefusal::TooCostly);
             r = Read();
-            EXPECT_LE(most, budget) << most / 1048576 << " MB";
+            if (heapbytes::counting()) EXPECT_LE(most, budget) << most / 1048576 << " MB";
         }
     }
     // The tree reader reads no further than a tree within its budget: three million one-digit items
@@ -285,7 +284,8 @@ TEST(ArrivingAnswers, WhatTheReaderHoldsAsTheTextArrivesStaysWithinItsBudget) {
         });
         EXPECT_FALSE(r.taken);
         EXPECT_EQ(r.why, JsonRefusal::TooCostly);
-        EXPECT_LE(most, kAppBudget.treeBytes(items.size())) << most / 1048576 << " MB";
+        if (heapbytes::counting())
+            EXPECT_LE(most, kAppBudget.treeBytes(items.size())) << most / 1048576 << " MB";
     }
 }
 

@@ -59,8 +59,8 @@ class ArrivingAnswers : public nettest::NetFixture {
 protected:
     void SetUp() override {
         NetFixture::SetUp();
-        auto handler = [this](const httplib::Request&, httplib::Response& res) {
-            std::shared_ptr<Sending> s = sending_;
+        auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+            std::shared_ptr<Sending> s = req.path == "/whole" ? wholeSending_ : sending_;
             auto provide = [s](size_t offset, httplib::DataSink& sink) {
                 if (offset >= s->body.size()) {
                     sink.done();
@@ -83,6 +83,7 @@ protected:
         };
         server().Get("/answer", handler);
         server().Post("/answer", handler);
+        server().Get("/whole", handler);
         start();
     }
     void TearDown() override {
@@ -130,6 +131,7 @@ protected:
     }
 
     std::shared_ptr<Sending> sending_;
+    std::shared_ptr<Sending> wholeSending_;
 };
 
 // Read as it arrives: half the answer is read while the other half has not come (and no handler
@@ -298,16 +300,32 @@ TEST_F(ArrivingAnswers, TheEngineEndingMidBodyEndsTheReading) {
     EXPECT_GT(net::detail::answerBytesReadWhileArriving(), readBefore);
 }
 
-// Two large answers at once: one is read as it arrives, the other once it is whole; both read as
-// their whole text does.
-TEST_F(ArrivingAnswers, TwoLargeAnswersAtOnceBothReadWhole) {
+// Two large answers at once: one is read as it arrives, and the other, which comes whole while the
+// first stalls, is read whole and handed over meanwhile; both read as their whole text does.
+TEST_F(ArrivingAnswers, ASecondLargeAnswerIsNotHeldBehindOneThatStalls) {
     const std::string text = listAnswer(20000);
     auto s = serve(text, true, text.size() / 2);
     auto first = ask(true);
     ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= text.size() / 2; }));
-    auto second = ask(true);
+    auto whole = std::make_shared<Sending>();
+    whole->body = text;
+    whole->sendUpTo = text.size();
+    wholeSending_ = whole;
+    auto second = std::make_shared<Outcome>();
+    HttpClient::shared().sendForLists(
+        net::Method::Get, url("/whole"), {}, {}, kLists,
+        [second](int64_t, base::Value&, std::vector<base::RecordList>& records) {
+            second->lists = std::move(records);
+            second->done = true;
+        },
+        [second](int64_t, const net::Error& e) {
+            second->error = e;
+            second->done = true;
+        });
+    ASSERT_TRUE(waitFor([&] { return second->done; }));
+    EXPECT_FALSE(first->done);
     s->sendUpTo = text.size();
-    ASSERT_TRUE(waitFor([&] { return first->done && second->done; }));
+    ASSERT_TRUE(waitFor([&] { return first->done; }));
     for (const auto& out : {first, second}) {
         ASSERT_FALSE(out->error);
         ASSERT_EQ(out->lists.size(), 2u);
