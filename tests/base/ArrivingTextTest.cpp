@@ -273,19 +273,24 @@ TEST(ArrivingAnswers, WhatTheReaderHoldsAsTheTextArrivesStaysWithinItsBudget) {
             if (heapbytes::counting()) EXPECT_LE(most, budget) << most / 1048576 << " MB";
         }
     }
-    // The tree reader reads no further than a tree within its budget: three million one-digit items
-    // make a tree past it, refused having built no more than the budget.
-    const std::string items = jsoncases::costCases()[2].text;
-    for (const bool promised : {false, true}) {
-        SCOPED_TRACE(promised ? "length promised" : "length not promised");
-        Read r;
-        const size_t most = held(items, [&] {
-            r = treeArriving(items, {size_t(1) << 20, promised}, true, kAppBudget);
-        });
-        EXPECT_FALSE(r.taken);
-        EXPECT_EQ(r.why, JsonRefusal::TooCostly);
-        if (heapbytes::counting())
-            EXPECT_LE(most, kAppBudget.treeBytes(items.size())) << most / 1048576 << " MB";
+    // The tree reader reads no further than a tree within its budget, counting an array's block as
+    // it grows beside the one it grows from: three million one-digit items make a tree past it, and
+    // so do two million (whose last block, 32 MB beside 16, would pass their 42 MB as it grows).
+    const std::string threeMillion = jsoncases::costCases()[2].text;
+    const std::string twoMillion =
+        R"({"result":{"list":[)" + jsoncases::repeated("1", (1 << 21) + 1000) + "]}}";
+    for (const std::string* items : {&threeMillion, &twoMillion}) {
+        for (const bool promised : {false, true}) {
+            SCOPED_TRACE(std::to_string(items->size()) + (promised ? " bytes, length promised" : " bytes"));
+            Read r;
+            const size_t most = held(*items, [&] {
+                r = treeArriving(*items, {size_t(1) << 20, promised}, true, kAppBudget);
+            });
+            EXPECT_FALSE(r.taken);
+            EXPECT_EQ(r.why, JsonRefusal::TooCostly);
+            if (heapbytes::counting())
+                EXPECT_LE(most, kAppBudget.treeBytes(items->size())) << most / 1048576 << " MB";
+        }
     }
 }
 
