@@ -299,17 +299,19 @@ void readAsItArrives(StreamedAnswer& answer, const std::vector<base::ListPath>& 
     if (failure) decoded = Decoded();
     // The text goes before the tree is handed on.
     answer.body.clear();
+    // Posted from this thread once the reading has ended, which may be after a test's end (or the
+    // engine's): a handler posted then is dropped, as those of transfers still in flight are.
     if (answer.rc != CURLE_OK) {
         Error error = Error::of(*failure);
         error.sent = answer.requestSent;
-        base::RunLoop::main().post([h = std::move(h), status, error] { h->onFailure(status, error); });
+        base::RunLoop::main().post([h = std::move(h), status, error, epoch = answer.epoch] {
+            if (TransferEngine::shared().epoch() == epoch) h->onFailure(status, error);
+        });
         return;
     }
     base::RunLoop::main().post([h = std::move(h), status, failure,
                                 decoded = std::make_shared<Decoded>(std::move(decoded)),
                                 epoch = answer.epoch] {
-        // A test's end (or the engine's) came meanwhile: the handler is dropped, as those of
-        // transfers still in flight are.
         if (TransferEngine::shared().epoch() != epoch) {
             AnswerReader::shared().post([left = std::move(*decoded)] {});
             return;

@@ -300,6 +300,31 @@ TEST_F(ArrivingAnswers, TheEngineEndingMidBodyEndsTheReading) {
     EXPECT_GT(net::detail::answerBytesReadWhileArriving(), readBefore);
 }
 
+// A transfer that fails while its answer is read has its failure told by the reader once the
+// reading ends; the engine's end (a test's end) coming after that, before the main thread runs the
+// handler, drops it as it drops those of transfers still in flight.
+TEST_F(ArrivingAnswers, AFailureToldAfterTheEnginesEndIsDropped) {
+    const std::string text = listAnswer(20000);
+    auto& engine = net::detail::TransferEngine::shared();
+    for (const bool lists : {true, false}) {
+        SCOPED_TRACE(lists ? "records" : "a tree");
+        const size_t half = text.size() / 2;
+        auto s = serve(text, true, half);
+        auto out = ask(lists);
+        ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= half; }));
+        // Ended here, on the main thread, which then runs no turn of its loop until the reader has
+        // told the failure and let the answer go.
+        EXPECT_EQ(engine.timeOut("/answer"), 1u);
+        for (int i = 0; i < 60000 && net::detail::answerBeingReadWhileArriving() != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(net::detail::answerBeingReadWhileArriving(), 0u);
+        engine.abandonAll();
+        s->cut = true;
+        waitFor([] { return false; }, 0.2);
+        EXPECT_FALSE(out->done) << "a handler ran after the engine's end";
+    }
+}
+
 // Two large answers at once: one is read as it arrives, and the other, which comes whole while the
 // first stalls, is read whole and handed over meanwhile; both read as their whole text does.
 TEST_F(ArrivingAnswers, ASecondLargeAnswerIsNotHeldBehindOneThatStalls) {
