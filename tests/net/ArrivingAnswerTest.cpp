@@ -291,9 +291,12 @@ TEST_F(ArrivingAnswers, TheEngineEndingMidBodyEndsTheReading) {
         waitFor([] { return false; }, 0.2);
         EXPECT_FALSE(out->done);
     }
-    auto s = serve(text, true, text.size());
+    // Held at its half until its reader has read that far, so that it is read as it arrives.
+    auto s = serve(text, true, text.size() / 2);
     const size_t readBefore = net::detail::answerBytesReadWhileArriving();
     auto out = ask(true);
+    ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= text.size() / 2; }));
+    s->sendUpTo = text.size();
     ASSERT_TRUE(waitFor([&] { return out->done; }));
     EXPECT_FALSE(out->error);
     EXPECT_EQ(out->lists.at(0).size(), 20000u);
