@@ -601,7 +601,9 @@ size_t utf8Length(const unsigned char* p, const unsigned char* end) {
     const unsigned char b = p[0];
     const size_t left = size_t(end - p);
     auto tail = [&](size_t i) { return i < left && p[i] >= 0x80 && p[i] <= 0xbf; };
-    auto in = [&](size_t i, unsigned char lo, unsigned char hi) { return i < left && p[i] >= lo && p[i] <= hi; };
+    auto in = [&](size_t i, unsigned char lo, unsigned char hi) {
+        return i < left && p[i] >= lo && p[i] <= hi;
+    };
     if (b >= 0xc2 && b <= 0xdf) return tail(1) ? 2 : 0;
     if (b == 0xe0) return in(1, 0xa0, 0xbf) && tail(2) ? 3 : 0;
     if ((b >= 0xe1 && b <= 0xec) || b == 0xee || b == 0xef) return tail(1) && tail(2) ? 3 : 0;
@@ -696,8 +698,8 @@ void packFloat(char*& out, double d) {
     }
 }
 
-void packLength(char*& out, size_t n, unsigned char fix, size_t fixMost, unsigned char b8,
-                unsigned char b16, unsigned char b32) {
+void packLength(char*& out, size_t n, unsigned char fix, size_t fixMost, unsigned char b8, unsigned char b16,
+                unsigned char b32) {
     if (n <= fixMost) {
         put(out, char(fix | n));
     } else if (b8 && n <= 0xff) {
@@ -831,14 +833,30 @@ private:
             ++p_;
             if (!any()) return false;
             switch (*p_++) {
-            case '"': out.push_back('"'); break;
-            case '\\': out.push_back('\\'); break;
-            case '/': out.push_back('/'); break;
-            case 'b': out.push_back('\b'); break;
-            case 'f': out.push_back('\f'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
+            case '"':
+                out.push_back('"');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case '/':
+                out.push_back('/');
+                break;
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
             case 'u': {
                 uint32_t cp = 0;
                 if (!hex4(cp)) return false;
@@ -907,8 +925,10 @@ private:
             bool fits = true;
             for (const char* d = start + (negative ? 1 : 0); d < p_ && fits; ++d) {
                 const uint64_t v = uint64_t(*d - '0');
-                if (magnitude > (UINT64_MAX - v) / 10) fits = false;
-                else magnitude = magnitude * 10 + v;
+                if (magnitude > (UINT64_MAX - v) / 10)
+                    fits = false;
+                else
+                    magnitude = magnitude * 10 + v;
             }
             if (fits && !negative) {
                 kind = Unsigned;
@@ -917,7 +937,8 @@ private:
             }
             if (fits && magnitude <= uint64_t(INT64_MAX) + 1) {
                 kind = Integer;
-                bits = magnitude == uint64_t(INT64_MAX) + 1 ? uint64_t(INT64_MIN) : uint64_t(-int64_t(magnitude));
+                bits = magnitude == uint64_t(INT64_MAX) + 1 ? uint64_t(INT64_MIN)
+                                                            : uint64_t(-int64_t(magnitude));
                 return true;
             }
         }
@@ -1000,9 +1021,12 @@ private:
             std::string text;
             return string(text) && sink_.string(text);
         }
-        case 't': return literal("true", 4) && sink_.boolean(true);
-        case 'f': return literal("false", 5) && sink_.boolean(false);
-        case 'n': return literal("null", 4) && sink_.null();
+        case 't':
+            return literal("true", 4) && sink_.boolean(true);
+        case 'f':
+            return literal("false", 5) && sink_.boolean(false);
+        case 'n':
+            return literal("null", 4) && sink_.null();
         default: {
             Kind kind{};
             uint64_t bits = 0;
@@ -1163,7 +1187,9 @@ private:
             return root || sink_.elementCost(treecost::string(length));
         }
         if (c == 't' || c == 'f' || c == 'n') {
-            const bool ok = c == 't' ? literal("true", 4) : c == 'f' ? literal("false", 5) : literal("null", 4);
+            const bool ok = c == 't'   ? literal("true", 4)
+                            : c == 'f' ? literal("false", 5)
+                                       : literal("null", 4);
             if (!ok) return false;
             packedMost_ += 1;
             return push({c == 't' ? True : c == 'f' ? False : Null, 0, 0});
@@ -1189,18 +1215,30 @@ private:
     void pack(size_t i, char*& out) {
         const Node& n = nodes_[i];
         switch (n.kind) {
-        case Null: put(out, char(0xc0)); return;
-        case False: put(out, char(0xc2)); return;
-        case True: put(out, char(0xc3)); return;
-        case Unsigned: packUnsigned(out, n.bits); return;
-        case Integer: packInteger(out, int64_t(n.bits)); return;
+        case Null:
+            put(out, char(0xc0));
+            return;
+        case False:
+            put(out, char(0xc2));
+            return;
+        case True:
+            put(out, char(0xc3));
+            return;
+        case Unsigned:
+            packUnsigned(out, n.bits);
+            return;
+        case Integer:
+            packInteger(out, int64_t(n.bits));
+            return;
         case Float: {
             double d = 0;
             std::memcpy(&d, &n.bits, sizeof d);
             packFloat(out, d);
             return;
         }
-        case String: packString(out, text(n)); return;
+        case String:
+            packString(out, text(n));
+            return;
         case Array:
             packLength(out, n.size, 0x90, 15, 0, 0xdc, 0xdd);
             for (size_t c = i + 1; c < n.bits; c = after(c))
@@ -1211,7 +1249,8 @@ private:
             const size_t base = members_.size();
             bool ordered = true;
             for (size_t c = i + 1; c < n.bits; c = after(c + 1)) {
-                if (members_.size() > base && !(text(nodes_[members_.back()]) < text(nodes_[c]))) ordered = false;
+                if (members_.size() > base && !(text(nodes_[members_.back()]) < text(nodes_[c])))
+                    ordered = false;
                 members_.push_back(uint32_t(c));
             }
             auto first = members_.begin() + std::ptrdiff_t(base);

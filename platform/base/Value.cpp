@@ -21,11 +21,13 @@ const Value& nullValue() {
     return v;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string numberText(const Value& v) {
-    if (v.is_number_integer()) return v.is_number_unsigned() ? std::to_string(v.get<uint64_t>())
-                                                             : std::to_string(v.get<int64_t>());
+    if (v.is_number_integer())
+        return v.is_number_unsigned() ? std::to_string(v.get<uint64_t>()) : std::to_string(v.get<int64_t>());
     double d = v.get<double>();
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
@@ -65,9 +67,8 @@ size_t pow2AtLeast(size_t n) {
 } // namespace
 
 size_t JsonBudget::treeBytes(size_t textBytes) const {
-    const size_t relative = textBytes > SIZE_MAX / std::max<size_t>(1, treePerTextByte)
-                                ? SIZE_MAX
-                                : textBytes * treePerTextByte;
+    const size_t relative =
+        textBytes > SIZE_MAX / std::max<size_t>(1, treePerTextByte) ? SIZE_MAX : textBytes * treePerTextByte;
     return std::min(most, std::max(floor, relative));
 }
 
@@ -79,11 +80,21 @@ size_t JsonBudget::recordBytes(size_t textBytes) const {
 }
 
 namespace treecost {
-size_t value() { return kValueBytes; }
-size_t string(size_t length) { return stringBytes(length); }
-size_t member(size_t keyLength) { return kMemberBytes + (keyLength > 15 ? chunk(keyLength + 1) : 0); }
-size_t container(bool object) { return object ? kObjectBytes : kArrayBytes; }
-size_t elements(size_t count) { return count == 0 ? 0 : chunk(kValueBytes * pow2AtLeast(count)); }
+size_t value() {
+    return kValueBytes;
+}
+size_t string(size_t length) {
+    return stringBytes(length);
+}
+size_t member(size_t keyLength) {
+    return kMemberBytes + (keyLength > 15 ? chunk(keyLength + 1) : 0);
+}
+size_t container(bool object) {
+    return object ? kObjectBytes : kArrayBytes;
+}
+size_t elements(size_t count) {
+    return count == 0 ? 0 : chunk(kValueBytes * pow2AtLeast(count));
+}
 } // namespace treecost
 
 namespace {
@@ -231,8 +242,12 @@ JsonShape jsonShape(std::string_view text) {
     return scan.finish();
 }
 
-bool isDictionary(const Value& v) { return v.is_object(); }
-bool isArray(const Value& v) { return v.is_array(); }
+bool isDictionary(const Value& v) {
+    return v.is_object();
+}
+bool isArray(const Value& v) {
+    return v.is_array();
+}
 
 const Value& entry(const Value& v, std::string_view key) {
     if (!v.is_object()) return nullValue();
@@ -246,11 +261,14 @@ std::string text(const Value& v) {
     if (v.is_boolean()) return v.get<bool>() ? "1" : "0";
     return "";
 }
-std::string text(const Value& v, std::string_view key) { return text(entry(v, key)); }
+std::string text(const Value& v, std::string_view key) {
+    return text(entry(v, key));
+}
 
 int64_t integerValue(std::string_view s) {
     size_t i = 0;
-    while (i < s.size() && isBlank(s[i])) ++i;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     // Accumulate as unsigned and saturate like the platform's integer reading.
@@ -258,8 +276,10 @@ int64_t integerValue(std::string_view s) {
     bool overflow = false;
     for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
         uint64_t d = static_cast<uint64_t>(s[i] - '0');
-        if (acc > (std::numeric_limits<uint64_t>::max() - d) / 10) overflow = true;
-        else acc = acc * 10 + d;
+        if (acc > (std::numeric_limits<uint64_t>::max() - d) / 10)
+            overflow = true;
+        else
+            acc = acc * 10 + d;
     }
     constexpr uint64_t maxPos = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (negative) {
@@ -272,22 +292,26 @@ int64_t integerValue(std::string_view s) {
 
 double doubleValue(std::string_view s) {
     size_t i = 0;
-    while (i < s.size() && isBlank(s[i])) ++i;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
     // Take the longest prefix that looks like a decimal number: sign, digits, point, digits, exponent.
     size_t start = i, j = i;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
     size_t digits = 0;
-    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++digits;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+        ++j, ++digits;
     if (j < s.size() && s[j] == '.') {
         ++j;
-        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++digits;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+            ++j, ++digits;
     }
     if (digits == 0) return 0;
     if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
         size_t k = j + 1;
         if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
         if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
-            while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+            while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k])))
+                ++k;
             j = k;
         }
     }
@@ -299,12 +323,14 @@ double doubleValue(std::string_view s) {
 
 bool boolValue(std::string_view s) {
     size_t i = 0;
-    while (i < s.size() && isBlank(s[i])) ++i;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
     if (i >= s.size()) return false;
     char c = s[i];
     if (c == 'Y' || c == 'y' || c == 'T' || c == 't') return true;
     if (c == '+' || c == '-') ++i;
-    while (i < s.size() && s[i] == '0') ++i;
+    while (i < s.size() && s[i] == '0')
+        ++i;
     return i < s.size() && s[i] >= '1' && s[i] <= '9';
 }
 
@@ -329,7 +355,9 @@ int64_t integerValue(const Value& v) {
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
     return 0;
 }
-int64_t integerValue(const Value& v, std::string_view key) { return integerValue(entry(v, key)); }
+int64_t integerValue(const Value& v, std::string_view key) {
+    return integerValue(entry(v, key));
+}
 
 int intValue(const Value& v) {
     int64_t i = integerValue(v);
@@ -337,7 +365,9 @@ int intValue(const Value& v) {
     if (i < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return static_cast<int>(i);
 }
-int intValue(const Value& v, std::string_view key) { return intValue(entry(v, key)); }
+int intValue(const Value& v, std::string_view key) {
+    return intValue(entry(v, key));
+}
 
 double doubleValue(const Value& v) {
     if (v.is_number()) return v.get<double>();
@@ -345,9 +375,15 @@ double doubleValue(const Value& v) {
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
     return 0;
 }
-double doubleValue(const Value& v, std::string_view key) { return doubleValue(entry(v, key)); }
-float floatValue(const Value& v) { return static_cast<float>(doubleValue(v)); }
-float floatValue(const Value& v, std::string_view key) { return floatValue(entry(v, key)); }
+double doubleValue(const Value& v, std::string_view key) {
+    return doubleValue(entry(v, key));
+}
+float floatValue(const Value& v) {
+    return static_cast<float>(doubleValue(v));
+}
+float floatValue(const Value& v, std::string_view key) {
+    return floatValue(entry(v, key));
+}
 
 bool boolValue(const Value& v) {
     if (v.is_boolean()) return v.get<bool>();
@@ -355,7 +391,9 @@ bool boolValue(const Value& v) {
     if (v.is_string()) return boolValue(std::string_view(v.get_ref<const std::string&>()));
     return false;
 }
-bool boolValue(const Value& v, std::string_view key) { return boolValue(entry(v, key)); }
+bool boolValue(const Value& v, std::string_view key) {
+    return boolValue(entry(v, key));
+}
 
 bool parseJson(std::string_view textIn, Value& out, bool allowFragments, JsonRefusal* why,
                const JsonBudget& budget) {

@@ -77,11 +77,11 @@ struct JsonBudget {
 // What the parts of a tree take from the allocator, as jsonShape counts them (nlohmann::json over
 // std::map, std::vector and std::string with glibc's allocator).
 namespace treecost {
-size_t value();                   // a value's own slot (the root's, or an element's in its array)
-size_t string(size_t length);     // a string's object and characters
-size_t member(size_t keyLength);  // an object's member: its node, with its value's slot, and its key
-size_t container(bool object);    // an array's or an object's own object
-size_t elements(size_t count);    // the block of an array of `count` elements, grown by doubling
+size_t value();                  // a value's own slot (the root's, or an element's in its array)
+size_t string(size_t length);    // a string's object and characters
+size_t member(size_t keyLength); // an object's member: its node, with its value's slot, and its key
+size_t container(bool object);   // an array's or an object's own object
+size_t elements(size_t count);   // the block of an array of `count` elements, grown by doubling
 } // namespace treecost
 
 // What reading JSON text found, from the text alone, before any value is built.

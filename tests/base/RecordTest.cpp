@@ -199,8 +199,10 @@ TEST(ListAnswers, ARowReadsTheFieldsItShowsAsTheWholeValueHasThem) {
 // What a row decodes is what it reads: a record padded with a million values costs it two fields
 // of a few bytes, where the whole value decodes them all.
 TEST(ListAnswers, ARowDecodesOnlyTheFieldsItReads) {
-    Value record = {{"borrowTitle", "票据-1"}, {"aPad", Value(std::vector<int>(1000000, 1))},
-                    {"companyName", "公司"}, {"zPad", Value(std::vector<int>(1000000, 2))}};
+    Value record = {{"borrowTitle", "票据-1"},
+                    {"aPad", Value(std::vector<int>(1000000, 1))},
+                    {"companyName", "公司"},
+                    {"zPad", Value(std::vector<int>(1000000, 2))}};
     const base::Record packed(record);
     base::RecordReads::reset();
     const Value row = packed.fields({"borrowTitle", "companyName"});
