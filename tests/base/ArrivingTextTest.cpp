@@ -345,6 +345,20 @@ TEST(ArrivingAnswers, ATextCutShortEndsTheReadingAndKeepsNothing) {
     }
 }
 
+// A text cut short hands its reader nothing more from the moment it is cut, however much had
+// arrived past what the reader was handed: a reading behind the frontier stops there too.
+TEST(ArrivingAnswers, ATextCutShortHandsNothingMore) {
+    const std::string answer = jsoncases::costCases()[1].text; // 3 MB: more than one hand-over
+    ArrivingText text(answer.data(), answer.size(), /*wakeBytes=*/1);
+    text.arrived(answer.size());
+    const size_t handed = text.more(0);
+    ASSERT_GT(handed, 0u);
+    ASSERT_LT(handed, answer.size());
+    text.end(false);
+    EXPECT_EQ(text.more(handed), handed);
+    EXPECT_FALSE(text.whole());
+}
+
 // A reading refused as the text comes stops there: nested past the deepest level, or not JSON, the
 // rest of the text (a megabyte here, which never ends) is not read, only waited out.
 TEST(ArrivingAnswers, AReadingRefusedAsItComesReadsNoFurther) {
