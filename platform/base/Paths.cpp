@@ -112,7 +112,7 @@ std::string Paths::safeFileName(const std::string& name) {
     return base;
 }
 
-bool Paths::writeFileAtomically(const fs::path& file, const std::string& data, unsigned mode) {
+bool Paths::writeFileAtomically(const fs::path& file, std::string_view data, unsigned mode) {
     ensureDir(file.parent_path());
     std::string tmpl = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace base {
 
@@ -23,7 +24,7 @@ public:
     static std::string safeFileName(const std::string& name);
     // Writes `data` to `file` atomically (temp file in the same folder + rename) with `mode`. A link
     // at `file` is replaced, never written through.
-    static bool writeFileAtomically(const std::filesystem::path& file, const std::string& data,
+    static bool writeFileAtomically(const std::filesystem::path& file, std::string_view data,
                                     unsigned mode = 0600);
 
     // The longest file read by default: as long as the longest answer the app takes, from which

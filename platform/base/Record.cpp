@@ -1,5 +1,6 @@
 #include "Record.h"
 
+#include "ArrivingText.h"
 #include "JsonScan.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <locale.h>
 #include <map>
@@ -366,9 +368,12 @@ public:
         size_t tree;    // the tree and the element being read
         size_t records; // the records of every list
         size_t most;    // both together
+        // Of limits that may grow (those of a text still arriving): waits until they have, and
+        // sets them; false when they are final. Unset: they are final.
+        std::function<bool(Limits&)> raise;
     };
     ListReader(Value& root, const std::vector<ListPath>& paths, std::vector<RecordList>& lists,
-               const Limits* limits)
+               Limits* limits)
         : root_(root), paths_(paths), lists_(lists), limits_(limits) {}
 
     // Whether the reading stopped for what it held.
@@ -472,9 +477,13 @@ private:
         if (!limits_) return true;
         // The element as its tree would cost, or what reading it holds, whichever is more.
         const size_t tree = treeBytes_ + std::max(elementBytes_, scratchBytes_);
-        if (tree > limits_->tree || recordBytes_ > limits_->records || tree + recordBytes_ > limits_->most) {
-            tooCostly_ = true;
-            return false;
+        while (tree > limits_->tree || recordBytes_ > limits_->records ||
+               tree + recordBytes_ > limits_->most) {
+            // Limits that may yet grow are waited for; past final ones the reading stops.
+            if (!limits_->raise || !limits_->raise(*limits_)) {
+                tooCostly_ = true;
+                return false;
+            }
         }
         return true;
     }
@@ -516,7 +525,7 @@ private:
     Value& root_;
     const std::vector<ListPath>& paths_;
     std::vector<RecordList>& lists_;
-    const Limits* limits_;
+    Limits* limits_;
     std::vector<Value*> stack_;
     std::vector<std::string> keys_; // keys_[d]: the last key read at depth d (inside d containers)
     Value* objectElement_{nullptr};
@@ -693,14 +702,17 @@ void packString(char*& out, std::string_view s) {
 // end or a NUL byte, a number too large for a double refused), handing the tree around the lists to a
 // ListReader and packing each element of a list straight from the text into its record's MessagePack bytes,
 // as to_msgpack packs the element's tree (keys in order, the later of a key given twice), without building
-// that tree.
+// that tree. A text that arrives is read as far as it has come, the reader waiting there for more (see
+// ArrivingText); it reads as the whole text would.
 class TextReader {
 public:
     TextReader(std::string_view text, ListReader& sink)
         : p_(text.data()), end_(text.data() + text.size()), sink_(sink) {}
+    TextReader(ArrivingText& text, ListReader& sink)
+        : p_(text.data()), end_(text.data()), sink_(sink), arriving_(&text) {}
 
     bool read() {
-        if (end_ - p_ >= 3 && std::memcmp(p_, "\xef\xbb\xbf", 3) == 0) p_ += 3;
+        if (need(3) && std::memcmp(p_, "\xef\xbb\xbf", 3) == 0) p_ += 3;
         if (!value(0)) return false;
         space();
         // A NUL byte where a token would start ends the text, as for nlohmann's reader.
@@ -721,13 +733,32 @@ private:
     };
     static_assert(sizeof(Node) == 16);
 
+    // More of an arriving text, waiting for it: false at the end of the text.
+    bool fill() {
+        if (!arriving_) return false;
+        const char* const start = arriving_->data();
+        const size_t have = size_t(end_ - start);
+        const size_t now = arriving_->more(have);
+        end_ = start + now;
+        return now > have;
+    }
+    // Whether `n` bytes are there from p_ (false: the text ends before).
+    bool need(size_t n) {
+        while (size_t(end_ - p_) < n)
+            if (!fill()) return false;
+        return true;
+    }
+    // Whether a byte is there at p_.
+    bool any() { return p_ < end_ || fill(); }
+
+    // Past white space: p_ is at a byte, or at the end of the text.
     void space() {
-        while (p_ < end_ && jsonscan::isSpace(*p_))
+        while (any() && jsonscan::isSpace(*p_))
             ++p_;
     }
 
     bool literal(const char* word, size_t n) {
-        if (size_t(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        if (!need(n) || std::memcmp(p_, word, n) != 0) return false;
         p_ += n;
         return true;
     }
@@ -738,9 +769,14 @@ private:
         const char* run = p_;
         for (;;) {
             p_ = jsonscan::pastPlain(p_, end_);
-            if (p_ >= end_) return false;
+            if (p_ >= end_) {
+                if (fill()) continue;
+                return false;
+            }
             const auto c = static_cast<unsigned char>(*p_);
             if (c >= 0x80) {
+                // The longest sequence, or what is left of the text.
+                need(4);
                 const size_t n = utf8Length(reinterpret_cast<const unsigned char*>(p_),
                                             reinterpret_cast<const unsigned char*>(end_));
                 if (n == 0) return false;
@@ -754,7 +790,8 @@ private:
                 return true;
             }
             if (c != '\\') return false; // a control character
-            if (++p_ >= end_) return false;
+            ++p_;
+            if (!any()) return false;
             switch (*p_++) {
             case '"':
                 out.push_back('"');
@@ -785,7 +822,7 @@ private:
                 if (!hex4(cp)) return false;
                 if (cp >= 0xd800 && cp <= 0xdbff) {
                     uint32_t low = 0;
-                    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                    if (!need(2) || p_[0] != '\\' || p_[1] != 'u') return false;
                     p_ += 2;
                     if (!hex4(low) || low < 0xdc00 || low > 0xdfff) return false;
                     cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
@@ -803,7 +840,7 @@ private:
     }
 
     bool hex4(uint32_t& cp) {
-        if (end_ - p_ < 4) return false;
+        if (!need(4)) return false;
         cp = 0;
         for (int i = 0; i < 4; ++i) {
             const int d = hexDigit(*p_++);
@@ -819,7 +856,7 @@ private:
         const char* start = p_;
         const bool negative = *p_ == '-';
         if (negative) ++p_;
-        auto digit = [&] { return p_ < end_ && *p_ >= '0' && *p_ <= '9'; };
+        auto digit = [&] { return any() && *p_ >= '0' && *p_ <= '9'; };
         if (!digit()) return false;
         if (*p_ == '0') {
             ++p_;
@@ -828,16 +865,16 @@ private:
                 ++p_;
         }
         bool whole = true;
-        if (p_ < end_ && *p_ == '.') {
+        if (any() && *p_ == '.') {
             ++p_;
             if (!digit()) return false;
             while (digit())
                 ++p_;
             whole = false;
         }
-        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+        if (any() && (*p_ == 'e' || *p_ == 'E')) {
             ++p_;
-            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (any() && (*p_ == '+' || *p_ == '-')) ++p_;
             if (!digit()) return false;
             while (digit())
                 ++p_;
@@ -1203,8 +1240,10 @@ private:
     }
 
     const char* p_;
-    const char* const end_;
+    const char* end_;
     ListReader& sink_;
+    // The text that arrives, or none (the text is all there).
+    ArrivingText* const arriving_{nullptr};
     std::vector<Node> nodes_;
     std::string texts_;
     std::unique_ptr<char[]> packed_;
@@ -1217,45 +1256,32 @@ private:
     std::vector<uint32_t> members_;
 };
 
-bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPath>& paths,
-                    std::vector<RecordList>& lists, bool allowFragments, JsonRefusal* why,
-                    const JsonBudget& budget) {
-    out = Value();
-    lists.assign(paths.size(), RecordList());
+namespace {
+
+// parseJsonLists once `text` has been read counting what it held (`read`: to its end, or to a NUL
+// byte that ended it; else refused, `tooCostly` when for what it held), into `parsed` and `lists`.
+bool judgeLists(std::string_view text, bool read, bool endedAtNul, bool tooCostly, Value& parsed, Value& out,
+                const std::vector<ListPath>& paths, std::vector<RecordList>& lists, bool allowFragments,
+                JsonRefusal* why, const JsonBudget& budget) {
     auto refuse = [&](JsonRefusal reason) {
-        out = Value();
+        parsed = Value();
         lists.assign(paths.size(), RecordList());
         if (why) *why = reason;
         return false;
     };
-    // The bounds of parseJson. The text is read first counting what it holds, against the tree's
-    // budget for the tree and the element being read and its own for the records; what reads so is
-    // what parseJson would read, as the tree it would build (each record takes no more than its
-    // element's tree), and the text need not be weighed whole (but for bytes after a NUL byte that
-    // ended it: parseJson weighs those too). Only a text refused so is weighed as parseJson weighs
-    // it, for its refusal: too deep whatever else (the reading stops at the deepest level allowed),
-    // malformed, or too costly unless its whole tree fits its budget: that one is read again
-    // without counting, since what is held at once (the tree without the lists' elements, one
-    // element, and the records) is no more than that tree.
-    const ListReader::Limits limits{budget.treeBytes(text.size()), budget.recordBytes(text.size()),
-                                    budget.most};
-    Value parsed;
-    bool read = false;
-    {
-        ListReader reader(parsed, paths, lists, &limits);
-        TextReader textReader(text, reader);
-        read = textReader.read();
-        if (read && textReader.endedAtNul() && jsonShape(text).depth > kMaxJsonDepth)
-            return refuse(JsonRefusal::TooDeep);
-        if (!read) {
-            const bool tooCostly = reader.tooCostly();
-            const JsonShape shape = jsonShape(text);
-            if (shape.depth > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
-            if (!tooCostly) return refuse(JsonRefusal::Malformed);
-            if (shape.treeBytes > budget.treeBytes(text.size())) return refuse(JsonRefusal::TooCostly);
-        }
-    }
+    // What reads so is what parseJson would read, as the tree it would build (each record takes no
+    // more than its element's tree), and the text need not be weighed whole (but for bytes after a
+    // NUL byte that ended it: parseJson weighs those too). Only a text refused so is weighed as
+    // parseJson weighs it, for its refusal: too deep whatever else (the reading stops at the
+    // deepest level allowed), malformed, or too costly unless its whole tree fits its budget: that
+    // one is read again without counting, since what is held at once (the tree without the lists'
+    // elements, one element, and the records) is no more than that tree.
+    if (read && endedAtNul && jsonShape(text).depth > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
     if (!read) {
+        const JsonShape shape = jsonShape(text);
+        if (shape.depth > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
+        if (!tooCostly) return refuse(JsonRefusal::Malformed);
+        if (shape.treeBytes > budget.treeBytes(text.size())) return refuse(JsonRefusal::TooCostly);
         parsed = Value();
         lists.assign(paths.size(), RecordList());
         ListReader reader(parsed, paths, lists, nullptr);
@@ -1266,6 +1292,72 @@ bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPat
     if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return refuse(JsonRefusal::Malformed);
     out = std::move(parsed);
     return true;
+}
+
+ListReader::Limits limitsFor(const JsonBudget& budget, size_t textBytes) {
+    return {budget.treeBytes(textBytes), budget.recordBytes(textBytes), budget.most, {}};
+}
+
+} // namespace
+
+bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPath>& paths,
+                    std::vector<RecordList>& lists, bool allowFragments, JsonRefusal* why,
+                    const JsonBudget& budget) {
+    out = Value();
+    lists.assign(paths.size(), RecordList());
+    // The text is read first counting what it holds, against the tree's budget for the tree and the
+    // element being built and its own for the records (see judgeLists).
+    ListReader::Limits limits = limitsFor(budget, text.size());
+    Value parsed;
+    ListReader reader(parsed, paths, lists, &limits);
+    TextReader textReader(text, reader);
+    const bool read = textReader.read();
+    return judgeLists(text, read, textReader.endedAtNul(), reader.tooCostly(), parsed, out, paths, lists,
+                      allowFragments, why, budget);
+}
+
+bool parseJsonLists(ArrivingText& text, Value& out, const std::vector<ListPath>& paths,
+                    std::vector<RecordList>& lists, bool allowFragments, JsonRefusal* why,
+                    const JsonBudget& budget) {
+    out = Value();
+    lists.assign(paths.size(), RecordList());
+    // The budget of the least length the text will have, raised as more of it comes: what passes
+    // it waits for more (or the end) before it is judged past the budget of the whole text.
+    ListReader::Limits limits = limitsFor(budget, text.lowerBound());
+    size_t limitsFrom = text.lowerBound();
+    limits.raise = [&](ListReader::Limits& l) {
+        if (text.ended() && text.lowerBound() == limitsFrom) return false;
+        text.waitPast(limitsFrom);
+        limitsFrom = text.lowerBound();
+        const ListReader::Limits next = limitsFor(budget, limitsFrom);
+        l.tree = next.tree;
+        l.records = next.records;
+        l.most = next.most;
+        return true;
+    };
+    Value parsed;
+    bool read = false, endedAtNul = false, tooCostly = false;
+    {
+        ListReader reader(parsed, paths, lists, &limits);
+        TextReader textReader(text, reader);
+        read = textReader.read();
+        endedAtNul = textReader.endedAtNul();
+        tooCostly = reader.tooCostly();
+    }
+    text.waitEnd();
+    if (!text.whole()) {
+        lists.assign(paths.size(), RecordList());
+        return false;
+    }
+    const std::string_view whole(text.data(), text.size());
+    // Read with the budget of a promised length the text fell short of: read again, whole.
+    if (text.promised() && *text.promised() > whole.size()) {
+        parsed = Value();
+        lists.assign(paths.size(), RecordList());
+        return parseJsonLists(whole, out, paths, lists, allowFragments, why, budget);
+    }
+    return judgeLists(whole, read, endedAtNul, tooCostly, parsed, out, paths, lists, allowFragments, why,
+                      budget);
 }
 
 } // namespace base

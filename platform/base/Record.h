@@ -188,4 +188,15 @@ bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPat
                     std::vector<RecordList>& lists, bool allowFragments = true, JsonRefusal* why = nullptr,
                     const JsonBudget& budget = {});
 
+// parseJsonLists of a text read as it arrives (written by another thread), as parseJson reads one
+// (see Value.h): the reading goes as far as the text has come and waits there; what it holds is
+// counted against the budget of the least length the text will have, and past that waits for more
+// of the text (or its end) before it is judged past the budget of its whole length. Returns once
+// the text has ended: one that ended whole reads exactly as it reads whole (the same tree and
+// records, the same refusal, never more held than that budget); one cut short returns false with
+// nothing read and `why` as it was.
+bool parseJsonLists(ArrivingText& text, Value& out, const std::vector<ListPath>& paths,
+                    std::vector<RecordList>& lists, bool allowFragments = true, JsonRefusal* why = nullptr,
+                    const JsonBudget& budget = {});
+
 } // namespace base

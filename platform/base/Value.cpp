@@ -1,5 +1,6 @@
 #include "Value.h"
 
+#include "ArrivingText.h"
 #include "JsonScan.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -95,86 +97,149 @@ size_t elements(size_t count) {
 }
 } // namespace treecost
 
-JsonShape jsonShape(std::string_view text) {
-    JsonShape shape;
+namespace {
+
+// Reads the shape of JSON text in one pass, resumable where a token may go on past the bytes it was
+// given: a text that arrives in pieces is read piece by piece to the same shape as in one pass.
+class ShapeScan {
+public:
+    // Reads text[at, n) and returns where it stopped: at n, or, unless `final`, at the start of a
+    // token the bytes so far cannot settle (a string without its closing quote, or not yet known to
+    // be a key; a number or word that may go on).
+    size_t scan(const char* text, size_t at, size_t n, bool final) {
+        for (size_t i = at; i < n; ++i) {
+            const char c = text[i];
+            switch (c) {
+            case '"': {
+                // A string read in part before goes on where that reading stopped.
+                const bool resumed = i == pendingAt_;
+                pendingAt_ = kNone;
+                const size_t start = i + 1;
+                size_t j = resumed ? pendingFrom_ : start;
+                while (j < n) {
+                    j = size_t(jsonscan::quoteOrEscape(text + j, text + n) - text);
+                    if (j >= n || text[j] == '"') break;
+                    j += 2; // an escape and the character it escapes
+                }
+                if (j >= n && !final) {
+                    // Past an escape whose character has not come, the escape is read again.
+                    return pend(i, j > n ? n - 1 : n, 0);
+                }
+                const size_t length = std::min(j, n) - start;
+                size_t k = resumed && pendingSpace_ > j ? pendingSpace_ : j + 1;
+                while (k < n && (text[k] == ' ' || text[k] == '\n' || text[k] == '\r' || text[k] == '\t'))
+                    ++k;
+                if (k >= n && !final) return pend(i, j, k);
+                const bool key = k < n && text[k] == ':' && !open_.empty() && open_.back().object;
+                if (key) {
+                    // A member: its node, its key's characters past the node's own 15.
+                    bytes_ += kMemberBytes + (length > 15 ? chunk(length + 1) : 0);
+                    ++open_.back().elements;
+                } else {
+                    bytes_ += stringBytes(length);
+                    if (!open_.empty() && !open_.back().object) ++open_.back().elements;
+                }
+                i = j;
+                break;
+            }
+            case '[':
+            case '{':
+                if (!open_.empty() && !open_.back().object) ++open_.back().elements;
+                bytes_ += c == '[' ? kArrayBytes : kObjectBytes;
+                open_.push_back({c == '{', 0});
+                deepest_ = std::max(deepest_, ++depth_);
+                break;
+            case ']':
+            case '}':
+                closeContainer();
+                break;
+            case ',':
+            case ':':
+            case ' ':
+            case '\n':
+            case '\r':
+            case '\t':
+                break;
+            default: {
+                // A number, true, false or null: its place in its container only. Its characters up
+                // to the next delimiter are one element.
+                size_t e = i == pendingAt_ ? pendingFrom_ : i;
+                pendingAt_ = kNone;
+                while (e + 1 < n && text[e + 1] != ',' && text[e + 1] != ']' && text[e + 1] != '}' &&
+                       text[e + 1] != ' ' && text[e + 1] != '\n' && text[e + 1] != '\r' &&
+                       text[e + 1] != '\t' && text[e + 1] != '"' && text[e + 1] != '[' && text[e + 1] != '{')
+                    ++e;
+                if (e + 1 >= n && !final) return pend(i, e, 0);
+                if (!open_.empty() && !open_.back().object) ++open_.back().elements;
+                i = e;
+                break;
+            }
+            }
+        }
+        return n;
+    }
+
+    // The deepest nesting read so far.
+    int deepest() const { return deepest_; }
+    // What building the tree of the text read so far may hold: its shape, with the blocks of its
+    // open arrays as they stand and, as such a block grows, the one it grows from beside it.
+    size_t held() const {
+        size_t held = bytes_;
+        for (const Open& o : open_) {
+            if (o.object || o.elements == 0) continue;
+            const size_t room = pow2AtLeast(o.elements);
+            held += chunk(kValueBytes * room) + (room > 1 ? chunk(kValueBytes * room / 2) : 0);
+        }
+        return held;
+    }
+    // The shape of the text read, what is open closed as at its end.
+    JsonShape finish() {
+        while (!open_.empty())
+            closeContainer();
+        return JsonShape{deepest_, bytes_};
+    }
+
+private:
     // Per open container: whether it is an object, and its elements so far.
     struct Open {
         bool object;
         size_t elements;
     };
-    std::vector<Open> open;
-    size_t bytes = kValueBytes;
-    int depth = 0;
-    auto closeContainer = [&] {
-        if (open.empty()) return;
-        const Open o = open.back();
-        open.pop_back();
+    void closeContainer() {
+        if (open_.empty()) return;
+        const Open o = open_.back();
+        open_.pop_back();
         // An array's elements sit in one block grown by doubling; an object's members were counted
         // one by one.
-        if (!o.object && o.elements > 0) bytes += chunk(kValueBytes * pow2AtLeast(o.elements));
-        --depth;
-    };
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        switch (c) {
-        case '"': {
-            const size_t start = i + 1;
-            size_t j = start;
-            while (j < n) {
-                j = size_t(jsonscan::quoteOrEscape(text.data() + j, text.data() + n) - text.data());
-                if (j >= n || text[j] == '"') break;
-                j += 2; // an escape and the character it escapes
-            }
-            const size_t length = std::min(j, n) - start;
-            size_t k = j + 1;
-            while (k < n && jsonscan::isSpace(text[k]))
-                ++k;
-            const bool key = k < n && text[k] == ':' && !open.empty() && open.back().object;
-            if (key) {
-                // A member: its node, its key's characters past the node's own 15.
-                bytes += kMemberBytes + (length > 15 ? chunk(length + 1) : 0);
-                ++open.back().elements;
-            } else {
-                bytes += stringBytes(length);
-                if (!open.empty() && !open.back().object) ++open.back().elements;
-            }
-            i = j;
-            break;
-        }
-        case '[':
-        case '{':
-            if (!open.empty() && !open.back().object) ++open.back().elements;
-            bytes += c == '[' ? kArrayBytes : kObjectBytes;
-            open.push_back({c == '{', 0});
-            shape.depth = std::max(shape.depth, ++depth);
-            break;
-        case ']':
-        case '}':
-            closeContainer();
-            break;
-        case ',':
-        case ':':
-        case ' ':
-        case '\n':
-        case '\r':
-        case '\t':
-            break;
-        default:
-            // A number, true, false or null: its place in its container only. Its characters up to
-            // the next delimiter are one element.
-            if (!open.empty() && !open.back().object) ++open.back().elements;
-            while (i + 1 < n && text[i + 1] != ',' && text[i + 1] != ']' && text[i + 1] != '}' &&
-                   text[i + 1] != ' ' && text[i + 1] != '\n' && text[i + 1] != '\r' && text[i + 1] != '\t' &&
-                   text[i + 1] != '"' && text[i + 1] != '[' && text[i + 1] != '{')
-                ++i;
-            break;
-        }
+        if (!o.object && o.elements > 0) bytes_ += chunk(kValueBytes * pow2AtLeast(o.elements));
+        --depth_;
     }
-    while (!open.empty())
-        closeContainer();
-    shape.treeBytes = bytes;
-    return shape;
+
+    // Leaves the token at `at` for the next piece, to be read on from `from` (and a string's white
+    // space after it from `space`): a long one is read once however many pieces it comes in.
+    size_t pend(size_t at, size_t from, size_t space) {
+        pendingAt_ = at;
+        pendingFrom_ = from;
+        pendingSpace_ = space;
+        return at;
+    }
+
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t pendingAt_{kNone};
+    size_t pendingFrom_{0};
+    size_t pendingSpace_{0};
+    std::vector<Open> open_;
+    size_t bytes_{kValueBytes};
+    int depth_{0};
+    int deepest_{0};
+};
+
+} // namespace
+
+JsonShape jsonShape(std::string_view text) {
+    ShapeScan scan;
+    scan.scan(text.data(), 0, text.size(), true);
+    return scan.finish();
 }
 
 bool isDictionary(const Value& v) {
@@ -342,6 +407,176 @@ bool parseJson(std::string_view textIn, Value& out, bool allowFragments, JsonRef
     if (shape.treeBytes > budget.treeBytes(textIn.size())) return refuse(JsonRefusal::TooCostly);
     Value parsed = Value::parse(textIn.begin(), textIn.end(), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) return refuse(JsonRefusal::Malformed);
+    if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return refuse(JsonRefusal::Malformed);
+    out = std::move(parsed);
+    return true;
+}
+
+namespace {
+
+// What the tree reader may read of a text that arrives: the bytes whose shape has been read and
+// whose tree, as it stands, fits the budget of the least length the text will have. The parser
+// reads up to there and asks for more; bytes past a budget not yet known to be enough wait for
+// more of the text (which raises the budget) or its end.
+class ShapeGate {
+public:
+    enum class Halt { None, Ended, Refused };
+
+    ShapeGate(ArrivingText& text, const JsonBudget& budget) : text_{text}, budget_{budget} {}
+
+    const char* data() const { return text_.data(); }
+    // The end of the bytes the parser may read.
+    size_t admitted() const { return admitted_; }
+    Halt halt() const { return halt_; }
+    // Admits more bytes, waiting for them; false when there are no more to admit: the text ended
+    // (or was cut short) and all of it was admitted, or what is read of it is refused.
+    bool admitMore() {
+        const size_t before = admitted_;
+        while (admitted_ == before) {
+            if (halt_ != Halt::None) return false;
+            if (scanned_ > admitted_ && scan_.held() <= budget_.treeBytes(text_.lowerBound())) {
+                admitted_ = scanned_;
+                break;
+            }
+            const size_t now = text_.more(seen_);
+            if (now == seen_) {
+                if (text_.whole() && !final_) {
+                    final_ = true;
+                    scanned_ = scan_.scan(text_.data(), scanned_, seen_, true);
+                    continue;
+                }
+                // Ended: all of it admitted, or its tree past the budget of its length.
+                halt_ = scanned_ > admitted_ ? Halt::Refused : Halt::Ended;
+                return false;
+            }
+            seen_ = now;
+            scanned_ = scan_.scan(text_.data(), scanned_, seen_, false);
+            if (scan_.deepest() > kMaxJsonDepth) {
+                halt_ = Halt::Refused;
+                return false;
+            }
+        }
+        return true;
+    }
+    JsonShape finish() { return scan_.finish(); }
+
+private:
+    ArrivingText& text_;
+    const JsonBudget& budget_;
+    ShapeScan scan_;
+    size_t seen_{0};     // bytes of the text handed over so far
+    size_t scanned_{0};  // bytes whose shape has been read
+    size_t admitted_{0}; // bytes the parser may read
+    bool final_{false};  // the last bytes read as the text's end
+    Halt halt_{Halt::None};
+};
+
+// The parser's reading of the admitted bytes, one character at a time as it reads any text; at
+// the end of them it asks the gate for more.
+class GateIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    GateIterator() = default;
+    explicit GateIterator(ShapeGate& gate) : gate_{&gate}, at_{gate.data()}, end_{gate.data()} {}
+    reference operator*() const { return *at_; }
+    GateIterator& operator++() {
+        ++at_;
+        return *this;
+    }
+    GateIterator operator++(int) {
+        GateIterator before = *this;
+        ++at_;
+        return before;
+    }
+    // Only ever compared with the iterator made without a gate, the end of the text.
+    bool operator==(const GateIterator&) const { return !more(); }
+    bool operator!=(const GateIterator&) const { return more(); }
+
+private:
+    bool more() const {
+        if (at_ < end_) return true;
+        if (!gate_ || !gate_->admitMore()) return false;
+        end_ = gate_->data() + gate_->admitted();
+        return at_ < end_;
+    }
+    ShapeGate* gate_{nullptr};
+    const char* at_{nullptr};
+    mutable const char* end_{nullptr};
+};
+
+// Lets go of a tree a value at a time, the last first, so that nothing is held beside it:
+// destroying a container whole first moves all it holds to a list of its own, which for a tree
+// of millions of values is as much again as the tree.
+void dismantle(Value& root) {
+    std::vector<Value*> path{&root};
+    while (!path.empty()) {
+        Value* v = path.back();
+        if (v->is_array() && !v->empty()) {
+            path.push_back(&v->back());
+            continue;
+        }
+        if (v->is_object() && !v->empty()) {
+            path.push_back(&std::prev(v->end()).value());
+            continue;
+        }
+        path.pop_back();
+        if (path.empty()) {
+            root = Value();
+            break;
+        }
+        Value* parent = path.back();
+        if (parent->is_array()) {
+            parent->get_ref<Value::array_t&>().pop_back();
+        } else {
+            auto& members = parent->get_ref<Value::object_t&>();
+            members.erase(std::prev(members.end()));
+        }
+    }
+}
+
+} // namespace
+
+bool parseJson(ArrivingText& text, Value& out, bool allowFragments, JsonRefusal* why,
+               const JsonBudget& budget) {
+    out = Value();
+    // The tree as parse() builds it, kept by the reading itself: one not taken is let go of here.
+    Value parsed;
+    auto refuse = [&](JsonRefusal reason) {
+        dismantle(parsed);
+        if (why) *why = reason;
+        return false;
+    };
+    ShapeGate gate(text, budget);
+    nlohmann::detail::json_sax_dom_parser<Value> builder(parsed, /*allow_exceptions=*/false);
+    const bool read = Value::sax_parse(GateIterator(gate), GateIterator(), &builder,
+                                       nlohmann::detail::input_format_t::json, /*strict=*/true) &&
+                      !builder.is_errored();
+    if (!read) dismantle(parsed);
+    // The parser may have stopped short of the end (a NUL byte ends its text, a fault ends its
+    // reading): the shape is still read to the end.
+    while (gate.admitMore()) {
+    }
+    text.waitEnd();
+    if (!text.whole()) {
+        dismantle(parsed);
+        return false;
+    }
+    const std::string_view whole(text.data(), text.size());
+    // Refused as it came (too deep, or a tree past the budget of the length it had then), or read
+    // with a budget from a promised length the text fell short of: judged whole, as any text.
+    if (gate.halt() == ShapeGate::Halt::Refused || (text.promised() && *text.promised() > whole.size())) {
+        dismantle(parsed);
+        return parseJson(whole, out, allowFragments, why, budget);
+    }
+    const JsonShape shape = gate.finish();
+    if (shape.depth > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
+    if (shape.treeBytes > budget.treeBytes(whole.size())) return refuse(JsonRefusal::TooCostly);
+    if (!read) return refuse(JsonRefusal::Malformed);
     if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return refuse(JsonRefusal::Malformed);
     out = std::move(parsed);
     return true;

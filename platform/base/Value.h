@@ -77,11 +77,11 @@ struct JsonBudget {
 // What the parts of a tree take from the allocator, as jsonShape counts them (nlohmann::json over
 // std::map, std::vector and std::string with glibc's allocator).
 namespace treecost {
-size_t value();                   // a value's own slot (the root's, or an element's in its array)
-size_t string(size_t length);     // a string's object and characters
-size_t member(size_t keyLength);  // an object's member: its node, with its value's slot, and its key
-size_t container(bool object);    // an array's or an object's own object
-size_t elements(size_t count);    // the block of an array of `count` elements, grown by doubling
+size_t value();                  // a value's own slot (the root's, or an element's in its array)
+size_t string(size_t length);    // a string's object and characters
+size_t member(size_t keyLength); // an object's member: its node, with its value's slot, and its key
+size_t container(bool object);   // an array's or an object's own object
+size_t elements(size_t count);   // the block of an array of `count` elements, grown by doubling
 } // namespace treecost
 
 // What reading JSON text found, from the text alone, before any value is built.
@@ -107,6 +107,17 @@ enum class JsonRefusal {
 // before any of it is built. Every JSON the app reads from outside (answers, defaults, settings,
 // stored records) comes in here.
 bool parseJson(std::string_view textIn, Value& out, bool allowFragments = true, JsonRefusal* why = nullptr,
+               const JsonBudget& budget = {});
+
+class ArrivingText;
+// parseJson of a text read as it arrives (written by another thread): its shape is read ahead of
+// the parser, and the parser reads no further than a tree that fits the budget of the least length
+// the text will have (its promised length, or what has arrived); past that it waits for more.
+// Returns once the text has ended. A text that ended whole reads exactly as parseJson reads it
+// whole (the same tree, the same refusal, never more held than that budget); one refused as it came
+// is judged whole once it has all come. A text cut short returns false with `out` null and `why`
+// as it was (text.whole() tells the two apart).
+bool parseJson(ArrivingText& text, Value& out, bool allowFragments = true, JsonRefusal* why = nullptr,
                const JsonBudget& budget = {});
 
 } // namespace base

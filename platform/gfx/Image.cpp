@@ -71,10 +71,10 @@ void premultiply(unsigned char* px, size_t count) {
     }
 }
 
-bool isPng(const std::string& b) {
+bool isPng(std::string_view b) {
     return b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
 }
-bool isJpeg(const std::string& b) {
+bool isJpeg(std::string_view b) {
     return b.size() >= 3 && (unsigned char)b[0] == 0xFF && (unsigned char)b[1] == 0xD8 &&
            (unsigned char)b[2] == 0xFF;
 }
@@ -93,7 +93,7 @@ uint32_t be32(const unsigned char* p) {
 }
 
 // The size a PNG's header chunk declares; false when the first chunk is not a well-formed header.
-bool readPngHeader(const std::string& bytes, uint32_t& width, uint32_t& height) {
+bool readPngHeader(std::string_view bytes, uint32_t& width, uint32_t& height) {
     if (!isPng(bytes) || bytes.size() < 8 + 12 + 13) return false;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 8;
     if (be32(p) != 13 || std::memcmp(p + 4, "IHDR", 4) != 0) return false;
@@ -137,7 +137,7 @@ int pixelChunkKind(const unsigned char* type) {
 // text chunks cost their lengths' reading, not gigabytes of inflating. Past kMaxPngChunks chunks of
 // any kind, or at a chunk running past the end, the walk stops.
 enum class Walk { Ok, Broken, TooManyChunks };
-Walk walkPng(const std::string& bytes, std::vector<std::pair<size_t, size_t>>& kept, Image::Decoding& d) {
+Walk walkPng(std::string_view bytes, std::vector<std::pair<size_t, size_t>>& kept, Image::Decoding& d) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
     size_t pos = 8;
@@ -223,7 +223,7 @@ void pngEnd(png_structp png, png_infop) {
     return job.ended;
 }
 
-std::shared_ptr<Image> decodePng(const std::string& bytes, uint64_t maxPixels, Image::Decoding& d,
+std::shared_ptr<Image> decodePng(std::string_view bytes, uint64_t maxPixels, Image::Decoding& d,
                                  const std::atomic<bool>* stop) {
     uint32_t width = 0, height = 0;
     if (!readPngHeader(bytes, width, height)) return nullptr;
@@ -293,7 +293,7 @@ void jpegProgress(j_common_ptr info) {
     }
 }
 
-void startJpeg(JpegJob& job, const std::string& bytes, const std::atomic<bool>* stop) {
+void startJpeg(JpegJob& job, std::string_view bytes, const std::atomic<bool>* stop) {
     std::memset(&job, 0, sizeof job);
     job.info.err = jpeg_std_error(&job.errors.mgr);
     job.errors.mgr.error_exit = jpegFail;
@@ -331,7 +331,7 @@ void startJpeg(JpegJob& job, const std::string& bytes, const std::atomic<bool>* 
     return true;
 }
 
-std::shared_ptr<Image> decodeJpeg(const std::string& bytes, uint64_t maxPixels, Image::Decoding& d,
+std::shared_ptr<Image> decodeJpeg(std::string_view bytes, uint64_t maxPixels, Image::Decoding& d,
                                   const std::atomic<bool>* stop) {
     JpegJob job;
     startJpeg(job, bytes, stop);
@@ -514,7 +514,7 @@ bool Image::isOpaque() const {
     return opaque;
 }
 
-Image::Header Image::readHeader(const std::string& bytes, uint64_t maxPixels, int* width, int* height) {
+Image::Header Image::readHeader(std::string_view bytes, uint64_t maxPixels, int* width, int* height) {
     uint64_t w = 0, h = 0;
     if (isPng(bytes)) {
         uint32_t pw = 0, ph = 0;
@@ -536,7 +536,7 @@ Image::Header Image::readHeader(const std::string& bytes, uint64_t maxPixels, in
     return fits(w, h, maxPixels) ? Header::Fits : Header::TooLarge;
 }
 
-std::shared_ptr<Image> Image::decode(const std::string& bytes, uint64_t maxPixels, Decoding* decoding,
+std::shared_ptr<Image> Image::decode(std::string_view bytes, uint64_t maxPixels, Decoding* decoding,
                                      const std::atomic<bool>* stop) {
     Decoding d;
     std::shared_ptr<Image> image;
@@ -548,7 +548,7 @@ std::shared_ptr<Image> Image::decode(const std::string& bytes, uint64_t maxPixel
     return image;
 }
 
-std::shared_ptr<Image> Image::fromData(const std::string& bytes, uint64_t maxPixels) {
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, uint64_t maxPixels) {
     return decode(bytes, maxPixels);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Color.h"
@@ -58,7 +59,7 @@ public:
         TooLarge,   // a PNG or JPEG whose declared pixel count passes the budget
         NotAnImage, // neither, or a header that cannot be read
     };
-    static Header readHeader(const std::string& bytes, uint64_t maxPixels, int* width = nullptr,
+    static Header readHeader(std::string_view bytes, uint64_t maxPixels, int* width = nullptr,
                              int* height = nullptr);
 
     // Budgets of the work a picture may give its decoder, past its pixels:
@@ -85,11 +86,11 @@ public:
     // PNG or JPEG bytes decoded within `maxPixels` and the budgets above, in one pass over the
     // bytes; nullptr when they are neither, cannot be decoded, or are refused. `stop`, when set
     // from another thread, ends the decoding at its next row (a process that exits).
-    static std::shared_ptr<Image> decode(const std::string& bytes, uint64_t maxPixels,
+    static std::shared_ptr<Image> decode(std::string_view bytes, uint64_t maxPixels,
                                          Decoding* decoding = nullptr,
                                          const std::atomic<bool>* stop = nullptr);
     // decode() without its report.
-    static std::shared_ptr<Image> fromData(const std::string& bytes, uint64_t maxPixels = kMaxPixels);
+    static std::shared_ptr<Image> fromData(std::string_view bytes, uint64_t maxPixels = kMaxPixels);
     // A PNG or JPEG file; nullptr when missing, undecodable, not a regular file (a link is not
     // followed; a FIFO or a device is not opened), or longer than kMaxFileBytes. "@2x" in the name
     // sets scale 2.

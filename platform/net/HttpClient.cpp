@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -113,17 +114,60 @@ public:
         }
         wake_.notify_one();
     }
+    // Starts `read` on the thread kept for answers read as they arrive; false while that thread
+    // reads another (this answer is then read once it is whole). `arriving` is cut short if the
+    // process ends first.
+    bool readAsItArrives(const std::shared_ptr<detail::ArrivingBody>& arriving, std::function<void()> read) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_ || streamBusy_) return false;
+            streamBusy_ = true;
+            streamed_ = arriving;
+            streamJob_ = std::move(read);
+            if (!streamThread_.joinable()) streamThread_ = std::thread([this] { runStreamed(); });
+        }
+        streamWake_.notify_one();
+        return true;
+    }
+    // The bytes the answer being read as it arrives has been handed while its transfer ran (0
+    // when none is).
+    size_t readWhileArriving() {
+        std::lock_guard lock(mutex_);
+        auto arriving = streamed_.lock();
+        return arriving ? arriving->text.handedWhileArriving() : 0;
+    }
     ~AnswerReader() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            if (auto arriving = streamed_.lock()) arriving->text.end(false);
         }
         wake_.notify_one();
+        streamWake_.notify_one();
         if (thread_.joinable()) thread_.join();
+        if (streamThread_.joinable()) streamThread_.join();
     }
 
 private:
     AnswerReader() : thread_([this] { run(); }) {}
+    void runStreamed() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                streamWake_.wait(lock, [this] { return stopping_ || streamJob_; });
+                if (!streamJob_) return;
+                job = std::move(streamJob_);
+                streamJob_ = nullptr;
+            }
+            job();
+            // What the reading held goes here, before the thread takes another.
+            job = nullptr;
+            std::lock_guard lock(mutex_);
+            streamBusy_ = false;
+            streamed_.reset();
+        }
+    }
     void run() {
         for (;;) {
             std::function<void()> job;
@@ -143,7 +187,27 @@ private:
     bool trimWaiting_{false};
     bool stopping_{false};
     std::thread thread_;
+    // The answer read as it arrives, on a thread of its own: one at a time.
+    std::condition_variable streamWake_;
+    std::function<void()> streamJob_;
+    bool streamBusy_{false};
+    std::weak_ptr<detail::ArrivingBody> streamed_;
+    std::thread streamThread_;
 };
+
+// The success rule up to the parsing; `parse` reads a body that is not blank.
+template <typename Parse>
+std::optional<ErrorKind> decodeWith(long status, const std::string& contentType, std::string_view body,
+                                    Parse&& parse) {
+    const bool blank = body.empty() || body == " ";
+    if (status < 200 || status > 299) return ErrorKind::BadStatus;
+    if (!isJsonType(contentType) && !(contentType.empty() && blank))
+        return ErrorKind::UnacceptableContentType;
+    base::JsonRefusal why{};
+    if (!blank && !parse(why))
+        return why == base::JsonRefusal::TooCostly ? ErrorKind::TooLarge : ErrorKind::NotJson;
+    return std::nullopt;
+}
 
 // An answer read: its tree, and the records of its lists for a list request.
 struct Decoded {
@@ -181,10 +245,120 @@ void deliverAnswer(const std::shared_ptr<Handlers>& h, int64_t status, std::opti
     AnswerReader::shared().giveMemoryBack();
 }
 
+// Bytes of answers handed to their reader while their transfer ran, in all.
+std::atomic<size_t> bytesReadWhileArriving{0};
+std::atomic<bool> readingAsTheyArrive{true};
+
+// An answer read as it arrives, on the answer reader's thread for it: the reading begins with the
+// body's first large piece and ends with the transfer. The transfer's end, with what its handler
+// needs, is set here before the text is ended; a transfer that goes without one (abandoned) leaves
+// it unset.
+struct StreamedAnswer : detail::ArrivingBody {
+    using ArrivingBody::ArrivingBody;
+    // The transfer's end.
+    std::shared_ptr<Handlers> handlers;
+    CURLcode rc{CURLE_OK};
+    int64_t status{0};
+    std::string contentType;
+    bool requestSent{false};
+    uint64_t epoch{0};
+};
+
+// Reads `answer` as it arrives, then hands its outcome to the main thread as deliverJson does: the
+// handler runs once the transfer has ended, with the result reading the whole body would have had.
+// Whatever the reading held is let go before a handler runs.
+void readAsItArrives(StreamedAnswer& answer, const std::vector<base::ListPath>& paths, bool lists,
+                     bool allowFragments) {
+    Decoded decoded;
+    base::JsonRefusal why{};
+    // Both return once the transfer has ended.
+    const bool read =
+        lists ? base::parseJsonLists(answer.text, decoded.answer, paths, decoded.lists, allowFragments, &why)
+              : base::parseJson(answer.text, decoded.answer, allowFragments, &why);
+    bytesReadWhileArriving += answer.text.handedWhileArriving();
+    std::shared_ptr<Handlers> h = std::move(answer.handlers);
+    const int64_t status = answer.status;
+    if (!h) {
+        // Abandoned: nobody is told.
+        answer.body.clear();
+        return;
+    }
+    std::optional<ErrorKind> failure;
+    if (answer.rc != CURLE_OK) {
+        failure = kindOf(answer.rc);
+    } else if (!read) {
+        // The rule's own refusals come first, as for a body read whole.
+        failure = decodeWith(status, answer.contentType, answer.body.view(), [&](base::JsonRefusal& r) {
+            r = why;
+            return false;
+        });
+    } else {
+        failure = decodeWith(status, answer.contentType, answer.body.view(),
+                             [](base::JsonRefusal&) { return true; });
+    }
+    if (failure) decoded = Decoded();
+    // The text goes before the tree is handed on.
+    answer.body.clear();
+    // Posted from this thread once the reading has ended, which may be after a test's end (or the
+    // engine's): a handler posted then is dropped, as those of transfers still in flight are.
+    if (answer.rc != CURLE_OK) {
+        Error error = Error::of(*failure);
+        error.sent = answer.requestSent;
+        base::RunLoop::main().post([h = std::move(h), status, error, epoch = answer.epoch] {
+            if (TransferEngine::shared().epoch() == epoch) h->onFailure(status, error);
+        });
+        return;
+    }
+    base::RunLoop::main().post([h = std::move(h), status, failure,
+                                decoded = std::make_shared<Decoded>(std::move(decoded)),
+                                epoch = answer.epoch] {
+        if (TransferEngine::shared().epoch() != epoch) {
+            AnswerReader::shared().post([left = std::move(*decoded)] {});
+            return;
+        }
+        deliverAnswer(h, status, failure, *decoded);
+    });
+}
+
+// Has a large JSON answer to the transfer read as it arrives (see Transfer::onLargeBody), when the
+// reader's thread for such answers is free.
+void readLargeAnswersAsTheyArrive(Transfer& t, const Handlers& handlers, bool allowFragments) {
+    t.largeFrom = kReadOffMainThreadBytes;
+    t.onLargeBody = [paths = handlers.listPaths, lists = bool(handlers.onListSuccess),
+                     allowFragments](const Transfer& t) -> std::shared_ptr<detail::ArrivingBody> {
+        // Only a body the success rule would parse.
+        if (!readingAsTheyArrive) return nullptr;
+        if (t.currentStatus < 200 || t.currentStatus > 299 || !isJsonType(t.contentType)) return nullptr;
+        auto answer =
+            std::make_shared<StreamedAnswer>(t.body.data(), t.heldToLength() ? t.announced : std::nullopt);
+        const bool started =
+            AnswerReader::shared().readAsItArrives(answer, [answer, paths, lists, allowFragments] {
+                readAsItArrives(*answer, paths, lists, allowFragments);
+            });
+        if (!started) return nullptr;
+        return answer;
+    };
+}
+
 // Applies the success rule to a finished transfer and posts the matching handler. A large answer
-// is parsed on the reader's thread; its handler still runs on the main thread.
+// is parsed on the reader's thread (as it arrived, when it could be); its handler still runs on
+// the main thread.
 void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<Handlers> handlers) {
     int64_t status = t.status;
+    if (t.arriving) {
+        // Its reader has the rest: the end, and the body to judge it by.
+        auto answer = std::static_pointer_cast<StreamedAnswer>(std::move(t.arriving));
+        t.arriving.reset();
+        answer->handlers = std::move(handlers);
+        answer->rc = rc;
+        answer->status = status;
+        answer->contentType = std::move(t.contentType);
+        answer->requestSent = t.requestSent;
+        answer->epoch = TransferEngine::shared().epoch();
+        answer->body = std::move(t.body);
+        answer->text.end(rc == CURLE_OK);
+        return;
+    }
     if (rc != CURLE_OK) {
         Error error = Error::of(kindOf(rc));
         error.sent = t.requestSent;
@@ -333,23 +507,17 @@ std::optional<fs::path> folderInsideData(const fs::path& folder) {
 
 } // namespace
 
-namespace {
-
-// The success rule up to the parsing; `parse` reads a body that is not blank.
-template <typename Parse>
-std::optional<ErrorKind> decodeWith(long status, const std::string& contentType, std::string_view body,
-                                    Parse&& parse) {
-    const bool blank = body.empty() || body == " ";
-    if (status < 200 || status > 299) return ErrorKind::BadStatus;
-    if (!isJsonType(contentType) && !(contentType.empty() && blank))
-        return ErrorKind::UnacceptableContentType;
-    base::JsonRefusal why{};
-    if (!blank && !parse(why))
-        return why == base::JsonRefusal::TooCostly ? ErrorKind::TooLarge : ErrorKind::NotJson;
-    return std::nullopt;
+size_t detail::answerBytesReadWhileArriving() {
+    return bytesReadWhileArriving.load();
 }
 
-} // namespace
+void detail::readAnswersAsTheyArrive(bool on) {
+    readingAsTheyArrive = on;
+}
+
+size_t detail::answerBeingReadWhileArriving() {
+    return AnswerReader::shared().readWhileArriving();
+}
 
 std::optional<ErrorKind> detail::decodeAnswer(long status, const std::string& contentType,
                                               std::string_view body, bool allowFragments,
@@ -528,6 +696,7 @@ void HttpClient::sendWith(Method method, const std::string& url, const Fields& p
     curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
 
     bool allow = allowFragments_;
+    readLargeAnswersAsTheyArrive(*t, *handlers, allow);
     std::shared_ptr<Handlers> keep = handlers;
     t->onDone = [handlers = std::move(handlers), allow](Transfer& done, CURLcode rc) mutable {
         deliverJson(done, rc, allow, std::move(handlers));
@@ -567,6 +736,7 @@ void HttpClient::upload(const std::string& url, const Multipart& body, ProgressH
     t->progressSide = Transfer::Side::Upload;
     t->onProgress = progressPoster(handlers);
     bool allow = allowFragments_;
+    readLargeAnswersAsTheyArrive(*t, *handlers, allow);
     std::shared_ptr<Handlers> keep = handlers;
     t->onDone = [handlers = std::move(handlers), allow](Transfer& done, CURLcode rc) mutable {
         // The whole body went out: make sure the last report the caller sees is 1.0.

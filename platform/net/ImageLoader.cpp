@@ -239,7 +239,7 @@ struct ImageLoader::Worker {
     }
 };
 
-std::shared_ptr<gfx::Image> ImageLoader::decodeWithinBudget(const std::string& bytes, Refusal& refused,
+std::shared_ptr<gfx::Image> ImageLoader::decodeWithinBudget(std::string_view bytes, Refusal& refused,
                                                             const std::atomic<bool>* stop) {
     if (bytes.size() > kMaxPictureBytes) {
         refused = Refusal::TooLarge;
@@ -425,8 +425,8 @@ void ImageLoader::transfer(const std::string& url, Completion completion) {
         onWorker(
             [folder, file, body, slot = std::move(slot), disk, stop,
              limits = std::make_pair(diskLimit_, diskFileLimit_)](Refusal& refused) mutable {
-                // The decoder and the file take the bytes as text: copied here, off the main thread.
-                const std::string bytes = body->bytes.toString();
+                // The decoder and the file read the bytes where they arrived.
+                const std::string_view bytes = body->bytes.view();
                 auto image = decodeWithinBudget(bytes, refused, stop);
                 disk->use(folder);
                 if (image && base::Paths::writeFileAtomically(file, bytes, 0600)) {

@@ -107,7 +107,7 @@ private:
                   std::function<void(std::shared_ptr<gfx::Image>, Refusal refused)> done);
     // The picture of `bytes` within the screen's pixels, the picture file bound and the decoders'
     // budgets, decoded in one pass; `refused` tells a refused picture from bytes that are no picture.
-    static std::shared_ptr<gfx::Image> decodeWithinBudget(const std::string& bytes, Refusal& refused,
+    static std::shared_ptr<gfx::Image> decodeWithinBudget(std::string_view bytes, Refusal& refused,
                                                           const std::atomic<bool>* stop);
     // Queues a picture for a transfer slot, then starts what the slots allow.
     void fetch(const std::string& url, Completion completion);

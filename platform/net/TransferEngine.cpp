@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include <openssl/ssl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -55,11 +56,12 @@ constexpr size_t kBodyFirstRoom = size_t(16) << 10;
 // a body that is not decoded announced, nor past the body's bound. A large body gets its room again
 // before it runs out, so that its pages are made resident ahead of the writer. False when the
 // system had no room to give.
-bool makeRoom(Transfer& t, size_t n) {
+bool makeRoom(Transfer& t, size_t n, bool map) {
     Body& body = t.body;
     const size_t needed = body.size() + n;
     const bool large = needed >= kBodyPagesAheadFrom;
-    if (needed <= body.capacity() && (!large || body.capacity() - needed >= kBodyWindowBytes / 2))
+    map = map && !body.mapped();
+    if (!map && needed <= body.capacity() && (!large || body.capacity() - needed >= kBodyWindowBytes / 2))
         return true;
     const size_t mine = body.capacity() - body.size();
     const size_t all = Body::aheadInAll();
@@ -69,10 +71,10 @@ bool makeRoom(Transfer& t, size_t n) {
     size_t room = needed + ahead;
     if (t.announced && !t.decoding) room = std::min(room, std::max(needed, *t.announced));
     room = std::min(room, std::max(needed, t.maxBytes));
-    if (room <= body.capacity()) return true;
+    if (!map && room <= body.capacity()) return true;
     // The small block may move into a mapping: nothing may populate the old room any more.
     t.pagesAhead.reset();
-    if (!body.reserve(room, t.maxBytes)) return false;
+    if (!body.reserve(room, t.maxBytes, map)) return false;
     if (body.capacity() - body.size() >= kBodyPagesAheadFrom)
         t.pagesAhead = base::PagesAhead::start(const_cast<char*>(body.data()) + body.size(),
                                                body.capacity() - body.size());
@@ -97,8 +99,18 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         }
         return n;
     }
+    // A body that is to be read as it arrives is asked for once it is known to be large; it is a
+    // mapping from then on (one that was announced large from its first byte), so that the reader
+    // reads its bytes where they are written.
+    bool large = false;
+    if (t->onLargeBody && !t->askedLarge) {
+        const size_t expected = std::max(t->received, t->heldToLength() ? *t->announced : 0);
+        large = t->askedLarge = expected >= t->largeFrom;
+    }
     // No memory for it: ends the transfer.
-    if (!makeRoom(*t, n) || !t->body.append(data, n)) return 0;
+    if (!makeRoom(*t, n, large) || !t->body.append(data, n)) return 0;
+    if (large) t->arriving = t->onLargeBody(*t);
+    if (t->arriving) t->arriving->text.arrived(t->body.size());
     return n;
 }
 
@@ -113,6 +125,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         t->received = 0;
         t->announced.reset();
         t->decoding = false;
+        t->chunked = false;
+        t->askedLarge = false;
         size_t space = line.find(' ');
         t->currentStatus =
             space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
@@ -152,6 +166,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
                 t->unofferedCoding = true;
                 return 0;
             }
+            if (coding == "chunked") t->chunked = true;
             codings = comma == std::string_view::npos ? std::string_view() : codings.substr(comma + 1);
         }
     } else if (name == "content-disposition") {
@@ -314,10 +329,11 @@ Body::~Body() {
     clear();
 }
 
-bool Body::reserve(size_t bytes, size_t most) {
-    if (bytes <= capacity_) return true;
+bool Body::reserve(size_t bytes, size_t most, bool map) {
+    if (bytes <= capacity_ && (mapped_ || !map)) return true;
+    bytes = std::max(bytes, capacity_);
     size_t room = bytes;
-    if (!mapped_ && bytes < kMappedFrom) {
+    if (!mapped_ && bytes < kMappedFrom && !map) {
         void* grown = std::realloc(data_, bytes);
         if (!grown) return false;
         data_ = static_cast<char*>(grown);
@@ -395,6 +411,13 @@ size_t Body::aheadInAll() {
 Transfer::Transfer() = default;
 
 Transfer::~Transfer() {
+    // A body still read as it arrives goes to its reader, which lets go of it: the transfer ended
+    // without its end told (abandoned, or the engine stopped), so the text was cut short.
+    if (arriving) {
+        pagesAhead.reset();
+        arriving->body = std::move(body);
+        arriving->text.end(false);
+    }
     if (easy) curl_easy_cleanup(easy);
     if (headers) curl_slist_free_all(headers);
     if (headersWithoutBody) curl_slist_free_all(headersWithoutBody);
@@ -507,6 +530,14 @@ CURL* TransferEngine::makeEasy(const std::string& url) {
     std::string caFile = base::Settings::shared().string("caFile");
     if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(requestTimeout() * 1000));
+    // A connection keeps its TLS record buffers while it lives: with them given back after every
+    // record (as curl has it), each 16 kB of an answer cost the main thread a block taken and freed,
+    // under the one allocator lock that a reader thread building the answer's records takes too.
+    curl_easy_setopt(
+        easy, CURLOPT_SSL_CTX_FUNCTION, +[](CURL*, void* ctx, void*) -> CURLcode {
+            SSL_CTX_clear_mode(static_cast<SSL_CTX*>(ctx), SSL_MODE_RELEASE_BUFFERS);
+            return CURLE_OK;
+        });
     return easy;
 }
 

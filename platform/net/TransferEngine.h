@@ -17,6 +17,7 @@
 #include <curl/curl.h>
 
 #include "HttpClient.h"
+#include "base/ArrivingText.h"
 #include "base/Memory.h"
 
 namespace net::detail {
@@ -63,8 +64,11 @@ public:
     std::string toString() const { return std::string(view()); }
 
     // Room for `bytes` in all (at least), for a body that never holds more than `most`; false when
-    // the system has none, or past `most` for a body already mapped (the body is unchanged).
-    bool reserve(size_t bytes, size_t most);
+    // the system has none, or past `most` for a body already mapped (the body is unchanged). With
+    // `map`, the body is a mapping from here on, however small (its bytes move there once).
+    bool reserve(size_t bytes, size_t most, bool map = false);
+    // Whether the body is a mapping: its bytes stay where they are for as long as it lives.
+    bool mapped() const { return mapped_ != 0; }
     // Appends `n` bytes within the room; false when there is none for them (the body is unchanged).
     bool append(const char* bytes, size_t n);
     // Gives back the room past the bytes held (of a mapped body, past the page they end on).
@@ -82,6 +86,16 @@ private:
     size_t capacity_{0};
     // The address space a mapped body holds (0: a block of the allocator).
     size_t mapped_{0};
+};
+
+// A body read while it arrives, on another thread (see Transfer::onLargeBody): the text its reader
+// reads, published as each piece is written, and, once the transfer has ended, the body itself,
+// which lives on with this until its reader lets go (its bytes never move: it is a mapping).
+struct ArrivingBody {
+    ArrivingBody(const char* data, std::optional<size_t> promised) : text{data, promised} {}
+    virtual ~ArrivingBody() = default;
+    base::ArrivingText text;
+    Body body;
 };
 
 struct Transfer {
@@ -127,6 +141,20 @@ struct Transfer {
     // The length the response being received announced (its Content-Length), if any: the body's
     // room never grows past it for a body that is not decoded.
     std::optional<size_t> announced;
+    // The response being received came in chunks: a length it announced is not held to.
+    bool chunked{false};
+    // Whether the body, if it ends whole, is the announced length (curl ends the transfer short of
+    // it with an error, and reads nothing past it).
+    bool heldToLength() const { return announced && !decoding && !chunked; }
+    // Asked once for the response being received, when its body is kept and known to reach
+    // `largeFrom` bytes (its announced length held to, or what arrived): an ArrivingBody returned
+    // is told of every piece from then on and ended with the transfer (the maker of the transfer
+    // ends it whole; a transfer that goes without its end, cut short). The body is a mapping from
+    // that piece on. Null: the body is read once whole.
+    size_t largeFrom{static_cast<size_t>(-1)};
+    std::function<std::shared_ptr<ArrivingBody>(const Transfer&)> onLargeBody;
+    bool askedLarge{false};
+    std::shared_ptr<ArrivingBody> arriving;
     // Asked before a piece of the body is taken: false leaves it for a later turn of the run loop
     // (the engine's budget of bytes per turn; unset: always taken). A piece that must be taken
     // (one curl decoded) is counted and never left.
@@ -172,6 +200,15 @@ std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentTyp
                                       bool allowFragments, base::Value& answer,
                                       const std::vector<base::ListPath>& paths,
                                       std::vector<base::RecordList>& lists);
+
+// Of JSON answers read as they arrived (see HttpClient.h): the bytes their reader had been handed
+// while their transfer ran, in all, and of the one being read now (0: none is). Tests and benches
+// look at them.
+size_t answerBytesReadWhileArriving();
+size_t answerBeingReadWhileArriving();
+// Whether large JSON answers are read as they arrive (so by default); otherwise each is read once
+// it is whole. Benches compare the two in one run.
+void readAnswersAsTheyArrive(bool on);
 
 class TransferEngine {
 public:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "JsonCases.h"
 #include "base/Record.h"
 #include "base/Value.h"
 
@@ -69,38 +70,10 @@ TEST(ValueReaders, ParseJsonNeverThrows) {
     EXPECT_TRUE(base::parseJson("[1]", out, false));
 }
 
-std::string nested(const std::string& open, const std::string& inner, const std::string& close, int depth) {
-    std::string out;
-    out.reserve((open.size() + close.size()) * size_t(depth) + inner.size());
-    for (int i = 0; i < depth; ++i)
-        out += open;
-    out += inner;
-    for (int i = 0; i < depth; ++i)
-        out += close;
-    return out;
-}
-
 // Copying, comparing or writing a value recurses once per level: text nested deeper than a few
 // hundred levels is refused where it is read, before anything can copy it.
 TEST(ValueReaders, ParseJsonRefusesTextNestedTooDeep) {
-    const int limit = base::kMaxJsonDepth;
-    struct Case {
-        std::string name;
-        std::string text;
-        bool accepted;
-    };
-    const std::vector<Case> cases = {
-        {"arrays at the limit", nested("[", "1", "]", limit), true},
-        {"arrays one past it", nested("[", "1", "]", limit + 1), false},
-        {"objects at the limit", nested("{\"a\":", "1", "}", limit), true},
-        {"objects one past it", nested("{\"a\":", "1", "}", limit + 1), false},
-        {"mixed one past it", nested("{\"list\":[", "{}", "]}", limit / 2), false},
-        {"a hostile answer", R"({"code":"0","result":{"bannerList":)" + nested("[", "", "]", 100000) + "}}",
-         false},
-        // Brackets inside strings are text, however many; escaped quotes do not end the string.
-        {"brackets in a string", "[\"\\\"" + std::string(100000, '[') + "\"]", true},
-        {"wide, not deep", R"([[1],[[2]],{"a":[3]},[],[]])", true},
-    };
+    const std::vector<jsoncases::DepthCase> cases = jsoncases::depthCases();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Value out = "left over";
@@ -116,24 +89,7 @@ TEST(ValueReaders, ParseJsonRefusesTextNestedTooDeep) {
 // floor): a million empty objects are taken as records, cheap to hold, while millions of one-digit
 // items cost more than the records may.
 TEST(ValueReaders, AnAnswerWhoseTreeCostsTooMuchForItsTextIsRefused) {
-    auto listOf = [](const std::string& item, size_t n) {
-        std::string text = R"({"result":{"list":[)" + item;
-        text.reserve(n * (item.size() + 1) + 40);
-        for (size_t i = 1; i < n; ++i)
-            text += "," + item;
-        return text + "]}}";
-    };
-    struct Case {
-        const char* name;
-        std::string text;
-        bool asTree;
-        bool asRecords;
-    };
-    const std::vector<Case> cases = {
-        {"a hundred thousand empty objects (300 KB)", listOf("{}", 100000), true, true},
-        {"a million empty objects (3 MB)", listOf("{}", 1000000), false, true},
-        {"three million one-digit items (6 MB)", listOf("1", 3000000), false, false},
-    };
+    const std::vector<jsoncases::CostCase> cases = jsoncases::costCases();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t cost = base::jsonShape(c.text).treeBytes;
