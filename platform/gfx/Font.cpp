@@ -30,43 +30,77 @@ PangoFontMetrics* metricsFor(const Font& font) {
 // family that is not installed, such as the yield chart's "TrebuchetMS").
 constexpr const char* kAppFontDirs[] = {"/usr/share/fonts/opentype/noto", "/usr/share/fonts/truetype/dejavu"};
 
-// Fontconfig set up knowing only the app's fonts, under the system's rules (hinting,
-// anti-aliasing, aliases and substitutes read from its conf.d as before), and their caches where
-// the system keeps them: reading the system's whole configuration and the caches of all its
-// fonts took 11-22 ms of every launch, this takes about 2. The system's own configuration is used
-// instead when the process names another (FONTCONFIG_FILE, FONTCONFIG_PATH), when a folder is
-// missing, or when the system font is not found in them.
+// The system's rules, and those of them that bear on the app's fonts. Fontconfig runs every rule it
+// read on each new font size and language Pango asks about (twice each): with the whole of
+// conf.d (35 files on Debian, most of them aliases of fonts the app does not have) that is 0.15 to
+// 0.3 ms a size, some 4 ms of a launch's first frame; with these five, a tenth of it. The others
+// name fonts outside the app's folders or set what the app's Cairo options set anyway (hinting
+// style, anti-aliasing); what they would change for the app's fonts (the face matched, its hinting,
+// anti-aliasing and emboldening, the fallback order) is checked against the whole of conf.d by
+// the tests. A system without one of the five reads the whole of conf.d instead.
+constexpr const char* kAppFontRules[] = {"11-lcdfilter-default.conf", "49-sansserif.conf", "60-latin.conf",
+                                         "70-fonts-noto-cjk.conf", "90-synthetic.conf"};
+
+} // namespace
+
+namespace detail {
+
+FcConfig* makeAppFontConfiguration(bool allSystemRules, const std::string& rulesDir) {
+    std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
+                      "<fontconfig>";
+    for (const char* dir : kAppFontDirs) {
+        if (!std::filesystem::is_directory(dir)) return nullptr;
+        xml += std::string("<dir>") + dir + "</dir>";
+    }
+    xml += "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>";
+    std::error_code error;
+    for (const char* rules : kAppFontRules)
+        if (!std::filesystem::is_regular_file(std::filesystem::path(rulesDir) / rules, error))
+            allSystemRules = true;
+    if (allSystemRules) {
+        xml += "<include ignore_missing=\"yes\">" + rulesDir + "</include>";
+    } else {
+        for (const char* rules : kAppFontRules)
+            xml += "<include>" + rulesDir + "/" + rules + "</include>";
+    }
+    xml += "</fontconfig>";
+    FcConfig* config = FcConfigCreate();
+    bool ok = config &&
+              FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) &&
+              FcConfigBuildFonts(config);
+    if (ok) {
+        // The system font must be there, or the system's configuration knows better.
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Font{}.family.c_str()));
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet* found = FcFontList(config, pattern, objects);
+        ok = found && found->nfont > 0;
+        if (found) FcFontSetDestroy(found);
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+    }
+    if (ok) return config;
+    if (config) FcConfigDestroy(config);
+    return nullptr;
+}
+
+} // namespace detail
+
+namespace {
+
+// Fontconfig set up knowing only the app's fonts, under the system's rules that bear on them
+// (above), and their caches where the system keeps them: reading the system's whole configuration
+// and the caches of all its fonts took 11-22 ms of every launch, this takes under 1. The
+// system's own configuration is used instead when the process names another (FONTCONFIG_FILE,
+// FONTCONFIG_PATH), when a folder is missing, or when the system font is not found in them.
 void useAppFontConfiguration() {
     static std::once_flag once;
     std::call_once(once, [] {
         auto systemConfiguration = [] { FcInit(); };
         if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH")) return systemConfiguration();
-        std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
-                          "<fontconfig>";
-        for (const char* dir : kAppFontDirs) {
-            if (!std::filesystem::is_directory(dir)) return systemConfiguration();
-            xml += std::string("<dir>") + dir + "</dir>";
-        }
-        xml += "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
-               "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include></fontconfig>";
-        FcConfig* config = FcConfigCreate();
-        bool ok =
-            config &&
-            FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) &&
-            FcConfigBuildFonts(config);
-        if (ok) {
-            // The system font must be there, or the system's configuration knows better.
-            FcPattern* pattern = FcPatternCreate();
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Font{}.family.c_str()));
-            FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-            FcFontSet* found = FcFontList(config, pattern, objects);
-            ok = found && found->nfont > 0;
-            if (found) FcFontSetDestroy(found);
-            FcObjectSetDestroy(objects);
-            FcPatternDestroy(pattern);
-        }
+        FcConfig* config = detail::makeAppFontConfiguration(false, detail::kSystemFontRules);
         // The configuration made current is the one Pango's font map and FcInit() find from here on.
-        if (ok && FcConfigSetCurrent(config)) {
+        if (config && FcConfigSetCurrent(config)) {
             FcConfigDestroy(config); // the library holds its own reference to the current one
             return;
         }

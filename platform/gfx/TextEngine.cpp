@@ -1,18 +1,17 @@
 #include "TextEngine.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <glib.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -66,49 +65,71 @@ Linear linearPart(cairo_t* cr) {
 
 // ---- Pango's questions to fontconfig ------------------------------------------------------------
 //
-// For each new font size, Pango's font map asks fontconfig two questions on two threads it starts
-// for them (named below): the best face for the pattern, which it waits for at once, and the
-// fallback order of all faces, which it waits for only when a character is missing from the best
-// face. Starting the threads cost more than the answers (some 45 a launch). The first is answered
-// where it is asked; the second on one worker that stays for the process, in the order asked.
+// For each new font size and language, Pango's font map asks fontconfig two questions on two
+// threads it starts for them (named below): the best face for the pattern, which it waits for at
+// once, and the fallback order of all faces, which it waits for only when a character is missing
+// from the best face. Starting the threads cost more than the answers (some 45 a launch). The
+// first is answered where it is asked. The second is seldom needed (the system face has nearly
+// every character the app shows), yet working it out beside a frame being laid out and drawn cost
+// that frame 4-5 ms (each order copies and sorts every face, in the allocator the main thread uses
+// too): it is worked out when Pango first waits for it, by the thread that waits, together with the
+// other orders asked for and not worked out yet, in the order asked. Past kMostWaiting of them,
+// the oldest is worked out as the next is asked for, so the questions kept stay few.
 
 constexpr const char* kBestFace = "[pango] FcFontSetMatch";
 constexpr const char* kFallbackOrder = "[pango] FcFontSetSort";
+constexpr size_t kMostWaiting = 64;
 
-class FallbackWorker {
+std::atomic<size_t> fallbackAnswers{0};
+
+class FallbackOrders {
 public:
-    static FallbackWorker& shared() {
-        // Never destroyed: a question asked just before the process ends may still be answered.
-        static FallbackWorker* worker = new FallbackWorker();
-        return *worker;
+    static FallbackOrders& shared() {
+        // Never destroyed: a question asked just before the process ends is kept with it.
+        static FallbackOrders* orders = new FallbackOrders();
+        return *orders;
     }
-    void post(GThreadFunc func, gpointer data) {
+    // Keeps the question (Pango's function and its data) for when its answer is first waited for;
+    // past the bound, works out the oldest one here.
+    void ask(GThreadFunc func, gpointer data) {
+        Question oldest{};
         {
             std::lock_guard lock(mutex_);
-            queue_.emplace_back(func, data);
+            questions_.push_back({func, data});
+            if (questions_.size() > kMostWaiting) {
+                oldest = questions_.front();
+                questions_.pop_front();
+            }
+            count_.store(questions_.size(), std::memory_order_release);
         }
-        wake_.notify_one();
+        if (oldest.func) answer(oldest);
+    }
+    bool hasWaiting() const { return count_.load(std::memory_order_acquire) > 0; }
+    // Works out the questions still waiting, oldest first; false when there were none.
+    bool answerWaiting() {
+        std::deque<Question> waiting;
+        {
+            std::lock_guard lock(mutex_);
+            waiting.swap(questions_);
+            count_.store(0, std::memory_order_release);
+        }
+        for (const Question& q : waiting)
+            answer(q);
+        return !waiting.empty();
     }
 
 private:
-    FallbackWorker() {
-        std::thread([this] { run(); }).detach();
-    }
-    void run() {
-        for (;;) {
-            std::pair<GThreadFunc, gpointer> next;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return !queue_.empty(); });
-                next = queue_.front();
-                queue_.pop_front();
-            }
-            next.first(next.second);
-        }
+    struct Question {
+        GThreadFunc func;
+        gpointer data;
+    };
+    static void answer(const Question& q) {
+        q.func(q.data);
+        ++fallbackAnswers;
     }
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::pair<GThreadFunc, gpointer>> queue_;
+    std::deque<Question> questions_;
+    std::atomic<size_t> count_{0};
 };
 
 } // namespace
@@ -221,15 +242,20 @@ size_t TextEngine::fallbackOrdersAsked() {
     return fallbackOrders.load();
 }
 
+size_t TextEngine::fallbackOrdersWorkedOut() {
+    return fallbackAnswers.load();
+}
+
 size_t TextEngine::narrowestMeasured() {
     return narrowestMeasures.load();
 }
 
 } // namespace gfx
 
-// Pango's font map starts its threads through GLib's g_thread_new; this definition comes first (the
-// executable exports it, see CMakeLists.txt). The two questions above are answered as described
-// there; every other thread is started as GLib starts it.
+// Pango's font map starts its threads through GLib's g_thread_new and waits for their answers
+// through g_cond_wait; these definitions come first (the executable exports them, see
+// CMakeLists.txt). The two questions above are answered as described there; every other thread is
+// started as GLib starts it, and every other wait waits as GLib's own.
 extern "C" GThread* g_thread_new(const gchar* name, GThreadFunc func, gpointer data) {
     if (name && std::strcmp(name, gfx::kBestFace) == 0) {
         func(data);
@@ -237,7 +263,7 @@ extern "C" GThread* g_thread_new(const gchar* name, GThreadFunc func, gpointer d
     }
     if (name && std::strcmp(name, gfx::kFallbackOrder) == 0) {
         ++gfx::fallbackOrders;
-        gfx::FallbackWorker::shared().post(func, data);
+        gfx::FallbackOrders::shared().ask(func, data);
         return g_thread_ref(g_thread_self());
     }
     // As GLib's own: a thread that cannot be started ends the process.
@@ -245,4 +271,20 @@ extern "C" GThread* g_thread_new(const gchar* name, GThreadFunc func, gpointer d
     GThread* thread = g_thread_try_new(name, func, data, &error);
     if (!thread) g_error("creating thread '%s': %s", name ? name : "", error ? error->message : "");
     return thread;
+}
+
+extern "C" void g_cond_wait(GCond* cond, GMutex* mutex) {
+    using Wait = void (*)(GCond*, GMutex*);
+    static const Wait glibs = reinterpret_cast<Wait>(dlsym(RTLD_NEXT, "g_cond_wait"));
+    // A thread that waits while questions are unanswered may be waiting for one of them: it answers
+    // them first, its mutex let go meanwhile (an answer takes the mutex of its question), and
+    // returns as from a wake-up, which GLib allows at any time: the waiter looks again at what it
+    // waits for.
+    if (gfx::FallbackOrders::shared().hasWaiting()) {
+        g_mutex_unlock(mutex);
+        const bool answered = gfx::FallbackOrders::shared().answerWaiting();
+        g_mutex_lock(mutex);
+        if (answered) return;
+    }
+    glibs(cond, mutex);
 }

@@ -7,8 +7,8 @@
 // transformation (a view scaled while it animates) gets a context of its own, kept while it is in
 // use, since the fonts Pango loads depend on it. Pango's font map answers each new font size by
 // asking fontconfig for the best face and the fallback order; it would start two threads for each
-// such question, which cost more than the answers: the best face is looked for where it is needed
-// and the fallback order on one worker kept for the process.
+// such question, which cost more than the answers: the best face is looked for where it is needed,
+// and the fallback order when it is first waited for.
 #include <cstddef>
 
 #include "Font.h"
@@ -37,11 +37,12 @@ public:
     static double narrowestAdvance(const Font& font);
 
     // What the engine has made since the start of the process: contexts, font descriptions,
-    // fontconfig's answers about the fallback order of a new font size, and fonts whose narrowest
-    // character was measured.
+    // fontconfig's questions about the fallback order of a new font size and the answers worked
+    // out, and fonts whose narrowest character was measured.
     static size_t contextsMade();
     static size_t descriptionsMade();
     static size_t fallbackOrdersAsked();
+    static size_t fallbackOrdersWorkedOut();
     static size_t narrowestMeasured();
 };
 

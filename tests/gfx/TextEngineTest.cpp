@@ -95,16 +95,46 @@ TEST(TextEngine, DescriptionsKeptStayWithinTheirBound) {
     EXPECT_EQ(TextEngine::descriptionsMade() - before, 301u);
 }
 
+// A character the system face lacks and the fallback order's first faces have (a chess king).
+constexpr const char* kNotInTheSystemFace = "\u2654";
+
 TEST(TextEngine, ANewFontSizesFallbackOrderIsAskedOnTheEnginesWorker) {
+    // The questions this thread left unanswered (earlier tests') are answered as it waits for one.
+    EXPECT_GT(freshFont(17, 5).sizeOfText(kNotInTheSystemFace).width, 0);
     const size_t before = TextEngine::fallbackOrdersAsked();
+    const size_t answered = TextEngine::fallbackOrdersWorkedOut();
     for (int i = 1; i <= 3; ++i)
         freshFont(17, i).sizeOfText("年化收益率 9.50%");
     // Pango asks once for the size laid out and once for the size its metrics are measured at.
     EXPECT_GE(TextEngine::fallbackOrdersAsked() - before, 3u);
+    // The system face has every character of these: no fallback order is worked out for them.
+    EXPECT_EQ(TextEngine::fallbackOrdersWorkedOut(), answered);
     // A character the system face lacks is laid out in the first face of the fallback order that
-    // has it: the layout waits for the answer, which the worker gives.
+    // has it: the layout waits for the answer, which the thread that waits works out.
     const Size thin = freshFont(17, 4).sizeOfText("\u205F\u205F\u205F");
     EXPECT_GT(thin.width, 0);
+    const Size king = freshFont(17, 6).sizeOfText(kNotInTheSystemFace);
+    EXPECT_GT(king.width, 0);
+    EXPECT_GE(TextEngine::fallbackOrdersWorkedOut() - answered,
+              TextEngine::fallbackOrdersAsked() - before - 1)
+        << "all but the last question asked (the one for the size its metrics are measured at) answered";
+}
+
+// Questions nobody waits for are kept a few dozen at most: past them, the oldest is answered as the
+// next is asked; the rest are answered once one of them is waited for.
+TEST(TextEngine, FallbackOrdersNobodyWaitsForAreKeptWithinTheirBound) {
+    EXPECT_GT(freshFont(30, 0).sizeOfText(kNotInTheSystemFace).width, 0);
+    const size_t before = TextEngine::fallbackOrdersAsked();
+    const size_t answered = TextEngine::fallbackOrdersWorkedOut();
+    for (int i = 1; i <= 100; ++i)
+        freshFont(30, i).sizeOfText("年化收益率");
+    const size_t asked = TextEngine::fallbackOrdersAsked() - before;
+    ASSERT_GE(asked, 100u);
+    const size_t answeredWhileAsking = TextEngine::fallbackOrdersWorkedOut() - answered;
+    EXPECT_GE(answeredWhileAsking, asked - 64);
+    EXPECT_LT(answeredWhileAsking, asked) << "the last ones asked are kept";
+    EXPECT_GT(freshFont(30, 101).sizeOfText(kNotInTheSystemFace).width, 0);
+    EXPECT_GE(TextEngine::fallbackOrdersWorkedOut() - answered, asked);
 }
 
 TEST(TextEngine, AShortTextIsCutAsTheNarrowestCharacterWouldCutIt) {

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
 #include "gfx/Canvas.h"
 #include "gfx/Font.h"
+#include "gfx/TextEngine.h"
+#include "gfx/TextLayout.h"
 
 using namespace gfx;
 
@@ -98,7 +105,8 @@ static std::string fontFileFor(const char* name) {
     FcPatternDestroy(pattern);
     std::string file;
     FcChar8* path = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
+    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<char*>(path);
     if (match) FcPatternDestroy(match);
     return file;
 }
@@ -124,6 +132,118 @@ TEST(Text, FontconfigKnowsOnlyTheAppsFonts) {
     }
     FcStrListDone(dirs);
     EXPECT_EQ(count, folders.size());
+}
+
+// What `config` gives Pango for `request` as Pango asks (the request under the configuration's
+// rules, the app's Cairo options, fontconfig's defaults): the face matched and the first faces of
+// the fallback order, each as it is drawn (file, face index, hinting, anti-aliasing, emboldening).
+std::string resolved(FcConfig* config, const char* request, const cairo_font_options_t* options) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(request));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    cairo_ft_font_options_substitute(options, pattern);
+    FcDefaultSubstitute(pattern);
+    std::string out;
+    // What of a prepared face Pango and Cairo read.
+    FcObjectSet* read = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_PIXEL_SIZE, FC_MATRIX,
+                                         FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_ANTIALIAS, FC_RGBA,
+                                         FC_LCD_FILTER, FC_EMBOLDEN, FC_EMBEDDED_BITMAP, FC_VERTICAL_LAYOUT,
+                                         FC_FONT_VARIATIONS, FC_FONT_FEATURES, nullptr);
+    auto add = [&](FcPattern* font) {
+        FcPattern* drawn = FcFontRenderPrepare(config, pattern, font);
+        FcPattern* shown = FcPatternFilter(drawn, read);
+        FcChar8* text = FcNameUnparse(shown);
+        out += reinterpret_cast<char*>(text) + std::string("\n");
+        std::free(text);
+        FcPatternDestroy(shown);
+        FcPatternDestroy(drawn);
+    };
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        out += "match: ";
+        add(match);
+        FcPatternDestroy(match);
+    }
+    if (FcFontSet* order = FcFontSort(config, pattern, FcTrue, nullptr, &result)) {
+        for (int i = 0; i < order->nfont && i < 12; ++i) {
+            out += "fallback " + std::to_string(i) + ": ";
+            add(order->fonts[i]);
+        }
+        FcFontSetDestroy(order);
+    }
+    FcObjectSetDestroy(read);
+    FcPatternDestroy(pattern);
+    return out;
+}
+
+// The app reads only the system's rules that bear on its fonts: for every font it asks for (the
+// system font in both weights, the yield chart's family, the generic one), in the languages Pango
+// tags runs with (the app's, Latin's, none), at sizes of the screen's scale and a fitted one, and
+// at both resolutions Pango asks with, those rules give what the whole of the system's rules give.
+TEST(Text, TheAppsFontRulesGiveWhatAllTheSystemsRulesGive) {
+    FcConfig* all = detail::makeAppFontConfiguration(true, detail::kSystemFontRules);
+    FcConfig* app = detail::makeAppFontConfiguration(false, detail::kSystemFontRules);
+    ASSERT_NE(all, nullptr);
+    ASSERT_NE(app, nullptr);
+    const cairo_font_options_t* options = pango_cairo_context_get_font_options(TextEngine::measureContext());
+    ASSERT_NE(options, nullptr);
+    for (const char* family : {Font::kSystemFamily, "TrebuchetMS", "sans-serif"})
+        for (const char* weight : {"regular", "bold"})
+            for (const char* lang : {"zh-cn", "en", "xx"})
+                for (const char* size : {"pixelsize=18:dpi=72", "pixelsize=34:dpi=72", "pixelsize=68:dpi=96",
+                                         "pixelsize=19.5605:dpi=72", "pixelsize=120:dpi=96"}) {
+                    const std::string request =
+                        std::string(family) + ":" + weight + ":slant=0:width=100:lang=" + lang + ":" + size;
+                    EXPECT_EQ(resolved(app, request.c_str(), options),
+                              resolved(all, request.c_str(), options))
+                        << request;
+                }
+    FcConfigDestroy(app);
+    FcConfigDestroy(all);
+}
+
+// A system's rules that lack one of those the app reads are read whole: a rule of its own (here one
+// that emboldens every face) then counts, as it does when all of them are asked for; with all of
+// the app's rules there, the others are not read.
+TEST(Text, RulesLackingOneTheAppReadsAreReadWhole) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("brevanto-font-rules-" + std::to_string(::getpid()));
+    struct Case {
+        const char* missing; // one of the app's rules left out ("" for none)
+        bool allRules;
+        bool emboldened;
+    } cases[] = {{"", false, false},
+                 {"", true, true},
+                 {"60-latin.conf", false, true},
+                 {"90-synthetic.conf", false, true}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const char* rules : {"11-lcdfilter-default.conf", "49-sansserif.conf", "60-latin.conf",
+                                  "70-fonts-noto-cjk.conf", "90-synthetic.conf"})
+            if (std::string(rules) != c.missing)
+                std::filesystem::copy_file(std::filesystem::path(detail::kSystemFontRules) / rules,
+                                           dir / rules);
+        std::ofstream(dir / "99-embolden.conf")
+            << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\"><fontconfig>"
+               "<match target=\"font\"><edit name=\"embolden\" mode=\"assign\"><bool>true</bool></edit>"
+               "</match></fontconfig>";
+        FcConfig* config = detail::makeAppFontConfiguration(c.allRules, dir.string());
+        ASSERT_NE(config, nullptr) << c.missing;
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Sans CJK SC:lang=zh-cn"));
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        ASSERT_NE(match, nullptr) << c.missing;
+        FcBool embolden = FcFalse;
+        FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+        EXPECT_EQ(embolden == FcTrue, c.emboldened)
+            << "missing: \"" << c.missing << "\", all: " << c.allRules;
+        FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+        FcConfigDestroy(config);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Text, BoldIsWider) {
