@@ -15,8 +15,15 @@ class ScrollView;
 namespace LoadStrips {
 
 // The pull-down strip of `list`, running `action` (replacing an earlier one).
-std::shared_ptr<ui::RefreshHeader> header(const std::shared_ptr<ui::ScrollView>& list, std::function<void()> action);
+std::shared_ptr<ui::RefreshHeader> header(const std::shared_ptr<ui::ScrollView>& list,
+                                          std::function<void()> action);
 // The pull-up strip of `list`, running `action` (replacing an earlier one).
-std::shared_ptr<ui::RefreshFooter> footer(const std::shared_ptr<ui::ScrollView>& list, std::function<void()> action);
+std::shared_ptr<ui::RefreshFooter> footer(const std::shared_ptr<ui::ScrollView>& list,
+                                          std::function<void()> action);
+
+// For the benches that compare with the platform's default: with `asks` false, the strips made from
+// then on wait the platform's start delay before they ask, as the platform's own strips do. The app
+// never calls it; it is on (true) unless a bench turns it off.
+void setAsksAsItSlidesIn(bool asks);
 
 } // namespace LoadStrips
