@@ -42,6 +42,7 @@
 // killed and the figure fails.
 #include <benchmark/benchmark.h>
 
+#include "GrownHome.h"
 #include "Median.h"
 #include "Spawner.h"
 #include "service/TestService.h"
@@ -330,7 +331,6 @@ private:
 // banners (each product with its own number and title), set as the answer it gives; returns the
 // title of the first product shown, and the answer's size in `bytes`.
 std::string Stage::growHome(testsupport::TestService& service, size_t& bytes) {
-    constexpr int64_t kRecords = 100000;
     const std::string path = "/appIndex/getBanner.app";
     base::Value answer;
     service.service().withApi([&](service::Api& api) {
@@ -338,26 +338,7 @@ std::string Stage::growHome(testsupport::TestService& service, size_t& bytes) {
         call.path = path;
         answer = api.endpoints.at(path).handle(call).body;
     });
-    base::Value& result = answer["result"];
-    const char* keys[] = {"latestBorrow", "noviceBorrows", "noviceBorrow", "billBorrow", "factoringBorrow"};
-    std::string first;
-    for (const char* key : keys) {
-        const base::Value served = result[key];
-        base::Value grown = base::Value::array();
-        for (int64_t i = 0; i < kRecords / 5 && served.is_array() && !served.empty(); ++i) {
-            base::Value r = served[size_t(i) % served.size()];
-            r["borrowEid"] = std::to_string(100000 + i);
-            r["borrowTitle"] = base::text(r, "borrowTitle") + "-" + std::to_string(i);
-            if (first.empty()) first = base::text(r, "borrowTitle");
-            grown.push_back(std::move(r));
-        }
-        result[key] = std::move(grown);
-    }
-    const base::Value served = result["bannerList"];
-    base::Value banners = base::Value::array();
-    for (int64_t i = 0; i < kRecords && served.is_array() && !served.empty(); ++i)
-        banners.push_back(served[size_t(i) % served.size()]);
-    result["bannerList"] = std::move(banners);
+    const std::string first = benchsupport::growHomeAnswer(answer);
     std::string body = answer.dump();
     bytes = body.size();
     service.setFault(path, service::Fault::withBody(std::move(body)));

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "Api.h"
+#include "GrownHome.h"
+#include "Median.h"
 #include "Service.h"
 #include "base/ArrivingText.h"
 #include "base/Memory.h"
@@ -34,12 +36,6 @@ namespace arrivingbench {
 namespace {
 
 constexpr const char* kHomePath = "/appIndex/getBanner.app";
-
-double medianOf(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 // The lists the home tab reads into records.
 std::vector<base::ListPath> homeLists() {
@@ -74,31 +70,13 @@ private:
         std::string error;
         if (!service_->start(error)) throw std::runtime_error("the stand-in did not start: " + error);
         base::Settings::shared().setOverride("caFile", certs.caFile());
-        constexpr int64_t kRecords = 100000;
         base::Value answer;
         service_->withApi([&](service::Api& api) {
             service::Call call;
             call.path = kHomePath;
             answer = api.endpoints.at(kHomePath).handle(call).body;
         });
-        base::Value& result = answer["result"];
-        for (const char* key :
-             {"latestBorrow", "noviceBorrows", "noviceBorrow", "billBorrow", "factoringBorrow"}) {
-            const base::Value served = result[key];
-            base::Value grown = base::Value::array();
-            for (int64_t i = 0; i < kRecords / 5 && served.is_array() && !served.empty(); ++i) {
-                base::Value r = served[size_t(i) % served.size()];
-                r["borrowEid"] = std::to_string(100000 + i);
-                r["borrowTitle"] = base::text(r, "borrowTitle") + "-" + std::to_string(i);
-                grown.push_back(std::move(r));
-            }
-            result[key] = std::move(grown);
-        }
-        const base::Value served = result["bannerList"];
-        base::Value banners = base::Value::array();
-        for (int64_t i = 0; i < kRecords && served.is_array() && !served.empty(); ++i)
-            banners.push_back(served[size_t(i) % served.size()]);
-        result["bannerList"] = std::move(banners);
+        benchsupport::growHomeAnswer(answer);
         text_ = answer.dump();
         service_->setFault(kHomePath, service::Fault::withBody(text_));
     }
@@ -161,10 +139,10 @@ void BM_LargeHomeAnswerAsItArrives(benchmark::State& state) {
     net::detail::readAnswersAsTheyArrive(true);
     if (!ok || records != 200000) state.SkipWithError("the home answer did not come as expected");
     state.counters["answer_MiB"] = double(LargeHome::shared().text().size()) / 1048576;
-    state.counters["arriving_ms"] = medianOf(arriving) * 1000;
-    state.counters["whole_ms"] = medianOf(whole) * 1000;
-    state.counters["x_whole"] = medianOf(ratio);
-    state.counters["read_while_arriving_MiB"] = medianOf(readAhead);
+    state.counters["arriving_ms"] = benchsupport::median(arriving) * 1000;
+    state.counters["whole_ms"] = benchsupport::median(whole) * 1000;
+    state.counters["x_whole"] = benchsupport::median(ratio);
+    state.counters["read_while_arriving_MiB"] = benchsupport::median(readAhead);
 }
 BENCHMARK(BM_LargeHomeAnswerAsItArrives)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -194,9 +172,9 @@ void BM_ReadingAnArrivingText(benchmark::State& state) {
         whole.push_back(times[1]);
         ratio.push_back(times[0] / times[1]);
     }
-    state.counters["arriving_ms"] = medianOf(arriving) * 1000;
-    state.counters["whole_ms"] = medianOf(whole) * 1000;
-    state.counters["x_whole"] = medianOf(ratio);
+    state.counters["arriving_ms"] = benchsupport::median(arriving) * 1000;
+    state.counters["whole_ms"] = benchsupport::median(whole) * 1000;
+    state.counters["x_whole"] = benchsupport::median(ratio);
 }
 BENCHMARK(BM_ReadingAnArrivingText)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
