@@ -23,6 +23,7 @@
 #include "GrownHome.h"
 #include "Median.h"
 #include "Service.h"
+#include "StandIn.h"
 #include "base/ArrivingText.h"
 #include "base/Memory.h"
 #include "base/Record.h"
@@ -60,16 +61,7 @@ public:
 
 private:
     LargeHome() {
-        auto& certs = testsupport::TestCertificates::shared();
-        service::Options options;
-        options.certFile = certs.certFile();
-        options.keyFile = certs.keyFile();
-        options.fixedCode = "246810";
-        options.console = [](const std::string&) {};
-        service_ = std::make_unique<service::Service>(options);
-        std::string error;
-        if (!service_->start(error)) throw std::runtime_error("the stand-in did not start: " + error);
-        base::Settings::shared().setOverride("caFile", certs.caFile());
+        service_ = benchsupport::startStandIn();
         base::Value answer;
         service_->withApi([&](service::Api& api) {
             service::Call call;

@@ -25,6 +25,7 @@
 
 #include "Median.h"
 #include "Service.h"
+#include "StandIn.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/Value.h"
@@ -76,18 +77,7 @@ public:
     ~StandIn() { service_->stop(); }
 
 private:
-    StandIn() {
-        auto& certs = testsupport::TestCertificates::shared();
-        service::Options options;
-        options.certFile = certs.certFile();
-        options.keyFile = certs.keyFile();
-        options.fixedCode = "246810";
-        options.console = [](const std::string&) {};
-        service_ = std::make_unique<service::Service>(options);
-        std::string error;
-        if (!service_->start(error)) throw std::runtime_error("the stand-in did not start: " + error);
-        base::Settings::shared().setOverride("caFile", certs.caFile());
-    }
+    StandIn() { service_ = benchsupport::startStandIn(); }
     std::unique_ptr<service::Service> service_;
 };
 
