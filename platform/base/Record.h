@@ -72,6 +72,8 @@ private:
     Record(std::string_view bytes, Packed) { assign(bytes); }
 
     static constexpr uint8_t kOnHeap = 0xff;
+    // What a block of `n` bytes takes from the allocator: its header and its rounding included.
+    static size_t blockBytes(size_t n);
     std::string_view bytes() const;
     void assign(std::string_view bytes);
     void release();
