@@ -3,6 +3,8 @@
 #include "ArrivingText.h"
 #include "JsonScan.h"
 #include "MessagePack.h"
+#include "TextCoding.h"
+#include "Utf16.h"
 
 #include <algorithm>
 #include <clocale>
@@ -209,50 +211,6 @@ locale_t cLocale() {
     return c;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The length of the well-formed UTF-8 sequence at `p` whose first byte is 0x80 or more (RFC 3629:
-// no overlong forms, no surrogates, nothing past U+10FFFF), or 0.
-size_t utf8Length(const unsigned char* p, const unsigned char* end) {
-    const unsigned char b = p[0];
-    const size_t left = size_t(end - p);
-    auto tail = [&](size_t i) { return i < left && p[i] >= 0x80 && p[i] <= 0xbf; };
-    auto in = [&](size_t i, unsigned char lo, unsigned char hi) {
-        return i < left && p[i] >= lo && p[i] <= hi;
-    };
-    if (b >= 0xc2 && b <= 0xdf) return tail(1) ? 2 : 0;
-    if (b == 0xe0) return in(1, 0xa0, 0xbf) && tail(2) ? 3 : 0;
-    if ((b >= 0xe1 && b <= 0xec) || b == 0xee || b == 0xef) return tail(1) && tail(2) ? 3 : 0;
-    if (b == 0xed) return in(1, 0x80, 0x9f) && tail(2) ? 3 : 0;
-    if (b == 0xf0) return in(1, 0x90, 0xbf) && tail(2) && tail(3) ? 4 : 0;
-    if (b >= 0xf1 && b <= 0xf3) return tail(1) && tail(2) && tail(3) ? 4 : 0;
-    if (b == 0xf4) return in(1, 0x80, 0x8f) && tail(2) && tail(3) ? 4 : 0;
-    return 0;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xc0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3f)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xe0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
-        out.push_back(char(0x80 | (cp & 0x3f)));
-    } else {
-        out.push_back(char(0xf0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3f)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
-        out.push_back(char(0x80 | (cp & 0x3f)));
-    }
-}
-
 } // namespace
 
 // Reads JSON text as nlohmann's reader reads it (RFC 8259: a UTF-8 byte order mark skipped at the
@@ -336,8 +294,8 @@ private:
             if (c >= 0x80) {
                 // The longest sequence, or what is left of the text.
                 need(4);
-                const size_t n = utf8Length(reinterpret_cast<const unsigned char*>(p_),
-                                            reinterpret_cast<const unsigned char*>(end_));
+                const size_t n = utf8SequenceLength(reinterpret_cast<const unsigned char*>(p_),
+                                                    reinterpret_cast<const unsigned char*>(end_));
                 if (n == 0) return false;
                 p_ += n;
                 continue;
@@ -388,7 +346,7 @@ private:
                 } else if (cp >= 0xdc00 && cp <= 0xdfff) {
                     return false;
                 }
-                appendUtf8(out, cp);
+                utf16::appendCodePoint(out, cp);
                 break;
             }
             default:
@@ -402,7 +360,7 @@ private:
         if (!need(4)) return false;
         cp = 0;
         for (int i = 0; i < 4; ++i) {
-            const int d = hexDigit(*p_++);
+            const int d = hexDigitValue(*p_++);
             if (d < 0) return false;
             cp = cp << 4 | uint32_t(d);
         }

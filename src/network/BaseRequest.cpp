@@ -1,13 +1,10 @@
 #include "BaseRequest.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "AccountRecord.h"
 #include "QXStatus/QXNetWorkStatus.h"
 #include "QXTools/QXUtils/QXUtils.h"
-#include "SharedConstants.h"
 #include "SessionKeys.h"
+#include "SharedConstants.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
@@ -36,12 +33,6 @@ net::Fields fieldsOf(const base::Value& dict) {
     for (auto it = dict.begin(); it != dict.end(); ++it)
         fields.emplace_back(it.key(), base::text(it.value()));
     return fields;
-}
-
-std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
 }
 
 // Characters that may stand in a URL besides letters and digits (RFC 3986 unreserved, reserved
@@ -210,7 +201,7 @@ void BaseRequest::sendRequest(const std::string& url, const std::string& andMeto
     headers.emplace_back("Request-From", "iOSApp");
     auto sent = noteSending();
 
-    const std::string method = lowered(andMetohd);
+    const std::string method = base::asciiLowercase(andMetohd);
     auto onFailure = [andFailHandler, sent](int64_t status, const net::Error& error) {
         base::Log::line("dohttp:" + error.description);
         auto fail = [&](int64_t code, const std::string& message) {
@@ -410,9 +401,10 @@ void BaseRequest::uploadPhoto(const std::string& path, const std::vector<std::st
                 return;
             }
             // A refused session ends the same way as on a form request: the login screen follows.
-            if (error.code == 401) return loginNeeded([&] {
-                if (onFailure) onFailure(kLoginNeededMessage);
-            });
+            if (error.code == 401)
+                return loginNeeded([&] {
+                    if (onFailure) onFailure(kLoginNeededMessage);
+                });
             if (onFailure) onFailure(error.localizedDescription);
         });
 }
