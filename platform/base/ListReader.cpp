@@ -2,7 +2,6 @@
 
 #include "ArrivingText.h"
 #include "JsonScan.h"
-#include "MessagePack.h"
 #include "TextCoding.h"
 #include "Utf16.h"
 
@@ -20,10 +19,61 @@
 
 namespace base {
 
+namespace {
+
+// The texts of records read from a text that is not theirs to keep, copied into blocks that never
+// move, each as large as all before it (within the text's length): one arena for the answer, which
+// the lists that hold such records share.
+class CopiedTexts {
+public:
+    explicit CopiedTexts(size_t textBytes) : bound_(textBytes) {}
+
+    // The size of the new block `n` more bytes need; 0 when they fit the last one.
+    size_t blockFor(size_t n) const { return n <= left_ ? 0 : nextBlock(n); }
+    // `text` copied into the blocks.
+    std::string_view copy(std::string_view text) {
+        if (text.size() > left_) {
+            if (!blocks_) blocks_ = std::make_shared<Blocks>();
+            const size_t size = nextBlock(text.size());
+            blocks_->held.push_back(std::make_unique<char[]>(size));
+            at_ = blocks_->held.back().get();
+            left_ = size;
+            total_ += size;
+        }
+        std::memcpy(at_, text.data(), text.size());
+        const std::string_view copied(at_, text.size());
+        at_ += text.size();
+        left_ -= text.size();
+        return copied;
+    }
+    // What keeps the copies alive.
+    std::shared_ptr<const void> keeper() const { return blocks_; }
+
+private:
+    struct Blocks {
+        std::vector<std::unique_ptr<char[]>> held;
+    };
+    static constexpr size_t kFirstBlock = size_t(4) << 10;
+    size_t nextBlock(size_t n) const {
+        const size_t grown = std::max(kFirstBlock, total_);
+        const size_t rest = bound_ > total_ ? bound_ - total_ : 0;
+        return std::max(n, std::min(grown, rest));
+    }
+
+    const size_t bound_;
+    std::shared_ptr<Blocks> blocks_;
+    char* at_{nullptr};
+    size_t left_{0};
+    size_t total_{0};
+};
+
+} // namespace
+
 // Builds the tree around the lists it is given as nlohmann's own reader does (a later value of a key
 // given twice replaces the earlier), from the tokens the TextReader hands it; the elements of the
-// lists never reach the tree: the TextReader packs each straight from the text and hands it over
-// whole (takePacked). Given limits, it counts what it holds as it goes (as jsonShape counts a tree)
+// lists never reach the tree: the TextReader reads each through and hands over its text whole
+// (takeText), which becomes its record where the text stands or, when the text is not the records'
+// to keep, copied once. Given limits, it counts what it holds as it goes (as jsonShape counts a tree)
 // and stops once that passes them.
 class ListReader final {
 public:
@@ -35,9 +85,12 @@ public:
         // sets them; false when they are final. Unset: they are final.
         std::function<bool(Limits&)> raise;
     };
+    // `keepsText` keeps alive the bytes of a text of `textBytes` (at least) being read, or is null:
+    // then the records' texts are copied.
     ListReader(Value& root, const std::vector<ListPath>& paths, std::vector<RecordList>& lists,
-               Limits* limits)
-        : root_(root), paths_(paths), lists_(lists), limits_(limits) {}
+               Limits* limits, const std::shared_ptr<const void>& keepsText, size_t textBytes)
+        : root_(root), paths_(paths), lists_(lists), limits_(limits), keepsText_(keepsText),
+          copies_(keepsText ? 0 : textBytes) {}
 
     // Whether the reading stopped for what it held.
     bool tooCostly() const { return tooCostly_; }
@@ -83,7 +136,8 @@ public:
         if (list_ < 0)
             for (size_t i = 0; i < paths_.size(); ++i)
                 if (paths_[i].size() >= depth && onPath(paths_[i], depth)) {
-                    recordBytes_ -= std::min(recordBytes_, lists_[i].heapBytes());
+                    // Their room goes; texts copied for them stay in the answer's blocks.
+                    recordBytes_ -= std::min(recordBytes_, lists_[i].records_.capacity() * sizeof(Record));
                     lists_[i].clear();
                 }
         treeBytes_ += treecost::member(k.size());
@@ -91,29 +145,27 @@ public:
         return withinLimits();
     }
 
-    // Whether the value about to be read is an element of a list: then it is packed straight from
-    // the text (TextReader) and handed over whole with takePacked, its parts counted with
-    // elementCost as they are read, as its tree would cost.
-    bool wantsPacked() const { return list_ >= 0 && stack_.size() == listDepth_ + 1; }
+    // Whether the value about to be read is an element of a list: then it is read through (by the
+    // TextReader) and handed over whole with takeText, its parts counted with elementCost as they
+    // are read, as its tree would cost.
+    bool wantsText() const { return list_ >= 0 && stack_.size() == listDepth_ + 1; }
     bool elementCost(size_t cost) {
         elementBytes_ += cost;
         return withinLimits();
     }
-    // What the text reader holds to read and pack elements, counted with the element: called
-    // with what it would hold before it takes more (false: it may not), and with what it holds
-    // once it has.
-    bool scratch(size_t bytes) {
-        scratchBytes_ = bytes;
-        return withinLimits();
-    }
-    bool takePacked(std::string_view bytes) {
+    // The text of an element of the list being read: its record.
+    bool takeText(std::string_view text) {
         RecordList& list = lists_[size_t(list_)];
         elementBytes_ = 0;
-        // A null element is the empty record, as Record(Value()) makes it.
-        const bool empty = bytes == std::string_view("\xc0", 1);
-        // The record's block and, when the list's room is full, its new room beside the old one,
-        // counted before they are taken.
-        const size_t block = !empty && bytes.size() >= sizeof(Record) ? Record::blockBytes(bytes.size()) : 0;
+        // A null element is the empty record, as Record(Value()) makes it; a short one is held in
+        // its record; a longer one is kept where it is, or copied when the text is not for keeping.
+        const bool empty = text == "null";
+        const bool inRecord = !empty && text.size() <= Record::kInlineBytes;
+        const bool copied = !empty && !inRecord && !keepsText_;
+        // The block its copy needs and, when the list's room is full, its new room beside the old
+        // one, counted before they are taken.
+        const size_t newBlock = copied ? copies_.blockFor(text.size()) : 0;
+        const size_t block = newBlock ? Record::blockBytes(newBlock) : 0;
         const size_t capacity = list.records_.capacity();
         const size_t grown = list.records_.size() < capacity ? 0 : std::max<size_t>(1, 2 * capacity);
         recordBytes_ += block + grown * sizeof(Record);
@@ -123,7 +175,14 @@ public:
             // The old room has gone.
             recordBytes_ -= capacity * sizeof(Record);
         }
-        list.push_back(empty ? Record() : Record(bytes, Record::Packed{}));
+        if (empty || inRecord) {
+            list.push_back(empty ? Record() : Record(text, Record::Text));
+            return true;
+        }
+        if (copied) text = copies_.copy(text);
+        list.keep(copied ? copies_.keeper() : keepsText_);
+        list.records_.push_back(Record::borrowing(text));
+        list.heapBytes_ += text.size();
         return true;
     }
 
@@ -138,8 +197,8 @@ private:
 
     bool withinLimits() {
         if (!limits_) return true;
-        // The element as its tree would cost, or what reading it holds, whichever is more.
-        const size_t tree = treeBytes_ + std::max(elementBytes_, scratchBytes_);
+        // The element as its tree would cost.
+        const size_t tree = treeBytes_ + elementBytes_;
         while (tree > limits_->tree || recordBytes_ > limits_->records ||
                tree + recordBytes_ > limits_->most) {
             // Limits that may yet grow are waited for; past final ones the reading stops.
@@ -189,16 +248,17 @@ private:
     const std::vector<ListPath>& paths_;
     std::vector<RecordList>& lists_;
     Limits* limits_;
+    const std::shared_ptr<const void> keepsText_;
+    CopiedTexts copies_;
     std::vector<Value*> stack_;
     std::vector<std::string> keys_; // keys_[d]: the last key read at depth d (inside d containers)
     Value* objectElement_{nullptr};
     int list_{-1}; // the list being read
     size_t listDepth_{0};
     // What is held, counted as it is read: the tree, the element being read (as its tree would
-    // cost), what the text reader holds to read elements, the records.
+    // cost), the records (their room and the texts copied for them).
     size_t treeBytes_{0};
     size_t elementBytes_{0};
-    size_t scratchBytes_{0};
     size_t recordBytes_{0};
     bool tooCostly_{false};
 };
@@ -217,10 +277,9 @@ locale_t cLocale() {
 // start, strings of well-formed UTF-8 with their escapes and surrogate pairs, numbers as unsigned,
 // signed or floating as that reader types them, nothing but white space after the value up to the
 // end or a NUL byte, a number too large for a double refused), handing the tree around the lists to a
-// ListReader and packing each element of a list straight from the text into its record's MessagePack bytes,
-// as to_msgpack packs the element's tree (keys in order, the later of a key given twice), without building
-// that tree. A text that arrives is read as far as it has come, the reader waiting there for more (see
-// ArrivingText); it reads as the whole text would.
+// ListReader, and each element of a list, read through as it would be read into a tree but without
+// building anything, as the text it stands in. A text that arrives is read as far as it has come, the
+// reader waiting there for more (see ArrivingText); it reads as the whole text would.
 class TextReader {
 public:
     TextReader(std::string_view text, ListReader& sink)
@@ -239,16 +298,8 @@ public:
     bool endedAtNul() const { return p_ != end_; }
 
 private:
-    // An element's parts, read before it is packed: what its containers hold is known only once
-    // they end, and a dictionary's keys are packed in order.
-    enum Kind : uint8_t { Null, False, True, Unsigned, Integer, Float, String, Array, Object };
-    struct Node {
-        Kind kind;
-        uint32_t size; // a string's length, a container's elements (a dictionary's members)
-        uint64_t bits; // a string's place among the texts, a number's bits, a container's node past
-                       // all it holds
-    };
-    static_assert(sizeof(Node) == 16);
+    // How nlohmann's reader types a number.
+    enum Kind : uint8_t { Unsigned, Integer, Float };
 
     // More of an arriving text, waiting for it: false at the end of the text.
     bool fill() {
@@ -281,9 +332,23 @@ private:
     }
 
     // The string whose opening quote is at p_, decoded onto the end of `out`.
-    bool string(std::string& out) {
+    bool string(std::string& out) { return string(&out); }
+    // The string whose opening quote is at p_, read through: its length once decoded.
+    bool stringLength(size_t& length) {
+        const size_t before = decoded_;
+        if (!string(nullptr)) return false;
+        length = decoded_ - before;
+        return true;
+    }
+    // The string whose opening quote is at p_, decoded onto the end of `out` when there is one;
+    // decoded_ counts its bytes.
+    bool string(std::string* out) {
         ++p_;
         const char* run = p_;
+        auto decoded = [&](const char* from, size_t n) {
+            decoded_ += n;
+            if (out) out->append(from, n);
+        };
         for (;;) {
             p_ = jsonscan::pastPlain(p_, end_);
             if (p_ >= end_) {
@@ -300,8 +365,7 @@ private:
                 p_ += n;
                 continue;
             }
-            if (!room(out, size_t(p_ - run) + 4)) return false;
-            out.append(run, size_t(p_ - run));
+            decoded(run, size_t(p_ - run));
             if (c == '"') {
                 ++p_;
                 return true;
@@ -309,30 +373,31 @@ private:
             if (c != '\\') return false; // a control character
             ++p_;
             if (!any()) return false;
+            char meaning = 0;
             switch (*p_++) {
             case '"':
-                out.push_back('"');
+                meaning = '"';
                 break;
             case '\\':
-                out.push_back('\\');
+                meaning = '\\';
                 break;
             case '/':
-                out.push_back('/');
+                meaning = '/';
                 break;
             case 'b':
-                out.push_back('\b');
+                meaning = '\b';
                 break;
             case 'f':
-                out.push_back('\f');
+                meaning = '\f';
                 break;
             case 'n':
-                out.push_back('\n');
+                meaning = '\n';
                 break;
             case 'r':
-                out.push_back('\r');
+                meaning = '\r';
                 break;
             case 't':
-                out.push_back('\t');
+                meaning = '\t';
                 break;
             case 'u': {
                 uint32_t cp = 0;
@@ -346,12 +411,15 @@ private:
                 } else if (cp >= 0xdc00 && cp <= 0xdfff) {
                     return false;
                 }
-                utf16::appendCodePoint(out, cp);
+                std::string utf8;
+                utf16::appendCodePoint(utf8, cp);
+                decoded(utf8.data(), utf8.size());
                 break;
             }
             default:
                 return false;
             }
+            if (meaning) decoded(&meaning, 1);
             run = p_;
         }
     }
@@ -441,7 +509,7 @@ private:
     bool value(int depth) {
         space();
         if (p_ >= end_) return false;
-        if (sink_.wantsPacked()) return element(depth);
+        if (sink_.wantsText()) return element(depth);
         switch (*p_) {
         case '{': {
             if (++depth > kMaxJsonDepth) return false;
@@ -517,85 +585,12 @@ private:
         }
     }
 
-    // An element of a list: read into nodes, counted as its tree would be, then packed. What the
-    // reading holds (its nodes, texts, the members being ordered, the packed bytes) is counted with
-    // the element before it is taken, so a reading refused holds no more than its budget.
+    // An element of a list: read through, counted as its tree would be, and handed over as the
+    // text it stands in (p_ is at its first byte).
     bool element(int depth) {
-        nodes_.clear();
-        texts_.clear();
-        packedMost_ = 0;
-        members_.clear();
-        memberCount_ = 0;
+        const char* const start = p_;
         if (!part(depth, true)) return false;
-        // What packing needs, counted before either is taken: room for the most the element packs
-        // into, and for its dictionaries' members as they are ordered (stable_sort's buffer beside
-        // them). The old room for packed bytes goes first; the members' old room is let go only
-        // once the new one is there.
-        const bool morePacked = packedMost_ > packedRoom_, moreMembers = memberCount_ > members_.capacity();
-        if (morePacked || moreMembers) {
-            const size_t packed = std::max(packedMost_, packedRoom_);
-            const size_t members = moreMembers ? 2 * memberCount_ * sizeof(uint32_t) : 0;
-            if (!report(held() - packedRoom_ + packed + members)) return false;
-            if (moreMembers) members_.reserve(memberCount_);
-            if (morePacked) {
-                packed_.reset();
-                packed_.reset(new char[packedMost_]);
-                packedRoom_ = packedMost_;
-            }
-        }
-        if (held() != reported_ && !report(held())) return false;
-        char* out = packed_.get();
-        pack(0, out);
-        const bool taken = sink_.takePacked(std::string_view(packed_.get(), size_t(out - packed_.get())));
-        // An element far larger than the others does not keep its room for the rest of the list.
-        if (packedRoom_ > (1u << 20)) {
-            packed_.reset();
-            packedRoom_ = 0;
-        }
-        if (texts_.capacity() > (1u << 20)) std::string().swap(texts_);
-        if (nodes_.capacity() > (1u << 16)) std::vector<Node>().swap(nodes_);
-        if (members_.capacity() > (1u << 16)) std::vector<uint32_t>().swap(members_);
-        if (held() != reported_) report(held());
-        return taken;
-    }
-
-    // What reading elements holds: the nodes, the texts, the members being ordered (with
-    // stable_sort's buffer), the room for packed bytes.
-    size_t held() const {
-        return nodes_.capacity() * sizeof(Node) + texts_.capacity() +
-               2 * members_.capacity() * sizeof(uint32_t) + packedRoom_;
-    }
-
-    // Tells the sink what reading elements would hold (false: it may not), or holds.
-    bool report(size_t bytes) {
-        reported_ = bytes;
-        return sink_.scratch(bytes);
-    }
-
-    // Adds `node` to the element's nodes, their room counted before it grows.
-    bool push(const Node& node) {
-        if (nodes_.size() == nodes_.capacity() && !growNodes()) return false;
-        nodes_.push_back(node);
-        return true;
-    }
-    bool growNodes() {
-        const size_t grown = std::max<size_t>(64, 2 * nodes_.capacity());
-        // The new room beside the old one while the nodes move.
-        if (!report(held() + grown * sizeof(Node))) return false;
-        nodes_.reserve(grown);
-        return report(held());
-    }
-
-    // Room in `out` for `n` more bytes; for the element's texts counted before it grows.
-    bool room(std::string& out, size_t n) {
-        return &out != &texts_ || out.size() + n <= out.capacity() || growTexts(n);
-    }
-    bool growTexts(size_t n) {
-        std::string& out = texts_;
-        const size_t grown = std::max(out.size() + n, 2 * out.capacity());
-        if (!report(held() + grown)) return false;
-        out.reserve(grown);
-        return report(held());
+        return sink_.takeText(std::string_view(start, size_t(p_ - start)));
     }
 
     // One part of an element at p_ (white space skipped), with all it holds. What the tree would
@@ -610,152 +605,48 @@ private:
             const bool object = c == '{';
             if (++depth > kMaxJsonDepth) return false;
             ++p_;
-            const size_t at = nodes_.size();
-            if (!push({object ? Object : Array, 0, 0})) return false;
             if (!sink_.elementCost(treecost::container(object))) return false;
             const char close = object ? '}' : ']';
             space();
-            uint32_t count = 0;
             if (p_ < end_ && *p_ == close) {
                 ++p_;
-            } else {
-                for (;;) {
-                    if (object) {
-                        space();
-                        if (p_ >= end_ || *p_ != '"') return false;
-                        const size_t textAt = texts_.size();
-                        if (!string(texts_)) return false;
-                        const size_t length = texts_.size() - textAt;
-                        if (!push({String, uint32_t(length), textAt})) return false;
-                        packedMost_ += msgpack::lengthHeaderBytes(length) + length;
-                        ++memberCount_;
-                        if (!sink_.elementCost(treecost::member(length))) return false;
-                        space();
-                        if (p_ >= end_ || *p_ != ':') return false;
-                        ++p_;
-                    }
-                    if (!part(depth, false)) return false;
-                    ++count;
-                    if (!object &&
-                        !sink_.elementCost(treecost::elements(count) - treecost::elements(count - 1)))
-                        return false;
-                    space();
-                    if (p_ >= end_) return false;
-                    if (*p_ == ',') {
-                        ++p_;
-                        continue;
-                    }
-                    if (*p_ != close) return false;
-                    ++p_;
-                    break;
-                }
+                return true;
             }
-            nodes_[at].size = count;
-            nodes_[at].bits = nodes_.size();
-            packedMost_ += msgpack::lengthHeaderBytes(count);
-            return true;
+            for (size_t count = 1;; ++count) {
+                if (object) {
+                    space();
+                    size_t length = 0;
+                    if (p_ >= end_ || *p_ != '"' || !stringLength(length)) return false;
+                    if (!sink_.elementCost(treecost::member(length))) return false;
+                    space();
+                    if (p_ >= end_ || *p_ != ':') return false;
+                    ++p_;
+                }
+                if (!part(depth, false)) return false;
+                if (!object && !sink_.elementCost(treecost::elements(count) - treecost::elements(count - 1)))
+                    return false;
+                space();
+                if (p_ >= end_) return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (*p_ != close) return false;
+                ++p_;
+                return true;
+            }
         }
         if (c == '"') {
-            const size_t textAt = texts_.size();
-            if (!string(texts_)) return false;
-            const size_t length = texts_.size() - textAt;
-            if (!push({String, uint32_t(length), textAt})) return false;
-            packedMost_ += msgpack::lengthHeaderBytes(length) + length;
+            size_t length = 0;
+            if (!stringLength(length)) return false;
             return root || sink_.elementCost(treecost::string(length));
         }
-        if (c == 't' || c == 'f' || c == 'n') {
-            const bool ok = c == 't'   ? literal("true", 4)
-                            : c == 'f' ? literal("false", 5)
-                                       : literal("null", 4);
-            if (!ok) return false;
-            packedMost_ += 1;
-            return push({c == 't' ? True : c == 'f' ? False : Null, 0, 0});
-        }
+        if (c == 't') return literal("true", 4);
+        if (c == 'f') return literal("false", 5);
+        if (c == 'n') return literal("null", 4);
         Kind kind{};
         uint64_t bits = 0;
-        if (!number(kind, bits)) return false;
-        packedMost_ += numberBytes(kind, bits);
-        return push({kind, 0, bits});
-    }
-
-    // The most bytes a number of `kind` packs into (a float: eight and its header).
-    static size_t numberBytes(Kind kind, uint64_t bits) {
-        return kind == Unsigned  ? msgpack::unsignedBytes(bits)
-               : kind == Integer ? msgpack::integerBytes(int64_t(bits))
-                                 : 9;
-    }
-
-    std::string_view text(const Node& n) const { return std::string_view(texts_).substr(n.bits, n.size); }
-
-    // The index past node `i` and all it holds.
-    size_t after(size_t i) const { return nodes_[i].kind >= Array ? size_t(nodes_[i].bits) : i + 1; }
-
-    // Packs node `i` and all it holds at `out`, moving it past them.
-    void pack(size_t i, char*& out) {
-        const Node& n = nodes_[i];
-        switch (n.kind) {
-        case Null:
-            msgpack::put(out, char(0xc0));
-            return;
-        case False:
-            msgpack::put(out, char(0xc2));
-            return;
-        case True:
-            msgpack::put(out, char(0xc3));
-            return;
-        case Unsigned:
-            msgpack::packUnsigned(out, n.bits);
-            return;
-        case Integer:
-            msgpack::packInteger(out, int64_t(n.bits));
-            return;
-        case Float: {
-            double d = 0;
-            std::memcpy(&d, &n.bits, sizeof d);
-            msgpack::packFloat(out, d);
-            return;
-        }
-        case String:
-            msgpack::packString(out, text(n));
-            return;
-        case Array:
-            msgpack::packLength(out, n.size, 0x90, 15, 0, 0xdc, 0xdd);
-            for (size_t c = i + 1; c < n.bits; c = after(c))
-                pack(c, out);
-            return;
-        case Object: {
-            // The members by key, as the tree's map keeps them; of a key given twice the later.
-            const size_t base = members_.size();
-            bool ordered = true;
-            for (size_t c = i + 1; c < n.bits; c = after(c + 1)) {
-                if (members_.size() > base && !(text(nodes_[members_.back()]) < text(nodes_[c])))
-                    ordered = false;
-                members_.push_back(uint32_t(c));
-            }
-            auto first = members_.begin() + std::ptrdiff_t(base);
-            if (!ordered) {
-                std::stable_sort(first, members_.end(),
-                                 [&](uint32_t a, uint32_t b) { return text(nodes_[a]) < text(nodes_[b]); });
-                // Of equal keys, keep the last (the later in the text).
-                auto out = first;
-                for (auto it = first; it != members_.end(); ++it) {
-                    auto next = it + 1;
-                    if (next != members_.end() && text(nodes_[*next]) == text(nodes_[*it])) continue;
-                    *out++ = *it;
-                }
-                members_.erase(out, members_.end());
-            }
-            const size_t count = members_.size() - base;
-            msgpack::packLength(out, count, 0x80, 15, 0, 0xde, 0xdf);
-            for (size_t m = base; m < base + count; ++m) {
-                const uint32_t key = members_[m];
-                pack(key, out);
-                pack(key + 1, out);
-            }
-            members_.resize(base);
-            return;
-        }
-        }
+        return number(kind, bits);
     }
 
     const char* p_;
@@ -763,16 +654,8 @@ private:
     ListReader& sink_;
     // The text that arrives, or none (the text is all there).
     ArrivingText* const arriving_{nullptr};
-    std::vector<Node> nodes_;
-    std::string texts_;
-    std::unique_ptr<char[]> packed_;
-    size_t packedRoom_{0};
-    // The most the element being read packs into, and the members of its dictionaries.
-    size_t packedMost_{0};
-    size_t memberCount_{0};
-    // What the sink was last told the reading holds.
-    size_t reported_{0};
-    std::vector<uint32_t> members_;
+    // Bytes of strings decoded (or read through) so far.
+    size_t decoded_{0};
 };
 
 namespace {
@@ -781,7 +664,7 @@ namespace {
 // byte that ended it; else refused, `tooCostly` when for what it held), into `parsed` and `lists`.
 bool judgeLists(std::string_view text, bool read, bool endedAtNul, bool tooCostly, Value& parsed, Value& out,
                 const std::vector<ListPath>& paths, std::vector<RecordList>& lists, bool allowFragments,
-                JsonRefusal* why, const JsonBudget& budget) {
+                JsonRefusal* why, const JsonBudget& budget, const std::shared_ptr<const void>& keepsText) {
     auto refuse = [&](JsonRefusal reason) {
         parsed = Value();
         lists.assign(paths.size(), RecordList());
@@ -803,7 +686,7 @@ bool judgeLists(std::string_view text, bool read, bool endedAtNul, bool tooCostl
         if (shape.treeBytes > budget.treeBytes(text.size())) return refuse(JsonRefusal::TooCostly);
         parsed = Value();
         lists.assign(paths.size(), RecordList());
-        ListReader reader(parsed, paths, lists, nullptr);
+        ListReader reader(parsed, paths, lists, nullptr, keepsText, text.size());
         if (!TextReader(text, reader).read()) return refuse(JsonRefusal::Malformed);
     }
     for (auto& list : lists)
@@ -821,23 +704,23 @@ ListReader::Limits limitsFor(const JsonBudget& budget, size_t textBytes) {
 
 bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPath>& paths,
                     std::vector<RecordList>& lists, bool allowFragments, JsonRefusal* why,
-                    const JsonBudget& budget) {
+                    const JsonBudget& budget, const std::shared_ptr<const void>& keepsText) {
     out = Value();
     lists.assign(paths.size(), RecordList());
     // The text is read first counting what it holds, against the tree's budget for the tree and the
     // element being built and its own for the records (see judgeLists).
     ListReader::Limits limits = limitsFor(budget, text.size());
     Value parsed;
-    ListReader reader(parsed, paths, lists, &limits);
+    ListReader reader(parsed, paths, lists, &limits, keepsText, text.size());
     TextReader textReader(text, reader);
     const bool read = textReader.read();
     return judgeLists(text, read, textReader.endedAtNul(), reader.tooCostly(), parsed, out, paths, lists,
-                      allowFragments, why, budget);
+                      allowFragments, why, budget, keepsText);
 }
 
 bool parseJsonLists(ArrivingText& text, Value& out, const std::vector<ListPath>& paths,
                     std::vector<RecordList>& lists, bool allowFragments, JsonRefusal* why,
-                    const JsonBudget& budget) {
+                    const JsonBudget& budget, const std::shared_ptr<const void>& keepsText) {
     out = Value();
     lists.assign(paths.size(), RecordList());
     // The budget of the least length the text will have, raised as more of it comes: what passes
@@ -857,7 +740,7 @@ bool parseJsonLists(ArrivingText& text, Value& out, const std::vector<ListPath>&
     Value parsed;
     bool read = false, endedAtNul = false, tooCostly = false;
     {
-        ListReader reader(parsed, paths, lists, &limits);
+        ListReader reader(parsed, paths, lists, &limits, keepsText, SIZE_MAX);
         TextReader textReader(text, reader);
         read = textReader.read();
         endedAtNul = textReader.endedAtNul();
@@ -873,10 +756,10 @@ bool parseJsonLists(ArrivingText& text, Value& out, const std::vector<ListPath>&
     if (text.promised() && *text.promised() > whole.size()) {
         parsed = Value();
         lists.assign(paths.size(), RecordList());
-        return parseJsonLists(whole, out, paths, lists, allowFragments, why, budget);
+        return parseJsonLists(whole, out, paths, lists, allowFragments, why, budget, keepsText);
     }
     return judgeLists(whole, read, endedAtNul, tooCostly, parsed, out, paths, lists, allowFragments, why,
-                      budget);
+                      budget, keepsText);
 }
 
 } // namespace base

@@ -1,5 +1,6 @@
 #include "Record.h"
 
+#include "JsonScan.h"
 #include "MessagePack.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@ namespace base {
 
 using msgpack::Byte;
 
-// fields() stops at the first key past the last one asked for: the keys of a dictionary are
-// packed in the order its map keeps them, which is the order of their bytes.
+// fields() of packed bytes stops at the first key past the last one asked for: the keys of a
+// dictionary are packed in the order its map keeps them, which is the order of their bytes.
 static_assert(std::is_same_v<Value::object_t, std::map<std::string, Value, std::less<>>> ||
                   std::is_same_v<Value::object_t, std::map<std::string, Value, std::less<std::string>>>,
               "record fields are found in the packed dictionary's key order");
@@ -41,12 +42,28 @@ Record::Record(const Value& value) {
     thread_local std::string scratch;
     scratch.clear();
     Value::to_msgpack(value, nlohmann::detail::output_adapter<char, std::string>(scratch));
-    assign(scratch);
+    assign(scratch, Packed);
     if (scratch.capacity() > (64u << 10)) std::string().swap(scratch);
 }
 
+Record Record::borrowing(std::string_view text) {
+    Record r;
+    r.far_.data = reinterpret_cast<const unsigned char*>(text.data());
+    // An answer is far shorter than 4 GB (net::kMaxAnswerBytes).
+    r.far_.size = uint32_t(text.size());
+    r.far_.tag = kBorrowed | Text;
+    return r;
+}
+
+Record Record::sharing(const Record& other) {
+    if (!other.borrowed()) return other;
+    Record r;
+    std::memcpy(r.inline_, other.inline_, sizeof r.inline_);
+    return r;
+}
+
 Record::Record(const Record& other) {
-    assign(other.bytes());
+    assign(other.bytes(), other.form());
 }
 
 Record::Record(Record&& other) noexcept {
@@ -58,7 +75,7 @@ Record& Record::operator=(const Record& other) {
     if (this != &other) {
         const std::string copy(other.bytes());
         release();
-        assign(copy);
+        assign(copy, other.form());
     }
     return *this;
 }
@@ -77,45 +94,149 @@ Record::~Record() {
 }
 
 void Record::release() {
-    if (heap_.tag == kOnHeap) delete[] heap_.data;
+    if (tag() & kOnHeap) delete[] far_.data;
     std::memset(inline_, 0, sizeof inline_);
 }
 
 // Sets the bytes of a record holding none.
-void Record::assign(std::string_view bytes) {
-    if (bytes.size() < sizeof inline_) {
+void Record::assign(std::string_view bytes, Form form) {
+    if (bytes.size() <= kInlineBytes) {
         std::memcpy(inline_, bytes.data(), bytes.size());
-        heap_.tag = uint8_t(bytes.size());
+        inline_[15] = uint8_t(bytes.size() | form);
         return;
     }
-    // An answer is far shorter than 4 GB (net::kMaxAnswerBytes).
-    heap_.data = new unsigned char[bytes.size()];
-    std::memcpy(heap_.data, bytes.data(), bytes.size());
-    heap_.size = uint32_t(bytes.size());
-    heap_.tag = kOnHeap;
+    auto* data = new unsigned char[bytes.size()];
+    std::memcpy(data, bytes.data(), bytes.size());
+    far_.data = data;
+    far_.size = uint32_t(bytes.size());
+    far_.tag = kOnHeap | form;
 }
 
 std::string_view Record::bytes() const {
-    if (heap_.tag == kOnHeap) return {reinterpret_cast<const char*>(heap_.data), heap_.size};
-    return {reinterpret_cast<const char*>(inline_), heap_.tag};
+    if (tag() & (kOnHeap | kBorrowed)) return {reinterpret_cast<const char*>(far_.data), far_.size};
+    return {reinterpret_cast<const char*>(inline_), size_t(tag() & kLengthBits)};
 }
 
-Value Record::value() const {
-    const std::string_view packed = bytes();
-    if (packed.empty()) return Value();
-    {
-        const auto* p = reinterpret_cast<const Byte*>(packed.data());
-        uint64_t pairs = 0;
-        const Byte* first = nullptr;
-        recordReads.fieldsDecoded +=
-            msgpack::mapHeader(p, p + packed.size(), pairs, first) ? size_t(pairs) : 1;
-        recordReads.bytesDecoded += packed.size();
+namespace {
+
+// Reading a record's JSON text, which was read whole as JSON before it became a record: its
+// strings end, its brackets match, its numbers and escapes are well-formed.
+
+const char* pastSpace(const char* p, const char* end) {
+    while (p < end && jsonscan::isSpace(*p))
+        ++p;
+    return p;
+}
+
+// Past the string whose opening quote is at `p`.
+const char* pastString(const char* p, const char* end) {
+    ++p;
+    for (;;) {
+        p = jsonscan::quoteOrEscape(p, end);
+        if (p >= end) return end;
+        if (*p == '"') return p + 1;
+        // The backslash and the character it escapes (a \u escape's four digits hold no quote).
+        p += 2;
     }
+}
+
+// Past the value at `p`, with all it holds.
+const char* pastValue(const char* p, const char* end) {
+    if (p >= end) return end;
+    if (*p == '"') return pastString(p, end);
+    if (*p == '{' || *p == '[') {
+        size_t depth = 0;
+        while (p < end) {
+            const char c = *p;
+            if (c == '"') {
+                p = pastString(p, end);
+                continue;
+            }
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                return p + 1;
+            }
+            ++p;
+        }
+        return end;
+    }
+    while (p < end && *p != ',' && *p != '}' && *p != ']' && !jsonscan::isSpace(*p))
+        ++p;
+    return p;
+}
+
+// The value a JSON text stands for.
+Value parsedText(std::string_view text) {
+    // A string without escapes is its own bytes.
+    if (text.size() >= 2 && text.front() == '"' && text.find('\\') == std::string_view::npos)
+        return Value(std::string(text.substr(1, text.size() - 2)));
+    Value v = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    return v.is_discarded() ? Value() : v;
+}
+
+} // namespace
+
+Value Record::value() const {
+    const std::string_view held = bytes();
+    if (held.empty()) return Value();
+    recordReads.bytesDecoded += held.size();
+    if (form() == Text) {
+        Value v = parsedText(held);
+        recordReads.fieldsDecoded += v.is_object() ? v.size() : 1;
+        return v;
+    }
+    const auto* p = reinterpret_cast<const Byte*>(held.data());
+    uint64_t pairs = 0;
+    const Byte* first = nullptr;
+    recordReads.fieldsDecoded += msgpack::mapHeader(p, p + held.size(), pairs, first) ? size_t(pairs) : 1;
     // Bytes this class packed itself: they always read back.
-    return Value::from_msgpack(packed.begin(), packed.end(), /*strict=*/true, /*allow_exceptions=*/false);
+    return Value::from_msgpack(held.begin(), held.end(), /*strict=*/true, /*allow_exceptions=*/false);
 }
 
 Value Record::fields(std::span<const std::string_view> keys) const {
+    return form() == Text ? textFields(keys) : packedFields(keys);
+}
+
+Value Record::textFields(std::span<const std::string_view> keys) const {
+    const std::string_view text = bytes();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (p >= end || *p != '{') return Value();
+    Value out = Value::object();
+    ++p;
+    for (;;) {
+        p = pastSpace(p, end);
+        if (p >= end || *p != '"') break;
+        const char* const keyEnd = pastString(p, end);
+        std::string_view key(p + 1, size_t(keyEnd - p) - 2);
+        std::string unescaped;
+        if (key.find('\\') != std::string_view::npos) {
+            const Value k = parsedText(std::string_view(p, size_t(keyEnd - p)));
+            if (k.is_string()) unescaped = k.get_ref<const std::string&>();
+            key = unescaped;
+        }
+        p = pastSpace(keyEnd, end);
+        if (p < end && *p == ':') ++p;
+        p = pastSpace(p, end);
+        const char* const valueEnd = pastValue(p, end);
+        const size_t length = size_t(valueEnd - p);
+        // Of a key given twice, the later value stands, as in the tree.
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            out[std::string(key)] = parsedText(std::string_view(p, length));
+            ++recordReads.fieldsDecoded;
+            recordReads.bytesDecoded += length;
+        } else {
+            recordReads.bytesSkipped += length;
+        }
+        p = pastSpace(valueEnd, end);
+        if (p >= end || *p != ',') break;
+        ++p;
+    }
+    return out;
+}
+
+Value Record::packedFields(std::span<const std::string_view> keys) const {
     const std::string_view packed = bytes();
     const auto* p = reinterpret_cast<const Byte*>(packed.data());
     const Byte* const end = p + packed.size();
@@ -147,17 +268,17 @@ Value Record::fields(std::span<const std::string_view> keys) const {
 }
 
 bool Record::isDictionary() const {
-    const std::string_view packed = bytes();
-    if (packed.empty()) return false;
-    return msgpack::isMap(Byte(packed[0]));
+    const std::string_view held = bytes();
+    if (held.empty()) return false;
+    return form() == Text ? held[0] == '{' : msgpack::isMap(Byte(held[0]));
 }
 
 size_t Record::heapBytes() const {
-    return heap_.tag == kOnHeap ? blockBytes(heap_.size) : 0;
+    return tag() & kOnHeap ? blockBytes(far_.size) : 0;
 }
 
 bool Record::operator==(const Record& other) const {
-    return bytes() == other.bytes() || value() == other.value();
+    return (form() == other.form() && bytes() == other.bytes()) || value() == other.value();
 }
 
 RecordList::RecordList(const Value& array) {
@@ -173,9 +294,24 @@ RecordList& RecordList::operator=(const Value& array) {
     return *this;
 }
 
+RecordList::RecordList(const RecordList& other) : texts_(other.texts_), heapBytes_(other.heapBytes_) {
+    records_.reserve(other.records_.size());
+    for (const auto& r : other.records_)
+        records_.push_back(Record::sharing(r));
+}
+
+RecordList& RecordList::operator=(const RecordList& other) {
+    if (this != &other) *this = RecordList(other);
+    return *this;
+}
+
 void RecordList::push_back(Record record) {
     heapBytes_ += record.heapBytes();
     records_.push_back(std::move(record));
+}
+
+void RecordList::keep(const std::shared_ptr<const void>& text) {
+    if (text && std::find(texts_.begin(), texts_.end(), text) == texts_.end()) texts_.push_back(text);
 }
 
 void RecordList::append(RecordList&& other) {
@@ -187,6 +323,8 @@ void RecordList::append(RecordList&& other) {
     records_.reserve(records_.size() + other.records_.size());
     for (auto& r : other.records_)
         records_.push_back(std::move(r));
+    for (const auto& text : other.texts_)
+        keep(text);
     heapBytes_ += other.heapBytes_;
     other.clear();
 }

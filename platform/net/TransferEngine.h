@@ -195,11 +195,13 @@ void readBody(Transfer& t, std::string_view data);
 std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentType, std::string_view body,
                                       bool allowFragments, base::Value& answer);
 // The same for a list request: the lists at `paths` read straight into `lists` (see
-// base::parseJsonLists), each left empty in `answer`.
+// base::parseJsonLists), each left empty in `answer`; their records keep their texts in `body`
+// when `keepsBody` keeps it alive, else a copy of them.
 std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentType, std::string_view body,
                                       bool allowFragments, base::Value& answer,
                                       const std::vector<base::ListPath>& paths,
-                                      std::vector<base::RecordList>& lists);
+                                      std::vector<base::RecordList>& lists,
+                                      const std::shared_ptr<const void>& keepsBody = nullptr);
 
 // Of JSON answers read as they arrived (see HttpClient.h): the bytes their reader had been handed
 // while their transfer ran, in all, and of the one being read now (0: none is). Tests and benches

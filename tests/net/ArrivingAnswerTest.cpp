@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "NetFixture.h"
+#include "base/ArrivingText.h"
 #include "base/Record.h"
 #include "net/HttpClient.h"
 
@@ -34,6 +35,12 @@ std::string listAnswer(int records) {
 }
 
 const std::vector<base::ListPath> kLists = {{"result", "tenderBorrows"}, {"result", "bannerList"}};
+
+// Whether the answer being read has been read as far as `bytes` while it arrives. Its reader, once
+// it has caught up, waits until kWakeBytes more have come: it may stop short of `bytes` by that.
+bool readAsFarAs(size_t bytes) {
+    return net::detail::answerBeingReadWhileArriving() + base::ArrivingText::kWakeBytes > bytes;
+}
 
 // How the server sends an answer: as far as `sendUpTo` allows (waiting there), and at that point
 // closes the connection instead of going on when `cut` is set.
@@ -160,7 +167,7 @@ TEST_F(ArrivingAnswers, AnAnswerIsReadAsItArrivesToWhatTheWholeTextReads) {
         auto s = serve(text, row.announced, half);
         const size_t readBefore = net::detail::answerBytesReadWhileArriving();
         auto out = ask(row.lists);
-        ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= half; }));
+        ASSERT_TRUE(waitFor([&] { return readAsFarAs(half); }));
         EXPECT_FALSE(out->done) << "a handler ran before the transfer ended";
         s->sendUpTo = text.size();
         ASSERT_TRUE(waitFor([&] { return out->done; }));
@@ -255,7 +262,7 @@ TEST_F(ArrivingAnswers, ATransferFailingMidBodyEndsTheReadingAndFreesEverything)
             const size_t half = text.size() / 2;
             auto s = serve(text, row.announced, half);
             auto out = ask(lists);
-            ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= half; }));
+            ASSERT_TRUE(waitFor([&] { return readAsFarAs(half); }));
             if (row.timesOut)
                 EXPECT_EQ(engine.timeOut("/answer"), 1u);
             else
@@ -281,7 +288,7 @@ TEST_F(ArrivingAnswers, TheEngineEndingMidBodyEndsTheReading) {
         const size_t half = text.size() / 2;
         auto s = serve(text, true, half);
         auto out = ask(lists);
-        ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= half; }));
+        ASSERT_TRUE(waitFor([&] { return readAsFarAs(half); }));
         engine.abandonAll();
         s->cut = true;
         ASSERT_TRUE(waitFor([&] {
@@ -295,7 +302,7 @@ TEST_F(ArrivingAnswers, TheEngineEndingMidBodyEndsTheReading) {
     auto s = serve(text, true, text.size() / 2);
     const size_t readBefore = net::detail::answerBytesReadWhileArriving();
     auto out = ask(true);
-    ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= text.size() / 2; }));
+    ASSERT_TRUE(waitFor([&] { return readAsFarAs(text.size() / 2); }));
     s->sendUpTo = text.size();
     ASSERT_TRUE(waitFor([&] { return out->done; }));
     EXPECT_FALSE(out->error);
@@ -314,7 +321,7 @@ TEST_F(ArrivingAnswers, AFailureToldAfterTheEnginesEndIsDropped) {
         const size_t half = text.size() / 2;
         auto s = serve(text, true, half);
         auto out = ask(lists);
-        ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= half; }));
+        ASSERT_TRUE(waitFor([&] { return readAsFarAs(half); }));
         // Ended here, on the main thread, which then runs no turn of its loop until the reader has
         // told the failure and let the answer go.
         EXPECT_EQ(engine.timeOut("/answer"), 1u);
@@ -334,7 +341,7 @@ TEST_F(ArrivingAnswers, ASecondLargeAnswerIsNotHeldBehindOneThatStalls) {
     const std::string text = listAnswer(20000);
     auto s = serve(text, true, text.size() / 2);
     auto first = ask(true);
-    ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= text.size() / 2; }));
+    ASSERT_TRUE(waitFor([&] { return readAsFarAs(text.size() / 2); }));
     auto whole = std::make_shared<Sending>();
     whole->body = text;
     whole->sendUpTo = text.size();
