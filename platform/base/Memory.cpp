@@ -52,7 +52,9 @@ public:
     }
 
 private:
-    Populator() { std::thread([this] { run(); }).detach(); }
+    Populator() {
+        std::thread([this] { run(); }).detach();
+    }
     void run() {
         for (;;) {
             std::shared_ptr<PagesAhead::Job> job;
@@ -93,7 +95,48 @@ bool canPopulate() {
     return can;
 }
 
+// The thread that lets go of large blocks (see releaseElsewhere), in the order they came.
+class Releaser {
+public:
+    static Releaser& shared() {
+        // Never destroyed: it may be called while the process exits.
+        static Releaser* releaser = new Releaser();
+        return *releaser;
+    }
+    void add(std::shared_ptr<const void> block) {
+        {
+            std::lock_guard lock(mutex_);
+            blocks_.push_back(std::move(block));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    Releaser() {
+        std::thread([this] { run(); }).detach();
+    }
+    void run() {
+        for (;;) {
+            std::shared_ptr<const void> block;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !blocks_.empty(); });
+                block = std::move(blocks_.front());
+                blocks_.pop_front();
+            }
+            block.reset();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<const void>> blocks_;
+};
+
 } // namespace
+
+void releaseElsewhere(std::shared_ptr<const void> block) {
+    if (block) Releaser::shared().add(std::move(block));
+}
 
 PagesAhead::PagesAhead(std::shared_ptr<Job> job) : job_(std::move(job)) {}
 

@@ -266,6 +266,15 @@ struct StreamedAnswer : detail::ArrivingBody {
     uint64_t epoch{0};
 };
 
+// What keeps an answer's body alive for the records that read their texts where it stands: once the
+// last of them lets go (on the main thread, as a rule), the body goes on a thread of its own (a
+// mapping of megabytes takes milliseconds to give back).
+std::shared_ptr<const void> bodyKeeper(std::shared_ptr<const void> body) {
+    const void* at = body.get();
+    return std::shared_ptr<const void>(
+        at, [body = std::move(body)](const void*) mutable { base::releaseElsewhere(std::move(body)); });
+}
+
 // Reads `answer` as it arrives, then hands its outcome to the main thread as deliverJson does: the
 // handler runs once the transfer has ended, with the result reading the whole body would have had.
 // Whatever the reading held is let go before a handler runs.
@@ -277,7 +286,7 @@ void readAsItArrives(const std::shared_ptr<StreamedAnswer>& arriving,
     // Both return once the transfer has ended. The records keep their texts where the body has
     // them: the body lives on with its reader's end of it for as long as they do.
     const bool read = lists ? base::parseJsonLists(answer.text, decoded.answer, paths, decoded.lists,
-                                                   allowFragments, &why, {}, arriving)
+                                                   allowFragments, &why, {}, bodyKeeper(arriving))
                             : base::parseJson(answer.text, decoded.answer, allowFragments, &why);
     bytesReadWhileArriving += answer.text.handedWhileArriving();
     std::shared_ptr<Handlers> h = std::move(answer.handlers);
@@ -377,7 +386,7 @@ void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<
                                      epoch]() mutable {
             auto decoded = std::make_shared<Decoded>();
             std::optional<ErrorKind> failure =
-                decode(*h, status, type, body->view(), allowFragments, *decoded, body);
+                decode(*h, status, type, body->view(), allowFragments, *decoded, bodyKeeper(body));
             // The text goes before the tree is handed on, but for what records keep of it.
             body.reset();
             base::RunLoop::main().post([h = std::move(h), status, failure, decoded, epoch] {
