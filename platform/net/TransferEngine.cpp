@@ -436,10 +436,16 @@ struct TransferEngine::State {
     // The turn of the run loop the budget counts for, and the body bytes taken in it.
     uint64_t budgetTurn{0};
     size_t bytesThisTurn{0};
-    // Transfers paused for the turn's budget, resumed at the start of the next turn, and those that
-    // ended as they were resumed (with what ended them).
-    std::set<CURL*> paused;
+    // Transfers paused for the turn's budget, by their serial (a handle's address may be taken by a
+    // new one once its transfer has ended), resumed at the start of the next turn; whether that
+    // resumption is asked for; those that ended as they were resumed (with what ended them).
+    std::map<uint64_t, CURL*> paused;
+    bool resumeAsked{false};
     std::vector<std::pair<CURL*, CURLcode>> endedOnResume;
+    uint64_t lastSerial{0};
+
+    // A transfer that ended is resumed no more.
+    void ended(const Transfer& t) { paused.erase(t.serial); }
 };
 
 TransferEngine& TransferEngine::shared() {
@@ -549,8 +555,9 @@ bool TransferEngine::start(std::unique_ptr<Transfer> transfer) {
         curl_easy_setopt(t->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBytes));
     curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t);
-    t->turnBudget = [this, easy = t->easy](size_t bytes, bool mustTake) {
-        return takeFromTurn(easy, bytes, mustTake);
+    t->serial = ++state_->lastSerial;
+    t->turnBudget = [this, easy = t->easy, serial = t->serial](size_t bytes, bool mustTake) {
+        return takeFromTurn(easy, serial, bytes, mustTake);
     };
     curl_easy_setopt(t->easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(t->easy, CURLOPT_HEADERDATA, t);
@@ -579,7 +586,7 @@ void TransferEngine::add(std::unique_ptr<Transfer> transfer) {
     curl_multi_add_handle(state_->multi, easy);
 }
 
-bool TransferEngine::takeFromTurn(CURL* easy, size_t bytes, bool mustTake) {
+bool TransferEngine::takeFromTurn(CURL* easy, uint64_t serial, size_t bytes, bool mustTake) {
     State& s = *state_;
     auto& loop = base::RunLoop::main();
     if (s.budgetTurn != loop.ioTurn()) {
@@ -588,8 +595,9 @@ bool TransferEngine::takeFromTurn(CURL* easy, size_t bytes, bool mustTake) {
     }
     // The first piece of a turn is always taken, however large: each turn gets on.
     if (!mustTake && s.bytesThisTurn > 0 && s.bytesThisTurn + bytes > kBodyBytesPerTurn) {
-        if (s.paused.empty()) loop.onNextIoTurn([this] { resumePaused(); });
-        s.paused.insert(easy);
+        if (!s.resumeAsked) loop.onNextIoTurn([this] { resumePaused(); });
+        s.resumeAsked = true;
+        s.paused.emplace(serial, easy);
         return false;
     }
     s.bytesThisTurn += bytes;
@@ -598,12 +606,14 @@ bool TransferEngine::takeFromTurn(CURL* easy, size_t bytes, bool mustTake) {
 
 void TransferEngine::resumePaused() {
     State& s = *state_;
-    std::set<CURL*> paused;
+    s.resumeAsked = false;
+    std::map<uint64_t, CURL*> paused;
     paused.swap(s.paused);
-    for (CURL* easy : paused) {
+    for (auto [serial, easy] : paused) {
         if (s.stopped) return;
-        // Only a transfer still under way: one ended or abandoned meanwhile is gone.
-        if (!s.running.count(easy)) continue;
+        // Only a transfer still under way (an ended one left the list as it ended).
+        auto it = s.running.find(easy);
+        if (it == s.running.end() || it->second->serial != serial) continue;
         // Resuming hands curl's held pieces to the body at once; one that ends the transfer (past
         // the body's bound) ends it here, for curl reports no end of it then and it would wait
         // for its deadline.
@@ -647,6 +657,7 @@ void TransferEngine::finishDone() {
         }
         std::unique_ptr<Transfer> t = std::move(it->second);
         s.running.erase(it);
+        s.ended(*t);
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->status);
         if (t->tooLarge) rc = CURLE_FILESIZE_EXCEEDED;
         if (t->unofferedCoding) rc = CURLE_BAD_CONTENT_ENCODING;
@@ -684,6 +695,7 @@ size_t TransferEngine::timeOut(std::string_view path) {
         curl_easy_getinfo(it->first, CURLINFO_EFFECTIVE_URL, &url);
         if (pathOf(url) == path) {
             curl_multi_remove_handle(s.multi, it->first);
+            s.ended(*it->second);
             ended.push_back(std::move(it->second));
             it = s.running.erase(it);
         } else {

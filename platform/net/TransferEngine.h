@@ -105,6 +105,9 @@ struct Transfer {
     Transfer& operator=(const Transfer&) = delete;
 
     CURL* easy{nullptr};
+    // The engine's number for the transfer (set by start()): unlike the handle's address, never
+    // taken by another transfer.
+    uint64_t serial{0};
     // The request's own header fields (set as CURLOPT_HTTPHEADER by the maker of the transfer).
     curl_slist* headers{nullptr};
     // The fields for a redirect to the same origin that drops the body (303, or 301/302 after a
@@ -268,7 +271,7 @@ private:
     void act(curl_socket_t socket, int events);
     // Counts `bytes` of `easy`'s body against this turn's budget; false (and `easy` paused until the
     // next turn) when they do not fit, unless they must be taken.
-    bool takeFromTurn(CURL* easy, size_t bytes, bool mustTake);
+    bool takeFromTurn(CURL* easy, uint64_t serial, size_t bytes, bool mustTake);
     void resumePaused();
     void finishDone();
     CURLSH* share_{nullptr};

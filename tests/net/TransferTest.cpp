@@ -2,6 +2,7 @@
 // bodies taken a budget at a time.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "NetFixture.h"
@@ -177,7 +178,8 @@ protected:
             res.set_content(body_, "application/octet-stream");
         });
         server().Get("/chunked", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset,
+                                                                                httplib::DataSink& sink) {
                 if (offset >= body_.size()) {
                     sink.done();
                     return true;
@@ -236,9 +238,9 @@ TEST_F(LargeBodyTest, TheLoopTakesABudgetOfBytesATurnAndTheBodyArrivesWhole) {
 // budget and hands over as it is resumed (which curl reports as no end of its own).
 TEST_F(LargeBodyTest, ABodyPastItsBoundEndsAsTooLargeWhereverTheBoundFalls) {
     auto& engine = net::detail::TransferEngine::shared();
-    for (size_t bound : {net::detail::kBodyBytesPerTurn, net::detail::kBodyBytesPerTurn + 1,
-                         net::detail::kBodyBytesPerTurn * 2, net::detail::kBodyBytesPerTurn * 3 + 4096,
-                         size_t(1) << 20}) {
+    for (size_t bound :
+         {net::detail::kBodyBytesPerTurn, net::detail::kBodyBytesPerTurn + 1,
+          net::detail::kBodyBytesPerTurn * 2, net::detail::kBodyBytesPerTurn * 3 + 4096, size_t(1) << 20}) {
         for (const char* path : {"/announced", "/chunked"}) {
             SCOPED_TRACE(std::string(path) + " " + std::to_string(bound));
             auto t = std::make_unique<net::detail::Transfer>();
@@ -263,6 +265,40 @@ TEST_F(LargeBodyTest, ABodyPastItsBoundEndsAsTooLargeWhereverTheBoundFalls) {
             // Ended in the turn that passed the bound, not left running past it.
             EXPECT_FALSE(pastBoundYetRunning);
         }
+    }
+}
+
+// A transfer that meets its deadline in a turn that paused it for the budget is resumed no more: a
+// request its failure handler sends at once (whose handle may well take the ended one's address)
+// goes on and is answered, instead of being "resumed" before it has begun.
+TEST_F(LargeBodyTest, ATransferEndedWhilePausedLeavesTheNextRequestAlone) {
+    auto& engine = net::detail::TransferEngine::shared();
+    auto& loop = base::RunLoop::main();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto t = std::make_unique<net::detail::Transfer>();
+        t->easy = engine.makeEasy(url("/announced"));
+        net::detail::Transfer* raw = t.get();
+        std::optional<CURLcode> ended, next;
+        // The failure handler, as the clients post it: it runs in the turn that ended the transfer.
+        t->onDone = [&](net::detail::Transfer&, CURLcode rc) {
+            ended = rc;
+            loop.post([&] {
+                auto again = std::make_unique<net::detail::Transfer>();
+                again->easy = engine.makeEasy(url("/announced"));
+                again->maxBytes = 1u << 20; // ends early, as too large: enough to show it went on
+                again->onDone = [&](net::detail::Transfer&, CURLcode rc) { next = rc; };
+                ASSERT_TRUE(engine.start(std::move(again)));
+            });
+        };
+        ASSERT_TRUE(engine.start(std::move(t)));
+        // Well into the body, the transfer is paused at every turn; its deadline comes after the
+        // sockets of a turn were read, as curl's own timer does.
+        ASSERT_TRUE(waitFor([&] { return raw->body.size() >= (1u << 20); }));
+        loop.afterRealTime(0, [&] { EXPECT_EQ(engine.timeOut("/announced"), 1u); });
+        ASSERT_TRUE(waitFor([&] { return next.has_value(); }));
+        EXPECT_EQ(ended, CURLE_OPERATION_TIMEDOUT);
+        EXPECT_EQ(next, CURLE_FILESIZE_EXCEEDED) << curl_easy_strerror(*next);
     }
 }
 
