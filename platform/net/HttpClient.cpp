@@ -161,11 +161,14 @@ private:
                 streamJob_ = nullptr;
             }
             job();
-            // What the reading held goes here, before the thread takes another.
+            // The reading has ended: another may start as soon as it is asked for (an answer that
+            // comes meanwhile is read as it arrives too). What this one held goes here, before the
+            // thread takes the next.
+            {
+                std::lock_guard lock(mutex_);
+                streamBusy_ = false;
+            }
             job = nullptr;
-            std::lock_guard lock(mutex_);
-            streamBusy_ = false;
-            streamed_.reset();
         }
     }
     void run() {

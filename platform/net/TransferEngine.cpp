@@ -81,6 +81,22 @@ bool makeRoom(Transfer& t, size_t n, bool map) {
     return true;
 }
 
+// A reader is woken once kWakeBytes more have arrived: what arrived short of that is handed to it
+// this long after it came at the latest, so that a reading never waits on bytes that are there for
+// as long as the answer's source pauses (a server, or a network, that stalls mid-answer).
+constexpr double kFlushSeconds = 0.01;
+
+void flushSoon(const std::shared_ptr<ArrivingBody>& arriving) {
+    if (arriving->flushAsked) return;
+    arriving->flushAsked = true;
+    base::RunLoop::main().afterRealTime(kFlushSeconds, [weak = std::weak_ptr<ArrivingBody>(arriving)] {
+        if (auto a = weak.lock()) {
+            a->flushAsked = false;
+            a->text.flush();
+        }
+    });
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
@@ -111,7 +127,10 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     // No memory for it: ends the transfer.
     if (!makeRoom(*t, n, large) || !t->body.append(data, n)) return 0;
     if (large) t->arriving = t->onLargeBody(*t);
-    if (t->arriving) t->arriving->text.arrived(t->body.size());
+    if (t->arriving) {
+        t->arriving->text.arrived(t->body.size());
+        flushSoon(t->arriving);
+    }
     return n;
 }
 

@@ -96,6 +96,8 @@ struct ArrivingBody {
     virtual ~ArrivingBody() = default;
     base::ArrivingText text;
     Body body;
+    // The engine has asked to hand its reader what arrived short of a wake-up (loop thread only).
+    bool flushAsked{false};
 };
 
 struct Transfer {

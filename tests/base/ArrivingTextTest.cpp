@@ -359,6 +359,27 @@ TEST(ArrivingAnswers, ATextCutShortHandsNothingMore) {
     EXPECT_FALSE(text.whole());
 }
 
+// A reader waiting for a wake-up's worth more is handed what arrived short of it once the writer
+// says that may be all for a while (its source paused); a flush with nothing new wakes nobody.
+TEST(ArrivingAnswers, AFlushHandsAWaitingReaderWhatArrivedShortOfAWakeUp) {
+    const std::string bytes(64, 'x');
+    ArrivingText text(bytes.data(), std::nullopt, /*wakeBytes=*/16);
+    text.arrived(8);
+    ASSERT_EQ(text.more(0), 8u);
+    size_t handed = 0;
+    std::thread reader([&] { handed = text.more(8); });
+    while (!text.readerWaits())
+        std::this_thread::yield();
+    text.flush();
+    EXPECT_TRUE(text.readerWaits()) << "woken with nothing new";
+    text.arrived(12);
+    EXPECT_TRUE(text.readerWaits()) << "woken short of its wake-up";
+    text.flush();
+    reader.join();
+    EXPECT_EQ(handed, 12u);
+    EXPECT_EQ(text.handedWhileArriving(), 12u);
+}
+
 // A reading refused as the text comes stops there: nested past the deepest level, or not JSON, the
 // rest of the text (a megabyte here, which never ends) is not read, only waited out.
 TEST(ArrivingAnswers, AReadingRefusedAsItComesReadsNoFurther) {
