@@ -126,6 +126,12 @@ Fault Fault::answerLostAfterEffect() {
     return f;
 }
 
+Fault Fault::closedBeforeAnswer() {
+    Fault f;
+    f.closeBeforeAnswer = true;
+    return f;
+}
+
 Fault Fault::redirectTo(std::string url, int status) {
     Fault f;
     f.status = status;
@@ -143,6 +149,32 @@ constexpr double kKeepAliveSeconds = 5;
 // The longest request body read (an upload of a photo is a few megabytes at most).
 constexpr size_t kMaxBodyBytes = 8u << 20;
 
+// Set by the request being answered on this thread when its answer is withheld
+// (Fault::closeBeforeAnswer): nothing of it is written, and its connection closes.
+thread_local bool withholdingAnswer = false;
+
+// The stream a request is answered on, which writes nothing while the answer is withheld.
+class WithholdingStream : public httplib::Stream {
+public:
+    explicit WithholdingStream(httplib::Stream& stream) : stream_{stream} {}
+    bool is_readable() const override { return stream_.is_readable(); }
+    bool is_writable() const override { return stream_.is_writable(); }
+    ssize_t read(char* ptr, size_t size) override { return stream_.read(ptr, size); }
+    ssize_t write(const char* ptr, size_t size) override {
+        return withholdingAnswer ? -1 : stream_.write(ptr, size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        stream_.get_remote_ip_and_port(ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        stream_.get_local_ip_and_port(ip, port);
+    }
+    socket_t socket() const override { return stream_.socket(); }
+
+private:
+    httplib::Stream& stream_;
+};
+
 // The HTTP server without its own connection handling: every accepted socket goes to the gate,
 // which runs the TLS handshake and waits for the request off the workers, and a worker then has
 // the server read and answer it (serve()).
@@ -155,8 +187,13 @@ public:
     ConnectionGate* gate = nullptr;
 
     bool serve(httplib::Stream& stream, bool last) {
+        withholdingAnswer = false;
+        WithholdingStream answering(stream);
         bool closed = false;
-        return process_request(stream, last, closed, nullptr) && !closed;
+        const bool kept = process_request(answering, last, closed, nullptr) && !closed;
+        const bool withheld = withholdingAnswer;
+        withholdingAnswer = false;
+        return kept && !withheld;
     }
     // The library listens with a backlog of five: a burst of connections (a few dozen clients at
     // once, or a flood of idle ones) overflowed it, and each connection past it waited a second or
@@ -283,9 +320,10 @@ struct Service::Impl {
             if (fault->hold) fault->hold();
             // A delay alone holds back the real answer, a rewrite changes it; anything else
             // replaces it.
+            const bool afterEffect = fault->loseAnswer || fault->closeBeforeAnswer;
             const bool delayOnly = fault->status == 0 && !fault->body && !fault->dropConnection &&
-                                   !fault->loseAnswer && fault->location.empty();
-            if (!delayOnly && !fault->loseAnswer) {
+                                   !afterEffect && fault->location.empty();
+            if (!delayOnly && !afterEffect) {
                 apply(*fault, res);
                 return;
             }
@@ -322,6 +360,10 @@ struct Service::Impl {
                 return;
             }
             Reply reply = endpoint->second.handle(call);
+            if (fault && fault->closeBeforeAnswer) {
+                withholdingAnswer = true;
+                return;
+            }
             if (fault && fault->loseAnswer) {
                 apply(*fault, res);
                 return;
