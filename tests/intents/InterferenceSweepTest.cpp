@@ -602,6 +602,9 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
                interference == Interference::ClosedBeforeAnswer);
 
     std::weak_ptr<ui::ViewController> step;
+    // The stack the step stands on, and its screens when the action was taken.
+    std::weak_ptr<ui::NavigationController> stepStack;
+    std::vector<std::shared_ptr<ui::ViewController>> stackAtTheStep;
     // The row's requests sent before another user logged in (whose own loads may ask the same).
     std::optional<size_t> sentUnderFirstSession;
     std::shared_ptr<ui::ViewController> leftFor;
@@ -613,6 +616,11 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
         if (HasFatalFailure()) return;
         ASSERT_TRUE(arrived()) << "the action sent nothing";
         step = topScreen();
+        if (auto nav =
+                std::dynamic_pointer_cast<ui::NavigationController>(step.lock()->navigationController())) {
+            stepStack = nav;
+            stackAtTheStep = nav->viewControllers();
+        }
         switch (interference) {
         case Interference::SecondTapAtOnce:
             tapAgain(row);
@@ -691,6 +699,18 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
         tapAgain(row);
         driver.advance(1.2);
         tapAgain(row);
+        // Past the latest end of a road (2 s), it has ended as an outcome not known ends it, never
+        // as an acceptance would: no words of acceptance, and no step past the one the user took
+        // it from.
+        driver.advance(1.0);
+        if (!row.outcome.empty()) {
+            EXPECT_FALSE(shows(row.outcome)) << "the outcome not known ended as accepted";
+        }
+        if (auto nav = stepStack.lock())
+            for (const auto& screen : nav->viewControllers())
+                EXPECT_TRUE(std::find(stackAtTheStep.begin(), stackAtTheStep.end(), screen) !=
+                            stackAtTheStep.end())
+                    << "the outcome not known went on to " << nameOf(screen);
     } else if (interference == Interference::NetworkLostInFlight) {
         // The connection went: the user is told, the step stays and may be tried again, and a try
         // without a network sends nothing.
@@ -1079,6 +1099,13 @@ TEST(InterferenceSweepCatalogue, EverySendingRoadIsARow) {
                                 [&](const Row& row) { return row.name == driver.name; }))
             << road->name << " has no row";
     }
+}
+
+// Each road tells an outcome not known in its own words (what was sent, and where to see how it
+// went), and a road that sending again does no harm takes none: it fails as any request does.
+TEST(InterferenceSweepCatalogue, EachRoadTellsAnOutcomeNotKnownInItsOwnWords) {
+    for (const roads::SendingRoad* road : roads::all())
+        EXPECT_EQ(road->waiting.unknown, roadsweep::driverOf(*road).unknown) << road->name;
 }
 
 std::string cellName(const ::testing::TestParamInfo<std::tuple<size_t, Interference>>& info) {
