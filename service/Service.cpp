@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -442,6 +443,14 @@ bool Service::start(std::string& error) {
     }
     d.server = std::make_unique<GatedServer>();
     d.server->set_payload_max_length(kMaxBodyBytes);
+    // The port is this service's alone: the HTTP library would share it (SO_REUSEPORT) with a
+    // second service started on it, and the kernel would split the clients' connections between
+    // two services that each keep their own sessions and data. Reusing an address whose last
+    // connections linger (a restart) is still allowed.
+    d.server->set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // Slow clients neither hold a worker while they connect, shake hands or send their request,
     // nor stay past a deadline; see ConnectionGate.
     GateLimits limits;
@@ -467,7 +476,9 @@ bool Service::start(std::string& error) {
         d.port = d.server->bind_to_port(d.options.host, d.options.port) ? d.options.port : -1;
     }
     if (d.port <= 0) {
+        const int why = errno;
         error = "cannot listen on " + d.options.host + ":" + std::to_string(d.options.port);
+        if (why == EADDRINUSE) error += ": the port is in use (another service already listens on it)";
         d.gate.reset();
         d.server.reset();
         return false;
