@@ -80,7 +80,8 @@ std::string dots(size_t n) {
     return out;
 }
 
-// Line ends are given by the return key of every keyboard; the filter looks at the rest.
+// A one-line field never holds a line end: what is typed or pasted is taken without its line ends
+// (a number copied with the end of its line), and judged as it will stand in the field.
 std::string withoutLineEnds(const std::string& text) {
     std::string out;
     for (char c : text)
@@ -173,14 +174,18 @@ bool TextField::applyChange(base::utf16::Range range, const std::string& replace
 }
 
 bool TextField::replace(base::utf16::Range range, const std::string& replacement) {
-    if (!keyboardAccepts(keyboardType, replacement)) return false;
-    return applyChange(range, replacement);
+    const std::string line = withoutLineEnds(replacement);
+    // Line ends alone change nothing: the return key is insertNewline's.
+    if (line.empty() && !replacement.empty()) return false;
+    if (!keyboardAccepts(keyboardType, line)) return false;
+    return applyChange(range, line);
 }
 
 bool TextField::paste(const std::string& text) {
-    if (!keyboardAccepts(keyboardType, withoutLineEnds(text))) return false;
+    const std::string line = withoutLineEnds(text);
+    if (line.empty() || !keyboardAccepts(keyboardType, line)) return false;
     unmarkText();
-    return applyChange(selection_, text);
+    return applyChange(selection_, line);
 }
 
 void TextField::insertText(const std::string& t) {
