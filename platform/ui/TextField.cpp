@@ -268,6 +268,15 @@ void TextField::deleteBackward() {
     applyChange(r, "");
 }
 
+void TextField::deleteForward() {
+    base::utf16::Range r = selection_;
+    if (r.length == 0) {
+        r.length = nextCharLength(base::utf16::toUtf16(text_), r.location);
+        if (r.length == 0) return;
+    }
+    applyChange(r, "");
+}
+
 void TextField::insertNewline() {
     bool ok = true;
     if (auto d = delegate.lock()) ok = d->textFieldShouldReturn(*this);
@@ -336,10 +345,23 @@ bool TextField::beginTracking(const Touch& touch) {
     if (showsClearButton() && clearButtonRectForBounds(bounds()).insetBy(-6, -6).contains(p)) return true;
     // A touch while composing drops the composition where it stands.
     unmarkText();
+    if (touch.tapCount == 2) {
+        selectWordAt(p);
+        return true;
+    }
     const size_t at = positionAt(p);
     select(at, at);
     dragSelecting_ = true;
     return true;
+}
+
+void TextField::selectWordAt(gfx::Point p) {
+    if (secureTextEntry) {
+        selectAll();
+        return;
+    }
+    const base::utf16::Range word = base::utf16::wordAt(text_, boundaryAt(p, false));
+    select(word.location, word.location + word.length);
 }
 
 bool TextField::continueTracking(const Touch& touch) {
@@ -526,6 +548,10 @@ double TextField::widthTo(const Line& l, size_t units) {
 }
 
 size_t TextField::positionAt(gfx::Point p) const {
+    return boundaryAt(p, true);
+}
+
+size_t TextField::boundaryAt(gfx::Point p, bool nearest) const {
     const Line l = line(bounds());
     const std::u16string u = base::utf16::toUtf16(l.shown);
     // The character boundaries of what is shown, and the nearest one to the point: widths grow
@@ -546,7 +572,7 @@ size_t TextField::positionAt(gfx::Point p) const {
             hi = mid;
     }
     size_t best = lo;
-    if (lo > 0 && x - widthTo(l, stops[lo - 1]) < widthTo(l, stops[lo]) - x) best = lo - 1;
+    if (lo > 0 && (!nearest || x - widthTo(l, stops[lo - 1]) < widthTo(l, stops[lo]) - x)) best = lo - 1;
     return textOffset(stops[best]);
 }
 

@@ -115,6 +115,7 @@ public:
     std::string selectedTextForCopy() const override;
     std::string cut() override;
     void selectAll() override;
+    void deleteForward() override;
     void moveCaret(CaretMove move, bool extendSelection) override;
     void setMarkedText(const std::string& text, size_t cursor) override;
     void unmarkText() override;
@@ -122,6 +123,9 @@ public:
     gfx::Rect caretRect() const override;
     // The character boundary nearest to `point` (view coordinates) as the text is drawn now.
     size_t positionAt(gfx::Point point) const;
+    // Selects the word under `point`, as a double tap does (the whole text of a secure field,
+    // whose dots show no words).
+    void selectWordAt(gfx::Point point);
 
     bool canBecomeFirstResponder() const override;
     bool canResignFirstResponder() const override;
@@ -140,7 +144,8 @@ public:
 
 protected:
     void layoutSubviews() override;
-    // A touch on a field that edits puts the caret there; dragging on selects.
+    // A touch on a field that edits puts the caret there; dragging on selects; a second touch
+    // in quick succession selects the word under it.
     bool beginTracking(const Touch& touch) override;
     bool continueTracking(const Touch& touch) override;
     void didBecomeFirstResponder() override;
@@ -161,6 +166,9 @@ private:
         bool scrolled{false};
     };
     Line line(const gfx::Rect& bounds) const;
+    // The character boundary at `point`: the nearest one, or else the one that starts the
+    // character the point is over (the boundary before the point).
+    size_t boundaryAt(gfx::Point point, bool nearest) const;
     // The width of the first `units` UTF-16 units of the line's shown text.
     static double widthTo(const Line& line, size_t units);
     // UTF-16 offsets in the text as offsets in the shown text (secure dots, the composition).

@@ -427,12 +427,15 @@ TEST_F(TextFieldTest, ATouchOnAnEditingFieldPlacesTheCaretAndADragSelects) {
             // The text starts at the field's left edge: nothing of it is left of the start.
             if (units == 0 && off < 0) continue;
             field->setSelectedRange({3, 0});
+            // A tap of its own, not the second of a double tap.
+            driver.advance(1);
             driver.tapAt({x + off, y});
             EXPECT_EQ(field->selectedRange().location, units) << "at " << units << off;
             EXPECT_EQ(field->selectedRange().length, 0u);
         }
     }
     // Past either end of the text: its ends.
+    driver.advance(1);
     driver.tapAt({field->frame().maxX() - 2, y});
     EXPECT_EQ(field->selectedRange().location, 6u);
     // A drag from one boundary to another selects between them, whichever way it goes.
@@ -443,6 +446,7 @@ TEST_F(TextFieldTest, ATouchOnAnEditingFieldPlacesTheCaretAndADragSelects) {
     EXPECT_EQ(field->selectedRange().location, 1u);
     EXPECT_EQ(field->selectedRange().length, 4u);
     EXPECT_EQ(field->selectedTextForCopy(), "资😀a");
+    driver.advance(1);
     id = driver.touchDown({at5, y});
     driver.touchMove(id, {at1, y});
     driver.touchUp(id, {at1, y});
