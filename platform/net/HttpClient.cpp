@@ -163,10 +163,12 @@ private:
             job();
             // The reading has ended: another may start as soon as it is asked for (an answer that
             // comes meanwhile is read as it arrives too). What this one held goes here, before the
-            // thread takes the next.
+            // thread takes the next. The answer's body may live on in its records, but it is no
+            // longer being read.
             {
                 std::lock_guard lock(mutex_);
                 streamBusy_ = false;
+                streamed_.reset();
             }
             job = nullptr;
         }

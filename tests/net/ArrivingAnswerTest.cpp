@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "NetFixture.h"
-#include "base/ArrivingText.h"
 #include "base/Record.h"
 #include "net/HttpClient.h"
 
@@ -36,12 +35,6 @@ std::string listAnswer(int records) {
 }
 
 const std::vector<base::ListPath> kLists = {{"result", "tenderBorrows"}, {"result", "bannerList"}};
-
-// Whether the answer being read has been read as far as `bytes` while it arrives. Its reader, once
-// it has caught up, waits until kWakeBytes more have come: it may stop short of `bytes` by that.
-bool readAsFarAs(size_t bytes) {
-    return net::detail::answerBeingReadWhileArriving() + base::ArrivingText::kWakeBytes > bytes;
-}
 
 // How the server sends an answer: as far as `sendUpTo` allows (waiting there), and at that point
 // closes the connection instead of going on when `cut` is set.
@@ -180,7 +173,7 @@ TEST_F(ArrivingAnswers, AnAnswerIsReadAsItArrivesToWhatTheWholeTextReads) {
         auto s = serve(text, row.announced, half);
         const size_t readBefore = net::detail::answerBytesReadWhileArriving();
         auto out = ask(row.lists);
-        ASSERT_TRUE(waitFor([&] { return readAsFarAs(half); }));
+        ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= half; }));
         EXPECT_FALSE(out->done) << "a handler ran before the transfer ended";
         s->sendUpTo = text.size();
         ASSERT_TRUE(waitFor([&] { return out->done; }));
@@ -296,7 +289,7 @@ TEST_F(ArrivingAnswers, ATransferFailingMidBodyEndsTheReadingAndFreesEverything)
             const size_t half = text.size() / 2;
             auto s = serve(text, row.announced, half);
             auto out = ask(lists);
-            ASSERT_TRUE(waitFor([&] { return readAsFarAs(half); }));
+            ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= half; }));
             if (row.timesOut)
                 EXPECT_EQ(engine.timeOut("/answer"), 1u);
             else
@@ -322,7 +315,7 @@ TEST_F(ArrivingAnswers, TheEngineEndingMidBodyEndsTheReading) {
         const size_t half = text.size() / 2;
         auto s = serve(text, true, half);
         auto out = ask(lists);
-        ASSERT_TRUE(waitFor([&] { return readAsFarAs(half); }));
+        ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= half; }));
         engine.abandonAll();
         s->cut = true;
         ASSERT_TRUE(waitFor([&] {
@@ -336,7 +329,7 @@ TEST_F(ArrivingAnswers, TheEngineEndingMidBodyEndsTheReading) {
     auto s = serve(text, true, text.size() / 2);
     const size_t readBefore = net::detail::answerBytesReadWhileArriving();
     auto out = ask(true);
-    ASSERT_TRUE(waitFor([&] { return readAsFarAs(text.size() / 2); }));
+    ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= text.size() / 2; }));
     s->sendUpTo = text.size();
     ASSERT_TRUE(waitFor([&] { return out->done; }));
     EXPECT_FALSE(out->error);
@@ -355,7 +348,7 @@ TEST_F(ArrivingAnswers, AFailureToldAfterTheEnginesEndIsDropped) {
         const size_t half = text.size() / 2;
         auto s = serve(text, true, half);
         auto out = ask(lists);
-        ASSERT_TRUE(waitFor([&] { return readAsFarAs(half); }));
+        ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= half; }));
         // Ended here, on the main thread, which then runs no turn of its loop until the reader has
         // told the failure and let the answer go.
         EXPECT_EQ(engine.timeOut("/answer"), 1u);
@@ -375,7 +368,7 @@ TEST_F(ArrivingAnswers, ASecondLargeAnswerIsNotHeldBehindOneThatStalls) {
     const std::string text = listAnswer(20000);
     auto s = serve(text, true, text.size() / 2);
     auto first = ask(true);
-    ASSERT_TRUE(waitFor([&] { return readAsFarAs(text.size() / 2); }));
+    ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= text.size() / 2; }));
     auto whole = std::make_shared<Sending>();
     whole->body = text;
     whole->sendUpTo = text.size();
