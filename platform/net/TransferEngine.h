@@ -2,9 +2,10 @@
 // Internal to platform/net: the engine behind HttpClient, ImageLoader and the web view. It owns one
 // curl multi handle, driven by the main run loop itself: the loop watches curl's sockets and its
 // timer and calls curl_multi_socket_action when they are due, so a request costs no thread hand-off
-// and no thread of its own. It also owns the curl share that holds the process's cookies, DNS cache
-// and TLS sessions. Transfers are prepared on the main thread (Transfer), handed over with start(),
-// and end with Transfer::onDone, on the main thread, from within a turn of the run loop.
+// and no thread of its own. Its handles join the process's curl share (CurlShare.h: cookies, DNS
+// cache, TLS sessions), and it keeps the cookie store within its bounds after each response that
+// set cookies. Transfers are prepared on the main thread (Transfer), handed over with start(), and
+// end with Transfer::onDone, on the main thread, from within a turn of the run loop.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -257,8 +258,6 @@ public:
     // Starts the transfer on the main run loop (from another thread: on its next turn). False when
     // the engine has stopped.
     bool start(std::unique_ptr<Transfer> transfer);
-    // The share holding the cookies (CookieStore works on it through handles of its own).
-    CURLSH* share() const { return share_; }
     // Ends every transfer in flight without its onDone and refuses new ones.
     void stop();
     // Ends every transfer in flight without its onDone (closing its connection) and stays in use:
@@ -295,7 +294,6 @@ private:
     bool takeFromTurn(CURL* easy, uint64_t serial, size_t bytes, Transfer::Take how);
     void resumePaused();
     void finishDone();
-    CURLSH* share_{nullptr};
     std::unique_ptr<State> state_;
     std::atomic<uint64_t> epoch_{0};
 };
