@@ -2,7 +2,7 @@
 // Records of a list answer kept compactly, and the reading of a list answer straight into them.
 //
 // A list of thousands of records held as a tree of values (base::Value: a map per record, a node
-// and a string object per field) takes 4-7 times its text. A record read from an answer is its
+// and a string object per field) takes several times its text. A record read from an answer is its
 // element's own text, left where the answer's bytes are (the list keeps them alive) or, when the
 // answer's bytes are not the list's to keep, copied into one block for the whole answer: the list
 // costs its text and a small slot per record, and reading it takes nothing from the allocator

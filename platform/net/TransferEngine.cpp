@@ -632,8 +632,8 @@ CURL* TransferEngine::makeEasy(const std::string& url) {
     if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(requestTimeout() * 1000));
     // A connection keeps its TLS record buffers while it lives: with them given back after every
-    // record (as curl has it), each 16 kB of an answer cost the main thread a block taken and freed,
-    // under the one allocator lock that a reader thread building the answer's records takes too.
+    // record (as curl has it), each 16 kB of an answer would cost the main thread a block taken and
+    // freed, under the allocator lock that a reader thread building the answer's records takes too.
     curl_easy_setopt(
         easy, CURLOPT_SSL_CTX_FUNCTION, +[](CURL*, void* ctx, void*) -> CURLcode {
             SSL_CTX_clear_mode(static_cast<SSL_CTX*>(ctx), SSL_MODE_RELEASE_BUFFERS);

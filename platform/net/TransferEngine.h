@@ -25,9 +25,9 @@ namespace net::detail {
 
 // The body bytes the engine takes in one turn of the run loop, over all its transfers, besides
 // the first piece of the turn. Over loopback or a fast network the socket is never empty, and curl
-// would read on until its own limit (a hundred reads, megabytes at a time): one turn of the main
-// thread then took 15 ms and more for a large answer. Past this a transfer is paused and goes on
-// at the start of the next turn.
+// would read on until its own limit (a hundred reads, megabytes at a time), copying all of it into
+// the body in one turn of the main thread while frames and taps wait. Past this a transfer is
+// paused and goes on at the start of the next turn, so a turn copies a bounded amount.
 inline constexpr size_t kBodyBytesPerTurn = size_t(256) << 10;
 
 // The room a body holds ahead of the bytes that arrived: as much again as arrived, up to this. An
@@ -227,12 +227,12 @@ std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentTyp
                                       const std::shared_ptr<const void>& keepsBody = nullptr);
 
 // Of JSON answers read as they arrived (see HttpClient.h): the bytes their reader had been handed
-// while their transfer ran, in all, and of the one being read now (0: none is). Tests and benches
-// look at them.
+// while their transfer ran, in all, and of the one being read now (0: none is): how far reading
+// kept up with the transfer, for those who check it.
 size_t answerBytesReadWhileArriving();
 size_t answerBeingReadWhileArriving();
 // Whether large JSON answers are read as they arrive (so by default); otherwise each is read once
-// it is whole. Benches compare the two in one run.
+// it is whole, so that the two ways can be compared in one process.
 void readAnswersAsTheyArrive(bool on);
 
 class TransferEngine {
