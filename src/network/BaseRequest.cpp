@@ -6,8 +6,8 @@
 #include "AccountRecord.h"
 #include "QXStatus/QXNetWorkStatus.h"
 #include "QXTools/QXUtils/QXUtils.h"
-#include "SharedConstants.h"
 #include "SessionKeys.h"
+#include "SharedConstants.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
@@ -54,6 +54,12 @@ BaseRequest::TransferError noNetworkError() {
 
 BaseRequest::TransferError transferError(int64_t status, const net::Error& error) {
     return {status, "net", error.description};
+}
+
+// The session's field: the stored token, whenever a value is stored (the empty text included).
+void addSessionField(net::Fields& headers) {
+    const base::Value& token = base::UserDefaults::standard().objectForKey(kDefaultsUserToken);
+    if (!token.is_null()) headers.emplace_back("token", base::text(token));
 }
 
 } // namespace
@@ -203,8 +209,7 @@ void BaseRequest::sendRequest(const std::string& url, const std::string& andMeto
 
     // Built now, on the main thread: a token stored later does not reach this request.
     net::Fields headers = fieldsOf(andHeaders);
-    const base::Value& token = base::UserDefaults::standard().objectForKey(kDefaultsUserToken);
-    if (!token.is_null()) headers.emplace_back("token", base::text(token));
+    addSessionField(headers);
     headers.emplace_back("deviceId", QXUtils::getUUIDString());
     headers.emplace_back("randomCode", QXUtils::generateRandomStringWithLength(10));
     headers.emplace_back("Request-From", "iOSApp");
@@ -347,6 +352,10 @@ void BaseRequest::upLoadFileWithUrl(const std::string& url, const std::vector<st
         }
         body.files.push_back({name, fileName, mimeType, std::move(jpeg)});
     }
+    // The session goes with the photo as with a form: the service's cookie is not kept from one
+    // launch to the next, the stored token is.
+    net::Fields headers;
+    addSessionField(headers);
     auto sent = noteSending();
     auto quietFailure = [withErrorHandler] {
         if (withErrorHandler) withErrorHandler({kAnswerDropped, "", ""});
@@ -363,7 +372,8 @@ void BaseRequest::upLoadFileWithUrl(const std::string& url, const std::vector<st
         [withErrorHandler, sent, quietFailure](int64_t status, const net::Error& error) {
             if (sent->failureArrives(status, error, quietFailure)) return;
             if (withErrorHandler) withErrorHandler(transferError(status, error));
-        });
+        },
+        headers);
 }
 
 void BaseRequest::downloadFileWithUrl(const std::string& url, std::function<void(double)> withProcess,
@@ -410,9 +420,10 @@ void BaseRequest::uploadPhoto(const std::string& path, const std::vector<std::st
                 return;
             }
             // A refused session ends the same way as on a form request: the login screen follows.
-            if (error.code == 401) return loginNeeded([&] {
-                if (onFailure) onFailure(kLoginNeededMessage);
-            });
+            if (error.code == 401)
+                return loginNeeded([&] {
+                    if (onFailure) onFailure(kLoginNeededMessage);
+                });
             if (onFailure) onFailure(error.localizedDescription);
         });
 }

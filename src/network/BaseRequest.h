@@ -99,7 +99,7 @@ public:
                        const base::Value& andHeaders, SuccessHandler withSuccessHandler,
                        FailHandler andFailHandler);
 
-    // Multipart POST to `url` (used unescaped, with none of the request headers): one part per
+    // Multipart POST to `url` (used unescaped, with the session's "token" field alone): one part per
     // path, in order, each under `name`, `fileName` and `mimeType`, holding the image re-encoded as
     // JPEG at quality 0.5. Progress, completion and error run on the main thread; with the network
     // state 0 the error handler runs at once.
