@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "AccountRecord.h"
 #include "QXStatus/QXNetWorkStatus.h"
@@ -163,10 +164,10 @@ void BaseRequest::sessionEnded() {
     }
 }
 
-std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending() const {
+std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending(bool alikeForEveryone) const {
     auto sent = std::make_shared<Sent>();
     sent->epoch = BaseRequest::sessionEpoch();
-    sent->withSession = sessionStored();
+    sent->withSession = !alikeForEveryone && sessionStored();
     sent->intent = intent_;
     sent->ask = ask_;
     if (intent_) {
@@ -202,6 +203,7 @@ void BaseRequest::sendRequest(const std::string& url, const std::string& andMeto
                               const base::Value& andParameters, const base::Value& andHeaders,
                               FailHandler andFailHandler, const Sender& get, const Sender& post) {
     const std::string address = escapedUrl(url);
+    const bool alike = std::exchange(alike_, false);
     if (isOffline()) {
         if (andFailHandler) andFailHandler(std::nullopt, kNoNetworkCode, kNoNetworkMessage);
         return;
@@ -213,7 +215,7 @@ void BaseRequest::sendRequest(const std::string& url, const std::string& andMeto
     headers.emplace_back("deviceId", QXUtils::getUUIDString());
     headers.emplace_back("randomCode", QXUtils::generateRandomStringWithLength(10));
     headers.emplace_back("Request-From", "iOSApp");
-    auto sent = noteSending();
+    auto sent = noteSending(alike);
 
     const std::string method = lowered(andMetohd);
     auto onFailure = [andFailHandler, sent](int64_t status, const net::Error& error) {
@@ -356,7 +358,7 @@ void BaseRequest::upLoadFileWithUrl(const std::string& url, const std::vector<st
     // launch to the next, the stored token is.
     net::Fields headers;
     addSessionField(headers);
-    auto sent = noteSending();
+    auto sent = noteSending(false);
     auto quietFailure = [withErrorHandler] {
         if (withErrorHandler) withErrorHandler({kAnswerDropped, "", ""});
     };

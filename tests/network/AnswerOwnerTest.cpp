@@ -261,18 +261,22 @@ TEST_F(AnswerOwnerTest, A401OfTheCurrentSessionEndsItOnce) {
     EXPECT_EQ(UserManager::sessionEpoch(), loggedOut);
 }
 
+// What the session does while an answer is on its way: another user logs in, the user logs out,
+// a 401 ends it.
+struct Meanwhile {
+    const char* name;
+    std::function<void()> meanwhile;
+};
+const Meanwhile kMeanwhile[] = {
+    {"a login", [] { UserManager::sharedUserManager().storeSession("S-new", "T-new"); }},
+    {"a logout", [] { UserManager::sharedUserManager().logout(); }},
+    {"a 401 that ends the session", [] { BaseRequest::sessionEnded(); }},
+};
+
 // A request sent without a session is nobody's: a login, a logout or a 401 of another request while
 // it is on its way drops nothing of it, and its intent is not let go.
 TEST_F(AnswerOwnerTest, AnAnswerSentWithoutASessionLandsWhateverTheSessionDoesMeanwhile) {
-    struct Case {
-        const char* name;
-        std::function<void()> meanwhile;
-    } cases[] = {
-        {"a login", [] { UserManager::sharedUserManager().storeSession("S-new", "T-new"); }},
-        {"a logout", [] { UserManager::sharedUserManager().logout(); }},
-        {"a 401 that ends the session", [] { BaseRequest::sessionEnded(); }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kMeanwhile) {
         SCOPED_TRACE(c.name);
         UserManager::sharedUserManager().storeSession("", "");
         testsupport::AnswerGate gate;
@@ -287,6 +291,25 @@ TEST_F(AnswerOwnerTest, AnAnswerSentWithoutASessionLandsWhateverTheSessionDoesMe
         ASSERT_TRUE(settled(*intent, out));
         EXPECT_TRUE(out.succeeded) << "an answer that belonged to no session was dropped";
         EXPECT_EQ(intent->dropped, 0);
+    }
+}
+
+// What the service answers everyone alike (the service telephone here, as the home page and the
+// product lists) belongs to no session even when it was sent with one: a login, a logout or a 401
+// while it is on its way drops nothing of it.
+TEST_F(AnswerOwnerTest, AnAnswerForEveryoneSentWithASessionLandsWhateverTheSessionDoesMeanwhile) {
+    for (const auto& c : kMeanwhile) {
+        SCOPED_TRACE(c.name);
+        UserManager::sharedUserManager().storeSession("S-first", "T-first");
+        testsupport::AnswerGate gate;
+        service_->setFault("/appUserCorrelation/showPhone.app", gate.fault(1));
+        Outcome out;
+        AccountRequest().getServerPhoneWithDict(base::Value::object(), out.success(), out.failure());
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return gate.waiting() == 1; }, 10.0));
+        c.meanwhile();
+        gate.release();
+        ASSERT_TRUE(waitFor(out));
+        EXPECT_TRUE(out.succeeded) << "an answer that belonged to no session was dropped";
     }
 }
 
