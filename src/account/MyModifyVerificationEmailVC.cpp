@@ -19,6 +19,18 @@ void MyModifyVerificationEmailVC::viewDidLoad() {
     setUpView();
 }
 
+void MyModifyVerificationEmailVC::openForAccountPhone(BaseViewController& from, const std::string& type) {
+    from.withAccountRecord([weak = from.weakSelf(), type] {
+        auto screen = weak.lock();
+        if (!screen) return;
+        auto step = std::make_shared<MyModifyVerificationEmailVC>();
+        step->strTypeVC = type;
+        step->strPhone = AccountRecord::phone();
+        step->strNavtitle = "手机验证";
+        screen->qxPushViewController(step, true);
+    });
+}
+
 std::string MyModifyVerificationEmailVC::sentTip() const {
     return "验证码已发送至" + (isEmailMode() ? strEmail : strPhone) + "，请注意查收";
 }

@@ -108,6 +108,13 @@ public:
     // tap only from there, not while one pushed on top is still sliding in.
     bool isTopOfStack() const;
 
+    // Runs `road` once the account record of the current session is stored: at once when it is, or
+    // when nobody is logged in (the road goes where it goes for nobody); otherwise after loading
+    // it under the loading overlay, and then only while this screen is still the top of its stack.
+    // A failed load is told as the failure it is; the road is not taken.
+    void withAccountRecord(std::function<void()> road);
+
+
     // The weak handle that observers, timers and delayed calls of a screen keep.
     template <class T = BaseViewController> std::weak_ptr<T> weakSelf() {
         return std::dynamic_pointer_cast<T>(shared_from_this());

@@ -35,6 +35,10 @@ const base::Value& record() {
 
 } // namespace
 
+bool isCurrent() {
+    return base::isDictionary(record());
+}
+
 base::Value stored() {
     return base::isDictionary(record()) ? record() : base::Value::object();
 }

@@ -20,6 +20,8 @@
 
 namespace AccountRecord {
 
+// Whether a record of the current session is stored.
+bool isCurrent();
 // The stored record of the current session, or an empty dictionary when it is not one.
 base::Value stored();
 // Replaces the record with an account-index result (a missing result removes the key), as the

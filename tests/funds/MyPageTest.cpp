@@ -31,6 +31,7 @@
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 
 namespace fundstest {
 namespace {
@@ -323,10 +324,23 @@ TEST_F(MyPageTest, AfterALogoutAnotherUsersFailedLoadShowsNothingOfTheFirst) {
     EXPECT_FALSE(driver.findTextContaining("8000"));
     EXPECT_FALSE(driver.hasText("52,360.85"));
     EXPECT_FALSE(bellShowsUnread());
-    // The first user's certification and card open no gate.
+    // The first user's certification and card open no gate; the gate loads the record first, and a
+    // load that fails is told as a failure, never as "not certified".
     driver.advance(2.0); // the failure's toast is gone
+    const size_t loadsBefore = service->requests(kAccountIndex).size();
     ASSERT_TRUE(driver.tapText("充值"));
+    ASSERT_TRUE(waitFor([&] { return service->requests(kAccountIndex).size() > loadsBefore; }));
     driver.advance(0.5);
+    EXPECT_EQ(alertMessage(), "");
+    const auto hud = driver.find<ui::ProgressHUD>();
+    EXPECT_TRUE(hud && hud->isShowing() && hud->mode() == ui::ProgressHUDMode::Text)
+        << "the failed load is not told";
+    EXPECT_TRUE(myPage()) << "a gate opened on no record";
+    // Once the record loads, the second user's own word decides.
+    service->clearFaults();
+    driver.advance(2.0);
+    ASSERT_TRUE(driver.tapText("充值"));
+    ASSERT_TRUE(waitFor([&] { return !alertMessage().empty(); }));
     EXPECT_EQ(alertMessage(), MyVC::kRealNameAlertMessage);
 }
 
