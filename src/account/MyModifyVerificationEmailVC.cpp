@@ -68,6 +68,7 @@ void MyModifyVerificationEmailVC::setUpView() {
     tfInput = std::make_shared<ui::TextField>(gfx::Rect{15, 0, w - 95, 42});
     tfInput->textAlignment = gfx::TextAlignment::Left;
     tfInput->placeholder = "请输入验证码";
+    tfInput->textContentType = ui::TextField::ContentType::OneTimeCode;
     tfInput->textColor = theme::kTextHint;
     tfInput->font = gfx::Font::systemFont(14);
     tfInput->keyboardType = ui::KeyboardType::ASCIICapable;

@@ -25,6 +25,7 @@
 #include "ui/ProgressHUD.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
+#include "ui/TextField.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -64,7 +65,12 @@ BaseViewController::~BaseViewController() = default;
 
 void BaseViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
+    drawnUnder_ = UserManager::storedSession();
     configUI();
+}
+
+bool BaseViewController::drawnUnderAnotherSession() const {
+    return drawnUnder_ != UserManager::storedSession();
 }
 
 void BaseViewController::configUI() {
@@ -335,6 +341,18 @@ void BaseViewController::withAccountRecord(std::function<void()> road) {
             self->hideLoading();
             self->showFailure(code, message);
         });
+}
+
+void BaseViewController::emptySecretFields(ui::View& view) {
+    if (auto field = dynamic_cast<ui::TextField*>(&view);
+        field &&
+        (field->secureTextEntry || field->textContentType == ui::TextField::ContentType::OneTimeCode) &&
+        !field->text().empty()) {
+        field->setText("");
+        field->sendActionsForControlEvents(ui::EditingChanged);
+    }
+    for (const auto& sub : view.subviews())
+        emptySecretFields(*sub);
 }
 
 bool BaseViewController::isTopOfStack() const {

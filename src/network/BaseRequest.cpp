@@ -162,6 +162,7 @@ void BaseRequest::sessionEnded() {
         sent->toldDropped = true;
         if (sent->intent) sent->intent->answerDropped();
     }
+    base::NotificationCenter::defaultCenter().post(kNotificationSessionEnded);
 }
 
 std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending(bool alikeForEveryone) const {
