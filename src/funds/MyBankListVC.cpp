@@ -18,10 +18,10 @@ MyBankListVC::~MyBankListVC() = default;
 void MyBankListVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();
     setUpView();
+    // A list opened without a card asks for none, unless the last binding's outcome is not known:
+    // then the service's word decides.
+    servicesWord_ = BankCardScreen::lastBindingNotKnown();
     setUpDataSource();
-    reloadsAfterUnknownOutcomes([weak = weakSelf<MyBankListVC>()] {
-        if (auto self = weak.lock()) self->loadTheServicesWord();
-    });
 }
 
 void MyBankListVC::viewWillAppear(bool animated) {
