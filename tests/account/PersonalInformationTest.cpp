@@ -251,15 +251,24 @@ TEST_F(PersonalInformationTest, AnUncertifiedUserCertifiesFromTheRowAndComesBack
 TEST_F(PersonalInformationTest, AFailedLoadSaysSoInTheOverlayAndKeepsTheRows) {
     auto profile = openProfile(TestService::kDemoPhone);
     ASSERT_TRUE(profile);
-    auto fault = service::Fault::withBody(R"({"code":"1","message":"系统繁忙，请稍后再试"})");
-    fault.times = 1;
-    service->setFault(kAccountIndex, fault);
-    driver.pull(*profile->tbvInformation, 120);
-    ASSERT_TRUE(advanceUntil(0.3, [&] { return overlayText() == "系统繁忙，请稍后再试"; }));
-    EXPECT_EQ(rowContent("实名认证"), "张**");
-    driver.advance(0.6);
-    EXPECT_EQ(overlayText(), "");
-    EXPECT_FALSE(profile->refreshHeader->isRefreshing());
+    // The failure's words, or none: the overlay shows them for 0.5 s either way, never a toast.
+    for (const char* message : {"系统繁忙，请稍后再试", ""}) {
+        SCOPED_TRACE(message);
+        auto fault = service::Fault::withBody(base::Value{{"code", "1"}, {"message", message}}.dump());
+        fault.times = 1;
+        service->setFault(kAccountIndex, fault);
+        driver.pull(*profile->tbvInformation, 120);
+        ASSERT_TRUE(advanceUntil(0.3, [&] { return !profile->refreshHeader->isRefreshing(); }));
+        ASSERT_TRUE(profile->progressHud->isShowing());
+        EXPECT_EQ(profile->progressHud->mode(), ui::ProgressHUDMode::Indeterminate);
+        EXPECT_EQ(overlayText(), message);
+        EXPECT_EQ(rowContent("实名认证"), "张**");
+        driver.advance(0.6);
+        EXPECT_FALSE(profile->progressHud->isShowing());
+        for (const auto& hud : driver.findAll<ui::ProgressHUD>())
+            EXPECT_FALSE(hud->isShowing()) << "a toast: " << hud->labelText();
+        driver.advance(1.0);
+    }
 }
 
 TEST_F(PersonalInformationTest, AnAlbumPhotoIsKeptUploadedAndShownFromTheServiceHost) {
