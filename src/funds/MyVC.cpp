@@ -44,9 +44,17 @@ base::Value menuRow(const char* icon, const char* title, const char* line) {
 
 // The app's own defaults keys: a phone text equal to one of them never becomes a prompt key.
 bool isOwnDefaultsKey(const std::string& key) {
-    static const std::array<const char*, 10> keys{
-        kDefaultsSessionId, kDefaultsUserToken, kDefaultsUserManager, kDefaultsUserAccount, kDefaultsUserInfo,
-        kDefaultsGesture,   kDefaultsCreate,    kDefaultsLock,        kDefaultsAlreadyAsk,  "tel"};
+    static const std::array<const char*, 11> keys{kDefaultsSessionId,
+                                                  kDefaultsUserToken,
+                                                  kDefaultsUserManager,
+                                                  kDefaultsUserAccount,
+                                                  kDefaultsUserInfo,
+                                                  AccountRecord::kDefaultsRecordSession,
+                                                  kDefaultsGesture,
+                                                  kDefaultsCreate,
+                                                  kDefaultsLock,
+                                                  kDefaultsAlreadyAsk,
+                                                  "tel"};
     for (const char* k : keys)
         if (key == k) return true;
     return false;

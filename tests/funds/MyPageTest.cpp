@@ -498,7 +498,7 @@ TEST_F(MyPageTest, APhoneEqualToOneOfTheAppsOwnKeysIsNeverWrittenAsAPromptKey) {
     loginToMyPage(testsupport::TestService::kDemoPhone);
     const std::string session = defaultsText("JSESSIONID");
     const std::string gesture = defaultsText("gesture");
-    for (const char* phone : {"JSESSIONID", "gesture", "userInfo"}) {
+    for (const char* phone : {"JSESSIONID", "gesture", "userInfo", "userInfoSession"}) {
         answerRecordOnce({{"userIndex", {{"userPhone", phone}, {"nameStatus", "2"}}}});
         ASSERT_TRUE(pullToReload());
         EXPECT_FALSE(LLLockViewController::presentedLock()) << phone;
@@ -506,6 +506,8 @@ TEST_F(MyPageTest, APhoneEqualToOneOfTheAppsOwnKeysIsNeverWrittenAsAPromptKey) {
     EXPECT_EQ(defaultsText("JSESSIONID"), session);
     EXPECT_EQ(defaultsText("gesture"), gesture);
     EXPECT_TRUE(base::isDictionary(base::UserDefaults::standard().objectForKey("userInfo")));
+    // The record still names its session: it reads as the session's.
+    EXPECT_TRUE(AccountRecord::isCurrent());
 }
 
 TEST_F(MyPageTest, TheBarButtonsAndTheRowsOpenTheirScreens) {
