@@ -221,6 +221,30 @@ TEST_F(PersonalInformationTest, RowsFollowTheRecordAsTheServerSendsIt) {
     shot("email-bound");
 }
 
+// The service refuses the session; the user closes the login screen, and the screen's next load
+// fails: the rows it keeps lead by nothing of the refused session (its bound address opens no
+// screen of that address).
+TEST_F(PersonalInformationTest, OnceItsSessionIsRefusedTheRowsDecideNothingOnIt) {
+    auto profile = openProfile(TestService::kDemoPhone);
+    ASSERT_TRUE(profile);
+    answerRecordOnce({{"userEmail", "x@y.com"}, {"emailStatus", "2"}});
+    ASSERT_TRUE(pullToReload());
+    auto refused = service::Fault::withStatus(401);
+    refused.times = 1;
+    service->setFault(kAccountIndex, refused);
+    driver.pull(*profile->tbvInformation, 120);
+    auto login = waitForTop<LoginVC>(2.0);
+    ASSERT_TRUE(login) << "no login screen after the 401";
+    service->setFault(kAccountIndex, service::Fault::withStatus(500));
+    login->dismissVC();
+    ASSERT_TRUE(waitForTop<MyInformationVC>());
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(rowContent("邮箱"), "x@y.com");
+    tapRow("x@y.com");
+    EXPECT_FALSE(topAs<MyModifyEmailVC>()) << "the refused session's address decided the way";
+    EXPECT_TRUE(topAs<MyModifyNewEmailVC>());
+}
+
 TEST_F(PersonalInformationTest, AnUncertifiedUserCertifiesFromTheRowAndComesBackToTheMaskedName) {
     auto profile = openProfile(TestService::kNewUserPhone);
     ASSERT_TRUE(profile);
