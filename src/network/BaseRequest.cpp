@@ -179,6 +179,15 @@ std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending(bool alikeForEveryon
     return sent;
 }
 
+namespace {
+
+// A road (a request sent for a user's action) goes where the transport never sends it twice.
+net::Connection connectionFor(const std::shared_ptr<RequestIntent>& intent) {
+    return intent ? net::Connection::Own : net::Connection::Reused;
+}
+
+} // namespace
+
 void BaseRequest::doHttpWithUrl(const std::string& url, const std::string& andMetohd,
                                 const base::Value& andParameters, const base::Value& andHeaders,
                                 SuccessHandler withSuccessHandler, FailHandler andFailHandler) {
@@ -193,7 +202,8 @@ void BaseRequest::doHttpWithUrl(const std::string& url, const std::string& andMe
                     return;
                 if (withSuccessHandler) withSuccessHandler(answer, status);
             };
-            net::HttpClient::shared().send(method, address, parameters, headers, onSuccess, onFailure);
+            net::HttpClient::shared().send(method, address, parameters, headers, onSuccess, onFailure,
+                                           connectionFor(sent->intent));
         };
     };
     sendRequest(url, andMetohd, andParameters, andHeaders, andFailHandler, send(net::Method::Get),
@@ -307,7 +317,7 @@ void BaseRequest::postFormLists(const std::string& path, const base::Value& dict
                 onAnswer(status, answer, records);
             };
             net::HttpClient::shared().sendForLists(net::Method::Post, address, parameters, headers, lists,
-                                                   answered, failed);
+                                                   answered, failed, connectionFor(sent->intent));
         });
 }
 
