@@ -30,6 +30,7 @@
 #include "VirtualDisplay.h"
 #include "X11Probe.h"
 #include "base/Paths.h"
+#include "base/RunLoop.h"
 #include "base/Utf16.h"
 #include "gfx/Image.h"
 #include "ui/AlertView.h"
@@ -163,6 +164,14 @@ void click(sim::DesktopHost& host, SDL_Point at, Uint8 button = SDL_BUTTON_LEFT)
     pushMouse(SDL_MOUSEBUTTONDOWN, host.windowId(), at.x, at.y, button);
     pushMouse(SDL_MOUSEBUTTONUP, host.windowId(), at.x, at.y, button);
     settle(host);
+}
+
+// Lets the double-tap interval pass, so that the next press is a tap of its own and not the second
+// of a double click (a fast machine reaches it well within the interval).
+void pauseBetweenTaps(sim::DesktopHost& host) {
+    const double until = base::RunLoop::main().now() + 0.5;
+    while (base::RunLoop::main().now() < until)
+        host.pump(0.02);
 }
 
 void key(sim::DesktopHost& host, SDL_Keycode k, Uint16 mod = KMOD_NONE, int times = 1) {
@@ -310,6 +319,7 @@ int textSession() {
     key(host, SDLK_x, KMOD_LCTRL);
     REQUIRE(phone.text() == "1399000" && clipboard() == "0018", "Ctrl+X did not cut the selection");
     // A drag across the text selects it.
+    pauseBetweenTaps(host);
     const SDL_Point from = pixelOf(host, phone, boundary(phone, 1)),
                     to = pixelOf(host, phone, boundary(phone, 5));
     pushMouse(SDL_MOUSEBUTTONDOWN, host.windowId(), from.x, from.y);
