@@ -72,9 +72,6 @@ bool makeRoom(Transfer& t, size_t n, bool map) {
     size_t room = needed + ahead;
     if (t.announced && !t.decoding) room = std::min(room, std::max(needed, *t.announced));
     room = std::min(room, std::max(needed, t.maxBytes));
-    // A mapped body's room ends on a huge page where it can (see Body::kHugePageBytes).
-    if ((map || body.mapped()) && room / Body::kHugePageBytes * Body::kHugePageBytes >= needed)
-        room = room / Body::kHugePageBytes * Body::kHugePageBytes;
     if (!map && room <= body.capacity()) return true;
     // The small block may move into a mapping: nothing may populate the old room any more.
     t.pagesAhead.reset();
@@ -452,20 +449,10 @@ bool Body::reserve(size_t bytes, size_t most, bool map) {
     } else {
         room = pagesFor(bytes);
         if (!mapped_) {
-            // The address space of the most the body may hold, none of it backed until written,
-            // starting on a huge page so that the room is made of whole ones.
+            // The address space of the most the body may hold, none of it backed until written.
             const size_t span = pagesFor(std::max(most, bytes));
-            void* reserved =
-                mmap(nullptr, span + kHugePageBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (reserved == MAP_FAILED) return false;
-            // The part before the first huge page and the part past the span go back.
-            const auto at = reinterpret_cast<uintptr_t>(reserved);
-            const uintptr_t aligned = (at + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-            const size_t before = aligned - at, after = kHugePageBytes - before;
-            if (before) munmap(reserved, before);
-            if (after) munmap(reinterpret_cast<void*>(aligned + span), after);
-            void* map = reinterpret_cast<void*>(aligned);
-            madvise(map, span, MADV_HUGEPAGE);
+            void* map = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (map == MAP_FAILED) return false;
             if (mprotect(map, room, PROT_READ | PROT_WRITE) != 0) {
                 munmap(map, span);
                 return false;

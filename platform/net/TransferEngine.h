@@ -48,12 +48,6 @@ class Body {
 public:
     // From this room on, a body is a mapping of its own.
     static constexpr size_t kMappedFrom = size_t(1) << 20;
-    // A mapped body asks for huge pages of this size (where the system gives them on request).
-    // The first write to a page is a fault, taken by whoever touches it first: the main thread,
-    // which copies each piece of an answer in as it arrives, or the thread that makes the room
-    // resident ahead of it (base::PagesAhead). With huge pages that is one fault for 2 MB instead
-    // of one for every 4 kB. A body's room grows in whole huge pages where it can.
-    static constexpr size_t kHugePageBytes = size_t(2) << 20;
 
     Body() = default;
     Body(Body&& other) noexcept;
