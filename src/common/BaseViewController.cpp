@@ -26,8 +26,9 @@
 #include "ui/Window.h"
 
 namespace {
-// A toast shows at most this many characters (UTF-16 units) of a message. A service's message of
-// megabytes took seconds to lay out, froze the app and was never seen; its beginning is.
+// A toast shows at most this many characters (UTF-16 units) of a message: a service's message may
+// be of any length, and a toast is read at a glance, so its beginning is shown and laying it out
+// costs no more than a short one.
 constexpr size_t kToastCharacters = 100;
 
 std::string toastText(const std::string& message) {
@@ -47,7 +48,8 @@ void styleAsToast(ui::ProgressHUD& hud, const std::string& message) {
     hud.opacity = 0.5;
     hud.removeFromSuperViewOnHide = true;
 }
-std::shared_ptr<ui::ProgressHUD> toastOn(const std::shared_ptr<ui::View>& onView, const std::string& message) {
+std::shared_ptr<ui::ProgressHUD> toastOn(const std::shared_ptr<ui::View>& onView,
+                                         const std::string& message) {
     auto hud = ui::ProgressHUD::showHUDAddedTo(onView, true);
     styleAsToast(*hud, message);
     hud->hide(true, 1.5);
@@ -147,8 +149,8 @@ void BaseViewController::showFailure(int64_t code, const std::string& message) {
     toastOn(view(), message);
 }
 
-std::shared_ptr<ui::ProgressHUD> BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onView,
-                                                                       const std::string& message) {
+std::shared_ptr<ui::ProgressHUD>
+BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onView, const std::string& message) {
     if (!onView || message.empty()) return nullptr;
     return toastOn(onView, message);
 }
