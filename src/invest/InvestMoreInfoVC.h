@@ -62,6 +62,8 @@ public:
     void getDataSource();
     void getMoreData();
     void Buy();
+    // The certification and card gates, then the purchase.
+    void buyPastTheGates();
 
     void customSegment(CustomSegment& segment, int64_t selectChanged) override;
     void clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
@@ -80,7 +82,8 @@ private:
     std::shared_ptr<ui::View> creatTableViewHeadView(double width) const;
     void configBuyButton();
     void endRefreshing();
-    ListPager pager_{"没有更多投资", ListPager::Options{.pageCount = ListPager::PageCount::AtTop,
-                                            .landing = ListPager::Landing::ReplaceAndScrollToTopPastFirst,
-                                            .keepsEveryItem = true}};
+    ListPager pager_{"没有更多投资",
+                     ListPager::Options{.pageCount = ListPager::PageCount::AtTop,
+                                        .landing = ListPager::Landing::ReplaceAndScrollToTopPastFirst,
+                                        .keepsEveryItem = true}};
 };
