@@ -9,14 +9,14 @@ namespace base {
 // system and given back when freed. glibc otherwise raises that threshold each time such a block is
 // freed, so later large blocks land in a heap that keeps what it once held: resident memory stays
 // at its high-water mark. Every thread also allocates from the one main heap: glibc would give each
-// thread a heap of its own, grown and shrunk a few pages at a time, in which a large answer parsed
-// off the main thread took five times as long to build, and whose freed pages went back to the
-// system only in part. Called once at start, before other threads run; later calls do nothing.
+// thread a heap of its own, grown and shrunk a few pages at a time, which makes building a large
+// answer off the main thread slow and gives its freed pages back to the system only in part.
+// Called once at start, before other threads run; later calls do nothing.
 void giveLargeBlocksBack();
 
 // Gives the pages of freed small blocks back to the system, in every thread's heap. glibc keeps
-// them otherwise: a tree of a million small blocks, once freed, left its whole size resident.
-// Walks the heaps' free lists (a few milliseconds after a large tree), so it is called after
+// them otherwise: a freed tree of many small blocks would stay resident at its whole size.
+// Walks the heaps' free lists, which costs in proportion to what was freed, so it is called after
 // such a tree went, not on every free.
 void giveFreedMemoryBack();
 
@@ -27,9 +27,10 @@ void releaseElsewhere(std::shared_ptr<const void> block);
 
 // Makes the pages of a large block resident ahead of the one who writes it, on a thread of its
 // own: an answer's body is written on the main thread as it arrives, and each of its pages first
-// touched there is a fault (on a virtual machine some 20 us a 4 kB page, 200 ms for 40 MB). The
-// pages are populated front to back a quarter MiB at a time (what is already there is left as
-// it is: the writer and this never write the same bytes), so the writer mostly finds them ready.
+// touched there is a fault: taken one page at a time on the main thread, they add up to a visible
+// stall for a large body. The pages are populated front to back a quarter MiB at a time (what is
+// already there is left as it is: the writer and this never write the same bytes), so the writer
+// mostly finds them ready.
 // The block must stay where it is until stop() has returned, which the destructor calls too.
 class PagesAhead {
 public:

@@ -89,8 +89,8 @@ FcConfig* makeAppFontConfiguration(bool allSystemRules, const std::string& rules
 namespace {
 
 // Fontconfig set up knowing only the app's fonts, under the system's rules that bear on them
-// (above), and their caches where the system keeps them: reading the system's whole configuration
-// and the caches of all its fonts took 11-22 ms of every launch, this takes under 1. The
+// (above), and their caches where the system keeps them: the app reads no configuration and no
+// font cache it does not use, which keeps the launch from paying for every font installed. The
 // system's own configuration is used instead when the process names another (FONTCONFIG_FILE,
 // FONTCONFIG_PATH), when a folder is missing, or when the system font is not found in them.
 void useAppFontConfiguration() {

@@ -3,8 +3,8 @@
 // view lays out goes through boundText() first: a text from outside (a product title of 20 MB, a
 // title of a million combining marks) costs a layout no more than a text of its bounds. A layout's
 // work grows with its text — shaping, line breaking and ellipsising walk all of it even when one
-// line of it shows: a title of 20 MB held the main thread for seconds and took most of a gigabyte,
-// one of a million combining marks for minutes.
+// line of it shows, so without bounds one outside text could hold the main thread and take memory
+// in proportion to its size however little of it is seen.
 //
 // The bounds are far above any text the app shows: a title is a few dozen characters, and a whole
 // phone screen of the smallest text (10 points, 375 wide) holds some 2,500; a grapheme of an honest

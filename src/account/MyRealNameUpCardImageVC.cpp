@@ -2,14 +2,11 @@
 
 #include <system_error>
 
-#include "AccountRequest.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
 #include "UserManager.h"
 #include "base/Log.h"
 #include "base/Paths.h"
-#include "base/RunLoop.h"
-#include "net/HttpClient.h"
 #include "services/ImagePicker.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -142,55 +139,18 @@ void MyRealNameUpCardImageVC::btnClickCommit(Action action) {
 }
 
 void MyRealNameUpCardImageVC::requestUpIndentificationPhotoData() {
-    // The pair goes whole: the step is held from the front's upload to the back's answer, and for
-    // one request time-out at most in all (the back is sent only once the front was taken, so each
-    // alone could take that long).
+    // The pair goes whole (roads::kIdentityPhotos): the step is held from the front's upload to the
+    // back's answer.
     auto weak = weakSelf<MyRealNameUpCardImageVC>();
-    if (!upload_->begin(*this, roads::kIdentityPhotos,
-                        {.end = {.after = 2.0,
-                                 .run =
-                                     [weak] {
-                                         if (auto screen = weak.lock()) screen->popMyInformationVC();
-                                     }},
-                         .accepted = [weak](base::Value&, IntentReading&) {
-                             if (auto self = weak.lock()) self->deletePhotos();
-                         }}))
-        return;
-    const auto attempt = attempts_.ask();
-    frontTaken_ = false;
-    base::RunLoop::main().after(net::requestTimeout(), [weak, attempt] {
-        auto self = weak.lock();
-        if (!self) return;
-        const std::string late = net::Error::describe(net::ErrorKind::TimedOut);
-        self->pairRefused(attempt, (self->frontTaken_ ? kBackNotSent : kFrontNotSent) + late);
-    });
-    auto self = std::static_pointer_cast<MyRealNameUpCardImageVC>(sharedController());
-    auto request = std::make_shared<AccountRequest>(upload_);
-    request->getUpIndentificationFrontPhotoWithArr(
-        {strFilePathLeft},
-        [self, request, attempt](const base::Value&) {
-            if (!attempt.isNewest()) return;
-            self->frontTaken_ = true;
-            request->getUpIndentificationBehindPhotoWithArr(
-                {self->strFilePathRight},
-                [self, attempt](base::Value& answer) {
-                    if (!attempt.isNewest()) return;
-                    self->attempts_.supersede();
-                    self->upload_->answerAccepted(answer);
-                },
-                // The front is with the service: the user learns that the back is not.
-                [self, attempt](const std::string& message) {
-                    self->pairRefused(attempt, message.empty() ? message : kBackNotSent + message);
-                });
-        },
-        [self, attempt](const std::string& message) { self->pairRefused(attempt, message); });
-}
-
-void MyRealNameUpCardImageVC::pairRefused(const base::NewestAsk::Ticket& attempt,
-                                          const std::string& message) {
-    if (!attempt.isNewest()) return;
-    attempts_.supersede();
-    upload_->answerRefused(0, message);
+    upload_->go(*this, roads::kIdentityPhotos, {.front = strFilePathLeft, .back = strFilePathRight},
+                {.end = {.after = 2.0,
+                         .run =
+                             [weak] {
+                                 if (auto screen = weak.lock()) screen->popMyInformationVC();
+                             }},
+                 .accepted = [weak](base::Value&, IntentReading&) {
+                     if (auto self = weak.lock()) self->deletePhotos();
+                 }});
 }
 
 void MyRealNameUpCardImageVC::popMyInformationVC() {

@@ -3,8 +3,9 @@
 // of the identity card, each kept as its own JPEG file (mode 0600) in the Documents folder, and
 // "提交" uploads the front, then the back. "跳过" leaves without uploading. The flow ends on the
 // root (`realNamePopRootVC`) or on the screen at index 1 of the stack. The photo files are deleted
-// once both are uploaded, or when the step closes. The pair is one Intent: the step is held from the
-// front's upload to the back's answer, and a back that fails after the front went is told as such.
+// once both are uploaded, or when the step closes. The pair is one road (roads::kIdentityPhotos):
+// the step is held from the front's upload to the back's answer, and a back that fails after the
+// front went is told as such.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,7 +13,6 @@
 
 #include "Intent.h"
 #include "SecondLevelViewController.h"
-#include "base/NewestAsk.h"
 #include "gfx/Image.h"
 
 namespace ui {
@@ -26,10 +26,6 @@ public:
 
     // What the user asked of the step: to upload the photos, or to skip it.
     enum class Action { Commit, Skip };
-    // Before the message of a failed back upload whose front was taken.
-    static constexpr const char* kBackNotSent = "证件反面照片未上传：";
-    // Before the message of a front upload that did not get through in time.
-    static constexpr const char* kFrontNotSent = "证件正面照片未上传：";
 
     bool realNamePopRootVC{false};
     std::shared_ptr<ui::Button> btnLeft;
@@ -67,13 +63,5 @@ protected:
 private:
     void deletePhotos();
 
-    // Ends the pair's attempt `attempt` with `message`, unless it has ended already (answered, or
-    // past its deadline).
-    void pairRefused(const base::NewestAsk::Ticket& attempt, const std::string& message);
-
     std::shared_ptr<Intent> upload_ = std::make_shared<Intent>();
-    // The pair's attempts: a reply or a deadline of an attempt that has ended is stale.
-    base::NewestAsk attempts_;
-    // Whether the front of the current attempt was taken.
-    bool frontTaken_{false};
 };

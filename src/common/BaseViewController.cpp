@@ -30,8 +30,9 @@
 #include "ui/Window.h"
 
 namespace {
-// A toast shows at most this many characters (UTF-16 units) of a message. A service's message of
-// megabytes took seconds to lay out, froze the app and was never seen; its beginning is.
+// A toast shows at most this many characters (UTF-16 units) of a message: a service's message may
+// be of any length, and a toast is read at a glance, so its beginning is shown and laying it out
+// costs no more than a short one.
 constexpr size_t kToastCharacters = 100;
 
 std::string toastText(const std::string& message) {

@@ -44,15 +44,24 @@ std::shared_ptr<Intent> Intent::named(const std::string& name, Kind kind) {
     return fresh;
 }
 
-bool Intent::begin(BaseViewController& step, const roads::SendingRoad& road, IntentNext next) {
-    Wait wait{.holdStep = road.waiting.holdStep, .overlay = road.waiting.overlay};
-    if (road.waiting.unknown)
-        wait.unknown = IntentUnknown{.message = *road.waiting.unknown,
-                                     .then = next.endWhenUnknown.value_or(next.end),
-                                     .reloads = road.waiting.reloads};
-    if (!send(step, wait)) return false;
+bool Intent::start(BaseViewController& step, const roads::SendingRoad& road, IntentNext next) {
+    if (state_ != State::Open) return false;
+    state_ = State::Sending;
     road_ = &road;
     next_ = std::move(next);
+    step_ = step.weakSelf();
+    auto nav = step.navigationController();
+    stack_ = nav;
+    tabs_ = nav ? nav->tabBarController() : step.tabBarController();
+    stepIndex_ = 0;
+    if (nav) {
+        const auto& screens = nav->viewControllers();
+        auto at =
+            std::find_if(screens.begin(), screens.end(), [&](const auto& vc) { return vc.get() == &step; });
+        if (at != screens.end()) stepIndex_ = at - screens.begin();
+    }
+    hold_ = std::make_shared<StepHold>(step, road.waiting.holdStep, road.waiting.overlay);
+    unknownOutcome_ = false;
     return true;
 }
 
@@ -67,15 +76,12 @@ void Intent::answerAccepted(base::Value& payload) {
     if (next_.accepted) next_.accepted(payload, reading);
     if (reading.refusal) {
         auto shown = next_.shown;
-        refused(*reading.refusal);
+        finish(false, *reading.refusal, std::nullopt, {});
         if (shown) shown();
         return;
     }
     auto shown = next_.shown;
-    if (road.acceptedInOverlay)
-        acceptedInOverlay(reading.words, *road.acceptedInOverlay, std::move(reading.then));
-    else
-        accepted(reading.words, std::move(reading.then));
+    finish(true, reading.words, road.acceptedInOverlay, std::move(reading.then));
     for (const auto& name : road.posts)
         base::NotificationCenter::defaultCenter().post(name);
     if (shown) shown();
@@ -88,37 +94,12 @@ void Intent::answerRefused(int64_t code, const std::string& message) {
     Then then;
     if (next_.refused) next_.refused(code, words, then);
     auto shown = next_.shown;
-    if (road_->refusedInOverlay)
-        refusedInOverlay(words, *road_->refusedInOverlay, std::move(then));
-    else
-        refused(words, std::move(then));
+    finish(false, words, road_->refusedInOverlay, std::move(then));
     if (shown) shown();
 }
 
-bool Intent::send(BaseViewController& step, const Wait& wait) {
-    if (state_ != State::Open) return false;
-    road_ = nullptr;
-    next_ = {};
-    state_ = State::Sending;
-    step_ = step.weakSelf();
-    auto nav = step.navigationController();
-    stack_ = nav;
-    tabs_ = nav ? nav->tabBarController() : step.tabBarController();
-    stepIndex_ = 0;
-    if (nav) {
-        const auto& screens = nav->viewControllers();
-        auto at =
-            std::find_if(screens.begin(), screens.end(), [&](const auto& vc) { return vc.get() == &step; });
-        if (at != screens.end()) stepIndex_ = at - screens.begin();
-    }
-    hold_ = std::make_shared<StepHold>(step, wait.holdStep, wait.overlay);
-    unknown_ = wait.unknown;
-    unknownOutcome_ = false;
-    return true;
-}
-
 bool Intent::takesUnknownOutcome() const {
-    return state_ == State::Sending && unknown_.has_value();
+    return state_ == State::Sending && road_ && road_->takesUnknownOutcome();
 }
 
 void Intent::outcomeUnknown() {
@@ -135,7 +116,7 @@ void Intent::outcomeUnknown() {
     } else if (auto step = step_.lock(); step && step->isViewLoaded()) {
         BaseViewController::emptySecretFields(*step->view());
     }
-    BaseViewController::showMessageAboveAll(unknown_->message);
+    BaseViewController::showMessageAboveAll(*road_->waiting.unknown);
     // Every figure shown afterwards is the service's: the account record is asked for again, and the
     // screens that show the account reload.
     auto& center = base::NotificationCenter::defaultCenter();
@@ -143,9 +124,10 @@ void Intent::outcomeUnknown() {
         AccountRecord::reload();
         center.post(kNotificationModifySuccess);
     }
-    for (const auto& name : unknown_->reloads)
+    for (const auto& name : road_->waiting.reloads)
         center.post(name, nullptr, base::Value{{kOutcomeUnknownKey, true}});
-    Then then = unknown_->then;
+    // The road's end (the screen where a new attempt starts).
+    Then then = next_.endWhenUnknown.value_or(next_.end);
     if (!then.run && !then.onStack) {
         end(false);
         return;
@@ -159,24 +141,8 @@ void Intent::outcomeUnknown() {
 void Intent::answerDropped() {
     if (state_ != State::Sending) return;
     // The answer is of a session that has ended: nothing of it is shown; the step is let go.
-    if (unknown_) unknownOutcome_ = true;
+    if (road_ && road_->takesUnknownOutcome()) unknownOutcome_ = true;
     end(false);
-}
-
-void Intent::refused(const std::string& message, Then then) {
-    finish(false, message, Shown::Toast, 0, std::move(then));
-}
-
-void Intent::accepted(const std::string& message, Then then) {
-    finish(true, message, Shown::Toast, 0, std::move(then));
-}
-
-void Intent::refusedInOverlay(const std::string& message, double seconds, Then then) {
-    finish(false, message, Shown::Overlay, seconds, std::move(then));
-}
-
-void Intent::acceptedInOverlay(const std::string& message, double seconds, Then then) {
-    finish(true, message, Shown::Overlay, seconds, std::move(then));
 }
 
 Intent::Then Intent::backBelow(BaseViewController& step, int64_t below, double after) {
@@ -220,16 +186,16 @@ bool Intent::stepTakenOffItsStack() const {
     return !step || std::find(screens.begin(), screens.end(), step) == screens.end();
 }
 
-void Intent::finish(bool accepted, const std::string& message, Shown shown, double overlaySeconds,
+void Intent::finish(bool accepted, const std::string& message, std::optional<double> overlaySeconds,
                     Then then) {
     if (state_ != State::Sending) return;
     state_ = State::Ending;
     // The overlay shows the result only to a user who sees the step; anyone else sees a toast above
     // whatever is on screen.
     const bool inOverlay =
-        shown == Shown::Overlay && !message.empty() && hold_ && hold_->hasOverlay() && stepInPlace(true);
+        overlaySeconds && !message.empty() && hold_ && hold_->hasOverlay() && stepInPlace(true);
     if (inOverlay) {
-        hold_->showResult(message, overlaySeconds);
+        hold_->showResult(message, *overlaySeconds);
     } else {
         if (hold_) hold_->hideOverlay();
         // An acceptance without words shows nothing; a refusal is always told, the toast titled

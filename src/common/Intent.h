@@ -4,7 +4,7 @@
 // login or a logout, a mark of the messages, envelopes given out. Every screen that sends on a tap
 // goes through one of these, so the same guarantees hold everywhere:
 //
-//   - One request per intent, whatever the user taps meanwhile: send() is refused while one is on
+//   - One request per intent, whatever the user taps meanwhile: go() is refused while one is on
 //     its way, while its outcome still leads somewhere, and (for an intent of Kind::Once) after it
 //     was accepted. The guard lives in the intent, not in the screen: screens of one road share it
 //     (the purchase confirmation hands its intent to every trade-password step it opens), and an
@@ -20,8 +20,9 @@
 //     stack, on the tab shown. A late answer so never navigates, presents, toasts or slides a sheet
 //     in through a screen that was closed, nor over a screen the user went on to.
 //   - An outcome the app does not know (the request left, no complete answer came: the service
-//     may have acted) is never shown as a refusal. An intent sent with IntentWait::unknown takes it
-//     from the request layer (the request is made with the intent: `AccountRequest request{intent}`):
+//     may have acted) is never shown as a refusal. An intent on a road whose waiting has words for it
+//     (roads::Waiting::unknown) takes it from the request layer (the road makes its request with the
+//     intent: `AccountRequest request{intent}`):
 //     the user is told that the outcome is not known yet and where to see it, the step's secret
 //     fields (the trade password) are emptied, the account record is loaded again and the account
 //     screens are told to reload, and the road ends where a new attempt starts. The intent never
@@ -36,7 +37,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "RequestIntent.h"
 #include "Roads.h"
@@ -66,30 +66,6 @@ struct IntentThen {
     // when the app has taken the step off its stack by then, the road ends on that stack instead,
     // while the stack stands on the tab shown (called with it and the index the step stood at).
     std::function<void(ui::NavigationController& stack, int64_t stepIndex)> onStack;
-};
-
-// What the user is told when the outcome is not known, and where the road ends then.
-struct IntentUnknown {
-    // The words (the road's: roads::Waiting::unknown).
-    std::string message;
-    // The road's end (the screen where a new attempt starts), as for an outcome (IntentThen).
-    IntentThen then;
-    // Notifications posted so that the screens showing what the road changes load it again (those
-    // the accepted road posts for the same purpose).
-    std::vector<std::string> reloads;
-};
-
-// How the step waits for the answer.
-struct IntentWait {
-    // The stack holds the user's way back (back button, swipe-back) until the road ends.
-    bool holdStep{true};
-    // The step's loading overlay with these words ("" a spinner alone); none when nullopt. Over
-    // the whole stack, its bar included, when the step is held; over the step's view otherwise.
-    std::optional<std::string> overlay;
-    // What an unknown outcome tells and where its road ends, for a request that changes something
-    // at the service a second send would change again. Without it, an unknown outcome is a failure
-    // as any other (codes, marks, loads, a login: sending again does no harm).
-    std::optional<IntentUnknown> unknown;
 };
 
 // What the step makes of an accepted answer before it is shown (IntentNext::accepted): the words
@@ -129,7 +105,6 @@ public:
     // sent again.
     enum class State { Open, Sending, Ending, Spent, Unknown };
 
-    using Wait = IntentWait;
     using Then = IntentThen;
 
     explicit Intent(Kind kind = Kind::Once) : kind_{kind} {}
@@ -147,35 +122,18 @@ public:
     bool isSending() const { return state_ == State::Sending; }
 
     // Sends `road` with `record` from `step` (false, and nothing happens, unless the intent is
-    // open): the step waits as the road says, the request layer resolves the answer, and the
-    // intent shows it — the road's words, its posts, and `next`'s end.
+    // open): the step waits as the road says (roads::Waiting), the road's request resolves its
+    // answer through this intent (RequestIntent), and the intent shows it — the road's words, its
+    // posts, and `next`'s end. The one way a screen sends.
     template <class Record>
-    bool go(BaseViewController& step, const roads::Road<Record>& road, const Record& record, IntentNext next = {}) {
-        if (!begin(step, road, std::move(next))) return false;
+    bool go(BaseViewController& step, const roads::Road<Record>& road, const Record& record,
+            IntentNext next = {}) {
+        if (!start(step, road, std::move(next))) return false;
         road.send(shared_from_this(), record);
         return true;
     }
-    // The same for a road whose requests its screen sends itself (the identity photos, two uploads
-    // in turn): the step waits; the screen tells the outcome through answerAccepted() and
-    // answerRefused().
-    bool begin(BaseViewController& step, const roads::SendingRoad& road, IntentNext next);
 
-    // Starts a request from `step` that is no road of its own; false (and nothing happens) unless
-    // the intent is open.
-    bool send(BaseViewController& step, const Wait& wait);
-
-    // The outcome of the request that send() started. An acceptance without words shows nothing;
-    // a refusal without words shows the toast titled "提示" alone.
-    // refused(): the intent opens again once `then` (if any) has run. accepted(): spent (Once) or
-    // open again (Again) once `then` has run.
-    void refused(const std::string& message, Then then = {});
-    void accepted(const std::string& message, Then then = {});
-    // The same with the message in the step's loading overlay for `seconds` (the step shows its
-    // result there) while the user sees the step; as a toast above everything when not.
-    void refusedInOverlay(const std::string& message, double seconds, Then then = {});
-    void acceptedInOverlay(const std::string& message, double seconds, Then then = {});
-
-    // Whether a reload notification was posted by an outcome not known (IntentUnknown::reloads):
+    // Whether a reload notification was posted by an outcome not known (roads::Waiting::reloads):
     // a screen that keeps its own state until told otherwise takes the service's word then.
     static bool isOutcomeUnknown(const base::Notification& note);
 
@@ -198,8 +156,15 @@ public:
     bool stepTakenOffItsStack() const;
 
 private:
-    enum class Shown { Toast, Overlay };
-    void finish(bool accepted, const std::string& message, Shown shown, double overlaySeconds, Then then);
+    // go() up to the road's request: the intent leaves Open and the step waits as the road says.
+    bool start(BaseViewController& step, const roads::SendingRoad& road, IntentNext next);
+
+    // Shows the outcome: an acceptance without words shows nothing; a refusal without words shows
+    // the toast titled "提示" alone; with `overlaySeconds` the words stay that long in the step's
+    // loading overlay while the user sees the step (as a toast above everything when not). Then
+    // `then` follows (see IntentThen) and the road ends: a refusal opens the intent again, an
+    // acceptance spends it (Once) or opens it again (Again).
+    void finish(bool accepted, const std::string& message, std::optional<double> overlaySeconds, Then then);
     void follow(const Then& then);
     void end(bool accepted);
     // The state once the road has ended.
@@ -213,8 +178,7 @@ private:
     // Where the step stood on its stack when it sent (0 when on none).
     int64_t stepIndex_{0};
     std::shared_ptr<StepHold> hold_;
-    std::optional<IntentUnknown> unknown_;
-    // The road on its way and what follows it (go(), begin()); none for a plain send().
+    // The road on its way (or the last one) and what follows it.
     const roads::SendingRoad* road_{nullptr};
     IntentNext next_;
     // The outcome was not known: the road ends in State::Unknown.

@@ -21,9 +21,9 @@ std::shared_ptr<ui::RefreshHeader> header(const std::shared_ptr<ui::ScrollView>&
 std::shared_ptr<ui::RefreshFooter> footer(const std::shared_ptr<ui::ScrollView>& list,
                                           std::function<void()> action);
 
-// For the benches that compare with the platform's default: with `asks` false, the strips made from
-// then on wait the platform's start delay before they ask, as the platform's own strips do. The app
-// never calls it; it is on (true) unless a bench turns it off.
+// When the strips made from now on ask: as they start to slide in (true, the default), or once the
+// platform's start delay has passed (false), as the platform's own strips do. The app keeps the
+// default; the setting lets the two ways be compared on the same screens.
 void setAsksAsItSlidesIn(bool asks);
 
 } // namespace LoadStrips

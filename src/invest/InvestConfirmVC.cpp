@@ -1,7 +1,6 @@
 #include "InvestConfirmVC.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "AccountRecord.h"
 #include "BarTextButton.h"
@@ -11,34 +10,11 @@
 #include "InvestConfirmView.h"
 #include "MyModifyVerificationEmailVC.h"
 #include "MyRechareVC.h"
-#include "QXTools/Category/Calculate.h"
 #include "SelectLuckyMoneyVC.h"
 #include "base/Amount.h"
-#include "base/Utf16.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-
-namespace {
-
-// The whole amount a field text stands for; nullopt for a text too long to be an amount (more
-// than any limit).
-std::optional<base::Amount> amountOf(const std::string& text) {
-    if (text.empty()) return base::Amount();
-    return base::Amount::parse(text);
-}
-
-// Whether `text` stands for more than `limit` (an unreadable text is more than anything).
-bool above(const std::string& text, base::Amount limit) {
-    auto value = amountOf(text);
-    return !value || *value > limit;
-}
-
-// A typed amount of this many characters or more is refused before it is shown as the amount to
-// pay, so the figure shown is always the field's.
-constexpr size_t kAmountCharacters = 14;
-
-} // namespace
 
 InvestConfirmVC::InvestConfirmVC() = default;
 InvestConfirmVC::~InvestConfirmVC() = default;
@@ -53,7 +29,6 @@ void InvestConfirmVC::setUpView() {
     baseSetup(BackButtonPop);
     purchase = std::make_shared<Intent>();
     configNavigationRightItemAsShare();
-    dictInvest = EnvelopeChoice{};
 
     vInvest = std::make_shared<InvestConfirmView>(view()->bounds());
     vInvest->configViews();
@@ -62,24 +37,11 @@ void InvestConfirmVC::setUpView() {
     vInvest->actionBlock = [weak](InvestConfirmView::Action action) {
         if (auto self = weak.lock()) self->actionTaken(action);
     };
-    vInvest->shouldChangeAmountBlock = [weak](const std::string& next, bool deleting) {
-        auto self = weak.lock();
-        return !self || self->shouldChangeAmount(next, deleting);
-    };
-    vInvest->editEndBlock = [weak] {
-        if (auto self = weak.lock()) self->editEnded();
-    };
     vInvest->jumpVCBlock = [weak] {
         if (auto self = weak.lock())
             self->afterDelayOnce("jumpRechargeVC", 0.3, [weak] {
                 if (auto screen = weak.lock()) screen->jumpRechargeVC();
             });
-    };
-    vInvest->amountChangedBlock = [weak](const std::string& text) {
-        if (auto self = weak.lock()) self->amountText_ = text;
-    };
-    vInvest->luckyClearedBlock = [weak] {
-        if (auto self = weak.lock()) self->clearEnvelopeChoice();
     };
     view()->addSubview(vInvest);
 }
@@ -90,37 +52,15 @@ void InvestConfirmVC::configNavigationRightItemAsShare() {
     });
 }
 
-base::Amount InvestConfirmVC::amount() const {
-    return amountOf(amountText_).value_or(base::Amount());
-}
-
 void InvestConfirmVC::actionTaken(InvestConfirmView::Action action) {
     if (!vInvest) return;
-    const base::Value& info = base::entry(dictParm, "borrowInfo");
     switch (action) {
     case InvestConfirmView::Action::Envelopes:
-        if (Calculate::trimmingWhitespaceAndNewlines(amountText_).empty()) {
-            vInvest->showMessage("请输入投资金额");
-            return;
-        }
-        if (amount() < base::Amount::valueOr0(info, "minAmount")) {
-            vInvest->showMessage("投资金额小于起投金额");
-            return;
-        }
         luckyBag();
         return;
-    case InvestConfirmView::Action::Confirm: {
-        const base::Amount remaining = base::Amount::valueOr0(info, "balanceMoney");
-        const base::Amount minimum = base::Amount::valueOr0(info, "minAmount");
-        // The last part of a product may be smaller than its minimum.
-        const base::Amount threshold = remaining < minimum ? remaining : minimum;
-        if (amount() < threshold) {
-            vInvest->showMessage("投资金额小于起投金额");
-            return;
-        }
-        submitWithDict({amount(), amountText_});
+    case InvestConfirmView::Action::Confirm:
+        submitWithDict({vInvest->amount(), vInvest->tfMoney->text()});
         return;
-    }
     case InvestConfirmView::Action::Agreement: {
         auto web = std::make_shared<CommonWebVC>();
         web->setStrTitle("快捷支付协议");
@@ -129,29 +69,6 @@ void InvestConfirmVC::actionTaken(InvestConfirmView::Action action) {
         return;
     }
     }
-}
-
-bool InvestConfirmVC::shouldChangeAmount(const std::string& next, bool deleting) {
-    if (!vInvest) return true;
-    if (!deleting) {
-        const base::Value& info = base::entry(dictParm, "borrowInfo");
-        if (above(next, base::Amount::valueOr0(info, "balanceMoney"))) {
-            vInvest->showAlert("投资金额大于标剩余可投金额", InvestConfirmView::Alert::Remaining);
-            return false;
-        }
-        if (above(next, base::Amount::valueOr0(dictParm, "avalableMoney"))) {
-            vInvest->showAlert("账户余额不足，请先充值", InvestConfirmView::Alert::Balance);
-            return false;
-        }
-        if (base::utf16::length(next) >= kAmountCharacters) return false;
-    }
-    vInvest->calculMoneyWithMoney(amountOf(next).value_or(base::Amount()));
-    return true;
-}
-
-void InvestConfirmVC::editEnded() {
-    if (vInvest && above(amountText_, base::Amount::valueOr0(dictParm, "avalableMoney")))
-        vInvest->showMessage("账户余额不足，请充值");
 }
 
 void InvestConfirmVC::BtnClick() {
@@ -163,7 +80,7 @@ void InvestConfirmVC::BtnClick() {
     if (!most.isZero() && x > most) x = most;
     // Whole yuan, rounded down; never below zero.
     const base::Amount whole = base::Amount::fromYuan(std::max<int64_t>(0, x.yuan()));
-    vInvest->showInvestAll(whole, std::max(whole - dictInvest.redMoney, base::Amount()));
+    vInvest->showInvestAll(whole);
 }
 
 void InvestConfirmVC::luckyBag() {
@@ -173,7 +90,7 @@ void InvestConfirmVC::luckyBag() {
     }
     auto chooser = std::make_shared<SelectLuckyMoneyVC>();
     chooser->borrowEid = base::text(dictParm, "borrowEid");
-    chooser->minMoney = amountText_;
+    chooser->minMoney = vInvest ? vInvest->tfMoney->text() : std::string();
     // The chooser holds this screen until it hands its selection back or goes.
     auto self = std::static_pointer_cast<InvestConfirmVC>(sharedController());
     chooser->selectLuckyBlock = [self](const base::Value& arrSelect) {
@@ -207,14 +124,7 @@ void InvestConfirmVC::envelopeSelectionApplied(const base::Value& arrSelect) {
         choice.summary += "加息券:" + base::text(slot(2), "rise_rate") + "%";
         choice.eCouponId = base::text(slot(2), "redEnvelopID");
     }
-    dictInvest = std::move(choice);
-    if (!vInvest) return;
-    vInvest->configLuckyMoney(dictInvest);
-    vInvest->calculMoneyWithMoney(std::max(amount() - dictInvest.redMoney, base::Amount()));
-}
-
-void InvestConfirmVC::clearEnvelopeChoice() {
-    dictInvest = EnvelopeChoice{};
+    if (vInvest) vInvest->configLuckyMoney(choice);
 }
 
 void InvestConfirmVC::submitWithDict(const TypedAmount& amount) {
@@ -231,12 +141,13 @@ void InvestConfirmVC::openTradePassword(const TypedAmount& amount) {
     if (!checkJumpSetPayPwd()) return;
 
     const base::Value& info = base::entry(dictParm, "borrowInfo");
+    const EnvelopeChoice& choice = vInvest ? vInvest->luckyMoney : EnvelopeChoice{};
     dictTender = Tender{.borrowId = base::text(dictParm, "borrowEid"),
                         .amount = amount,
-                        .redMoney = dictInvest.redMoney,
-                        .eRedId = dictInvest.eRedId,
-                        .shareRedIds = dictInvest.shareRedIds,
-                        .eCouponId = dictInvest.eCouponId,
+                        .redMoney = choice.redMoney,
+                        .eRedId = choice.eRedId,
+                        .shareRedIds = choice.shareRedIds,
+                        .eCouponId = choice.eCouponId,
                         .bidKind = base::text(info, "bidKind"),
                         .tenderPassword = base::text(info, "tenderPassword")};
 

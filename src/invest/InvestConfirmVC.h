@@ -3,10 +3,11 @@
 // detail reply (`dictParm`). The user types a whole amount or takes "全投了 ", may attach red
 // envelopes or a rate coupon through the chooser, and confirms: with a pay password set, the
 // tender goes to the trade-password screen; without one, the user is sent to set it.
-// The form (`InvestConfirmView`) takes digits and shows what this screen decides; this screen owns
-// the amount typed and its limits (what is left of the product, the balance, the minimum, the
-// maximum of invest all), the envelope choice (`dictInvest`), the navigation and the tender
-// (`dictTender`), a typed record that the trade-password step sends as it is.
+// The form (`InvestConfirmView`) owns the input rules and the display: the amount typed and its
+// limits, and the envelope choice it shows. This screen owns invest all (the balance, what is left
+// of the product and its maximum), the way to the envelope chooser and what it hands back, the
+// navigation, and the tender (`dictTender`), a typed record built from the form's amount and choice
+// that the trade-password step sends as it is.
 #include <memory>
 #include <string>
 
@@ -26,8 +27,6 @@ public:
     base::Value dictParm = base::Value::object();
 
     std::shared_ptr<InvestConfirmView> vInvest;
-    // The envelope choice; none at first.
-    EnvelopeChoice dictInvest;
     // The last tender built.
     Tender dictTender;
     // The purchase this screen stands for, shared with every trade-password step it opens: once it
@@ -41,10 +40,8 @@ public:
     void BtnClick();
     // Opens the red-envelope chooser (not on a novice product).
     void luckyBag();
-    // The chooser's three-slot selection becomes the envelope choice and is shown.
+    // The chooser's three-slot selection becomes the envelope choice the form shows.
     void envelopeSelectionApplied(const base::Value& arrSelect);
-    // Forgets the envelope choice (the amount changed under it).
-    void clearEnvelopeChoice();
     // Builds the tender for the amount typed and opens the trade-password step.
     void submitWithDict(const TypedAmount& amount);
     // The trade-password step for `amount`, or the way to set a pay password first.
@@ -60,14 +57,6 @@ protected:
 
 private:
     void setUpView();
-    // What the form reported: the user's action, and a text the field would take.
+    // What the form reported: an action the user took that passed its checks.
     void actionTaken(InvestConfirmView::Action action);
-    bool shouldChangeAmount(const std::string& next, bool deleting);
-    // Editing ended by the return key: an amount above the balance is said.
-    void editEnded();
-    // The amount typed (0 for an empty text, or one too long to read).
-    base::Amount amount() const;
-
-    // The amount field's text as the form last reported it.
-    std::string amountText_;
 };

@@ -1,7 +1,11 @@
 #include "InvestConfirmView.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "AppImages.h"
 #include "BaseViewController.h"
+#include "QXTools/Category/Calculate.h"
 #include "QXTools/QXUtils/QXUtils.h"
 #include "QXUI/UIKitFactory.h"
 #include "base/Utf16.h"
@@ -16,6 +20,23 @@ namespace {
 const base::Value& borrowInfo(const base::Value& dict) {
     return base::entry(dict, "borrowInfo");
 }
+
+// The whole amount a field text stands for; nullopt for a text too long to be an amount (more
+// than any limit).
+std::optional<base::Amount> amountOf(const std::string& text) {
+    if (text.empty()) return base::Amount();
+    return base::Amount::parse(text);
+}
+
+// Whether `text` stands for more than `limit` (an unreadable text is more than anything).
+bool above(const std::string& text, base::Amount limit) {
+    auto value = amountOf(text);
+    return !value || *value > limit;
+}
+
+// A typed amount of this many characters or more is refused before it is shown as the amount to
+// pay, so the figure shown is always the field's.
+constexpr size_t kAmountCharacters = 14;
 
 } // namespace
 
@@ -141,7 +162,7 @@ void InvestConfirmView::configViews() {
         },
         ui::EditingDidEndOnExit);
 
-    redMoney = base::Amount();
+    luckyMoney = EnvelopeChoice{};
     layoutFooter();
     configBtnStatus();
 }
@@ -157,7 +178,10 @@ void InvestConfirmView::configBtnStatus() {
     bool filled = !tfMoney->text().empty();
     btnSubmit->userInteractionEnabled = filled;
     btnSubmit->backgroundColor = filled ? enabledColor() : disabledColor();
-    if (amountChangedBlock) amountChangedBlock(tfMoney->text());
+}
+
+base::Amount InvestConfirmView::amount() const {
+    return amountOf(tfMoney->text()).value_or(base::Amount());
 }
 
 void InvestConfirmView::configViewWithDict(const base::Value& d) {
@@ -171,11 +195,12 @@ void InvestConfirmView::configViewWithDict(const base::Value& d) {
 void InvestConfirmView::configLuckyMoney(const EnvelopeChoice& choice) {
     // The total keeps its fen ("10.5"), written without trailing zeros ("65").
     lblLucky->setText(choice.redMoney.toPlainString() + "元红包");
-    redMoney = choice.redMoney;
+    luckyMoney = choice;
     lblSummary->setText(choice.summary);
     lblSummary->setHidden(false);
     isSuccess = true;
     layoutFooter();
+    calculMoneyWithMoney(std::max(amount() - luckyMoney.redMoney, base::Amount()));
 }
 
 void InvestConfirmView::calculMoneyWithMoney(base::Amount money) {
@@ -194,12 +219,11 @@ bool InvestConfirmView::isValid(const std::string& text, const std::string& with
 
 void InvestConfirmView::clearLuckyMoney() {
     isSuccess = false;
-    redMoney = base::Amount();
+    luckyMoney = EnvelopeChoice{};
     lblLucky->setText("");
     lblSummary->setText("");
     lblSummary->setHidden(true);
     layoutFooter();
-    if (luckyClearedBlock) luckyClearedBlock();
 }
 
 void InvestConfirmView::showAlert(const std::string& message, Alert which) {
@@ -223,14 +247,35 @@ bool InvestConfirmView::textFieldShouldChangeCharacters(ui::TextField& field, ba
 
     // Any other amount voids the envelope choice made for the old one.
     clearLuckyMoney();
-    return !shouldChangeAmountBlock || shouldChangeAmountBlock(next, replacement.empty());
+    if (!replacement.empty()) {
+        if (above(next, base::Amount::valueOr0(borrowInfo(dict), "balanceMoney"))) {
+            showAlert("投资金额大于标剩余可投金额", Alert::Remaining);
+            return false;
+        }
+        if (above(next, base::Amount::valueOr0(dict, "avalableMoney"))) {
+            showAlert("账户余额不足，请先充值", Alert::Balance);
+            return false;
+        }
+        if (base::utf16::length(next) >= kAmountCharacters) return false;
+    }
+    calculMoneyWithMoney(amountOf(next).value_or(base::Amount()));
+    return true;
 }
 
 void InvestConfirmView::editEnd() {
-    if (editEndBlock) editEndBlock();
+    if (above(tfMoney->text(), base::Amount::valueOr0(dict, "avalableMoney")))
+        showMessage("账户余额不足，请充值");
 }
 
 void InvestConfirmView::tapLucky() {
+    if (Calculate::trimmingWhitespaceAndNewlines(tfMoney->text()).empty()) {
+        showMessage("请输入投资金额");
+        return;
+    }
+    if (amount() < base::Amount::valueOr0(borrowInfo(dict), "minAmount")) {
+        showMessage("投资金额小于起投金额");
+        return;
+    }
     if (actionBlock) actionBlock(Action::Envelopes);
 }
 
@@ -239,6 +284,14 @@ void InvestConfirmView::tapAvail() {
 }
 
 void InvestConfirmView::btnClick() {
+    const base::Amount remaining = base::Amount::valueOr0(borrowInfo(dict), "balanceMoney");
+    const base::Amount minimum = base::Amount::valueOr0(borrowInfo(dict), "minAmount");
+    // The last part of a product may be smaller than its minimum.
+    const base::Amount threshold = remaining < minimum ? remaining : minimum;
+    if (amount() < threshold) {
+        showMessage("投资金额小于起投金额");
+        return;
+    }
     if (actionBlock) actionBlock(Action::Confirm);
 }
 
@@ -246,10 +299,9 @@ void InvestConfirmView::btnContentClick() {
     if (actionBlock) actionBlock(Action::Agreement);
 }
 
-void InvestConfirmView::showInvestAll(base::Amount whole, base::Amount toPay) {
+void InvestConfirmView::showInvestAll(base::Amount whole) {
     tfMoney->setText(std::to_string(whole.yuan()));
-    if (amountChangedBlock) amountChangedBlock(tfMoney->text());
-    calculMoneyWithMoney(toPay);
+    calculMoneyWithMoney(std::max(whole - luckyMoney.redMoney, base::Amount()));
     btnSubmit->userInteractionEnabled = true;
     btnSubmit->backgroundColor = investAllColor();
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The form of the purchase confirmation: the amount (whole yuan), the envelope row and the summary
 // of a chosen envelope set, the pay method (the balance, the only one), the submit button with the
-// amount to pay, and the quick-pay agreement link. It takes digits only and shows what its screen
-// decides; the screen owns the limits of the amount. It reports to the screen: `actionBlock` with
-// the action the user took, `shouldChangeAmountBlock` before the field takes a new amount,
-// `amountChangedBlock` after, `editEndBlock` when editing ends by the return key, `jumpVCBlock` for
-// the recharge screen, and `luckyClearedBlock` when a change of the amount voids the envelope
-// choice.
+// amount to pay, and the quick-pay agreement link. The form owns the input rules and the display:
+// the amount is its field's text (held nowhere else), checked against the product's limits and the
+// balance of the reply it shows (`dict`) as it is typed; the envelope choice shown (`luckyMoney`)
+// is the one the tender carries, and any other amount clears it. It reports to the screen:
+// `actionBlock` with an action that passed the form's checks, and `jumpVCBlock` for the recharge
+// screen.
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,15 +52,18 @@ public:
 
     // Shows the reply's balance and limits.
     void configViewWithDict(const base::Value& dict);
-    // Shows an envelope choice: its total and its summary (the screen shows the amount to pay).
+    // Shows an envelope choice: its total, its summary and the amount to pay with it.
     void configLuckyMoney(const EnvelopeChoice& choice);
     // "确认支付￥%.2f" with the figure in orange.
     void calculMoneyWithMoney(base::Amount money);
     void showMessage(const std::string& message);
     static bool isValid(const std::string& text, const std::string& withRegex);
-    // Shows `whole` in the field as invest all sets it (not through the typing rules), the amount
-    // to pay `toPay`, and the submit button enabled in its invest-all blue.
-    void showInvestAll(base::Amount whole, base::Amount toPay);
+    // Shows `whole` in the field as invest all sets it (not through the typing rules: an envelope
+    // choice stays), the amount to pay with the choice, and the submit button enabled in its
+    // invest-all blue.
+    void showInvestAll(base::Amount whole);
+    // The amount the field holds (0 for an empty text, or one too long to read).
+    base::Amount amount() const;
     // An alert "提示" with `message` and "确定".
     void showAlert(const std::string& message, Alert alert);
 
@@ -72,34 +75,34 @@ public:
     std::shared_ptr<ui::Label> lblSummary;
     std::shared_ptr<ui::Label> lblBalance;
     std::shared_ptr<ui::Button> btnBalance;
-    // The total of the envelope choice shown; 0 when none.
-    base::Amount redMoney;
+    // The envelope choice shown, which the tender carries; none (a total of 0) at first and after
+    // any other amount.
+    EnvelopeChoice luckyMoney;
     bool isSuccess{false};
 
+    // An action that passed the form's checks: the envelope row with an amount of at least the
+    // minimum, confirm with an amount of at least the threshold, the agreement link.
     std::function<void(Action action)> actionBlock;
     std::function<void()> jumpVCBlock;
-    std::function<void()> luckyClearedBlock;
-    // Asked before the field's text becomes `next` (digits with one not 0, or empty; `deleting`
-    // for an empty replacement): whether the field takes it.
-    std::function<bool(const std::string& next, bool deleting)> shouldChangeAmountBlock;
-    // The field's text after every change (typed, or set by invest all).
-    std::function<void(const std::string& text)> amountChangedBlock;
-    std::function<void()> editEndBlock;
 
     static gfx::Color enabledColor() { return theme::kBrandBlue; }
     static gfx::Color investAllColor() { return theme::kCommitBlue; }
     static gfx::Color disabledColor() { return theme::kDisabledGrey; }
     static gfx::Color figureColor() { return theme::kFigureOrange; }
 
-    // ui::TextFieldDelegate: the typing rules.
+    // ui::TextFieldDelegate: the typing rules (digits with one not 0, within what the product has
+    // left and the balance, fewer than 14 characters).
     bool textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,
                                          const std::string& replacement) override;
 
     void configBtnStatus();
+    // Editing ended by the return key: an amount above the balance is said.
     void editEnd();
+    // The envelope row: reports Envelopes once an amount of at least the minimum is typed.
     void tapLucky();
     void tapAvail();
-    // The submit button: reports Confirm.
+    // The submit button: reports Confirm once the amount reaches the threshold (the minimum, or what
+    // the product has left when that is less).
     void btnClick();
     void btnContentClick();
 

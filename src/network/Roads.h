@@ -1,18 +1,40 @@
 #pragma once
 // The sending roads: every request a user's action sends (a login, a code, a password, an address,
 // a certification, a binding, a payment, a purchase, a mark, ...), each named once here with
-//   - its endpoint (the wrapper of the endpoint class that sends it, and the path it posts to),
 //   - the typed record a screen fills in, which only the road turns into the service's form fields
 //     (every password the client sends is trimmed and enciphered here, in one place),
-//   - how its step waits: whether the step is held, the overlay's words, the words of an outcome
-//     that is not known (none: an outcome not known is a failure as any other, for a request that
-//     sending again does no harm), the notifications that tell the screens showing what the road
-//     changed to load it again,
+//   - its endpoint: the wrapper of the endpoint class that posts those fields (the wrapper alone
+//     names the path, in AccountRequest.cpp or BenRequest.cpp),
+//   - how its step waits (`Waiting`): whether the step is held, the overlay's words, the words of
+//     an outcome that is not known (none: an outcome not known is a failure as any other, for a
+//     request that sending again does no harm), the notifications that tell the screens showing
+//     what the road changed to load it again,
 //   - what an acceptance says (the envelope's message, nothing, or the road's own words, in a toast
 //     or in the step's overlay) and the notifications it posts.
-// A screen sends a road through its intent (Intent::go) with a record and what happens next; the
-// request layer resolves the answer — accepted, refused, not known, or dropped with its session —
-// and tells the intent (RequestIntent), which shows it and ends the road.
+//
+// The life of one road, file by file (a purchase):
+//   1. The step sends the road's record through its intent, the one way a screen sends:
+//      InputTradePwdVC.cpp, `purchase->go(*this, roads::kTender, TenderOrder{...}, next)`; `next`
+//      (IntentNext) says where the road ends and what the step reads of an answer.
+//   2. Intent::go (common/Intent.h) refuses unless the intent is open, holds the step as the
+//      road's `waiting` says (StepHold), and calls the road's `send` with itself as the
+//      RequestIntent.
+//   3. The road's `send` (here, Roads.cpp: `posting(&BenRequest::getTenderWithDict, form)`) makes
+//      the form of the record, an endpoint object for the intent, and the wrapper's blocks from
+//      BaseRequest::answersTo(intent), and calls the wrapper.
+//   4. The wrapper (BenRequest.cpp) posts the form to its path: BaseRequest::postForm →
+//      doHttpWithUrl → sendRequest (header fields, the session's epoch noted in `Sent`) →
+//      net::HttpClient::send (platform/net), on a connection of its own since it is a road.
+//   5. The answer comes back on the main thread (BaseRequest.cpp): one of an ended session is
+//      dropped (Sent::dropped → RequestIntent::answerDropped), a transfer that left and got no
+//      whole answer is an unknown outcome for a road that has words for it
+//      (Sent::failureArrives → RequestIntent::outcomeUnknown), any other answer is read as an
+//      envelope (readEnvelope) and reaches the wrapper's blocks, which answersTo turned into
+//      RequestIntent::answerAccepted(payload) and answerRefused(code, message).
+//   6. The intent (Intent.cpp) takes the road's words, lets the step read the answer
+//      (`next.accepted`, `next.refused`), shows the outcome wherever the user now is (finish),
+//      posts the road's `posts`, runs the road's end only while the step stands where the user
+//      left it (follow), and lets the step go (end).
 //
 // What moves money keeps every amount a base::Amount from the moment the form reads it; an amount
 // the user typed keeps the field's text beside its value: the service receives it as typed.
@@ -187,6 +209,12 @@ struct Photo {
     std::string path;
 };
 
+// The files of the identity card's photos: its front and its back.
+struct IdentityPhotos {
+    std::string front;
+    std::string back;
+};
+
 // Nothing to fill in: a mark, a logout, a question to the service.
 struct NoFields {};
 
@@ -217,8 +245,6 @@ enum class Words {
 struct SendingRoad {
     // The road's name (tests and the console).
     std::string name;
-    // The paths it may post to (one, but for the card binding's two companies).
-    std::vector<std::string> paths;
     Waiting waiting;
     Words words = Words::EnvelopeMessage;
     std::string ownWords = "";
@@ -258,9 +284,12 @@ extern const Road<PostAddress> kAddressChanged;
 extern const Road<PostAddress> kAddressRemoved;
 extern const Road<RealName> kRealName;
 extern const Road<Photo> kAvatar;
-// The identity photos are a road of two uploads in turn (front, then back), sent by their screen:
-// only their waiting and words are here.
-extern const SendingRoad kIdentityPhotos;
+// The identity photos: two uploads in turn (the front, then the back once the front was taken),
+// one road under one deadline, a request time-out in all (each upload alone could take that long).
+// A refusal says which side did not get through when the front went or time ran out.
+extern const Road<IdentityPhotos> kIdentityPhotos;
+inline constexpr const char* kFrontNotSent = "证件正面照片未上传：";
+inline constexpr const char* kBackNotSent = "证件反面照片未上传：";
 
 // Funds.
 extern const Road<CardBinding> kCardBindingTL;

@@ -322,12 +322,10 @@ TEST_F(RealNameTest, ThePhotoPairHoldsTheStepOneRequestTimeOutInAll) {
         double frontTakes;     // seconds of the clock before the front is answered; < 0: never
         std::string told;
     } cases[] = {
-        {"a front slower than the deadline", 30, 30, -1,
-         std::string(MyRealNameUpCardImageVC::kFrontNotSent) + "请求超时"},
-        {"a slow front and a slower back", 30, 30, 20,
-         std::string(MyRealNameUpCardImageVC::kBackNotSent) + "请求超时"},
+        {"a front slower than the deadline", 30, 30, -1, "证件正面照片未上传：请求超时"},
+        {"a slow front and a slower back", 30, 30, 20, "证件反面照片未上传：请求超时"},
         // A setting that is no time-out is the default minute, as for every other request.
-        {"no time-out set", 0, 60, -1, std::string(MyRealNameUpCardImageVC::kFrontNotSent) + "请求超时"},
+        {"no time-out set", 0, 60, -1, "证件正面照片未上传：请求超时"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

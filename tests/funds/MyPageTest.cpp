@@ -28,6 +28,7 @@
 #include "base/UserDefaults.h"
 #include "gfx/Image.h"
 #include "net/HttpClient.h"
+#include "roads/TestRoad.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -441,8 +442,9 @@ TEST_F(MyPageTest, AfterAnOutcomeNotKnownThePageLoadsAgainWhenItNextAppears) {
         driver.advance(0.5);
         if (unknown) {
             auto intent = std::make_shared<Intent>();
-            ASSERT_TRUE(intent->send(
-                *step, {.holdStep = false, .unknown = IntentUnknown{.message = "网络异常，结果暂未确认"}}));
+            ASSERT_TRUE(intent->go(
+                *step, roadsweep::answeredByTest({.holdStep = false, .unknown = "网络异常，结果暂未确认"}),
+                {}));
             intent->outcomeUnknown();
             landAnswers();
             driver.advance(2.0);

@@ -12,10 +12,13 @@
 #include "MyBankListVC.h"
 #include "UnknownOutcome.h"
 #include "base/NotificationCenter.h"
+#include "roads/TestRoad.h"
 #include "ui/NavigationController.h"
 
 namespace intentsweep {
 namespace {
+
+using roadsweep::answeredByTest;
 
 class IntentTest : public fundstest::FundsTest {
 protected:
@@ -47,10 +50,12 @@ TEST_F(IntentTest, BackBelowEndsOnTheStackWhenTheStepWasTakenOff) {
     ASSERT_EQ(stack->viewControllers().size(), 4u);
 
     auto intent = std::make_shared<Intent>();
-    ASSERT_TRUE(intent->send(*step, {.holdStep = false}));
+    ASSERT_TRUE(intent->go(*step, answeredByTest({.holdStep = false}), {},
+                           {.end = Intent::backBelow(*step, 2, 0.5)}));
     stack->popViewController(false);
     driver.advance(0.5);
-    intent->accepted("", Intent::backBelow(*step, 2, 0.5));
+    base::Value answer = base::Value::object();
+    intent->answerAccepted(answer);
     driver.advance(1.5);
     EXPECT_EQ(stack->topViewController(), first) << "the road did not end two screens under the step";
 }
@@ -68,15 +73,16 @@ TEST_F(IntentTest, AnUnknownOutcomePostsTheRoadsReloadsMarkedAsSuch) {
     const uint64_t before = UnknownOutcome::count();
 
     auto intent = std::make_shared<Intent>();
-    ASSERT_TRUE(intent->send(
-        *step,
-        {.holdStep = true, .unknown = IntentUnknown{.message = "结果未知", .reloads = {"bindBankSuccess"}}}));
+    ASSERT_TRUE(intent->go(
+        *step, answeredByTest({.holdStep = true, .unknown = "结果未知", .reloads = {"bindBankSuccess"}}),
+        {}));
     ASSERT_TRUE(intent->takesUnknownOutcome());
     intent->outcomeUnknown();
     EXPECT_EQ(heard, std::vector<bool>{true});
     EXPECT_EQ(UnknownOutcome::count(), before + 1);
     EXPECT_EQ(intent->state(), Intent::State::Unknown);
-    EXPECT_FALSE(intent->send(*step, {.holdStep = false})) << "an outcome not known was sent again";
+    EXPECT_FALSE(intent->go(*step, answeredByTest({.holdStep = false}), {}))
+        << "an outcome not known was sent again";
 
     // An accepted road's own post is not marked.
     base::NotificationCenter::defaultCenter().post("bindBankSuccess");
@@ -92,14 +98,16 @@ TEST_F(IntentTest, AClosedStepIsNotInPlace) {
     presenter->presentViewController(step, false);
     driver.advance(0.5);
     auto intent = std::make_shared<Intent>();
-    ASSERT_TRUE(intent->send(*step, {.holdStep = false}));
+    bool ran = false;
+    ASSERT_TRUE(
+        intent->go(*step, answeredByTest({.holdStep = false}), {}, {.end = {.run = [&] { ran = true; }}}));
     EXPECT_TRUE(intent->stepInPlace());
     step->dismissViewController(false);
     driver.advance(0.5);
     ASSERT_TRUE(step->isClosed());
     EXPECT_FALSE(intent->stepInPlace());
-    bool ran = false;
-    intent->accepted("", {.run = [&] { ran = true; }});
+    base::Value answer = base::Value::object();
+    intent->answerAccepted(answer);
     driver.advance(0.5);
     EXPECT_FALSE(ran) << "the road ran through a closed step";
 }
@@ -117,13 +125,13 @@ TEST_F(IntentTest, AnAnswerDroppedWithItsSessionEndsAPaymentForGood) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto intent = std::make_shared<Intent>(Intent::Kind::Again);
-        Intent::Wait wait{.holdStep = true};
-        if (c.takesUnknown) wait.unknown = IntentUnknown{.message = "结果未知"};
-        ASSERT_TRUE(intent->send(*step, wait));
+        roads::Waiting waiting{.holdStep = true};
+        if (c.takesUnknown) waiting.unknown = "结果未知";
+        ASSERT_TRUE(intent->go(*step, answeredByTest(waiting), {}));
         intent->answerDropped();
         EXPECT_EQ(intent->state(), c.after);
-        EXPECT_EQ(intent->send(*step, {.holdStep = false}), !c.takesUnknown);
-        if (!c.takesUnknown) intent->refused("");
+        EXPECT_EQ(intent->go(*step, answeredByTest({.holdStep = false}), {}), !c.takesUnknown);
+        if (!c.takesUnknown) intent->answerRefused(200, "");
     }
 }
 
@@ -133,18 +141,23 @@ TEST_F(IntentTest, OnlyTheFirstOutcomeOfARequestCounts) {
     startAsDemoUserOnMyTab();
     auto step = pushStep();
     auto intent = std::make_shared<Intent>(Intent::Kind::Again);
-    ASSERT_TRUE(intent->send(*step, {.holdStep = false}));
+    const auto& road = answeredByTest({.holdStep = false});
     int followed = 0;
-    intent->accepted("已受理", {.after = 1.0, .run = [&] { ++followed; }});
-    intent->refused("第二个结果", {.run = [&] { followed += 10; }});
+    ASSERT_TRUE(intent->go(
+        *step, road, {},
+        {.end = {.after = 1.0, .run = [&] { ++followed; }},
+         .refused = [&](int64_t, std::string&, IntentThen& then) { then.run = [&] { followed += 10; }; }}));
+    base::Value answer{{"message", "已受理"}};
+    intent->answerAccepted(answer);
+    intent->answerRefused(200, "第二个结果");
     EXPECT_TRUE(toastShows("已受理"));
     EXPECT_FALSE(toastShows("第二个结果"));
     driver.advance(1.5);
     EXPECT_EQ(followed, 1);
 
     driver.advance(2.0);
-    ASSERT_TRUE(intent->send(*step, {.holdStep = false}));
-    intent->refused("");
+    ASSERT_TRUE(intent->go(*step, road, {}));
+    intent->answerRefused(200, "");
     EXPECT_TRUE(toastShows("")) << "a refusal without words was silent";
 }
 

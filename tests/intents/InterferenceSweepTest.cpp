@@ -838,7 +838,7 @@ std::map<Interference, std::string> onlyTheSessionColumn() {
 }
 
 // The row of a sending road: how it is reached and taken (its driver, shared with the fault sweep),
-// whether its step is held and its companion request (from the road), its words when the outcome
+// whether its step is held and its companion request (from the driver), its words when the outcome
 // is not known (the driver's), and what this sweep expects of it (`expected`).
 Row roadRow(const roads::SendingRoad& road, Row expected) {
     const roadsweep::Driver& driver = roadsweep::driverOf(road);
@@ -851,7 +851,7 @@ Row roadRow(const roads::SendingRoad& road, Row expected) {
     expected.held = road.waiting.holdStep;
     expected.unknown = driver.unknown;
     expected.road = true;
-    if (road.paths.size() > 1) expected.companion = road.paths[1];
+    if (!driver.companion.empty()) expected.companion = driver.companion;
     return expected;
 }
 
@@ -1017,8 +1017,7 @@ const std::vector<Row>& rows() {
                                                          // that did not go (a user who forgot the gesture is
                                                          // logged out before the back is sent).
                                                          return t.shows("上传证件照成功") ||
-                                                                t.toastStarting(
-                                                                    MyRealNameUpCardImageVC::kBackNotSent);
+                                                                t.toastStarting("证件反面照片未上传：");
                                                      }}));
         // A new photo after the outcome is a new avatar.
         r.push_back(roadRow(roads::kAvatar, {.outcome = "上传头像成功", .afterOutcomeTap = 2}));

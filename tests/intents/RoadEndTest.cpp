@@ -18,6 +18,7 @@
 #include "MyBindBankCell.h"
 #include "MyBindBankVC.h"
 #include "MyRechareVC.h"
+#include "roads/TestRoad.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
@@ -185,14 +186,16 @@ TEST_F(RoadEndTest, AnIntentAcceptedForGoodSendsNothingMore) {
     for (const Case& c : {Case{Intent::Kind::Once, false}, Case{Intent::Kind::Again, true}}) {
         SCOPED_TRACE(c.openAfterAcceptance ? "Again" : "Once");
         auto intent = std::make_shared<Intent>(c.kind);
-        ASSERT_TRUE(intent->send(*screen, {.holdStep = false}));
-        EXPECT_FALSE(intent->send(*screen, {.holdStep = false}));
-        intent->accepted("");
-        EXPECT_EQ(intent->send(*screen, {.holdStep = false}), c.openAfterAcceptance);
+        const auto& road = roadsweep::answeredByTest({.holdStep = false});
+        ASSERT_TRUE(intent->go(*screen, road, {}));
+        EXPECT_FALSE(intent->go(*screen, road, {}));
+        base::Value answer = base::Value::object();
+        intent->answerAccepted(answer);
+        EXPECT_EQ(intent->go(*screen, road, {}), c.openAfterAcceptance);
         EXPECT_EQ(intent->isSending(), c.openAfterAcceptance);
         // A refusal lets the user try again, whatever the kind.
         if (c.openAfterAcceptance) {
-            intent->refused("");
+            intent->answerRefused(200, "");
             EXPECT_TRUE(intent->isOpen());
         }
     }
@@ -217,7 +220,15 @@ TEST_F(RoadEndTest, AStepTakenOffItsStackEndsItsRoadThereOnlyWhileItsTabIsShown)
         ASSERT_EQ(stack->viewControllers().size(), 4u);
 
         auto intent = std::make_shared<Intent>();
-        ASSERT_TRUE(intent->send(*step, {.holdStep = false}));
+        std::optional<int64_t> endedAt;
+        ASSERT_TRUE(
+            intent->go(*step, roadsweep::answeredByTest({.holdStep = false}), {},
+                       {.end = {.run = [] { ADD_FAILURE() << "the road ran on a step taken off its stack"; },
+                                .onStack =
+                                    [&](ui::NavigationController& on, int64_t at) {
+                                        EXPECT_EQ(&on, stack.get());
+                                        endedAt = at;
+                                    }}}));
         // The app takes the step off, back to the root, and the user may move on to another tab.
         stack->popToRootViewController(false);
         driver.advance(0.5);
@@ -225,13 +236,8 @@ TEST_F(RoadEndTest, AStepTakenOffItsStackEndsItsRoadThereOnlyWhileItsTabIsShown)
             ASSERT_TRUE(driver.tapText("更多"));
             driver.advance(0.5);
         }
-        std::optional<int64_t> endedAt;
-        intent->accepted("", {.run = [] { ADD_FAILURE() << "the road ran on a step taken off its stack"; },
-                              .onStack =
-                                  [&](ui::NavigationController& on, int64_t at) {
-                                      EXPECT_EQ(&on, stack.get());
-                                      endedAt = at;
-                                  }});
+        base::Value answer = base::Value::object();
+        intent->answerAccepted(answer);
         driver.advance(0.5);
         if (userLeftTheTab) {
             EXPECT_FALSE(endedAt) << "the road moved a stack the user does not see";

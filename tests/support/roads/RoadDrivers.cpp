@@ -194,14 +194,56 @@ void tradeStepCommit(Host& t) {
     t.tap(step ? step->btnCommit.lock() : nullptr);
 }
 
+// What each road posts to, as the service must receive it (blanks included): the path its action
+// sends, and for a road of two requests in turn the second one's.
+const std::vector<std::string>& pathsOf(const roads::SendingRoad& road) {
+    static const std::map<const roads::SendingRoad*, std::vector<std::string>> paths = {
+        {&roads::kLogin, {"/appUserCorrelation/login.app"}},
+        {&roads::kLogout, {"/appUserCorrelation/exit.app"}},
+        {&roads::kRegistrationNumberCheck, {"/appUserCorrelation/dealPhone.app"}},
+        {&roads::kRegistrationCode, {"/appUserCorrelation /getSMSVerifyCodeOfMobile.app"}},
+        {&roads::kRegistration, {"/appUserCorrelation/register.app"}},
+        {&roads::kResetCode, {"/appUserCorrelation/getSMSVerifyCodeForReset.app"}},
+        {&roads::kPasswordReset, {"/appUserCorrelation/resetPassWord.app"}},
+        {&roads::kPasswordStepCode, {"/appUserCorrelation /getSMSVerifyCodeOfMobile.app"}},
+        {&roads::kEmailCode, {"/appUserAccount/verifyEmail.app"}},
+        {&roads::kCodeCheck, {"/appUserAccount/updatePassword.app"}},
+        {&roads::kLoginPassword, {"/appUserAccount/saveUpdatePassword.app"}},
+        {&roads::kPayPassword, {"/appUserAccount/savePayPassword.app"}},
+        {&roads::kEmailBinding, {"/appUserAccount/getcheckEmail.app"}},
+        {&roads::kUserName, {"/appUserAccount/changeUserAccount.app"}},
+        {&roads::kAddressAdded, {"/appUserCenter/addUserPostaddress.app"}},
+        {&roads::kAddressChanged, {"/appUserCenter/updateUserPostaddress.app"}},
+        {&roads::kAddressRemoved, {"/appUserCenter/deleteUserPostaddressByID.app"}},
+        {&roads::kRealName, {"/appUserCenter/realNameCheck.app"}},
+        {&roads::kAvatar, {"/appUserAccount/headPhoto.app"}},
+        {&roads::kIdentityPhotos, {"/appUserAccount/cardImgfront.app", "/appUserAccount/cardImgreverse.app"}},
+        {&roads::kCardBindingTL, {"/appUserAccount/addBankCard.app"}},
+        {&roads::kCardBindingFY, {"/appUserAccount/addBankCardFy.app"}},
+        {&roads::kRechargeCode, {"/appUserAccount/fyApiRechargesendSms.app"}},
+        {&roads::kRecharge, {"/appUserAccount/fyApiRecharge.app"}},
+        {&roads::kWithdrawalCode, {"/appUserCorrelation/getSMSVerifyCodeForReset.app"}},
+        {&roads::kWithdrawal, {"/appUserAccount/applyWithDraw.app"}},
+        {&roads::kTradeRecordKinds, {"/appUserAccount/conditions.app"}},
+        {&roads::kTender, {"/appBorrowTender/ saveTender.app"}},
+        {&roads::kTransferPurchase, {"/appBorrowTender/saveAppTransferPrice.app"}},
+        {&roads::kGiveOutCheck, {"/extension/shareRedButton.app"}},
+        {&roads::kUseExperienceMoney, {"/extension/useExperienceMoney.app"}},
+        {&roads::kInvitationSummary, {"/appUserCenter/toInviteUserFriendMain.app"}},
+        {&roads::kMarkMessagesRead, {"/appUserAccount/setmyMessages.app"}},
+    };
+    return paths.at(&road);
+}
+
 std::vector<Driver> all() {
     using roads::SendingRoad;
     auto road = [](const SendingRoad& r, std::string name, User user, std::function<void(Host&)> open,
-                   std::function<void(Host&)> act, std::function<void(Host&)> again = nullptr,
-                   size_t path = 0) {
+                   std::function<void(Host&)> act, std::function<void(Host&)> again = nullptr) {
+        const std::vector<std::string>& paths = pathsOf(r);
         return Driver{.road = &r,
                       .name = std::move(name),
-                      .path = r.paths.at(path),
+                      .path = paths.front(),
+                      .companion = paths.size() > 1 ? paths[1] : std::string(),
                       .user = user,
                       .open = std::move(open),
                       .act = std::move(act),

@@ -70,8 +70,10 @@ struct Driver {
     const roads::SendingRoad* road;
     // The cells' name.
     std::string name;
-    // The request the action sends (one of the road's paths), held or answered by the sweep.
+    // The request the action sends, held or answered by the sweep.
     std::string path;
+    // The second request of a road of two sent in turn (the identity photos' back); "" for none.
+    std::string companion;
     User user = User::Demo;
     // Brings the screen up, filled in and ready for the action.
     std::function<void(Host&)> open;
