@@ -2,7 +2,6 @@
 
 #include "AppDelegate.h"
 #include "AppMain.h"
-#include "HtmlView.h"
 #include "LLLockView.h"
 #include "LLLockViewController.h"
 #include "LoginVC.h"
@@ -26,6 +25,7 @@
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
+#include "web/HtmlView.h"
 
 #include <random>
 
@@ -35,7 +35,7 @@ namespace {
 size_t pagesLoading() {
     size_t loading = 0;
     std::function<void(const ui::View&)> walk = [&](const ui::View& v) {
-        if (auto* page = dynamic_cast<const HtmlView*>(&v); page && page->isLoading()) ++loading;
+        if (auto* page = dynamic_cast<const web::HtmlView*>(&v); page && page->isLoading()) ++loading;
         for (const auto& sub : v.subviews())
             walk(*sub);
     };
@@ -51,6 +51,15 @@ size_t outstandingAnswers() {
 }
 
 } // namespace
+
+bool testsupport::landPage(const web::HtmlView& view, double realSeconds) {
+    return base::RunLoop::main().runUntil(
+        [&] {
+            return !view.isLoading() && net::HttpClient::unansweredRequests() == 0 &&
+                   net::ImageLoader::picturesInFlight() == 0;
+        },
+        realSeconds);
+}
 
 void AppTest::SetUp() {
     std::random_device rd;
