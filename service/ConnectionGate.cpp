@@ -220,6 +220,8 @@ ChunkedBody scanChunkedBody(std::string_view body, size_t from) {
 struct ConnectionGate::Connection {
     uint64_t id = 0;
     int fd = -1;
+    // The client's address (without its port).
+    std::string peer;
     SSL* ssl = nullptr;
     bool handshaken = false;
     Clock::time_point since;
@@ -423,11 +425,30 @@ void ConnectionGate::unwatch(Connection& c) {
 }
 
 void ConnectionGate::admit(int fd, Clock::time_point now) {
-    // Past the bound of waiting connections, the one that has waited longest goes.
+    std::string peer;
+    {
+        sockaddr_storage addr{};
+        socklen_t length = sizeof addr;
+        int port = 0;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0) addressOf(addr, peer, port);
+    }
+    // Past the bound of waiting connections, one goes for the newcomer: the one that has waited
+    // longest of the client address that holds the most of them (the newcomer's counted). A flood
+    // from one address so makes room out of its own connections, never out of another address's
+    // share, however long that one has waited.
     while (waiting_.size() >= limits_.maxWaiting) {
-        auto oldest = std::min_element(waiting_.begin(), waiting_.end(), [](const auto& a, const auto& b) {
-            return a.second->since < b.second->since;
-        });
+        std::map<std::string_view, size_t> held{{peer, 1}};
+        for (const auto& [id, w] : waiting_)
+            ++held[w->peer];
+        size_t most = 0;
+        for (const auto& [address, count] : held)
+            most = std::max(most, count);
+        auto oldest = waiting_.end();
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+            if (held[it->second->peer] == most &&
+                (oldest == waiting_.end() || it->second->since < oldest->second->since))
+                oldest = it;
+        if (oldest == waiting_.end()) break; // a bound of none
         {
             std::lock_guard lock(statsMutex_);
             ++stats_.evicted;
@@ -437,6 +458,7 @@ void ConnectionGate::admit(int fd, Clock::time_point now) {
     auto c = std::make_unique<Connection>();
     c->id = nextId_++;
     c->fd = fd;
+    c->peer = std::move(peer);
     c->since = now;
     c->deadline = now + std::chrono::duration_cast<Clock::duration>(
                             std::chrono::duration<double>(limits_.requestSeconds));

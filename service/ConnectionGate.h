@@ -22,7 +22,8 @@
 //   record).
 // - a request's bytes in all: at most `maxRequestBytes` (the body's own bound and its framing).
 // - connections waiting (in their handshake, or for their request): at most `maxWaiting`; a new
-//   one past that closes the one that has waited longest.
+//   one past that closes the one that has waited longest of the client address that holds the
+//   most: an idle flood from one address closes its own connections, never another's.
 //
 // The gate works in rounds, new connections, handshakes and heads first: each round it takes every
 // connection accepted since the last, every handshake and every head that can go on (with a short

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -126,6 +127,12 @@ Fault Fault::answerLostAfterEffect() {
     return f;
 }
 
+Fault Fault::closedBeforeAnswer() {
+    Fault f;
+    f.closeBeforeAnswer = true;
+    return f;
+}
+
 Fault Fault::redirectTo(std::string url, int status) {
     Fault f;
     f.status = status;
@@ -143,6 +150,32 @@ constexpr double kKeepAliveSeconds = 5;
 // The longest request body read (an upload of a photo is a few megabytes at most).
 constexpr size_t kMaxBodyBytes = 8u << 20;
 
+// Set by the request being answered on this thread when its answer is withheld
+// (Fault::closeBeforeAnswer): nothing of it is written, and its connection closes.
+thread_local bool withholdingAnswer = false;
+
+// The stream a request is answered on, which writes nothing while the answer is withheld.
+class WithholdingStream : public httplib::Stream {
+public:
+    explicit WithholdingStream(httplib::Stream& stream) : stream_{stream} {}
+    bool is_readable() const override { return stream_.is_readable(); }
+    bool is_writable() const override { return stream_.is_writable(); }
+    ssize_t read(char* ptr, size_t size) override { return stream_.read(ptr, size); }
+    ssize_t write(const char* ptr, size_t size) override {
+        return withholdingAnswer ? -1 : stream_.write(ptr, size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        stream_.get_remote_ip_and_port(ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        stream_.get_local_ip_and_port(ip, port);
+    }
+    socket_t socket() const override { return stream_.socket(); }
+
+private:
+    httplib::Stream& stream_;
+};
+
 // The HTTP server without its own connection handling: every accepted socket goes to the gate,
 // which runs the TLS handshake and waits for the request off the workers, and a worker then has
 // the server read and answer it (serve()).
@@ -155,8 +188,13 @@ public:
     ConnectionGate* gate = nullptr;
 
     bool serve(httplib::Stream& stream, bool last) {
+        withholdingAnswer = false;
+        WithholdingStream answering(stream);
         bool closed = false;
-        return process_request(stream, last, closed, nullptr) && !closed;
+        const bool kept = process_request(answering, last, closed, nullptr) && !closed;
+        const bool withheld = withholdingAnswer;
+        withholdingAnswer = false;
+        return kept && !withheld;
     }
     // The library listens with a backlog of five: a burst of connections (a few dozen clients at
     // once, or a flood of idle ones) overflowed it, and each connection past it waited a second or
@@ -283,9 +321,10 @@ struct Service::Impl {
             if (fault->hold) fault->hold();
             // A delay alone holds back the real answer, a rewrite changes it; anything else
             // replaces it.
+            const bool afterEffect = fault->loseAnswer || fault->closeBeforeAnswer;
             const bool delayOnly = fault->status == 0 && !fault->body && !fault->dropConnection &&
-                                   !fault->loseAnswer && fault->location.empty();
-            if (!delayOnly && !fault->loseAnswer) {
+                                   !afterEffect && fault->location.empty();
+            if (!delayOnly && !afterEffect) {
                 apply(*fault, res);
                 return;
             }
@@ -322,6 +361,10 @@ struct Service::Impl {
                 return;
             }
             Reply reply = endpoint->second.handle(call);
+            if (fault && fault->closeBeforeAnswer) {
+                withholdingAnswer = true;
+                return;
+            }
             if (fault && fault->loseAnswer) {
                 apply(*fault, res);
                 return;
@@ -400,6 +443,14 @@ bool Service::start(std::string& error) {
     }
     d.server = std::make_unique<GatedServer>();
     d.server->set_payload_max_length(kMaxBodyBytes);
+    // The port is this service's alone: the HTTP library would share it (SO_REUSEPORT) with a
+    // second service started on it, and the kernel would split the clients' connections between
+    // two services that each keep their own sessions and data. Reusing an address whose last
+    // connections linger (a restart) is still allowed.
+    d.server->set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // Slow clients neither hold a worker while they connect, shake hands or send their request,
     // nor stay past a deadline; see ConnectionGate.
     GateLimits limits;
@@ -425,7 +476,9 @@ bool Service::start(std::string& error) {
         d.port = d.server->bind_to_port(d.options.host, d.options.port) ? d.options.port : -1;
     }
     if (d.port <= 0) {
+        const int why = errno;
         error = "cannot listen on " + d.options.host + ":" + std::to_string(d.options.port);
+        if (why == EADDRINUSE) error += ": the port is in use (another service already listens on it)";
         d.gate.reset();
         d.server.reset();
         return false;

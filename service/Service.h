@@ -90,6 +90,10 @@ struct Fault {
     // The endpoint runs as usual (what it does stands), then its answer is lost: the headers go out
     // and the connection is closed mid-body, as if the network went after the service acted.
     bool loseAnswer = false;
+    // The endpoint runs as usual (what it does stands), then the connection closes before any byte
+    // of the answer, whether or not it was kept alive: as a server restarting, or a proxy closing a
+    // connection it took for idle, at that moment.
+    bool closeBeforeAnswer = false;
     std::string location; // sent as the Location field (a redirect)
     int times = -1;       // requests it applies to; -1 = until cleared
     // Runs on the serving thread before the request is handled, after any delay: a test blocks in it
@@ -108,6 +112,7 @@ struct Fault {
     static Fault withBody(std::string body, std::string contentType = "application/json");
     static Fault droppedConnection();
     static Fault answerLostAfterEffect();
+    static Fault closedBeforeAnswer();
     static Fault rewritten(std::function<Value(const Value& answer)> rewrite);
     // A redirect to `url` (301, 302, 303, 307 or 308) with an empty body.
     static Fault redirectTo(std::string url, int status = 302);

@@ -13,6 +13,7 @@
 #include "base/Paths.h"
 #include "base/RunLoop.h"
 #include "base/Utf16.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Display.h"
 #include "ui/Renderer.h"
@@ -114,7 +115,8 @@ bool DesktopHost::open(std::string& error) {
                                     [this](int, unsigned) { pollEvents(); });
     // SDL starts with text input on; it is on only while a field edits.
     sdl_->StopTextInput();
-    textInput_ = false;
+    inputMethod_ = false;
+    readsKeys_ = sdl_->readsKeys(window_);
     open_ = true;
     // Whatever the key window shows is drawn into the new window.
     ui::Display::setNeedsDisplay();
@@ -127,8 +129,10 @@ void DesktopHost::close() {
     picture_.reset();
     surface_ = nullptr;
     if (window_) {
-        if (textInput_) sdl_->StopTextInput();
-        textInput_ = false;
+        if (inputMethod_) sdl_->StopTextInput();
+        if (keysOnly_) sdl_->EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        inputMethod_ = keysOnly_ = composing_ = false;
+        inputFor_.reset();
         // Frees the window's pixels with it.
         sdl_->DestroyWindow(window_);
         // Shuts SDL down whole (its session-bus connection included).
@@ -187,36 +191,73 @@ bool DesktopHost::pollEvents() {
     SDL_Event event;
     while (open_ && sdl_->PollEvent(&event)) {
         handleEvent(event);
+        // Before the next event: a click that dropped a composition resets the input method
+        // before the input method's next words can reach the field.
+        syncInputMethod();
         any = true;
     }
     if (any) updateTextInput();
     return any;
 }
 
+std::shared_ptr<ui::Responder> DesktopHost::editingResponder() const {
+    auto responder = ui::Responder::firstResponder();
+    auto* view = dynamic_cast<ui::View*>(responder.get());
+    if (!dynamic_cast<ui::TextInput*>(responder.get()) || !view || !view->window()) return nullptr;
+    // An alert takes the keyboard away, as on the phone (its alert has no return key either).
+    if (ui::AlertView::current()) return nullptr;
+    return responder;
+}
+
+void DesktopHost::syncInputMethod() {
+    if (!open_) return;
+    auto responder = editingResponder();
+    auto* input = dynamic_cast<ui::TextInput*>(responder.get());
+    auto* field = dynamic_cast<ui::TextField*>(responder.get());
+    const bool secure = field && field->secureTextEntry && readsKeys_;
+    const bool wanted = responder && !secure;
+    const bool sameField = responder && responder == inputFor_.lock();
+    const bool dropped = composing_ && (!sameField || !input || input->markedText().empty());
+    // Stopping text input resets the input method, and starting it again begins afresh: SDL 2
+    // has no other reset on Linux (SDL_ClearComposition is its Windows driver's alone).
+    if (inputMethod_ && (!wanted || !sameField || dropped)) {
+        sdl_->StopTextInput();
+        inputMethod_ = false;
+        composing_ = false;
+        // A composition still shown goes with it (a field under an alert).
+        auto* shown = dynamic_cast<ui::TextInput*>(ui::Responder::firstResponder().get());
+        if (shown && !shown->markedText().empty()) shown->unmarkText();
+    }
+    if (wanted && !inputMethod_) {
+        sdl_->StartTextInput();
+        inputMethod_ = true;
+        // Given again to the input method begun afresh.
+        textInputRect_ = {};
+    }
+    if (secure != keysOnly_) {
+        sdl_->EventState(SDL_SYSWMEVENT, secure ? SDL_ENABLE : SDL_DISABLE);
+        keysOnly_ = secure;
+    }
+    inputFor_ = responder;
+}
+
 void DesktopHost::updateTextInput() {
     if (!open_) return;
-    auto responder = ui::Responder::firstResponder();
+    syncInputMethod();
+    auto responder = editingResponder();
     auto* input = dynamic_cast<ui::TextInput*>(responder.get());
     auto* view = dynamic_cast<ui::View*>(responder.get());
-    const bool editing = input && view && view->window();
-    if (editing != textInput_) {
-        if (editing)
-            sdl_->StartTextInput();
-        else
-            sdl_->StopTextInput();
-        textInput_ = editing;
-        if (!editing) {
-            textInputRect_ = {};
-            primary_.clear();
-        }
+    if (!input || !view) {
+        textInputRect_ = {};
+        primary_.clear();
+        return;
     }
-    if (!editing) return;
     // The caret's line in window pixels: the candidates open below it.
     const gfx::Rect caret = view->convertRectToView(input->caretRect(), nullptr);
     const PixelRect at{int(std::floor(caret.x() * scale_)), int(std::floor(caret.y() * scale_)),
                        int(std::ceil(caret.width() * scale_)), int(std::ceil(caret.height() * scale_))};
-    if (at.x != textInputRect_.x || at.y != textInputRect_.y || at.width != textInputRect_.width ||
-        at.height != textInputRect_.height) {
+    if (inputMethod_ && (at.x != textInputRect_.x || at.y != textInputRect_.y ||
+                         at.width != textInputRect_.width || at.height != textInputRect_.height)) {
         textInputRect_ = at;
         SDL_Rect rect{at.x, at.y, at.width, at.height};
         sdl_->SetTextInputRect(&rect);
@@ -355,7 +396,16 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         break;
     }
     case SDL_TEXTINPUT:
-        if (auto r = ui::Responder::firstResponder()) r->insertText(e.text.text);
+        // A commit ends the input method's composition.
+        composing_ = false;
+        if (auto r = editingResponder()) r->insertText(e.text.text);
+        break;
+    case SDL_SYSWMEVENT:
+        // A secure field's keys, read by the keyboard's layout.
+        if (keysOnly_) {
+            const std::string typed = sdl_->keyText(e.syswm.msg);
+            if (auto r = editingResponder(); r && !typed.empty()) r->insertText(typed);
+        }
         break;
     case SDL_TEXTEDITING:
         composition(e.edit.text, e.edit.start);
@@ -374,9 +424,10 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
 }
 
 void DesktopHost::composition(const char* text, int start) {
-    auto* input = dynamic_cast<ui::TextInput*>(ui::Responder::firstResponder().get());
+    auto* input = dynamic_cast<ui::TextInput*>(editingResponder().get());
     if (!input) return;
     const std::string composing = text ? text : "";
+    composing_ = !composing.empty();
     if (composing.empty()) {
         input->unmarkText();
         return;
@@ -389,7 +440,7 @@ void DesktopHost::composition(const char* text, int start) {
 }
 
 void DesktopHost::handleKey(const SDL_Event& e) {
-    auto responder = ui::Responder::firstResponder();
+    auto responder = editingResponder();
     if (!responder) return;
     const SDL_Keycode key = e.key.keysym.sym;
     const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
@@ -398,6 +449,7 @@ void DesktopHost::handleKey(const SDL_Event& e) {
         responder->deleteBackward();
         return;
     }
+    // The keyboard's return key.
     if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
         responder->insertNewline();
         return;
@@ -418,6 +470,8 @@ void DesktopHost::handleKey(const SDL_Event& e) {
         const std::string pasted = text ? text : "";
         sdl_->free(text);
         if (!pasted.empty()) input->paste(pasted);
+    } else if (key == SDLK_DELETE && !ctrl && !shift) {
+        input->deleteForward();
     } else if (ctrl && key == SDLK_a) {
         if (can("selectAll")) input->selectAll();
     } else if (key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_HOME || key == SDLK_END) {

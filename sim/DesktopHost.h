@@ -10,11 +10,21 @@
 //
 // Text: the input method is on only while a text field or view edits (the first responder is a
 // ui::TextInput), with its candidates placed beside the caret, and its composition is shown in the
-// field. Keys reach the field as on a phone's keyboard with a desktop's keys: Backspace, Return,
-// the arrows, Home and End (with Shift they select), Ctrl+A, copy (Ctrl+C, Ctrl+Insert), cut
-// (Ctrl+X, Shift+Delete) and paste (Ctrl+V, Shift+Insert) through the clipboard, each only when the
-// field offers it (a secure field is never copied from). A selection made is offered as the X11
-// primary selection, and a middle click into a field pastes the primary selection where it lands.
+// field. It starts afresh for each field, and whenever the field drops a composition (a click in
+// it, the end of editing), so that nothing of it comes back elsewhere. A secure field never has it:
+// its preedit and candidates would show what the field hides as dots; its characters come from the
+// keys by the keyboard's layout alone (where the window's keys can be read so: X11). While an
+// alert shows, the keyboard is away, as on the phone: nothing reaches the field under it.
+//
+// Keys reach the field as on a phone's keyboard with a desktop's keys: Return is the keyboard's
+// return key (the field's should-return and end on exit; a text view's line end, which its delegate
+// may turn into the end of editing), Backspace, Delete (the character after the caret), the arrows,
+// Home and End (with Shift they select), Ctrl+A, copy (Ctrl+C, Ctrl+Insert), cut (Ctrl+X,
+// Shift+Delete) and paste (Ctrl+V, Shift+Insert) through the clipboard, each only when the field
+// offers it (a secure field is never copied from). A double click selects a word. A selection made
+// is offered as the X11 primary selection, and a middle click into a field pastes the primary
+// selection where it lands, when the field offers a paste. Every paste goes through the field's own
+// rules (a one-line field takes it without its line ends).
 #include <memory>
 #include <string>
 
@@ -24,6 +34,10 @@
 struct SDL_Window;
 struct SDL_Surface;
 union SDL_Event;
+
+namespace ui {
+class Responder;
+}
 
 namespace sim {
 
@@ -65,8 +79,14 @@ private:
     void handleKey(const SDL_Event& event);
     void middleClick(int x, int y);
     void composition(const char* text, int start);
-    // Text input on while a text input edits, and its rectangle at the caret; the selection
-    // offered as the primary selection.
+    // The first responder while it edits text in a window and no alert covers it: what keys, text
+    // and compositions reach. Null otherwise.
+    std::shared_ptr<ui::Responder> editingResponder() const;
+    // The input method on for the field that edits unless it is secure (then its keys are read),
+    // reset when the field changes or drops the composition; off when nothing edits.
+    void syncInputMethod();
+    // syncInputMethod(), the input method's rectangle at the caret and the selection offered as
+    // the primary selection.
     void updateTextInput();
     void setIcon();
     // The picture frames are drawn into: the window's own pixels, or a picture of ours converted
@@ -92,7 +112,17 @@ private:
     bool quit_{false};
     bool mouseDown_{false};
     bool visible_{true};
-    bool textInput_{false};
+    // SDL's text input, and with it the input method, is on.
+    bool inputMethod_{false};
+    // A secure field edits: its characters come from the keys (window-manager key events are on).
+    bool keysOnly_{false};
+    // Whether the window's keys can be read so (X11); where not, a secure field keeps the input
+    // method rather than take no typing.
+    bool readsKeys_{false};
+    // The responder the input method was last on for.
+    std::weak_ptr<ui::Responder> inputFor_;
+    // The input method has a composition in the field that it has not ended itself.
+    bool composing_{false};
     // The input method's rectangle last given (window pixels): the caret's line.
     PixelRect textInputRect_;
     // The selected text last offered as the primary selection.

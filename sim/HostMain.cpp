@@ -96,8 +96,8 @@ bool parseArguments(int argc, char** argv, HostOptions& options, std::string& er
                  "Desktop window: while nothing is in flight, the app's clock jumps to its next timer "
                  "instead of waiting for it (launch figures without the app's own animations)");
     cli.add_option("--window-scale", options.windowScale,
-                   "Pixels per point of the desktop window (0.5 to 4; default: the largest of 2, 1.5, 1, "
-                   "0.75 and 0.5 at which the window fits the display)")
+                   "Pixels per point of the desktop window (0.5 to 4; default: the largest of 2, 1.5, "
+                   "1.25, 1, 0.75 and 0.5 at which the window fits the display)")
         ->check(CLI::Range(0.5, 4.0))
         ->type_name("S");
 

@@ -28,8 +28,8 @@ struct HostOptions {
     bool headless{false};
     std::string script;
     std::string shots;
-    // Pixels per point of the desktop window; 0: the largest of 2, 1.5, 1, 0.75 and 0.5 that fits
-    // the display.
+    // Pixels per point of the desktop window; 0: the largest of 2, 1.5, 1.25, 1, 0.75 and 0.5 that
+    // fits the display.
     double windowScale{0};
     // Set when --help was asked for: the text to print (nothing else runs).
     std::string help;

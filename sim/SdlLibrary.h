@@ -37,6 +37,7 @@ struct SdlLibrary {
     decltype(&::SDL_GetPrimarySelectionText) GetPrimarySelectionText;
     decltype(&::SDL_SetPrimarySelectionText) SetPrimarySelectionText;
     decltype(&::SDL_SetTextInputRect) SetTextInputRect;
+    decltype(&::SDL_EventState) EventState;
 
     // The library with every function above resolved, loaded on the first call and kept for the
     // life of the process; nullptr with the reason in `error` when it or a function is missing.
@@ -45,6 +46,14 @@ struct SdlLibrary {
     // The descriptor of the window's connection to its display (X11), on which the window's
     // events arrive; -1 when the video driver has none to give (the dummy driver).
     int eventDescriptor(SDL_Window* window) const;
+    // Whether keyText() reads the window's keys: X11 gives them as window-manager events, and
+    // Xlib and xkbcommon read them.
+    bool readsKeys(SDL_Window* window) const;
+    // The text a key press gives by the keyboard's layout alone (Shift, Caps Lock and the layout's
+    // levels; no input method), from a window-manager event: what a field whose text must stay off
+    // an input method takes while SDL's text input is off. Empty for any other event, for a key
+    // that gives no text (Backspace, Return, the arrows) and for one pressed with Ctrl.
+    std::string keyText(const SDL_SysWMmsg* message) const;
 
 private:
     void* GetWindowWMInfo_;

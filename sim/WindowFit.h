@@ -1,11 +1,11 @@
 #pragma once
-// Where the desktop window opens and at what scale: the largest of 2, 1.5, 1, 0.75 and 0.5 pixels
-// per point
-// at which the whole window — the phone's screen and the frame the window manager puts around it,
-// its title bar included — fits in the display's usable area (the display less its panels and
-// docks), unless a scale is asked for: the whole phone screen, tab bar included, is on the display
-// down to 800 × 600. The window is centred in that area, never above or left
-// of it, so its top bar shows even on a display too small for it.
+// Where the desktop window opens and at what scale: the largest of 2, 1.5, 1.25, 1, 0.75 and 0.5
+// pixels per point at which the whole window — the phone's screen and the frame the window
+// manager puts around it, its title bar included — fits in the display's usable area (the display
+// less its panels and docks), unless a scale is asked for: the whole phone screen, tab bar
+// included, is on the display down to 800 × 600, and a 1920 × 1080 display with a panel shows it
+// at 1.25. The window is centred in that area, never above or left of it, so its top bar shows
+// even on a display too small for it.
 namespace sim {
 
 // A rectangle of display pixels.
@@ -27,7 +27,7 @@ struct WindowPlacement {
 };
 
 // The scales a window chooses from, largest first.
-inline constexpr double kWindowScales[] = {2, 1.5, 1, 0.75, 0.5};
+inline constexpr double kWindowScales[] = {2, 1.5, 1.25, 1, 0.75, 0.5};
 
 // The window for a screen of `pointsWidth` × `pointsHeight` points on a display whose usable area
 // is `usable`: at `requestedScale` when it is above 0, else at the largest scale that fits (the

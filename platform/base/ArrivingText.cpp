@@ -29,14 +29,26 @@ void ArrivingText::end(bool whole) {
     grown_.notify_all();
 }
 
+void ArrivingText::flush() {
+    {
+        std::lock_guard lock(mutex_);
+        if (wanted_ == kNone || waitingAt_ == kNone || size_ <= waitingAt_) return;
+        wanted_ = kNone;
+        flushed_ = true;
+    }
+    grown_.notify_all();
+}
+
 size_t ArrivingText::more(size_t have) {
     std::unique_lock lock(mutex_);
     if (ended_ && !whole_) return have;
     if (size_ <= have && !ended_) {
         const size_t want = have + wakeBytes_;
         wanted_ = want;
-        grown_.wait(lock, [&] { return ended_ || size_ >= want; });
-        wanted_ = kNone;
+        waitingAt_ = have;
+        grown_.wait(lock, [&] { return ended_ || size_ >= want || flushed_; });
+        wanted_ = waitingAt_ = kNone;
+        flushed_ = false;
         if (ended_ && !whole_) return have;
     }
     const size_t end = std::max(have, std::min(size_, have + kStepBytes));
@@ -60,9 +72,11 @@ void ArrivingText::waitPast(size_t bound) {
     while (!ended_ && lowerBoundLocked() <= bound) {
         const size_t want = bound + wakeBytes_;
         wanted_ = want;
-        grown_.wait(lock, [&] { return ended_ || size_ >= want; });
+        waitingAt_ = bound;
+        grown_.wait(lock, [&] { return ended_ || size_ >= want || flushed_; });
+        flushed_ = false;
     }
-    wanted_ = kNone;
+    wanted_ = waitingAt_ = kNone;
 }
 
 void ArrivingText::waitEnd() {

@@ -35,6 +35,10 @@ public:
     // No more will come: `whole` when the text is complete, false when it was cut short (its
     // transfer failed or was abandoned). Only the first end counts.
     void end(bool whole);
+    // What arrived may be all for a while (its source went quiet): a reader waiting for more is
+    // woken if anything arrived past where it waits, however little, rather than left waiting for
+    // kWakeBytes that may be long in coming.
+    void flush();
 
     // The reader's side.
     const char* data() const { return data_; }
@@ -75,8 +79,10 @@ private:
     bool ended_{false};
     bool whole_{false};
     // The size the waiting reader wants before it is woken (kNone: it does not wait; past any
-    // size: it waits for the end).
+    // size: it waits for the end), the size it waits at, and whether flush() woke it.
     size_t wanted_{kNone};
+    size_t waitingAt_{kNone};
+    bool flushed_{false};
 };
 
 } // namespace base

@@ -1,5 +1,11 @@
 #include "Utf16.h"
 
+#include <algorithm>
+#include <memory>
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
 namespace base::utf16 {
 
 namespace {
@@ -13,9 +19,12 @@ char32_t decode(std::string_view s, size_t& i) {
     }
     int extra = 0;
     char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07;
+    if ((c & 0xE0) == 0xC0)
+        extra = 1, cp = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0)
+        extra = 2, cp = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0)
+        extra = 3, cp = c & 0x07;
     else {
         ++i;
         return 0xFFFD;
@@ -41,7 +50,9 @@ char32_t decode(std::string_view s, size_t& i) {
     return cp;
 }
 
-size_t unitsOf(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
+size_t unitsOf(char32_t cp) {
+    return cp >= 0x10000 ? 2 : 1;
+}
 
 } // namespace
 
@@ -50,7 +61,8 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
 }
 
 void appendCodePoint(std::string& out, char32_t cp) {
-    if (cp < 0x80) out += static_cast<char>(cp);
+    if (cp < 0x80)
+        out += static_cast<char>(cp);
     else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
@@ -68,7 +80,8 @@ void appendCodePoint(std::string& out, char32_t cp) {
 
 size_t length(std::string_view s) {
     size_t n = 0;
-    for (size_t i = 0; i < s.size();) n += unitsOf(decode(s, i));
+    for (size_t i = 0; i < s.size();)
+        n += unitsOf(decode(s, i));
     return n;
 }
 
@@ -90,8 +103,12 @@ std::string substring(std::string_view s, size_t location, size_t len) {
     if (to < from) to = from;
     return std::string(s.substr(from, to - from));
 }
-std::string substringFrom(std::string_view s, size_t location) { return std::string(s.substr(byteOffset(s, location))); }
-std::string substringTo(std::string_view s, size_t location) { return std::string(s.substr(0, byteOffset(s, location))); }
+std::string substringFrom(std::string_view s, size_t location) {
+    return std::string(s.substr(byteOffset(s, location)));
+}
+std::string substringTo(std::string_view s, size_t location) {
+    return std::string(s.substr(0, byteOffset(s, location)));
+}
 
 bool replace(std::string_view s, Range range, std::string_view replacement, std::string& out) {
     size_t total = length(s);
@@ -133,6 +150,23 @@ std::string toUtf8(std::u16string_view s) {
         appendCodePoint(out, c);
     }
     return out;
+}
+
+Range wordAt(std::string_view utf8, size_t units) {
+    const std::u16string text = toUtf16(utf8);
+    if (text.empty()) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> words{
+        icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)};
+    if (U_FAILURE(status) || !words) return {std::min(units, text.size()), 0};
+    const icu::UnicodeString shown(false, text.data(), int32_t(text.size()));
+    words->setText(shown);
+    const int32_t at = int32_t(std::min(units, text.size() - 1));
+    // The boundary at or before the character, and the next one after it.
+    const int32_t start = words->isBoundary(at) ? at : words->preceding(at);
+    const int32_t end = words->following(at);
+    if (start == icu::BreakIterator::DONE || end == icu::BreakIterator::DONE) return {size_t(at), 0};
+    return {size_t(start), size_t(end - start)};
 }
 
 } // namespace base::utf16

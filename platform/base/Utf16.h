@@ -22,6 +22,10 @@ std::string substringFrom(std::string_view utf8, size_t location);
 std::string substringTo(std::string_view utf8, size_t location);
 // The text with `range` replaced; false when the range lies outside the text.
 bool replace(std::string_view utf8, Range range, std::string_view replacement, std::string& out);
+// The word that holds the character starting at UTF-16 offset `units` (at the text's end, the one
+// before it), by the Unicode word boundaries with the dictionaries for Chinese: a run of blanks or
+// a mark of punctuation is a word of its own. Empty for an empty text.
+Range wordAt(std::string_view utf8, size_t units);
 // Converts between encodings; invalid UTF-8 bytes become U+FFFD.
 std::u16string toUtf16(std::string_view utf8);
 std::string toUtf8(std::u16string_view utf16);

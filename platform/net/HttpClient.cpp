@@ -161,11 +161,14 @@ private:
                 streamJob_ = nullptr;
             }
             job();
-            // What the reading held goes here, before the thread takes another.
+            // The reading has ended: another may start as soon as it is asked for (an answer that
+            // comes meanwhile is read as it arrives too). What this one held goes here, before the
+            // thread takes the next.
+            {
+                std::lock_guard lock(mutex_);
+                streamBusy_ = false;
+            }
             job = nullptr;
-            std::lock_guard lock(mutex_);
-            streamBusy_ = false;
-            streamed_.reset();
         }
     }
     void run() {
@@ -410,6 +413,13 @@ void failSoon(const std::shared_ptr<Handlers>& handlers, ErrorKind kind) {
     base::RunLoop::main().post([handlers, error] { handlers->onFailure(0, error); });
 }
 
+// A request that is never sent twice (see Connection::Own): a connection opened for it, which no
+// later request reuses (every hop of its redirects too: the options stay with the handle).
+void useOwnConnection(CURL* easy) {
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+}
+
 // Header fields in order, a later field of the same name replacing an earlier one in its place.
 curl_slist* headerList(const Fields& headers) {
     Fields merged;
@@ -643,25 +653,25 @@ void HttpClient::shutdown() {
 }
 
 void HttpClient::send(Method method, const std::string& url, const Fields& parameters, const Fields& headers,
-                      SuccessHandler onSuccess, FailureHandler onFailure) {
+                      SuccessHandler onSuccess, FailureHandler onFailure, Connection connection) {
     auto handlers = std::make_shared<Handlers>();
     handlers->onSuccess = std::move(onSuccess);
     handlers->onFailure = std::move(onFailure);
-    sendWith(method, url, parameters, headers, std::move(handlers));
+    sendWith(method, url, parameters, headers, std::move(handlers), connection);
 }
 
 void HttpClient::sendForLists(Method method, const std::string& url, const Fields& parameters,
                               const Fields& headers, std::vector<base::ListPath> lists,
-                              ListSuccessHandler onSuccess, FailureHandler onFailure) {
+                              ListSuccessHandler onSuccess, FailureHandler onFailure, Connection connection) {
     auto handlers = std::make_shared<Handlers>();
     handlers->listPaths = std::move(lists);
     handlers->onListSuccess = std::move(onSuccess);
     handlers->onFailure = std::move(onFailure);
-    sendWith(method, url, parameters, headers, std::move(handlers));
+    sendWith(method, url, parameters, headers, std::move(handlers), connection);
 }
 
 void HttpClient::sendWith(Method method, const std::string& url, const Fields& parameters,
-                          const Fields& headers, std::shared_ptr<void> handlersIn) {
+                          const Fields& headers, std::shared_ptr<void> handlersIn, Connection connection) {
     auto handlers = std::static_pointer_cast<Handlers>(std::move(handlersIn));
     if (!HttpClient::isHttpAddress(url)) return failSoon(handlers, ErrorKind::BadAddress);
 
@@ -674,6 +684,7 @@ void HttpClient::sendWith(Method method, const std::string& url, const Fields& p
     auto t = std::make_unique<Transfer>();
     t->easy = engine.makeEasy(address);
     if (!t->easy) return failSoon(handlers, ErrorKind::Other);
+    if (connection == Connection::Own) useOwnConnection(t->easy);
     if (method == Method::Post) {
         curl_easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(query.size()));
         curl_easy_setopt(t->easy, CURLOPT_COPYPOSTFIELDS, query.c_str());
@@ -716,6 +727,7 @@ void HttpClient::upload(const std::string& url, const Multipart& body, ProgressH
     auto t = std::make_unique<Transfer>();
     t->easy = engine.makeEasy(url);
     if (!t->easy) return failSoon(handlers, ErrorKind::Other);
+    useOwnConnection(t->easy);
     t->mime = curl_mime_init(t->easy);
     for (const auto& [name, value] : body.fields) {
         curl_mimepart* part = curl_mime_addpart(t->mime);

@@ -114,6 +114,17 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 
 enum class Method { Get, Post };
 
+// The connection a request goes on. curl sends a request once more, unasked, when a connection it
+// reused closes before any byte of the answer: harmless for a load, but a request that changes
+// something at the service (a purchase, a payment, a binding) would be carried out twice. Such a
+// request goes on a connection of its own, opened for it and closed after its answer, which curl
+// never sends anything again on: a connection that closes before its answer is an outcome not
+// known (see outcomeUnknown), never a second request.
+enum class Connection {
+    Reused, // may go on a connection an earlier request left open
+    Own,    // a connection of its own, never reused
+};
+
 // (HTTP status, parsed answer; null for an empty body). The answer is the handler's: nothing reads
 // it afterwards, so the handler may move what it keeps out of it instead of copying.
 using SuccessHandler = std::function<void(int64_t status, base::Value& answer)>;
@@ -170,8 +181,9 @@ public:
     // field replaces the value of an earlier one of the same name (compared without case) in that
     // earlier field's place; an empty value is sent as an empty value. The address is used as it is
     // (escape it before). Exactly one of the two handlers runs, later, on the main thread.
+    // `connection`: see Connection.
     void send(Method method, const std::string& url, const Fields& parameters, const Fields& headers,
-              SuccessHandler onSuccess, FailureHandler onFailure);
+              SuccessHandler onSuccess, FailureHandler onFailure, Connection connection = Connection::Reused);
 
     // send() for an answer that holds lists of records: the arrays at `lists` (key paths from the
     // answer's top dictionary) are read straight into records as the answer is parsed, so the
@@ -180,11 +192,12 @@ public:
     // count against the answer's memory budget (a TooLarge failure past it).
     void sendForLists(Method method, const std::string& url, const Fields& parameters, const Fields& headers,
                       std::vector<base::ListPath> lists, ListSuccessHandler onSuccess,
-                      FailureHandler onFailure);
+                      FailureHandler onFailure, Connection connection = Connection::Reused);
 
     // Multipart POST of `body` to `url` (used as it is). `onProgress` gets the fraction of the body
     // sent, on the main thread, ending with 1.0 once it is all sent. Exactly one of the completion
-    // handlers runs, on the main thread, after the last progress report.
+    // handlers runs, on the main thread, after the last progress report. An upload goes on a
+    // connection of its own (Connection::Own): what it sends is stored at the service.
     void upload(const std::string& url, const Multipart& body, ProgressHandler onProgress,
                 SuccessHandler onSuccess, FailureHandler onFailure);
 
@@ -233,7 +246,7 @@ public:
 
 private:
     void sendWith(Method method, const std::string& url, const Fields& parameters, const Fields& headers,
-                  std::shared_ptr<void> handlers);
+                  std::shared_ptr<void> handlers, Connection connection);
     explicit HttpClient(bool allowFragments) : allowFragments_{allowFragments} {}
     bool allowFragments_{true};
 };

@@ -81,13 +81,30 @@ bool makeRoom(Transfer& t, size_t n, bool map) {
     return true;
 }
 
+// A reader is woken once kWakeBytes more have arrived: what arrived short of that is handed to it
+// this long after it came at the latest, so that a reading never waits on bytes that are there for
+// as long as the answer's source pauses (a server, or a network, that stalls mid-answer).
+constexpr double kFlushSeconds = 0.01;
+
+void flushSoon(const std::shared_ptr<ArrivingBody>& arriving) {
+    if (arriving->flushAsked) return;
+    arriving->flushAsked = true;
+    base::RunLoop::main().afterRealTime(kFlushSeconds, [weak = std::weak_ptr<ArrivingBody>(arriving)] {
+        if (auto a = weak.lock()) {
+            a->flushAsked = false;
+            a->text.flush();
+        }
+    });
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
     // Delivered again when resumed; a piece curl decoded is taken at once.
-    if (t->turnBudget && !t->turnBudget(n, t->decoding)) return CURL_WRITEFUNC_PAUSE;
+    if (t->turnBudget && !t->turnBudget(n, t->decoding ? Transfer::Take::Must : Transfer::Take::IfRoom))
+        return CURL_WRITEFUNC_PAUSE;
     t->received += n;
-    if (t->received > t->maxBytes) {
+    if (t->received + t->extensionBytes > t->maxBytes) {
         t->tooLarge = true;
         return 0; // ends the transfer; the engine reports it as too large
     }
@@ -110,8 +127,95 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     // No memory for it: ends the transfer.
     if (!makeRoom(*t, n, large) || !t->body.append(data, n)) return 0;
     if (large) t->arriving = t->onLargeBody(*t);
-    if (t->arriving) t->arriving->text.arrived(t->body.size());
+    if (t->arriving) {
+        t->arriving->text.arrived(t->body.size());
+        flushSoon(t->arriving);
+    }
     return n;
+}
+
+// The chunk-extension bytes among `n` bytes of a chunked body as they came on the wire.
+size_t extensionBytesIn(Transfer::Framing& f, const char* p, size_t n) {
+    using At = Transfer::Framing::At;
+    const char* const end = p + n;
+    size_t extension = 0;
+    // A chunk's size line has ended: its data follows, or after the last chunk (size 0) the
+    // trailer, which curl bounds itself.
+    auto lineEnded = [&f] {
+        f.at = f.size == 0 ? At::Trailer : At::Data;
+        f.dataLeft = f.size;
+        f.size = 0;
+    };
+    while (p < end) {
+        switch (f.at) {
+        case At::Size: {
+            const char c = *p++;
+            if (std::isxdigit(static_cast<unsigned char>(c))) {
+                const uint64_t digit = uint64_t(std::isdigit(static_cast<unsigned char>(c))
+                                                    ? c - '0'
+                                                    : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+                f.size = f.size > (UINT64_MAX >> 4) ? UINT64_MAX : (f.size << 4) | digit;
+            } else if (c == '\n') {
+                lineEnded();
+            } else if (c != '\r') {
+                f.at = At::Extension;
+                ++extension;
+            }
+            break;
+        }
+        case At::Extension: {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* stop = lf ? lf : end;
+            if (stop > p) {
+                if (f.heldReturn) ++extension; // a CR inside the extension, not its line's end
+                f.heldReturn = stop[-1] == '\r';
+                extension += size_t(stop - p) - (f.heldReturn ? 1 : 0);
+            }
+            p = stop;
+            if (lf) {
+                f.heldReturn = false;
+                ++p;
+                lineEnded();
+            }
+            break;
+        }
+        case At::Data: {
+            const uint64_t take = std::min<uint64_t>(f.dataLeft, uint64_t(end - p));
+            p += take;
+            f.dataLeft -= take;
+            if (f.dataLeft == 0) f.at = At::LineEnd;
+            break;
+        }
+        case At::LineEnd: {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            p = lf ? lf + 1 : end;
+            if (lf) f.at = At::Size;
+            break;
+        }
+        case At::Trailer:
+            p = end;
+            break;
+        }
+    }
+    return extension;
+}
+
+// curl's trace of a transfer (on for every transfer, and nothing of it kept): of the body's bytes
+// as they came, before curl took a chunked body's framing off, the chunk extensions are counted
+// against the turn's budget and the body's bound. A body past its bound this way ends the transfer
+// at curl's next progress report (onProgress), as no piece of it may have come to refuse.
+int onTrace(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    if (type != CURLINFO_DATA_IN || !t || !t->chunked || t->tooLarge) return 0;
+    const size_t extension = extensionBytesIn(t->framing, data, size);
+    if (extension == 0) return 0;
+    t->extensionBytes += extension;
+    if (t->received + t->extensionBytes > t->maxBytes) t->tooLarge = true;
+    // Past the turn's budget curl stops reading until the next turn, as it does for a body's bytes
+    // (a size line's extension gives it no piece to leave for later).
+    if (t->turnBudget && !t->turnBudget(extension, Transfer::Take::Read))
+        curl_easy_pause(t->easy, CURLPAUSE_RECV);
+    return 0;
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -126,6 +230,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         t->announced.reset();
         t->decoding = false;
         t->chunked = false;
+        t->framing = {};
+        t->extensionBytes = 0;
         t->askedLarge = false;
         size_t space = line.find(' ');
         t->currentStatus =
@@ -182,6 +288,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
     auto* t = static_cast<Transfer*>(user);
+    // Past its bound by the bytes of chunk extensions (onTrace): ended, as too large.
+    if (t->tooLarge) return 1;
     if (isRedirect(t->currentStatus)) return 0;
     curl_off_t total = 0, now = 0;
     if (t->progressSide == Transfer::Side::Upload) {
@@ -436,10 +544,16 @@ struct TransferEngine::State {
     // The turn of the run loop the budget counts for, and the body bytes taken in it.
     uint64_t budgetTurn{0};
     size_t bytesThisTurn{0};
-    // Transfers paused for the turn's budget, resumed at the start of the next turn, and those that
-    // ended as they were resumed (with what ended them).
-    std::set<CURL*> paused;
+    // Transfers paused for the turn's budget, by their serial (a handle's address may be taken by a
+    // new one once its transfer has ended), resumed at the start of the next turn; whether that
+    // resumption is asked for; those that ended as they were resumed (with what ended them).
+    std::map<uint64_t, CURL*> paused;
+    bool resumeAsked{false};
     std::vector<std::pair<CURL*, CURLcode>> endedOnResume;
+    uint64_t lastSerial{0};
+
+    // A transfer that ended is resumed no more.
+    void ended(const Transfer& t) { paused.erase(t.serial); }
 };
 
 TransferEngine& TransferEngine::shared() {
@@ -549,16 +663,18 @@ bool TransferEngine::start(std::unique_ptr<Transfer> transfer) {
         curl_easy_setopt(t->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBytes));
     curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t);
-    t->turnBudget = [this, easy = t->easy](size_t bytes, bool mustTake) {
-        return takeFromTurn(easy, bytes, mustTake);
+    t->serial = ++state_->lastSerial;
+    t->turnBudget = [this, easy = t->easy, serial = t->serial](size_t bytes, Transfer::Take how) {
+        return takeFromTurn(easy, serial, bytes, how);
     };
     curl_easy_setopt(t->easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(t->easy, CURLOPT_HEADERDATA, t);
-    if (t->progressSide != Transfer::Side::None) {
-        curl_easy_setopt(t->easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(t->easy, CURLOPT_XFERINFODATA, t);
-        curl_easy_setopt(t->easy, CURLOPT_NOPROGRESS, 0L);
-    }
+    curl_easy_setopt(t->easy, CURLOPT_DEBUGFUNCTION, onTrace);
+    curl_easy_setopt(t->easy, CURLOPT_DEBUGDATA, t);
+    curl_easy_setopt(t->easy, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(t->easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(t->easy, CURLOPT_XFERINFODATA, t);
+    curl_easy_setopt(t->easy, CURLOPT_NOPROGRESS, 0L);
     auto& loop = base::RunLoop::main();
     if (!loop.isLoopThread()) {
         // curl's handles are the loop's alone.
@@ -579,31 +695,37 @@ void TransferEngine::add(std::unique_ptr<Transfer> transfer) {
     curl_multi_add_handle(state_->multi, easy);
 }
 
-bool TransferEngine::takeFromTurn(CURL* easy, size_t bytes, bool mustTake) {
+bool TransferEngine::takeFromTurn(CURL* easy, uint64_t serial, size_t bytes, Transfer::Take how) {
     State& s = *state_;
     auto& loop = base::RunLoop::main();
     if (s.budgetTurn != loop.ioTurn()) {
         s.budgetTurn = loop.ioTurn();
         s.bytesThisTurn = 0;
     }
-    // The first piece of a turn is always taken, however large: each turn gets on.
-    if (!mustTake && s.bytesThisTurn > 0 && s.bytesThisTurn + bytes > kBodyBytesPerTurn) {
-        if (s.paused.empty()) loop.onNextIoTurn([this] { resumePaused(); });
-        s.paused.insert(easy);
+    auto pause = [&] {
+        if (!s.resumeAsked) loop.onNextIoTurn([this] { resumePaused(); });
+        s.resumeAsked = true;
+        s.paused.emplace(serial, easy);
         return false;
-    }
+    };
+    // The first piece of a turn is always taken, however large: each turn gets on.
+    if (how == Transfer::Take::IfRoom && s.bytesThisTurn > 0 && s.bytesThisTurn + bytes > kBodyBytesPerTurn)
+        return pause();
     s.bytesThisTurn += bytes;
+    if (how == Transfer::Take::Read && s.bytesThisTurn > kBodyBytesPerTurn) return pause();
     return true;
 }
 
 void TransferEngine::resumePaused() {
     State& s = *state_;
-    std::set<CURL*> paused;
+    s.resumeAsked = false;
+    std::map<uint64_t, CURL*> paused;
     paused.swap(s.paused);
-    for (CURL* easy : paused) {
+    for (auto [serial, easy] : paused) {
         if (s.stopped) return;
-        // Only a transfer still under way: one ended or abandoned meanwhile is gone.
-        if (!s.running.count(easy)) continue;
+        // Only a transfer still under way (an ended one left the list as it ended).
+        auto it = s.running.find(easy);
+        if (it == s.running.end() || it->second->serial != serial) continue;
         // Resuming hands curl's held pieces to the body at once; one that ends the transfer (past
         // the body's bound) ends it here, for curl reports no end of it then and it would wait
         // for its deadline.
@@ -647,6 +769,7 @@ void TransferEngine::finishDone() {
         }
         std::unique_ptr<Transfer> t = std::move(it->second);
         s.running.erase(it);
+        s.ended(*t);
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->status);
         if (t->tooLarge) rc = CURLE_FILESIZE_EXCEEDED;
         if (t->unofferedCoding) rc = CURLE_BAD_CONTENT_ENCODING;
@@ -684,6 +807,7 @@ size_t TransferEngine::timeOut(std::string_view path) {
         curl_easy_getinfo(it->first, CURLINFO_EFFECTIVE_URL, &url);
         if (pathOf(url) == path) {
             curl_multi_remove_handle(s.multi, it->first);
+            s.ended(*it->second);
             ended.push_back(std::move(it->second));
             it = s.running.erase(it);
         } else {

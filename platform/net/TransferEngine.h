@@ -96,6 +96,8 @@ struct ArrivingBody {
     virtual ~ArrivingBody() = default;
     base::ArrivingText text;
     Body body;
+    // The engine has asked to hand its reader what arrived short of a wake-up (loop thread only).
+    bool flushAsked{false};
 };
 
 struct Transfer {
@@ -105,6 +107,9 @@ struct Transfer {
     Transfer& operator=(const Transfer&) = delete;
 
     CURL* easy{nullptr};
+    // The engine's number for the transfer (set by start()): unlike the handle's address, never
+    // taken by another transfer.
+    uint64_t serial{0};
     // The request's own header fields (set as CURLOPT_HTTPHEADER by the maker of the transfer).
     curl_slist* headers{nullptr};
     // The fields for a redirect to the same origin that drops the body (303, or 301/302 after a
@@ -143,6 +148,19 @@ struct Transfer {
     std::optional<size_t> announced;
     // The response being received came in chunks: a length it announced is not held to.
     bool chunked{false};
+    // Where the bytes of a chunked body stand in its framing, read as they arrive (before curl takes
+    // the framing off), and the bytes of chunk extensions among them: curl reads those and drops
+    // them, so they count as body bytes against the turn's budget and the body's bound.
+    struct Framing {
+        enum class At { Size, Extension, Data, LineEnd, Trailer };
+        At at{At::Size};
+        uint64_t size{0};
+        uint64_t dataLeft{0};
+        // An extension's last byte was a CR, which is its line's end if an LF follows.
+        bool heldReturn{false};
+    };
+    Framing framing;
+    size_t extensionBytes{0};
     // Whether the body, if it ends whole, is the announced length (curl ends the transfer short of
     // it with an error, and reads nothing past it).
     bool heldToLength() const { return announced && !decoding && !chunked; }
@@ -157,15 +175,19 @@ struct Transfer {
     std::shared_ptr<ArrivingBody> arriving;
     // Asked before a piece of the body is taken: false leaves it for a later turn of the run loop
     // (the engine's budget of bytes per turn; unset: always taken). A piece that must be taken
-    // (one curl decoded) is counted and never left.
-    std::function<bool(size_t bytes, bool mustTake)> turnBudget;
+    // (one curl decoded) is counted and never left. Bytes already read (chunk extensions) are
+    // counted as taken, and false then says the turn is past its budget: the transfer has been
+    // put among the paused, and curl is to be paused too.
+    enum class Take { IfRoom, Must, Read };
+    std::function<bool(size_t bytes, Take how)> turnBudget;
     // The pages of a large body's room made resident ahead of it: no more than the room past the
     // bytes that arrived (declared after `body`, so it stops before the room goes).
     std::shared_ptr<base::PagesAhead> pagesAhead;
     FILE* file{nullptr}; // downloads write here
     bool fileFailed{false};
     size_t received{0}; // body bytes of the response being received (kept or not)
-    // The longest body read (decoded, as it arrives after any Content-Encoding); set before start().
+    // The longest body read (decoded, as it arrives after any Content-Encoding, with the bytes of
+    // its chunk extensions); set before start().
     size_t maxBytes{kMaxAnswerBytes};
     bool tooLarge{false}; // the body passed maxBytes: the transfer was ended
 
@@ -267,8 +289,8 @@ private:
     // Lets curl act on `socket` (or on its timer) and ends the transfers that finished.
     void act(curl_socket_t socket, int events);
     // Counts `bytes` of `easy`'s body against this turn's budget; false (and `easy` paused until the
-    // next turn) when they do not fit, unless they must be taken.
-    bool takeFromTurn(CURL* easy, size_t bytes, bool mustTake);
+    // next turn) when they do not fit, unless they must be taken (see Transfer::turnBudget).
+    bool takeFromTurn(CURL* easy, uint64_t serial, size_t bytes, Transfer::Take how);
     void resumePaused();
     void finishDone();
     CURLSH* share_{nullptr};

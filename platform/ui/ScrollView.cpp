@@ -390,8 +390,15 @@ void ScrollView::motionFrame() {
     using Kind = AxisMotion::Kind;
     const double now = base::RunLoop::main().now();
     const gfx::Point mn = minContentOffset(), mx = maxContentOffset();
+    // On the way the content stands on whole pixels (text stays sharp); it rests exactly on its end.
+    auto pixel = [](double v) {
+        double scale = std::max(1.0, Screen::main().scale);
+        return std::round(v * scale) / scale;
+    };
     // An edge that moved while the content springs back onto it (a refresh strip opening or
-    // closing) is where the spring now goes, from where the content is.
+    // closing) is where the spring now goes, from where the content is. One that moved past the
+    // content (rows added under it: a next page that came during the spring) leaves nothing to
+    // spring back from: the content stays where it is, over what came in.
     auto follow = [&](AxisMotion& m, double lo, double hi, double extent) {
         if (m.kind != Kind::Spring) return;
         double edge = m.outside < 0 ? lo : hi;
@@ -400,7 +407,7 @@ void ScrollView::motionFrame() {
         double at = stepAxis(m, now, lo, hi, extent, v);
         if (m.kind != Kind::Spring) return;
         if (at >= lo && at <= hi)
-            m = {Kind::Glide, now, at, v, 0, 0};
+            m = {Kind::Rest, now, pixel(at), 0, 0, 0};
         else
             m = {Kind::Spring, now, at, v, at < lo ? lo : hi, at < lo ? -1 : 1};
     };
@@ -410,11 +417,6 @@ void ScrollView::motionFrame() {
     double x = stepAxis(motionX_, now, mn.x, mx.x, bounds().width(), vx);
     double y = stepAxis(motionY_, now, mn.y, mx.y, bounds().height(), vy);
     const bool rest = motionX_.kind == Kind::Rest && motionY_.kind == Kind::Rest;
-    // On the way the content stands on whole pixels (text stays sharp); it rests exactly on its end.
-    auto pixel = [](double v) {
-        double scale = std::max(1.0, Screen::main().scale);
-        return std::round(v * scale) / scale;
-    };
     if (motionX_.kind != Kind::Rest) x = pixel(x);
     if (motionY_.kind != Kind::Rest) y = pixel(y);
     uint64_t generation = motionGeneration_;

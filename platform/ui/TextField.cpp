@@ -80,7 +80,8 @@ std::string dots(size_t n) {
     return out;
 }
 
-// Line ends are given by the return key of every keyboard; the filter looks at the rest.
+// A one-line field never holds a line end: what is typed or pasted is taken without its line ends
+// (a number copied with the end of its line), and judged as it will stand in the field.
 std::string withoutLineEnds(const std::string& text) {
     std::string out;
     for (char c : text)
@@ -173,14 +174,18 @@ bool TextField::applyChange(base::utf16::Range range, const std::string& replace
 }
 
 bool TextField::replace(base::utf16::Range range, const std::string& replacement) {
-    if (!keyboardAccepts(keyboardType, replacement)) return false;
-    return applyChange(range, replacement);
+    const std::string line = withoutLineEnds(replacement);
+    // Line ends alone change nothing: the return key is insertNewline's.
+    if (line.empty() && !replacement.empty()) return false;
+    if (!keyboardAccepts(keyboardType, line)) return false;
+    return applyChange(range, line);
 }
 
 bool TextField::paste(const std::string& text) {
-    if (!keyboardAccepts(keyboardType, withoutLineEnds(text))) return false;
+    const std::string line = withoutLineEnds(text);
+    if (line.empty() || !keyboardAccepts(keyboardType, line)) return false;
     unmarkText();
-    return applyChange(selection_, text);
+    return applyChange(selection_, line);
 }
 
 void TextField::insertText(const std::string& t) {
@@ -263,6 +268,15 @@ void TextField::deleteBackward() {
     applyChange(r, "");
 }
 
+void TextField::deleteForward() {
+    base::utf16::Range r = selection_;
+    if (r.length == 0) {
+        r.length = nextCharLength(base::utf16::toUtf16(text_), r.location);
+        if (r.length == 0) return;
+    }
+    applyChange(r, "");
+}
+
 void TextField::insertNewline() {
     bool ok = true;
     if (auto d = delegate.lock()) ok = d->textFieldShouldReturn(*this);
@@ -331,10 +345,23 @@ bool TextField::beginTracking(const Touch& touch) {
     if (showsClearButton() && clearButtonRectForBounds(bounds()).insetBy(-6, -6).contains(p)) return true;
     // A touch while composing drops the composition where it stands.
     unmarkText();
+    if (touch.tapCount == 2) {
+        selectWordAt(p);
+        return true;
+    }
     const size_t at = positionAt(p);
     select(at, at);
     dragSelecting_ = true;
     return true;
+}
+
+void TextField::selectWordAt(gfx::Point p) {
+    if (secureTextEntry) {
+        selectAll();
+        return;
+    }
+    const base::utf16::Range word = base::utf16::wordAt(text_, boundaryAt(p, false));
+    select(word.location, word.location + word.length);
 }
 
 bool TextField::continueTracking(const Touch& touch) {
@@ -521,6 +548,10 @@ double TextField::widthTo(const Line& l, size_t units) {
 }
 
 size_t TextField::positionAt(gfx::Point p) const {
+    return boundaryAt(p, true);
+}
+
+size_t TextField::boundaryAt(gfx::Point p, bool nearest) const {
     const Line l = line(bounds());
     const std::u16string u = base::utf16::toUtf16(l.shown);
     // The character boundaries of what is shown, and the nearest one to the point: widths grow
@@ -541,7 +572,7 @@ size_t TextField::positionAt(gfx::Point p) const {
             hi = mid;
     }
     size_t best = lo;
-    if (lo > 0 && x - widthTo(l, stops[lo - 1]) < widthTo(l, stops[lo]) - x) best = lo - 1;
+    if (lo > 0 && (!nearest || x - widthTo(l, stops[lo - 1]) < widthTo(l, stops[lo]) - x)) best = lo - 1;
     return textOffset(stops[best]);
 }
 

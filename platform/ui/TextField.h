@@ -1,7 +1,8 @@
 #pragma once
 // A one-line editable text. Typed and pasted changes go through the delegate's should-change
-// check with UTF-16 ranges, and through the keyboard type's character filter; setting `text` from
-// code skips both. Secure entry draws every character as a dot, and never lets its text be copied.
+// check with UTF-16 ranges, and through the keyboard type's character filter, without their line
+// ends: what the user types or pastes never puts a line end in the field. Setting `text` from code
+// skips all three. Secure entry draws every character as a dot, and never lets its text be copied.
 //
 // While editing, the caret moves by character (a surrogate pair is one), to either end, and to
 // where a touch lands once the field edits (the touch that begins editing leaves it at the end);
@@ -91,16 +92,18 @@ public:
 
     bool isEditing() const { return editing_; }
 
-    // Typing, as a person would: filtered by the keyboard type, checked by the delegate, then
-    // applied with EditingChanged and the did-change notification. Returns whether it was applied.
+    // Typing, as a person would: without its line ends (line ends alone change nothing), filtered
+    // by the keyboard type, checked by the delegate, then applied with EditingChanged and the
+    // did-change notification. Returns whether it was applied.
     bool replace(base::utf16::Range range, const std::string& replacement);
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool hasText() const override { return !text_.empty(); }
     // The return key: asks the delegate's should-return and sends EditingDidEndOnExit.
     void insertNewline() override;
-    // Pasting over the selection: the keyboard type's filter (line ends aside: the return key
-    // gives them) and the delegate's check on the whole text at once.
+    // Pasting over the selection, as the phone's one-line field does: the text without its line
+    // ends, through the keyboard type's filter and the delegate's check on the whole of it at once.
+    // Nothing to paste (an empty text, line ends alone) changes nothing.
     bool paste(const std::string& text) override;
     // The clear button.
     void clear();
@@ -112,6 +115,7 @@ public:
     std::string selectedTextForCopy() const override;
     std::string cut() override;
     void selectAll() override;
+    void deleteForward() override;
     void moveCaret(CaretMove move, bool extendSelection) override;
     void setMarkedText(const std::string& text, size_t cursor) override;
     void unmarkText() override;
@@ -119,6 +123,9 @@ public:
     gfx::Rect caretRect() const override;
     // The character boundary nearest to `point` (view coordinates) as the text is drawn now.
     size_t positionAt(gfx::Point point) const;
+    // Selects the word under `point`, as a double tap does (the whole text of a secure field,
+    // whose dots show no words).
+    void selectWordAt(gfx::Point point);
 
     bool canBecomeFirstResponder() const override;
     bool canResignFirstResponder() const override;
@@ -137,7 +144,8 @@ public:
 
 protected:
     void layoutSubviews() override;
-    // A touch on a field that edits puts the caret there; dragging on selects.
+    // A touch on a field that edits puts the caret there; dragging on selects; a second touch
+    // in quick succession selects the word under it.
     bool beginTracking(const Touch& touch) override;
     bool continueTracking(const Touch& touch) override;
     void didBecomeFirstResponder() override;
@@ -158,6 +166,9 @@ private:
         bool scrolled{false};
     };
     Line line(const gfx::Rect& bounds) const;
+    // The character boundary at `point`: the nearest one, or else the one that starts the
+    // character the point is over (the boundary before the point).
+    size_t boundaryAt(gfx::Point point, bool nearest) const;
     // The width of the first `units` UTF-16 units of the line's shown text.
     static double widthTo(const Line& line, size_t units);
     // UTF-16 offsets in the text as offsets in the shown text (secure dots, the composition).

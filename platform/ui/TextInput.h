@@ -26,6 +26,9 @@ public:
     // refused, or when it may not be copied).
     virtual std::string cut() = 0;
     virtual void selectAll() = 0;
+    // Forward Delete: takes out the selection, or else the character after the caret, through the
+    // same rules as deleting backward.
+    virtual void deleteForward() = 0;
     // Moves the caret; with `extendSelection` the selection grows or shrinks from its fixed end.
     virtual void moveCaret(CaretMove move, bool extendSelection) = 0;
 

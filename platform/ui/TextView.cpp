@@ -85,6 +85,18 @@ void TextView::deleteBackward() {
     replace(r, "");
 }
 
+void TextView::deleteForward() {
+    base::utf16::Range r = selection_;
+    if (r.length == 0) {
+        const std::u16string u = base::utf16::toUtf16(text_);
+        if (r.location >= u.size()) return;
+        const bool pair = u[r.location] >= 0xD800 && u[r.location] < 0xDC00 && r.location + 1 < u.size() &&
+                          u[r.location + 1] >= 0xDC00 && u[r.location + 1] < 0xE000;
+        r.length = pair ? 2 : 1;
+    }
+    replace(r, "");
+}
+
 bool TextView::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder()) return false;

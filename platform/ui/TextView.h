@@ -59,13 +59,14 @@ public:
     bool hasText() const override { return !text_.empty(); }
 
     // ---- edit actions and composition (TextInput) ------------------------------------------
-    // Pasting goes through replace(), as typing does; the text view offers no selection to copy,
-    // cut or move over, only "paste" while editing.
+    // Pasting goes through replace(), as typing does, line ends and all; the text view offers no
+    // selection to copy, cut or move over, only "paste" while editing.
     bool canPerformAction(const std::string& action) const override;
     bool paste(const std::string& text) override;
     std::string selectedTextForCopy() const override { return ""; }
     std::string cut() override { return ""; }
     void selectAll() override {}
+    void deleteForward() override;
     void moveCaret(CaretMove, bool) override {}
     void setMarkedText(const std::string& text, size_t cursor) override;
     void unmarkText() override;

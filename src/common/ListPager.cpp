@@ -16,6 +16,13 @@ ListPager::ListPager(std::string noMoreText, Options options)
 void ListPager::restart() {
     asks_.ask();
     pageNum_ = 1;
+    totalPage_ = 0;
+    firstPageOnItsWay_ = true;
+}
+
+void ListPager::supersede() {
+    asks_.supersede();
+    firstPageOnItsWay_ = false;
 }
 
 void ListPager::failed(const Load& load) {
@@ -26,6 +33,7 @@ void ListPager::failed(const Load& load) {
 bool ListPager::pageFailed(BaseViewController& screen, const ui::ScrollView& list, const Load& load,
                            int64_t code, const std::string& message) {
     if (!isCurrent(load)) return false;
+    firstPageOnItsWay_ = false;
     screen.showFailure(code, message);
     failed(load);
     endRefreshing(list);
@@ -35,6 +43,7 @@ bool ListPager::pageFailed(BaseViewController& screen, const ui::ScrollView& lis
 bool ListPager::pageLoaded(const Load& load, const base::Value& answer, base::RecordList& page,
                            base::RecordList& rows, ui::TableView& list, const std::function<void()>& then) {
     if (!isCurrent(load)) return false;
+    firstPageOnItsWay_ = false;
     const base::Value& counted =
         options_.pageCount == PageCount::InPageInfo ? base::entry(answer, "pageInfo") : answer;
     pagesCounted(base::integerValue(counted, "totalPage"));
@@ -59,6 +68,12 @@ bool ListPager::advance() {
 }
 
 bool ListPager::nextPage(BaseViewController& screen, const ui::ScrollView& list) {
+    if (firstPageOnItsWay_) {
+        // A next page now would land before page 1, or after it under a page count of the list
+        // before the reload.
+        if (auto footer = ui::RefreshFooter::of(list)) footer->endRefreshing();
+        return false;
+    }
     if (advance()) return true;
     showNoMore(screen, list);
     return false;

@@ -1,9 +1,15 @@
 #pragma once
 // The paging of a list loaded a page at a time: the pull-down asks for page 1, the pull-up for the
-// next page until the last one, where the list's "no more" text shows instead.
+// next page until the last one, where the list's "no more" text shows instead. Every paged list
+// follows one rule, kept here:
+//   - a load from page 1 supersedes every page on its way, and the page count starts again;
+//   - no next page is asked while page 1 is on its way: the rows of a next page only ever go
+//     after the page before it, and the page number moves on only from a page that landed;
+//   - an answer lands only in the list it was asked for (the ticket of its load).
 //
-//   restart()   a load from page 1: a new ask of the list (base::NewestAsk), page 1, and every
-//               reply still on its way is stale from now on, so rows of two lists never mix.
+//   restart()   a load from page 1: a new ask of the list (base::NewestAsk), page 1, no page
+//               count, and every reply still on its way is stale from now on, so rows of two lists
+//               never mix. Page 1 is on its way until its reply lands or fails.
 //   load()      the ticket of the load about to go: the list's newest ask and the page. The
 //               request is made with the ticket (`BenRequest(load.ticket)`), so a stale reply is
 //               dropped before the screen's blocks run.
@@ -11,6 +17,7 @@
 //               began. The ask alone decides: a pull-down of the list supersedes every load on
 //               its way the moment it begins (attachHeader), not once its strip has slid in, and
 //               reloads from page 1 itself.
+//   nextPage()  the pull-up: the next page while there is one and page 1 is not on its way.
 //   failed()    a failed next page steps the page number back, so that the next pull-up asks for
 //               the same page again.
 //   pageLoaded() lands a page: the page count from the answer, the page's records among the rows
@@ -70,10 +77,11 @@ public:
     bool advance();
     // The page count an answer gave.
     void pagesCounted(int64_t totalPage) { totalPage_ = totalPage; }
-    // No page counted any more (a list emptied, or one whose count is asked for again).
-    void forgetPageCount() { totalPage_ = 0; }
-    // Replies on their way are stale, the page kept (the list was left).
-    void supersede() { asks_.supersede(); }
+    // Replies on their way are stale and nothing is on its way any more, the page kept (the list
+    // was left, or there is nothing to ask for).
+    void supersede();
+    // A load from page 1 began and has not landed nor failed yet.
+    bool isFirstPageOnItsWay() const { return firstPageOnItsWay_; }
     Load load() const { return {asks_.current(), pageNum_}; }
     static bool isCurrent(const Load& load) { return load.ticket.isNewest(); }
     void failed(const Load& load);
@@ -92,7 +100,9 @@ public:
                     base::RecordList& rows, ui::TableView& list, const std::function<void()>& then = {});
 
     // The pull-up: moves to the next page and returns true while there is one; on the last page
-    // shows the "no more" text on `screen`, ends the refreshing of `list` and returns false.
+    // shows the "no more" text on `screen`, ends the refreshing of `list` and returns false. While
+    // page 1 is on its way it asks nothing and says nothing: the pull-up's strip ends, the list's
+    // pull-down goes on, and what comes is page 1.
     bool nextPage(BaseViewController& screen, const ui::ScrollView& list);
     // The "no more" text on `screen`, the refreshing of `list` ended.
     void showNoMore(BaseViewController& screen, const ui::ScrollView& list) const;
@@ -121,6 +131,7 @@ public:
 private:
     int64_t pageNum_{1};
     int64_t totalPage_{0};
+    bool firstPageOnItsWay_{false};
     std::string noMoreText_;
     Options options_;
     base::NewestAsk asks_;

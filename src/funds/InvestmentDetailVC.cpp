@@ -65,8 +65,8 @@ void InvestmentDetailVC::setUpDataSource() {
 
 void InvestmentDetailVC::getDataSource() {
     if (tenderId.empty()) {
-        // Nothing to ask for: the plan stays empty.
-        pager_.forgetPageCount();
+        // Nothing to ask for: the plan stays empty, and no page 1 is on its way.
+        pager_.supersede();
         endRefreshing();
         return;
     }

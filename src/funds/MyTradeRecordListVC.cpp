@@ -57,7 +57,6 @@ void MyTradeRecordListVC::setUpDataSource() {
 
 void MyTradeRecordListVC::requestHeaderData() {
     pager_.restart();
-    pager_.forgetPageCount();
     arrDataList.clear();
     tbvRecord->reloadData();
     requestTradeData();
@@ -70,18 +69,20 @@ void MyTradeRecordListVC::requestTradeData() {
     dict["tradeCode"] = selectIndex;
     const ListPager::Load load = pager_.load();
     auto self = std::static_pointer_cast<MyTradeRecordListVC>(sharedController());
-    AccountRequest(load.ticket).getRecordListWithDict(
-        dict,
-        // The result's "accountList" comes as the request's one list.
-        [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
-            self->pager_.pageLoaded(load, result, lists.front(), self->arrDataList, *self->tbvRecord, [&] {
-                const base::Value& names = base::entry(result, "accountLog");
-                self->dictLog = base::isDictionary(names) ? names : base::Value::object();
+    AccountRequest(load.ticket)
+        .getRecordListWithDict(
+            dict,
+            // The result's "accountList" comes as the request's one list.
+            [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
+                self->pager_.pageLoaded(
+                    load, result, lists.front(), self->arrDataList, *self->tbvRecord, [&] {
+                        const base::Value& names = base::entry(result, "accountLog");
+                        self->dictLog = base::isDictionary(names) ? names : base::Value::object();
+                    });
+            },
+            [self, load](int64_t code, const std::string& message) {
+                self->pager_.pageFailed(*self, *self->tbvRecord, load, code, message);
             });
-        },
-        [self, load](int64_t code, const std::string& message) {
-            self->pager_.pageFailed(*self, *self->tbvRecord, load, code, message);
-        });
 }
 
 void MyTradeRecordListVC::requestMoreData() {

@@ -85,7 +85,6 @@ void MessageListVC::reloadFromFirstPage() {
 
 void MessageListVC::requestHeaderData() {
     pager_.restart();
-    pager_.forgetPageCount();
     arrData.clear();
     requestMessageData();
 }
@@ -96,7 +95,6 @@ void MessageListVC::requestMoreData() {
 
 void MessageListVC::requestMessageData() {
     auto self = std::static_pointer_cast<MessageListVC>(sharedController());
-    pager_.supersede();
     const ListPager::Load load = pager_.load();
     base::Value params{
         {"pageNum", std::to_string(load.page)}, {"numPerPage", kPageSize}, {"messageStatus", strSelectIndex}};

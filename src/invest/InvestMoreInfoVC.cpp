@@ -128,7 +128,6 @@ void InvestMoreInfoVC::customSegment(CustomSegment&, int64_t selectChanged) {
         webView->setHidden(true);
         tbvMain->setHidden(false);
         pager_.restart();
-        pager_.forgetPageCount();
         getDataSource();
         // The records held stay until the answer replaces them.
         tbvMain->reloadData();
@@ -143,7 +142,6 @@ void InvestMoreInfoVC::customSegment(CustomSegment&, int64_t selectChanged) {
 
 void InvestMoreInfoVC::setUpDataSource() {
     pager_.restart();
-    pager_.forgetPageCount();
     arrDataSource.clear();
     tbvMain->reloadData();
     getDataSource();

@@ -6,8 +6,8 @@
 #include "AccountRecord.h"
 #include "QXStatus/QXNetWorkStatus.h"
 #include "QXTools/QXUtils/QXUtils.h"
-#include "SharedConstants.h"
 #include "SessionKeys.h"
+#include "SharedConstants.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
@@ -171,6 +171,15 @@ std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending() const {
     return sent;
 }
 
+namespace {
+
+// A road (a request sent for a user's action) goes where the transport never sends it twice.
+net::Connection connectionFor(const std::shared_ptr<RequestIntent>& intent) {
+    return intent ? net::Connection::Own : net::Connection::Reused;
+}
+
+} // namespace
+
 void BaseRequest::doHttpWithUrl(const std::string& url, const std::string& andMetohd,
                                 const base::Value& andParameters, const base::Value& andHeaders,
                                 SuccessHandler withSuccessHandler, FailHandler andFailHandler) {
@@ -185,7 +194,8 @@ void BaseRequest::doHttpWithUrl(const std::string& url, const std::string& andMe
                     return;
                 if (withSuccessHandler) withSuccessHandler(answer, status);
             };
-            net::HttpClient::shared().send(method, address, parameters, headers, onSuccess, onFailure);
+            net::HttpClient::shared().send(method, address, parameters, headers, onSuccess, onFailure,
+                                           connectionFor(sent->intent));
         };
     };
     sendRequest(url, andMetohd, andParameters, andHeaders, andFailHandler, send(net::Method::Get),
@@ -299,7 +309,7 @@ void BaseRequest::postFormLists(const std::string& path, const base::Value& dict
                 onAnswer(status, answer, records);
             };
             net::HttpClient::shared().sendForLists(net::Method::Post, address, parameters, headers, lists,
-                                                   answered, failed);
+                                                   answered, failed, connectionFor(sent->intent));
         });
 }
 
@@ -410,9 +420,10 @@ void BaseRequest::uploadPhoto(const std::string& path, const std::vector<std::st
                 return;
             }
             // A refused session ends the same way as on a form request: the login screen follows.
-            if (error.code == 401) return loginNeeded([&] {
-                if (onFailure) onFailure(kLoginNeededMessage);
-            });
+            if (error.code == 401)
+                return loginNeeded([&] {
+                    if (onFailure) onFailure(kLoginNeededMessage);
+                });
             if (onFailure) onFailure(error.localizedDescription);
         });
 }

@@ -66,7 +66,6 @@ std::shared_ptr<ui::View> MyShareInviteListVC::creatHeadView() {
 
 void MyShareInviteListVC::requestHeaderData() {
     pager_.restart();
-    pager_.forgetPageCount();
     arrDataSource.clear();
     tbvMain->reloadData();
     requestInvestFriendListData();
@@ -80,15 +79,16 @@ void MyShareInviteListVC::requestInvestFriendListData() {
     base::Value params = {{"pageNum", std::to_string(conditoionCurrentPage())}, {"numPerPage", "1"}};
     auto self = std::static_pointer_cast<MyShareInviteListVC>(sharedController());
     const ListPager::Load load = pager_.load();
-    AccountRequest(load.ticket).getInviteFriendWithDict(
-        params,
-        // The result's "firendList" comes as the request's one list.
-        [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
-            self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
-        },
-        [self, load](int64_t code, const std::string& message) {
-            self->pager_.pageFailed(*self, *self->tbvMain, load, code, message);
-        });
+    AccountRequest(load.ticket)
+        .getInviteFriendWithDict(
+            params,
+            // The result's "firendList" comes as the request's one list.
+            [self, load](base::Value& result, std::vector<base::RecordList>& lists) {
+                self->pager_.pageLoaded(load, result, lists.front(), self->arrDataSource, *self->tbvMain);
+            },
+            [self, load](int64_t code, const std::string& message) {
+                self->pager_.pageFailed(*self, *self->tbvMain, load, code, message);
+            });
 }
 
 void MyShareInviteListVC::endRefreshing() {

@@ -153,7 +153,7 @@ TEST_F(LoginTest, ButtonIsBlueAndTappableOnlyWhileBothFieldsHoldText) {
     EXPECT_EQ(loginRequests(), 0u);
 }
 
-TEST_F(LoginTest, FieldsRefuseASeventeenthCharacterWholeUnlessTheTextHasALineEnd) {
+TEST_F(LoginTest, FieldsRefuseASeventeenthCharacterWholeAndTakeAPasteWithoutItsLineEnd) {
     auto login = openLogin();
     ASSERT_TRUE(login);
     auto pwd = login->tfPwd.lock();
@@ -166,15 +166,24 @@ TEST_F(LoginTest, FieldsRefuseASeventeenthCharacterWholeUnlessTheTextHasALineEnd
     pwd->setSelectedRange({8, 0});
     EXPECT_FALSE(pwd->paste("123456789")); // a paste to 17 is refused, not cut
     EXPECT_EQ(pwd->text(), "abcdefgh");
-    EXPECT_TRUE(pwd->paste("12345678")); // to 16 is fine
-    EXPECT_TRUE(pwd->paste("xyz\nxyz")); // a line end lets any length in
-    EXPECT_EQ(base::utf16::length(pwd->text()), 23u);
+    // A one-line field takes a paste without its line ends, judged so: a line end lets nothing
+    // past the limit.
+    EXPECT_FALSE(pwd->paste("1234567\n89"));
+    EXPECT_EQ(pwd->text(), "abcdefgh");
+    EXPECT_TRUE(pwd->paste("1234567\r\n")); // to 15
+    EXPECT_TRUE(pwd->paste("8"));           // to 16 is fine
+    EXPECT_EQ(pwd->text(), "abcdefgh12345678");
 
-    // The check then refuses a password above 16.
-    type(login->tfUserName.lock(), "13800138000");
+    // The phone number copied with the end of its line logs in.
+    auto user = login->tfUserName.lock();
+    pwd->setText("");
+    type(pwd, TestService::kDemoPassword);
+    ASSERT_TRUE(user->becomeFirstResponder());
+    EXPECT_TRUE(user->paste(std::string(TestService::kDemoPhone) + "\n"));
+    EXPECT_EQ(user->text(), TestService::kDemoPhone);
     tap("登录");
-    EXPECT_TRUE(toastShowing("请输入6～16位的登录密码"));
-    EXPECT_EQ(loginRequests(), 0u);
+    ASSERT_TRUE(waitUntil([&] { return toastShowing("登录成功"); }));
+    EXPECT_EQ(requests("/appUserCorrelation/login.app").back().field("userAccount"), TestService::kDemoPhone);
 }
 
 TEST_F(LoginTest, AnswerWithoutSessionIdStoresNothingAndOneWithoutTokenStoresAnEmptyToken) {

@@ -216,11 +216,14 @@ TEST_F(RealNameTest, FieldsTakeTheirLengthAndTheButtonFollowsThem) {
     driver.deleteBackward(name, 20);
     EXPECT_EQ(name->text(), "");
     EXPECT_FALSE(commitActive(screen));
-    // A paste past the limit is refused whole, unless it holds a line end.
+    // A paste past the limit is refused whole, its line end left out of the count (a one-line
+    // field takes none).
     EXPECT_FALSE(driver.paste(name, "一二三四五六七八九十一二三四五六七八九十一"));
+    EXPECT_FALSE(driver.paste(name, "一二三四五六七八九十一二三四五六七八九十一\n"));
     EXPECT_EQ(name->text(), "");
     EXPECT_FALSE(commitActive(screen));
-    EXPECT_TRUE(driver.paste(name, "一二三四五六七八九十一二三四五六七八九十一\n"));
+    EXPECT_TRUE(driver.paste(name, "一二三四五六七八九十一二三四五六七八九十\n"));
+    EXPECT_EQ(name->text(), "一二三四五六七八九十一二三四五六七八九十");
     EXPECT_TRUE(commitActive(screen));
     driver.deleteBackward(card, 18);
     EXPECT_EQ(card->text(), "");

@@ -236,7 +236,6 @@ TEST(CodeCountdown, ARestartKeepsOneTimerAStopEndsAtOnceAndADestroyedCountdownLe
 TEST(ListPager, StaleRepliesAndFailedPages) {
     testsupport::ManualClockScope clock;
     ListPager pager("没有更多了");
-    pager.pagesCounted(5);
     auto list = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, 320, 480});
     int pulls = 0;
     auto header = pager.attachHeader(list, [&] {
@@ -246,6 +245,7 @@ TEST(ListPager, StaleRepliesAndFailedPages) {
     pager.restart();
     EXPECT_EQ(pager.pageNum(), 1);
     const ListPager::Load first = pager.load();
+    pager.pagesCounted(5); // as page 1's answer says
     EXPECT_TRUE(pager.isCurrent(first));
     ASSERT_TRUE(pager.advance());
     const ListPager::Load second = pager.load();
@@ -270,6 +270,8 @@ TEST(ListPager, StaleRepliesAndFailedPages) {
     ListPager::endRefreshing(*list);
     EXPECT_FALSE(header->isRefreshing());
 
+    EXPECT_EQ(pager.totalPage(), 0); // a load from page 1 counts the pages anew
+    pager.pagesCounted(5);
     ASSERT_TRUE(pager.advance());
     ASSERT_TRUE(pager.advance());
     const ListPager::Load third = pager.load();
@@ -284,7 +286,8 @@ TEST(ListPager, StaleRepliesAndFailedPages) {
     const ListPager::Load kept = pager.load();
     pager.restart();
     EXPECT_FALSE(pager.isCurrent(kept));
-    EXPECT_EQ(pager.totalPage(), 5); // the page count is the reply's to set
+    EXPECT_EQ(pager.pageNum(), 1);
+    EXPECT_EQ(pager.totalPage(), 0);
 }
 
 // The generation alone decides, however far the pull-down's strip has slid in: a reply to the load
@@ -294,7 +297,6 @@ TEST(ListPager, StaleRepliesAndFailedPages) {
 TEST(ListPager, APullDownSupersedesAtOnceNotOnceItsStripIsIn) {
     testsupport::ManualClockScope clock;
     ListPager pager("没有更多了");
-    pager.pagesCounted(3);
     auto list = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, 320, 480});
     int pulls = 0;
     auto header = pager.attachHeader(list, [&] {
@@ -308,6 +310,7 @@ TEST(ListPager, APullDownSupersedesAtOnceNotOnceItsStripIsIn) {
     header->actsAsItSlidesIn = false;
 
     pager.restart();
+    pager.pagesCounted(3);
     ASSERT_TRUE(pager.advance());
     const ListPager::Load before = pager.load();
     header->beginRefreshing();
@@ -371,18 +374,19 @@ TEST(ListPager, TheFailureOfASupersededPageIsDropped) {
     screen->view()->addSubview(list);
     testsupport::UiDriver driver(screen->view());
     ListPager pager("没有更多了");
-    pager.pagesCounted(5);
     auto header = pager.attachHeader(list, [&] { pager.restart(); });
     ASSERT_TRUE(header);
     const std::string failure = "网络不给力";
 
     pager.restart();
+    pager.pagesCounted(5);
     ASSERT_TRUE(pager.advance()); // a pull-up asked for page 2
     const ListPager::Load stale = pager.load();
     header->beginRefreshing();
     base::RunLoop::main().advance(ui::RefreshHeader::startDelay);
     ASSERT_TRUE(header->isRefreshing());
     ASSERT_FALSE(header->isStarting());
+    pager.pagesCounted(5);
     ASSERT_TRUE(pager.advance()); // and after the pull's page 1, a pull-up asks for page 2 again
     const ListPager::Load current = pager.load();
 
@@ -395,6 +399,38 @@ TEST(ListPager, TheFailureOfASupersededPageIsDropped) {
     EXPECT_FALSE(header->isRefreshing());
     EXPECT_TRUE(driver.hasText(failure));
     EXPECT_EQ(pager.pageNum(), 1);
+}
+
+// A load from page 1 counts the pages anew. While its page 1 is on its way a pull-up asks for no
+// page and says nothing, the pull-down running on; once page 1 failed there is no page to go on to,
+// whatever the list before the reload had.
+TEST(ListPager, AReloadCountsItsPagesAnew) {
+    testsupport::ManualClockScope clock;
+    auto screen = std::make_shared<BaseViewController>();
+    auto list = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, 480}, ui::TableViewStyle::Plain);
+    screen->view()->addSubview(list);
+    testsupport::UiDriver driver(screen->view());
+    ListPager pager("没有更多了");
+    auto header = pager.attachHeader(list, [&] { pager.restart(); });
+    pager.restart();
+    base::RecordList page, rows;
+    ASSERT_TRUE(pager.pageLoaded(pager.load(), {{"pageInfo", {{"totalPage", 5}}}}, page, rows, *list));
+    ASSERT_TRUE(pager.nextPage(*screen, *list));
+    ASSERT_TRUE(pager.nextPage(*screen, *list));
+
+    header->beginRefreshing();
+    base::RunLoop::main().advance(ui::RefreshHeader::startDelay);
+    const ListPager::Load reload = pager.load();
+    EXPECT_EQ(reload.page, 1);
+    EXPECT_FALSE(pager.nextPage(*screen, *list));
+    EXPECT_TRUE(header->isRefreshing());
+    EXPECT_FALSE(driver.hasText("没有更多了"));
+    EXPECT_EQ(pager.pageNum(), 1);
+
+    ASSERT_TRUE(pager.pageFailed(*screen, *list, reload, 200, "网络不给力"));
+    EXPECT_FALSE(pager.nextPage(*screen, *list));
+    EXPECT_EQ(pager.pageNum(), 1);
+    EXPECT_TRUE(driver.hasText("没有更多了"));
 }
 
 TEST(ListPager, AppendsOnlyTheDictionariesOfAList) {
@@ -442,7 +478,11 @@ TEST(ListPager, APageLandsAsTheListsOptionsSay) {
     } cases[] = {
         {"appends dictionaries", {}, 2, false, false},
         {"appends every item", {.keepsEveryItem = true}, 4, false, false},
-        {"replaces, scrolled up", {.pageCount = C::AtTop, .landing = L::ReplaceAndScrollToTop}, 1, true, true},
+        {"replaces, scrolled up",
+         {.pageCount = C::AtTop, .landing = L::ReplaceAndScrollToTop},
+         1,
+         true,
+         true},
         {"replaces, scrolled up past the first",
          {.pageCount = C::AtTop, .landing = L::ReplaceAndScrollToTopPastFirst, .keepsEveryItem = true},
          2,

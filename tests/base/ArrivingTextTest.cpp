@@ -359,6 +359,63 @@ TEST(ArrivingAnswers, ATextCutShortHandsNothingMore) {
     EXPECT_FALSE(text.whole());
 }
 
+// What the writer says once the text has ended changes nothing: bytes said to arrive after the end
+// are not the text's, a second end does not undo the first, and a reader waiting at the frontier
+// when bytes come short of its wake-up and then the cut, is handed none of them.
+TEST(ArrivingAnswers, OnlyTheFirstEndCountsAndTheCutStopsAWaitingReader) {
+    const std::string bytes(64, 'x');
+    struct Row {
+        const char* name;
+        bool firstWhole;
+    } rows[] = {{"ended whole", true}, {"cut short", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArrivingText text(bytes.data(), std::nullopt, /*wakeBytes=*/1);
+        text.arrived(10);
+        text.end(row.firstWhole);
+        text.arrived(40);
+        text.end(!row.firstWhole);
+        EXPECT_EQ(text.size(), 10u) << "bytes came after the end";
+        EXPECT_EQ(text.lowerBound(), 10u);
+        EXPECT_EQ(text.whole(), row.firstWhole) << "a later end counted";
+        EXPECT_EQ(text.more(0), row.firstWhole ? 10u : 0u);
+        EXPECT_EQ(text.more(10), 10u);
+    }
+    // The reader waits at 8 bytes for 16 more; 4 come, then the cut.
+    ArrivingText text(bytes.data(), std::nullopt, /*wakeBytes=*/16);
+    text.arrived(8);
+    ASSERT_EQ(text.more(0), 8u);
+    size_t handed = 99;
+    std::thread reader([&] { handed = text.more(8); });
+    while (!text.readerWaits())
+        std::this_thread::yield();
+    text.arrived(12);
+    text.end(false);
+    reader.join();
+    EXPECT_EQ(handed, 8u) << "a reader woken by the cut was handed bytes of a text cut short";
+}
+
+// A reader waiting for a wake-up's worth more is handed what arrived short of it once the writer
+// says that may be all for a while (its source paused); a flush with nothing new wakes nobody.
+TEST(ArrivingAnswers, AFlushHandsAWaitingReaderWhatArrivedShortOfAWakeUp) {
+    const std::string bytes(64, 'x');
+    ArrivingText text(bytes.data(), std::nullopt, /*wakeBytes=*/16);
+    text.arrived(8);
+    ASSERT_EQ(text.more(0), 8u);
+    size_t handed = 0;
+    std::thread reader([&] { handed = text.more(8); });
+    while (!text.readerWaits())
+        std::this_thread::yield();
+    text.flush();
+    EXPECT_TRUE(text.readerWaits()) << "woken with nothing new";
+    text.arrived(12);
+    EXPECT_TRUE(text.readerWaits()) << "woken short of its wake-up";
+    text.flush();
+    reader.join();
+    EXPECT_EQ(handed, 12u);
+    EXPECT_EQ(text.handedWhileArriving(), 12u);
+}
+
 // A reading refused as the text comes stops there: nested past the deepest level, or not JSON, the
 // rest of the text (a megabyte here, which never ends) is not read, only waited out.
 TEST(ArrivingAnswers, AReadingRefusedAsItComesReadsNoFurther) {

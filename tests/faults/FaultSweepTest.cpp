@@ -1,9 +1,10 @@
 // Every screen that sends a request, with that request answered in turn by a refused session (401),
 // a server error, a time-out, a dropped and a refused connection, a body that is not JSON, fields of
-// the wrong type, an envelope of the wrong types and, for lists, an empty list. Each time the
-// screen says so (a toast, an alert or its empty state), its loading overlay and refresh indicators
-// go, what the user typed stays, no code, payment or purchase reaches the server twice, and a 401
-// brings up exactly one login screen.
+// the wrong type, an envelope of the wrong types, for lists an empty list and, for every sending
+// road, a kept-alive connection closed before any byte of the answer once the service acted. Each
+// time the screen says so (a toast, an alert or its empty state), its loading overlay and refresh
+// indicators go, what the user typed stays, no code, payment or purchase reaches the server twice
+// (no road at all, once its connection closed), and a 401 brings up exactly one login screen.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -89,6 +90,9 @@ enum class Fault {
     FieldsOfWrongType,
     EnvelopeOfWrongType,
     EmptyList,
+    // The service carries a road out, then its connection closes before any byte of the answer:
+    // a connection kept alive, which the transport must not take for one that went stale.
+    ClosedBeforeAnswer,
 };
 
 const char* nameOf(Fault f) {
@@ -111,14 +115,16 @@ const char* nameOf(Fault f) {
         return "EnvelopeOfWrongType";
     case Fault::EmptyList:
         return "EmptyList";
+    case Fault::ClosedBeforeAnswer:
+        return "ClosedBeforeAnswer";
     }
     return "";
 }
 
 const std::vector<Fault> kFaults = {
-    Fault::Unauthorised, Fault::ServerError, Fault::TimedOut,          Fault::Dropped,
-    Fault::Refused,      Fault::NotJson,     Fault::FieldsOfWrongType, Fault::EnvelopeOfWrongType,
-    Fault::EmptyList};
+    Fault::Unauthorised, Fault::ServerError,       Fault::TimedOut,          Fault::Dropped,
+    Fault::Refused,      Fault::NotJson,           Fault::FieldsOfWrongType, Fault::EnvelopeOfWrongType,
+    Fault::EmptyList,    Fault::ClosedBeforeAnswer};
 
 // How long the service holds the answer back in the time-out column: longer than any test, for the
 // client's deadline passes first (the test ends the request as its deadline would once the request
@@ -157,6 +163,8 @@ struct Screen {
     bool once = false;
     // The service answers the screen's first request while the app starts.
     bool atLaunch = false;
+    // A sending road's screen (the column of a connection closed before the answer applies).
+    bool road = false;
     // The request changes something at the service that a second send would change again: when
     // its answer never came whole (a time-out, a dropped connection, a body that cannot be read),
     // the outcome is not known, and the screen says so in this road's words, never as a refusal.
@@ -165,12 +173,18 @@ struct Screen {
 
 // The faults after which the request may have been carried out: it left, and no whole answer came.
 bool outcomeUnknown(Fault fault) {
-    return fault == Fault::TimedOut || fault == Fault::Dropped || fault == Fault::NotJson;
+    return fault == Fault::TimedOut || fault == Fault::Dropped || fault == Fault::NotJson ||
+           fault == Fault::ClosedBeforeAnswer;
 }
 
 class FaultSweep : public roadsweep::AppHost,
                    public ::testing::WithParamInterface<std::tuple<size_t, Fault>> {
 public:
+    FaultSweep() {
+        // The screen's loads leave connections open for the road to be sent on.
+        if (std::get<1>(GetParam()) == Fault::ClosedBeforeAnswer)
+            serviceOptions = [](service::Options& o) { o.keepAlive = true; };
+    }
     // Types `text` into `field` and remembers it: the sweep checks it is still there.
     void type(const std::shared_ptr<ui::TextField>& field, const std::string& text) override {
         ASSERT_TRUE(field);
@@ -229,6 +243,9 @@ protected:
             break;
         case Fault::Dropped:
             f = service::Fault::droppedConnection();
+            break;
+        case Fault::ClosedBeforeAnswer:
+            f = service::Fault::closedBeforeAnswer();
             break;
         case Fault::NotJson:
             f = service::Fault::malformedBody();
@@ -347,6 +364,7 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     if (HasFatalFailure()) return;
     if (screen.act) {
         before = sent(screen.path);
+        if (fault == Fault::ClosedBeforeAnswer) warmConnection();
         arm();
         screen.act(*this);
         if (HasFatalFailure()) return;
@@ -416,6 +434,9 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
     if (screen.once) {
         EXPECT_LE(sent(screen.path) - before, 1u);
     }
+    if (fault == Fault::ClosedBeforeAnswer) {
+        EXPECT_EQ(sent(screen.path) - before, 1u) << "the road reached the service again";
+    }
     if (fault == Fault::Unauthorised && !screen.page) {
         EXPECT_EQ(loginScreens(), 1);
     }
@@ -456,7 +477,8 @@ Screen roadScreen(const roads::SendingRoad& road) {
             .open = [open = driver.open](FaultSweep& t) { open(t); },
             .act = [act = driver.act](FaultSweep& t) { act(t); },
             .once = !sendingTwiceIsHarmless(road),
-            .unknown = road.waiting.unknown};
+            .road = true,
+            .unknown = driver.unknown};
 }
 
 const std::vector<Screen>& screens() {
@@ -745,6 +767,7 @@ std::vector<std::tuple<size_t, Fault>> cells() {
             if (fault == Fault::EmptyList && (!screen.list || screen.page)) continue;
             if (screen.page && (fault == Fault::FieldsOfWrongType || fault == Fault::EnvelopeOfWrongType))
                 continue;
+            if (fault == Fault::ClosedBeforeAnswer && !screen.road) continue;
             out.emplace_back(row, fault);
         }
     }

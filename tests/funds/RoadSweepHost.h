@@ -11,6 +11,7 @@
 #include "base/Value.h"
 #include "gfx/Image.h"
 #include "net/HttpClient.h"
+#include "net/TransferEngine.h"
 #include "roads/RoadDrivers.h"
 #include "service/TestService.h"
 #include "services/ImagePicker.h"
@@ -54,6 +55,18 @@ public:
         return answerOf(path, User::Demo, form);
     }
     testsupport::UiDriver& ui() override { return driver; }
+    // Leaves a connection to the stand-in (kept alive, with requests to spare) in the transport's
+    // pool, as a screen's loads do: a request sent now may be given it.
+    void warmConnection() {
+        auto& engine = net::detail::TransferEngine::shared();
+        auto t = std::make_unique<net::detail::Transfer>();
+        t->easy = engine.makeEasy(service->baseUrl() + "/kept-alive");
+        curl_easy_setopt(t->easy, CURLOPT_FRESH_CONNECT, 1L);
+        auto done = std::make_shared<bool>(false);
+        t->onDone = [done](net::detail::Transfer&, CURLcode) { *done = true; };
+        ASSERT_TRUE(engine.start(std::move(t)));
+        ASSERT_TRUE(waitFor([done] { return *done; }));
+    }
 
 protected:
     void TearDown() override {

@@ -2,7 +2,8 @@
 // lets it go, while the user interferes: taps again at once, taps again right after the outcome's
 // toast, tries back and swipe-back, sends the app to the background (the gesture lock comes over the
 // request), leaves the screen before the answer, loses the network, loses the answer after the
-// service acted, or logs out while another user logs in. Each cell checks what reached the stand-in
+// service acted (mid-answer, or a kept-alive connection closed before any byte of it), or logs out
+// while another user logs in. Each cell checks what reached the stand-in
 // (the count of requests), what the user sees (the outcome somewhere on screen, a clear message, or,
 // when the outcome cannot be known, the road's words for that), and that nothing acted through a
 // closed screen: no navigation, presentation or dismissal (ui::ViewController's closed-screen
@@ -106,6 +107,9 @@ enum class Interference {
     AnswerLostAfterEffect,
     // The user logs out and another user logs in before the answer comes.
     SessionChangedInFlight,
+    // The service carries the request out, then its connection (kept alive) closes before any
+    // byte of the answer: as a server restarting, or a proxy closing a connection it took for idle.
+    ClosedBeforeAnswer,
 };
 
 const char* nameOf(Interference i) {
@@ -126,6 +130,8 @@ const char* nameOf(Interference i) {
         return "AnswerLostAfterEffect";
     case Interference::SessionChangedInFlight:
         return "SessionChangedInFlight";
+    case Interference::ClosedBeforeAnswer:
+        return "ClosedBeforeAnswer";
     }
     return "";
 }
@@ -134,7 +140,8 @@ const std::vector<Interference> kInterferences = {
     Interference::SecondTapAtOnce,       Interference::TapAfterTheOutcome,
     Interference::BackAndSwipeInFlight,  Interference::BackgroundAndLock,
     Interference::LeaveThenAnswer,       Interference::NetworkLostInFlight,
-    Interference::AnswerLostAfterEffect, Interference::SessionChangedInFlight};
+    Interference::AnswerLostAfterEffect, Interference::SessionChangedInFlight,
+    Interference::ClosedBeforeAnswer};
 
 // The gesture pattern of the lock-screen columns.
 constexpr const char* kPattern = "12369";
@@ -194,11 +201,19 @@ struct Row {
     // answer never came whole, the outcome is not known, the user is told so in this road's words
     // and the same form never sends again. Rows without it may simply be tried again.
     std::optional<std::string> unknown = std::nullopt;
+    // A sending road's row (not a load): the transport never sends it twice, so the column of a
+    // connection closed before its answer applies. A load may be sent again on a new connection.
+    bool road = false;
 };
 
 class Sweep : public roadsweep::AppHost,
               public ::testing::WithParamInterface<std::tuple<size_t, Interference>> {
 public:
+    Sweep() {
+        // The screen's loads leave connections open for the road to be sent on.
+        if (std::get<1>(GetParam()) == Interference::ClosedBeforeAnswer)
+            serviceOptions = [](service::Options& o) { o.keepAlive = true; };
+    }
     void pushScreen(const std::shared_ptr<ui::ViewController>& screen) override { push(screen); }
     // A tap that must reach its view, except when the cell taps again on purpose: then an overlay
     // or a screen that came meanwhile may take it.
@@ -321,11 +336,13 @@ protected:
     }
 
     // The row's request waits at the stand-in until release(); then its connection is closed
-    // mid-answer before the service acted on it (`drop`), or after (`loseAnswer`), or it is answered.
-    void holdAnswer(const Row& row, bool drop, bool loseAnswer) {
+    // mid-answer before the service acted on it (`drop`), or after (`loseAnswer`), or before any
+    // byte of the answer after it acted (`closeBeforeAnswer`), or it is answered.
+    void holdAnswer(const Row& row, bool drop, bool loseAnswer, bool closeBeforeAnswer) {
         auto fault = gate_.fault(1);
         fault.dropConnection = drop;
         fault.loseAnswer = loseAnswer;
+        fault.closeBeforeAnswer = closeBeforeAnswer;
         service->setFault(row.path, fault);
     }
     // The held request has reached the stand-in.
@@ -556,7 +573,11 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
     const bool loggedIn = row.actsAs.value_or(row.user) != Row::User::None;
     // The answer cannot be known: it left, and never came back whole.
     const bool answerLost = interference == Interference::NetworkLostInFlight ||
-                            interference == Interference::AnswerLostAfterEffect;
+                            interference == Interference::AnswerLostAfterEffect ||
+                            interference == Interference::ClosedBeforeAnswer;
+    // The service acted, and no byte of its answer came whole.
+    const bool lostAfterEffect = interference == Interference::AnswerLostAfterEffect ||
+                                 interference == Interference::ClosedBeforeAnswer;
     // The session the request was sent under ends before its answer: forgetting the gesture logs
     // out, and the session column logs another user in as well.
     const bool sessionEnds = interference == Interference::SessionChangedInFlight ||
@@ -577,19 +598,29 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
     const size_t companionBefore = row.companion.empty() ? 0 : sent(row.companion);
     ui::ViewController::resetClosedScreenCalls();
     holdAnswer(row, interference == Interference::NetworkLostInFlight,
-               interference == Interference::AnswerLostAfterEffect);
+               interference == Interference::AnswerLostAfterEffect,
+               interference == Interference::ClosedBeforeAnswer);
 
     std::weak_ptr<ui::ViewController> step;
+    // The stack the step stands on, and its screens when the action was taken.
+    std::weak_ptr<ui::NavigationController> stepStack;
+    std::vector<std::shared_ptr<ui::ViewController>> stackAtTheStep;
     // The row's requests sent before another user logged in (whose own loads may ask the same).
     std::optional<size_t> sentUnderFirstSession;
     std::shared_ptr<ui::ViewController> leftFor;
     std::vector<std::shared_ptr<ui::ViewController>> stackLeftFor;
+    if (interference == Interference::ClosedBeforeAnswer) warmConnection();
     {
         const auto held = driver.whileAnswersAreOut();
         act(row);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(arrived()) << "the action sent nothing";
         step = topScreen();
+        if (auto nav =
+                std::dynamic_pointer_cast<ui::NavigationController>(step.lock()->navigationController())) {
+            stepStack = nav;
+            stackAtTheStep = nav->viewControllers();
+        }
         switch (interference) {
         case Interference::SecondTapAtOnce:
             tapAgain(row);
@@ -598,6 +629,7 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
             break;
         case Interference::TapAfterTheOutcome:
         case Interference::AnswerLostAfterEffect:
+        case Interference::ClosedBeforeAnswer:
             break;
         case Interference::BackAndSwipeInFlight:
             if (row.held) {
@@ -667,6 +699,18 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
         tapAgain(row);
         driver.advance(1.2);
         tapAgain(row);
+        // Past the latest end of a road (2 s), it has ended as an outcome not known ends it, never
+        // as an acceptance would: no words of acceptance, and no step past the one the user took
+        // it from.
+        driver.advance(1.0);
+        if (!row.outcome.empty()) {
+            EXPECT_FALSE(shows(row.outcome)) << "the outcome not known ended as accepted";
+        }
+        if (auto nav = stepStack.lock())
+            for (const auto& screen : nav->viewControllers())
+                EXPECT_TRUE(std::find(stackAtTheStep.begin(), stackAtTheStep.end(), screen) !=
+                            stackAtTheStep.end())
+                    << "the outcome not known went on to " << nameOf(screen);
     } else if (interference == Interference::NetworkLostInFlight) {
         // The connection went: the user is told, the step stays and may be tried again, and a try
         // without a network sends nothing.
@@ -679,7 +723,7 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
             EXPECT_TRUE(messageShown()) << "no message for a try without a network";
         }
         goOnline();
-    } else if (interference == Interference::AnswerLostAfterEffect) {
+    } else if (lostAfterEffect) {
         // A code, a mark, a load: the user is told, and may simply try again.
         EXPECT_TRUE(awaitMessageOrOutcome(row)) << "no message";
     } else if (interference == Interference::BackgroundAndLock && loggedIn && row.seenOnceUnlocked) {
@@ -741,7 +785,7 @@ TEST_P(Sweep, OneRequestItsOutcomeSeenNothingThroughAClosedScreen) {
         EXPECT_EQ(AccountRecord::phone(), otherPhone(row)) << "the account stored is not the second user's";
         EXPECT_FALSE(topAs<LoginVC>()) << "a login screen came over the second user";
     }
-    if (interference == Interference::AnswerLostAfterEffect && loggedIn && row.unknown) {
+    if (lostAfterEffect && loggedIn && row.unknown) {
         // Every figure shown once the road has ended is the service's.
         EXPECT_EQ(AccountRecord::stored(), accountAtTheService(userPhone(row)))
             << "the account stored is not the service's";
@@ -794,8 +838,8 @@ std::map<Interference, std::string> onlyTheSessionColumn() {
 }
 
 // The row of a sending road: how it is reached and taken (its driver, shared with the fault sweep),
-// whether its step is held, its companion request and its words when the outcome is not known
-// (from the road), and what this sweep expects of it (`expected`).
+// whether its step is held and its companion request (from the road), its words when the outcome
+// is not known (the driver's), and what this sweep expects of it (`expected`).
 Row roadRow(const roads::SendingRoad& road, Row expected) {
     const roadsweep::Driver& driver = roadsweep::driverOf(road);
     expected.name = driver.name;
@@ -805,7 +849,8 @@ Row roadRow(const roads::SendingRoad& road, Row expected) {
     expected.act = [act = driver.act](Sweep& t) { act(t); };
     if (driver.again) expected.again = [again = driver.again](Sweep& t) { again(t); };
     expected.held = road.waiting.holdStep;
-    expected.unknown = road.waiting.unknown;
+    expected.unknown = driver.unknown;
+    expected.road = true;
     if (road.paths.size() > 1) expected.companion = road.paths[1];
     return expected;
 }
@@ -1056,6 +1101,13 @@ TEST(InterferenceSweepCatalogue, EverySendingRoadIsARow) {
     }
 }
 
+// Each road tells an outcome not known in its own words (what was sent, and where to see how it
+// went), and a road that sending again does no harm takes none: it fails as any request does.
+TEST(InterferenceSweepCatalogue, EachRoadTellsAnOutcomeNotKnownInItsOwnWords) {
+    for (const roads::SendingRoad* road : roads::all())
+        EXPECT_EQ(road->waiting.unknown, roadsweep::driverOf(*road).unknown) << road->name;
+}
+
 std::string cellName(const ::testing::TestParamInfo<std::tuple<size_t, Interference>>& info) {
     return rows()[std::get<0>(info.param)].name + "_" + nameOf(std::get<1>(info.param));
 }
@@ -1065,7 +1117,9 @@ std::vector<std::tuple<size_t, Interference>> cells() {
     std::vector<std::tuple<size_t, Interference>> out;
     for (size_t row = 0; row < rows().size(); ++row)
         for (Interference i : kInterferences)
-            if (!rows()[row].leftOut.contains(i)) out.emplace_back(row, i);
+            if (!rows()[row].leftOut.contains(i) &&
+                (rows()[row].road || i != Interference::ClosedBeforeAnswer))
+                out.emplace_back(row, i);
     return out;
 }
 

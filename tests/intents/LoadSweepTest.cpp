@@ -7,6 +7,13 @@
 //   PublicLoadAcrossLogin   a load sent without a session is held; a user logs in over the screen
 //                           meanwhile (the login screen comes, as a gated tap or a 401 brings it);
 //                           then the answer is let go. It belonged to nobody: it lands and shows.
+//   NextPageDuringReload    on every paged list: the pull-down's page 1 is held and the user pulls
+//                           up meanwhile. No other page is asked, nothing is said, the pull-down
+//                           runs on; page 1 lands alone.
+//   ReloadDuringNextPage    on every paged list: a pull-up's page 2 is held (its answer marked)
+//                           and the user pulls down meanwhile. Page 1 lands; page 2 never does.
+//                           Both columns then pull up once more, that page answered while the
+//                           content still springs back: page 2 is asked, and its first row shows.
 //   SessionEndsThenBrowse   the demo user's session ends — by the gesture lock's lock-out (nobody is
 //                           logged in after it), or by a 401 after which another user logs in whose
 //                           own account loads keep failing — and then every road that reads the
@@ -26,6 +33,9 @@
 //             the recharge's limits, a message, the card list, the filter's conditions, the
 //             invitation records). Those sent with a session have no column here; the answers of
 //             their session are the request layer's (AnswerOwnerTest).
+//   paged     every list loaded a page at a time (pagedLists()): the product and transfer lists, a
+//             product's investment records, my investments, the repayment plan, the trade records,
+//             the messages, the invitation records, my red envelopes and the envelope chooser.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +51,7 @@
 #include "InvestDetailVC.h"
 #include "InvestMoreInfoVC.h"
 #include "InvestVC.h"
+#include "InvestmentDetailVC.h"
 #include "LLLockPassword.h"
 #include "LLLockViewController.h"
 #include "LoginVC.h"
@@ -50,7 +61,10 @@
 #include "MyInformationVC.h"
 #include "MyInvestmentVC.h"
 #include "MyLuckyMoneyVC.h"
+#include "MyShareInviteListVC.h"
+#include "MyTradeRecordListVC.h"
 #include "MyVC.h"
+#include "SelectLuckyMoneyVC.h"
 #include "UserManager.h"
 #include "base/UserDefaults.h"
 #include "net/HttpClient.h"
@@ -60,6 +74,7 @@
 #include "ui/ImageView.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
+#include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/TableView.h"
 
@@ -156,10 +171,33 @@ public:
         ADD_FAILURE() << "no back button";
     }
 
+    bool anyMarkShown() const {
+        for (const auto& text : driver.visibleTexts())
+            if (text.find(kOlder) != std::string::npos) return true;
+        return false;
+    }
+
 protected:
     void TearDown() override {
         gate_.release();
         FundsTest::TearDown();
+    }
+    // The next request of `path` waits at the stand-in until release(), its answer marked or not.
+    void holdNext(const std::string& path, bool mark) {
+        auto fault = gate_.fault(1);
+        if (mark) fault.rewrite = [](const base::Value& answer) { return marked(answer); };
+        service->setFault(path, fault);
+    }
+    // The held request has reached the stand-in (the clock moves on meanwhile: a strip asks once it
+    // has slid in).
+    bool held() {
+        return advanceUntil(1.0, [&] { return gate_.waiting() == 1; }) ||
+               waitFor([&] { return gate_.waiting() == 1; });
+    }
+    void release() {
+        gate_.release();
+        landAnswers();
+        settle();
     }
 
     testsupport::AnswerGate gate_;
@@ -182,31 +220,7 @@ struct LoadRow {
 };
 
 class LoadSweep : public Browsing, public ::testing::WithParamInterface<std::tuple<size_t, Column>> {
-public:
-    bool anyMarkShown() const {
-        for (const auto& text : driver.visibleTexts())
-            if (text.find(kOlder) != std::string::npos) return true;
-        return false;
-    }
-
 protected:
-    // The next request of `path` waits at the stand-in until release(), its answer marked.
-    void holdNext(const std::string& path, bool mark) {
-        auto fault = gate_.fault(1);
-        if (mark) fault.rewrite = [](const base::Value& answer) { return marked(answer); };
-        service->setFault(path, fault);
-    }
-    // The held request has reached the stand-in (the clock moves on meanwhile: a strip asks once it
-    // has slid in).
-    bool held() {
-        return advanceUntil(1.0, [&] { return gate_.waiting() == 1; }) ||
-               waitFor([&] { return gate_.waiting() == 1; });
-    }
-    void release() {
-        gate_.release();
-        landAnswers();
-        settle();
-    }
     // The login screen comes over the screen shown and the demo user logs in on it.
     void logInOverTheScreen() {
         AccountRecord::markGesturePrompted(TestService::kDemoPhone);
@@ -465,6 +479,314 @@ std::vector<std::tuple<size_t, Column>> loadCells() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLoad, LoadSweep, ::testing::ValuesIn(loadCells()), loadCellName);
+
+// ---- the paged lists: the order of their pages ---------------------------------------------------
+
+enum class Paging { NextPageDuringReload, ReloadDuringNextPage };
+
+class PagingSweep;
+
+using ShownList = std::pair<std::shared_ptr<ui::TableView>, size_t>;
+
+// A list loaded a page at a time, with records for at least two pages at the stand-in.
+struct PagedList {
+    std::string name;
+    std::string path;
+    // Sent with the demo user's session (else nobody is logged in).
+    bool loggedIn = false;
+    // A page takes the place of the rows shown (else it is added under them).
+    bool replaces = false;
+    // What the list says when there is no page after the last.
+    std::string noMore;
+    // Gives the stand-in a second page of records where the demo data holds one.
+    std::function<void(service::Api&)> arrange = nullptr;
+    // Brings the list up; its page 1 has landed once this returns.
+    std::function<void(PagingSweep&)> open;
+    // The list on screen and how many of its records it shows.
+    std::function<ShownList(PagingSweep&)> shown;
+};
+
+class PagingSweep : public Browsing, public ::testing::WithParamInterface<std::tuple<size_t, Paging>> {
+protected:
+    std::shared_ptr<ui::TableView> table() { return list_->shown(*this).first; }
+    size_t records() { return list_->shown(*this).second; }
+    std::vector<std::string> pagesAskedSince(size_t first) const {
+        std::vector<std::string> pages;
+        const auto asked = service->requests(list_->path);
+        for (size_t i = first; i < asked.size(); ++i)
+            pages.push_back(asked[i].field("pageNum"));
+        return pages;
+    }
+    // A finger pulling the list down from its top, or up at its end.
+    void pullDown() {
+        auto list = table();
+        ASSERT_TRUE(list);
+        list->setContentOffset(list->minContentOffset());
+        driver.pull(*list, 200);
+    }
+    void pullUp() {
+        auto list = table();
+        ASSERT_TRUE(list);
+        list->setContentOffset(list->maxContentOffset());
+        driver.settle();
+        driver.pull(*list, -200);
+    }
+    // The next pull-up, its page answered while the content still springs back onto the strip: the
+    // list asks for page 2, and the page's first row is on screen once the content rests.
+    void nextPageComesAtOnce() {
+        const size_t before = records();
+        const size_t sent = service->requests(list_->path).size();
+        testsupport::AnswerGate quick;
+        service->setFault(list_->path, quick.fault(1));
+        {
+            auto out = driver.whileAnswersAreOut();
+            pullUp();
+            driver.advance(0);
+            ASSERT_TRUE(waitFor([&] { return quick.waiting() == 1; })) << "the pull-up asked nothing";
+            driver.advance(0.05);
+            auto list = table();
+            ASSERT_TRUE(list && list->isDecelerating()) << "the content rests before the page comes";
+            quick.release();
+            ASSERT_TRUE(landAnswers());
+        }
+        driver.advance(1.5);
+        EXPECT_EQ(pagesAskedSince(sent), std::vector<std::string>{"2"});
+        auto list = table();
+        ASSERT_TRUE(list);
+        if (!list_->replaces) ASSERT_GT(records(), before) << "the next page added nothing";
+        const gfx::Rect row = list->rectForRowAtIndexPath({0, list_->replaces ? 0 : int(before)});
+        const double top = list->contentOffset().y, bottom = top + list->bounds().height();
+        // As much of it as the strip showed, at least.
+        const double seen = std::min(row.maxY(), bottom) - std::max(row.minY(), top);
+        const double wanted = std::min(row.height(), ui::RefreshFooter::height) - 0.5;
+        if (seen < wanted) shot("paging-" + list_->name + "-new-row");
+        EXPECT_GE(seen, wanted) << "the first row of the next page is out of sight (" << seen
+                                << " points of it shown)";
+    }
+
+    const PagedList* list_ = nullptr;
+};
+
+// The table and the number of records of the screen on top, a T.
+template <class T, class Records>
+std::function<ShownList(PagingSweep&)> listOf(std::shared_ptr<ui::TableView> T::*table, Records T::*records) {
+    return [table, records](PagingSweep& t) -> ShownList {
+        auto screen = t.top<T>();
+        if (!screen) return {};
+        return {(*screen).*table, ((*screen).*records).size()};
+    };
+}
+
+// `count` more records of `kind` in the demo user's red envelopes, usable for any amount.
+void giveEnvelopes(service::Api& api, const std::string& kind, int count) {
+    auto& envelopes = (*api.store.user(TestService::kDemoPhone))["redEnvelopes"];
+    for (int i = 1; i <= count; ++i)
+        envelopes.push_back({{"redEnvelopID", kind + std::to_string(100 + i)},
+                             {"kind", kind},
+                             {"red_money", std::to_string(i)},
+                             {"title", "红包" + std::to_string(i)},
+                             {"instruction", "单笔投资满100元可用"},
+                             {"limit_time", "2027-01-01"},
+                             {"minTender", "100"},
+                             {"status", "0"}});
+}
+
+// Pushes a new T and lets its page 1 land.
+template <class T> std::function<void(PagingSweep&)> pushedList() {
+    return [](PagingSweep& t) {
+        t.pushScreen(std::make_shared<T>());
+        t.settle();
+    };
+}
+
+const std::vector<PagedList>& pagedLists() {
+    static const std::vector<PagedList> all = [] {
+        std::vector<PagedList> r;
+        // ---- public: ten to a page ----------------------------------------------------------
+        r.push_back({.name = "ProductList",
+                     .path = "/appBorrowTender/getTenderBorrows.app",
+                     .noMore = "没有更多投资",
+                     .open = [](PagingSweep& t) { t.openInvestTab(); },
+                     .shown = listOf(&InvestVC::tbvMain, &InvestVC::arrDataSource)});
+        r.push_back({.name = "TransferList",
+                     .path = "/appBorrowTender/appTransferList.app",
+                     .noMore = "没有更多投资",
+                     // Five more items on offer, copies of the first under other numbers.
+                     .arrange =
+                         [](service::Api& api) {
+                             auto& items = api.store.transfers();
+                             const base::Value first = items.front();
+                             for (int i = 1; i <= 5; ++i) {
+                                 items.push_back(first);
+                                 items.back()["borrowTransId"] = "TR269900" + std::to_string(i);
+                             }
+                         },
+                     .open =
+                         [](PagingSweep& t) {
+                             t.openInvestTab();
+                             t.tapText("转让");
+                             t.settle();
+                         },
+                     .shown = listOf(&InvestVC::tbvMain, &InvestVC::arrDataSource)});
+        // ---- the demo user's ----------------------------------------------------------------
+        // The investments in the first product: eleven, one page at a time.
+        r.push_back({.name = "ProductInvestmentRecords",
+                     .path = "/appBorrowTender/getTenderBorrowRecord.app",
+                     .loggedIn = true,
+                     .replaces = true,
+                     .noMore = "没有更多投资",
+                     .open =
+                         [](PagingSweep& t) {
+                             t.openInvestTab();
+                             t.tapFirstRow();
+                             t.settle();
+                             t.tapText("更多详情");
+                             t.settle();
+                             t.tapText("投资记录");
+                             t.settle();
+                         },
+                     .shown = listOf(&InvestMoreInfoVC::tbvMain, &InvestMoreInfoVC::arrDataSource)});
+        // Twelve investments transferred on.
+        r.push_back({.name = "MyInvestments",
+                     .path = "/appUserAccount/transfered.app",
+                     .loggedIn = true,
+                     .noMore = "没有更多投资",
+                     .open =
+                         [](PagingSweep& t) {
+                             t.pushScreen(std::make_shared<MyInvestmentVC>());
+                             t.settle();
+                             t.tapText("已转让");
+                             t.settle();
+                         },
+                     .shown = listOf(&MyInvestmentVC::tbvMain, &MyInvestmentVC::arrDataSource)});
+        // Twenty-four instalments, one page at a time.
+        r.push_back({.name = "RepaymentPlan",
+                     .path = "/appUserAccount/inRepayingDetail.app",
+                     .loggedIn = true,
+                     .replaces = true,
+                     .noMore = "没有更多投资",
+                     .open =
+                         [](PagingSweep& t) {
+                             auto plan = std::make_shared<InvestmentDetailVC>();
+                             plan->setTenderId("T20010");
+                             t.pushScreen(plan);
+                             t.settle();
+                         },
+                     .shown = listOf(&InvestmentDetailVC::tbvMain, &InvestmentDetailVC::arrDataSource)});
+        // Nineteen entries of the account log, fifteen to a page.
+        r.push_back({.name = "TradeRecords",
+                     .path = "/appUserAccount/accountLog.app",
+                     .loggedIn = true,
+                     .noMore = "没有更多了",
+                     .open = pushedList<MyTradeRecordListVC>(),
+                     .shown = listOf(&MyTradeRecordListVC::tbvRecord, &MyTradeRecordListVC::arrDataList)});
+        // Ten messages, eight to a page.
+        r.push_back({.name = "MessageList",
+                     .path = "/appUserAccount/myMessages.app",
+                     .loggedIn = true,
+                     .noMore = "没有更多了",
+                     .open = pushedList<MessageListVC>(),
+                     .shown = listOf(&MessageListVC::tbvMessage, &MessageListVC::arrData)});
+        // Three invited friends, one to a page.
+        r.push_back({.name = "InvitationRecords",
+                     .path = "/appUserAccount/inviteFriend.app",
+                     .loggedIn = true,
+                     .noMore = "没有更多了",
+                     .open = pushedList<MyShareInviteListVC>(),
+                     .shown = listOf(&MyShareInviteListVC::tbvMain, &MyShareInviteListVC::arrDataSource)});
+        r.push_back({.name = "MyRedEnvelopes",
+                     .path = "/extension/redList.app",
+                     .loggedIn = true,
+                     .noMore = "没有更多红包信息",
+                     .arrange = [](service::Api& api) { giveEnvelopes(api, "full", 12); },
+                     .open = pushedList<MyLuckyMoneyVC>(),
+                     .shown = listOf(&MyLuckyMoneyVC::tbvMain, &MyLuckyMoneyVC::arrDataSource)});
+        // The chooser's share envelopes, as the purchase of a product opens it.
+        r.push_back({.name = "EnvelopeChooser",
+                     .path = "/appBorrowTender/getRedList.app",
+                     .loggedIn = true,
+                     .noMore = "没有更多红包信息",
+                     .arrange = [](service::Api& api) { giveEnvelopes(api, "share", 12); },
+                     .open =
+                         [](PagingSweep& t) {
+                             auto chooser = std::make_shared<SelectLuckyMoneyVC>();
+                             chooser->borrowEid = TestService::kBiddingProduct;
+                             chooser->minMoney = "5000";
+                             t.pushScreen(chooser);
+                             t.settle();
+                             t.tapText("分享红包");
+                             t.settle();
+                         },
+                     .shown = listOf(&SelectLuckyMoneyVC::tbvMain, &SelectLuckyMoneyVC::arrDataSource)});
+        return r;
+    }();
+    return all;
+}
+
+TEST_P(PagingSweep, PagesLandInOrderAndShow) {
+    list_ = &pagedLists()[std::get<0>(GetParam())];
+    if (list_->arrange) service->service().withApi(list_->arrange);
+    if (list_->loggedIn)
+        startAsDemoUserOnMyTab();
+    else
+        launch();
+    if (HasFatalFailure()) return;
+    list_->open(*this);
+    if (HasFatalFailure()) return;
+    auto list = table();
+    ASSERT_TRUE(list) << "the list is not on screen (" << topScreen()->debugName() << ")";
+    const size_t firstPage = records();
+    ASSERT_GT(firstPage, 0u) << "page 1 shows nothing";
+    auto header = ui::RefreshHeader::of(*list);
+    ASSERT_TRUE(header);
+    const size_t sent = service->requests(list_->path).size();
+
+    std::optional<testsupport::UiDriver::AnswersOut> out;
+    if (std::get<1>(GetParam()) == Paging::NextPageDuringReload) {
+        // The pull-down's page 1 is held; a pull-up meanwhile asks nothing and says nothing, and the
+        // pull-down goes on.
+        holdNext(list_->path, false);
+        out.emplace(driver);
+        pullDown();
+        ASSERT_TRUE(held()) << "the pull-down asked nothing";
+        pullUp();
+        driver.advance(0.5);
+        EXPECT_EQ(pagesAskedSince(sent), std::vector<std::string>{"1"});
+        EXPECT_TRUE(header->isRefreshing()) << "the pull-down ended before its page came";
+        EXPECT_FALSE(driver.hasText(list_->noMore));
+    } else {
+        // A pull-up's page 2 is held; a pull-down meanwhile brings page 1, and page 2 never lands.
+        holdNext(list_->path, true);
+        out.emplace(driver);
+        pullUp();
+        ASSERT_TRUE(held()) << "the pull-up asked nothing";
+        pullDown();
+        settle();
+        EXPECT_EQ(pagesAskedSince(sent), (std::vector<std::string>{"2", "1"}));
+    }
+    release();
+    out.reset();
+    EXPECT_FALSE(anyMarkShown()) << "the superseded page landed";
+    EXPECT_EQ(records(), firstPage) << "the list shows more or less than page 1";
+    EXPECT_FALSE(header->isRefreshing());
+    nextPageComesAtOnce();
+}
+
+std::string pagingCellName(const ::testing::TestParamInfo<std::tuple<size_t, Paging>>& info) {
+    return pagedLists()[std::get<0>(info.param)].name +
+           (std::get<1>(info.param) == Paging::NextPageDuringReload ? "_NextPageDuringReload"
+                                                                    : "_ReloadDuringNextPage");
+}
+
+std::vector<std::tuple<size_t, Paging>> pagingCells() {
+    std::vector<std::tuple<size_t, Paging>> out;
+    for (size_t i = 0; i < pagedLists().size(); ++i)
+        for (Paging p : {Paging::NextPageDuringReload, Paging::ReloadDuringNextPage})
+            out.emplace_back(i, p);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPagedList, PagingSweep, ::testing::ValuesIn(pagingCells()), pagingCellName);
 
 // ---- the roads that read the account record, after its session ended ----------------------------
 

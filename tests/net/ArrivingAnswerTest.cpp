@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -60,7 +61,7 @@ protected:
     void SetUp() override {
         NetFixture::SetUp();
         auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-            std::shared_ptr<Sending> s = req.path == "/whole" ? wholeSending_ : sending_;
+            std::shared_ptr<Sending> s = sendingFor(req.path);
             auto provide = [s](size_t offset, httplib::DataSink& sink) {
                 if (offset >= s->body.size()) {
                     sink.done();
@@ -87,7 +88,7 @@ protected:
         start();
     }
     void TearDown() override {
-        if (sending_) sending_->cut = true;
+        if (auto s = sendingFor("/answer")) s->cut = true;
         net::detail::readAnswersAsTheyArrive(true);
         NetFixture::TearDown();
     }
@@ -98,8 +99,18 @@ protected:
         s->body = std::move(body);
         s->announced = announced;
         s->sendUpTo = upTo;
+        std::lock_guard lock(sendingMutex_);
         sending_ = s;
         return s;
+    }
+    // What the server sends for `path` (the server's threads ask while the case sets the next).
+    std::shared_ptr<Sending> sendingFor(const std::string& path) {
+        std::lock_guard lock(sendingMutex_);
+        return path == "/whole" ? wholeSending_ : sending_;
+    }
+    void serveWhole(std::shared_ptr<Sending> s) {
+        std::lock_guard lock(sendingMutex_);
+        wholeSending_ = std::move(s);
     }
 
     // Asks for /answer as a list request or a tree request; the outcome fills as it ends.
@@ -130,6 +141,8 @@ protected:
         return out;
     }
 
+private:
+    std::mutex sendingMutex_;
     std::shared_ptr<Sending> sending_;
     std::shared_ptr<Sending> wholeSending_;
 };
@@ -174,6 +187,27 @@ TEST_F(ArrivingAnswers, AnAnswerIsReadAsItArrivesToWhatTheWholeTextReads) {
         } else {
             EXPECT_EQ(out->answer.dump(), wholeTree.dump());
         }
+        ASSERT_TRUE(waitFor([] { return net::detail::answerBeingReadWhileArriving() == 0; }));
+    }
+}
+
+// An answer whose source pauses a few bytes past what its reader was handed (short of the reader's
+// wake-up) has those bytes read while it pauses, not only once more comes: for a tree, and for
+// records whose budget waits on the answer's length.
+TEST_F(ArrivingAnswers, AReaderIsHandedWhatCameBeforeTheAnswerPaused) {
+    const std::string text = listAnswer(5000);
+    const size_t first = text.size() / 2;
+    for (const bool lists : {true, false}) {
+        SCOPED_TRACE(lists ? "records" : "a tree");
+        auto s = serve(text, false, first);
+        auto out = ask(lists);
+        ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= first; }));
+        s->sendUpTo = first + 100;
+        ASSERT_TRUE(waitFor([&] { return net::detail::answerBeingReadWhileArriving() >= first + 100; }));
+        EXPECT_FALSE(out->done);
+        s->sendUpTo = text.size();
+        ASSERT_TRUE(waitFor([&] { return out->done; }));
+        EXPECT_FALSE(out->error);
         ASSERT_TRUE(waitFor([] { return net::detail::answerBeingReadWhileArriving() == 0; }));
     }
 }
@@ -338,7 +372,7 @@ TEST_F(ArrivingAnswers, ASecondLargeAnswerIsNotHeldBehindOneThatStalls) {
     auto whole = std::make_shared<Sending>();
     whole->body = text;
     whole->sendUpTo = text.size();
-    wholeSending_ = whole;
+    serveWhole(whole);
     auto second = std::make_shared<Outcome>();
     HttpClient::shared().sendForLists(
         net::Method::Get, url("/whole"), {}, {}, kLists,

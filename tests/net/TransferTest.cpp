@@ -2,6 +2,7 @@
 // bodies taken a budget at a time.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "NetFixture.h"
@@ -162,6 +163,7 @@ namespace {
 class LargeBodyTest : public nettest::NetFixture {
 protected:
     static constexpr size_t kLength = 6u << 20;
+    static constexpr size_t kExtensionChunks = 384; // 6 MB of extensions
     void SetUp() override {
         NetFixture::SetUp();
         // Bytes that differ from place to place, so that a piece lost, repeated or moved shows.
@@ -176,8 +178,30 @@ protected:
             res.set_header("Content-Encoding", "gzip");
             res.set_content(body_, "application/octet-stream");
         });
+        // 6 MB of chunk extensions as they go on the wire: in chunks of one byte, each with an
+        // extension of 16 kB, or on the size line of one chunk.
+        for (const bool oneLine : {false, true}) {
+            server().Get(oneLine ? "/extension-line" : "/extensions", [oneLine](const httplib::Request&,
+                                                                                httplib::Response& res) {
+                res.set_header("Transfer-Encoding", "chunked");
+                const std::string piece =
+                    oneLine ? std::string(16u << 10, 'e') : "1;" + std::string(16u << 10, 'e') + "\r\nx\r\n";
+                res.set_content_provider(
+                    "application/octet-stream", [oneLine, piece](size_t offset, httplib::DataSink& sink) {
+                        if (offset == 0 && oneLine) return sink.write("1;", 2);
+                        if (offset >= kExtensionChunks * piece.size()) {
+                            const std::string end = oneLine ? "\r\nx\r\n0\r\n\r\n" : "0\r\n\r\n";
+                            sink.write(end.data(), end.size());
+                            sink.done();
+                            return true;
+                        }
+                        return sink.write(piece.data(), piece.size());
+                    });
+            });
+        }
         server().Get("/chunked", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset,
+                                                                                httplib::DataSink& sink) {
                 if (offset >= body_.size()) {
                     sink.done();
                     return true;
@@ -236,9 +260,9 @@ TEST_F(LargeBodyTest, TheLoopTakesABudgetOfBytesATurnAndTheBodyArrivesWhole) {
 // budget and hands over as it is resumed (which curl reports as no end of its own).
 TEST_F(LargeBodyTest, ABodyPastItsBoundEndsAsTooLargeWhereverTheBoundFalls) {
     auto& engine = net::detail::TransferEngine::shared();
-    for (size_t bound : {net::detail::kBodyBytesPerTurn, net::detail::kBodyBytesPerTurn + 1,
-                         net::detail::kBodyBytesPerTurn * 2, net::detail::kBodyBytesPerTurn * 3 + 4096,
-                         size_t(1) << 20}) {
+    for (size_t bound :
+         {net::detail::kBodyBytesPerTurn, net::detail::kBodyBytesPerTurn + 1,
+          net::detail::kBodyBytesPerTurn * 2, net::detail::kBodyBytesPerTurn * 3 + 4096, size_t(1) << 20}) {
         for (const char* path : {"/announced", "/chunked"}) {
             SCOPED_TRACE(std::string(path) + " " + std::to_string(bound));
             auto t = std::make_unique<net::detail::Transfer>();
@@ -263,6 +287,86 @@ TEST_F(LargeBodyTest, ABodyPastItsBoundEndsAsTooLargeWhereverTheBoundFalls) {
             // Ended in the turn that passed the bound, not left running past it.
             EXPECT_FALSE(pastBoundYetRunning);
         }
+    }
+}
+
+// The bytes of chunk extensions, which curl reads and drops, count as body bytes: a body of 1-byte
+// chunks with 16 kB extensions, or one size line with megabytes of them, is taken a budget a turn
+// like any other, and past its bound it ends as too large (with the bytes of its chunks far below
+// it), having read no more than a piece past the bound.
+TEST_F(LargeBodyTest, ChunkExtensionsCountAgainstTheBudgetAndTheBound) {
+    auto& engine = net::detail::TransferEngine::shared();
+    struct Row {
+        const char* path;
+        size_t bound;
+    } rows[] = {{"/extensions", net::kMaxAnswerBytes},
+                {"/extensions", size_t(1) << 20},
+                {"/extension-line", size_t(1) << 20}};
+    for (const auto& [path, bound] : rows) {
+        SCOPED_TRACE(std::string(path) + " " + std::to_string(bound));
+        auto t = std::make_unique<net::detail::Transfer>();
+        t->easy = engine.makeEasy(url(path));
+        t->maxBytes = bound;
+        net::detail::Transfer* raw = t.get();
+        std::optional<CURLcode> result;
+        size_t bodyBytes = 0, taken = 0;
+        t->onDone = [&](net::detail::Transfer& finished, CURLcode rc) {
+            result = rc;
+            bodyBytes = finished.body.size();
+            taken = finished.extensionBytes + finished.received;
+        };
+        ASSERT_TRUE(engine.start(std::move(t)));
+        size_t before = 0, most = 0;
+        ASSERT_TRUE(waitFor([&] {
+            if (result) return true;
+            const size_t now = raw->extensionBytes + raw->received;
+            most = std::max(most, now - before);
+            before = now;
+            return false;
+        }));
+        most = std::max(most, taken - before); // the last turn
+        EXPECT_LE(most, net::detail::kBodyBytesPerTurn + 3 * CURL_MAX_WRITE_SIZE);
+        if (bound == net::kMaxAnswerBytes) {
+            EXPECT_EQ(result, CURLE_OK);
+            EXPECT_EQ(bodyBytes, kExtensionChunks);
+        } else {
+            EXPECT_EQ(result, CURLE_FILESIZE_EXCEEDED);
+            EXPECT_LE(taken, bound + CURL_MAX_WRITE_SIZE) << "read on past the bound";
+        }
+    }
+}
+
+// A transfer that meets its deadline in a turn that paused it for the budget is resumed no more: a
+// request its failure handler sends at once (whose handle may well take the ended one's address)
+// goes on and is answered, instead of being "resumed" before it has begun.
+TEST_F(LargeBodyTest, ATransferEndedWhilePausedLeavesTheNextRequestAlone) {
+    auto& engine = net::detail::TransferEngine::shared();
+    auto& loop = base::RunLoop::main();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto t = std::make_unique<net::detail::Transfer>();
+        t->easy = engine.makeEasy(url("/announced"));
+        net::detail::Transfer* raw = t.get();
+        std::optional<CURLcode> ended, next;
+        // The failure handler, as the clients post it: it runs in the turn that ended the transfer.
+        t->onDone = [&](net::detail::Transfer&, CURLcode rc) {
+            ended = rc;
+            loop.post([&] {
+                auto again = std::make_unique<net::detail::Transfer>();
+                again->easy = engine.makeEasy(url("/announced"));
+                again->maxBytes = 1u << 20; // ends early, as too large: enough to show it went on
+                again->onDone = [&](net::detail::Transfer&, CURLcode rc) { next = rc; };
+                ASSERT_TRUE(engine.start(std::move(again)));
+            });
+        };
+        ASSERT_TRUE(engine.start(std::move(t)));
+        // Well into the body, the transfer is paused at every turn; its deadline comes after the
+        // sockets of a turn were read, as curl's own timer does.
+        ASSERT_TRUE(waitFor([&] { return raw->body.size() >= (1u << 20); }));
+        loop.afterRealTime(0, [&] { EXPECT_EQ(engine.timeOut("/announced"), 1u); });
+        ASSERT_TRUE(waitFor([&] { return next.has_value(); }));
+        EXPECT_EQ(ended, CURLE_OPERATION_TIMEDOUT);
+        EXPECT_EQ(next, CURLE_FILESIZE_EXCEEDED) << curl_easy_strerror(*next);
     }
 }
 

@@ -1,12 +1,14 @@
 // The service's command line: --help lists every flag and the settings behind them; a flag it
 // does not know, a missing certificate, a port out of range and a short DES key each stop it with
-// a message before it listens.
+// a message before it listens, and so does a port another service listens on.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "process/RunProgram.h"
+#include "service/TestService.h"
+#include "tls/TestCertificates.h"
 
 namespace {
 
@@ -38,6 +40,22 @@ TEST(ServiceCommandLine, BadFlagsStopItWithAMessage) {
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("listening"), std::string::npos) << run.output;
     }
+}
+
+// A second service on a port in use would share it with the first (the kernel splitting the
+// clients between two services with separate state): it refuses to start instead.
+TEST(ServiceCommandLine, APortInUseStopsItWithAMessage) {
+    testsupport::TestService first;
+    const auto& certs = testsupport::TestCertificates::shared();
+    // A service that did start is killed after a while (and the case fails).
+    auto run =
+        runProgram({"/usr/bin/timeout", "-s", "KILL", "20", BREVANTO_SERVICE_EXE, "--cert", certs.certFile(),
+                    "--key", certs.keyFile(), "--host", "127.0.0.1", "--port", std::to_string(first.port())});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("127.0.0.1:" + std::to_string(first.port()) + ": the port is in use"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("listening"), std::string::npos) << run.output;
 }
 
 } // namespace

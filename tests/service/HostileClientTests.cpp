@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -48,8 +49,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int tcpConnect(int port) {
+// A connection to the service from `from` (a loopback address: each one a client of its own).
+int tcpConnect(int port, const char* from = "127.0.0.1") {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        ::close(fd);
+        return -1;
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -65,7 +74,7 @@ int tcpConnect(int port) {
 // when is the test's.
 class RawClient {
 public:
-    explicit RawClient(int port) : fd_{tcpConnect(port)} {}
+    explicit RawClient(int port, const char* from = "127.0.0.1") : fd_{tcpConnect(port, from)} {}
     ~RawClient() {
         if (ssl_) SSL_free(ssl_);
         if (ctx_) SSL_CTX_free(ctx_);
@@ -268,6 +277,38 @@ TEST(HostileClients, PastTheBoundOfWaitingTheOldestConnectionGoes) {
                           "Connection: close\r\n\r\n"));
     EXPECT_EQ(statusLine(last.answer()), "HTTP/1.1 200 OK");
     EXPECT_EQ(svc.service().connectionStats().evicted, 1u);
+}
+
+// Each client address has its share of the waiting connections: past the bound, a flood of idle
+// connections from one address closes its own, oldest first, and never the connection of another
+// address, which connected amid the flood and is answered once it sends.
+TEST(HostileClients, AnIdleFloodFromOneAddressClosesOnlyItsOwn) {
+    std::signal(SIGPIPE, SIG_IGN);
+    allowManyDescriptors();
+    TestService svc([](service::Options& o) { o.requestTimeoutSeconds = 600; });
+    const size_t bound = GateLimits{}.maxWaiting;
+    std::vector<std::unique_ptr<RawClient>> flood;
+    auto floodWith = [&](size_t count, size_t others) {
+        for (size_t i = 0; i < count; ++i) {
+            flood.push_back(std::make_unique<RawClient>(svc.port(), "127.0.0.2"));
+            ASSERT_TRUE(flood.back()->connected()) << i;
+        }
+        const size_t all = flood.size() + others;
+        ASSERT_TRUE(eventually([&] { return svc.service().connectionStats().accepted == all; }));
+    };
+    floodWith(bound - 1, 0);
+    RawClient honest(svc.port(), "127.0.0.1");
+    ASSERT_TRUE(honest.connected());
+    ASSERT_TRUE(honest.handshake());
+    // As many again after it: with the oldest closed first, whatever its address, it would go
+    // after the flood's first ones.
+    floodWith(bound + 20, 1);
+    EXPECT_EQ(svc.service().connectionStats().evicted, bound + 20);
+    EXPECT_TRUE(flood.front()->closedByService());
+    ASSERT_TRUE(honest.send("POST /appIndex/getBanner.app HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
+                            "0\r\nConnection: close\r\n\r\n"));
+    EXPECT_EQ(statusLine(honest.answer()), "HTTP/1.1 200 OK");
+    EXPECT_LE(svc.service().connectionStats().waiting, bound);
 }
 
 // The service listens with the system's largest backlog, not the HTTP library's five: a burst of a

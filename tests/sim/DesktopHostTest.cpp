@@ -299,8 +299,9 @@ TEST(DesktopHost, TheWindowTakesTheLargestScaleThatFitsItsDisplay) {
         int width, height;
         double scale;
     };
-    // 1.5 (562 × 1000 and a title bar) fits 1100 rows; on 1024 rows only 1 does; on 600, 0.75.
-    for (const Case& c : {Case{1280, 1100, 1.5}, Case{1280, 1024, 1}, Case{800, 600, 0.75}}) {
+    // 1.5 (562 × 1000 and a title bar) fits 1100 rows; on 1024 rows 1.25 (468 × 833) does; on
+    // 600, 0.75.
+    for (const Case& c : {Case{1280, 1100, 1.5}, Case{1280, 1024, 1.25}, Case{800, 600, 0.75}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         VirtualDisplay display;
         if (!display.start(std::to_string(c.width) + "x" + std::to_string(c.height)))

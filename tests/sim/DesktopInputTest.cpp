@@ -1,12 +1,17 @@
-// The desktop window under a virtual X server, used as a person uses it: the text fields take the
-// clipboard (Ctrl+V, Shift+Insert) and the primary selection (a middle click) through their own
-// rules, move their caret by the arrows, Home, End and a click, select by Shift and by a drag, copy
-// and cut (never a secure field's text), and show an input method's composition with its
-// candidates placed at the caret, text input being on only while a field edits; a hidden window
-// draws nothing and shows what changed once it is back; the window carries the app's icon; the
-// whole phone screen is on an 800 × 600 display; a double click on back while the screen slides out
-// goes back once. Each session runs in a child process (see DesktopHostTest.cpp) and prints what failed.
-// Pictures to look at go to shots/desktop/. Skipped when no X server can be started.
+// The desktop window under a virtual X server, used as a person uses it: on a 1920 × 1032 display
+// it opens at 1.25; the text fields take the clipboard (Ctrl+V, Shift+Insert) and the primary
+// selection (a middle click, only where the field offers a paste) through their own rules, a
+// one-line field without the line ends; they move their caret by the arrows, Home, End and a click,
+// select by Shift, a drag and a double click (a word), delete forward by Delete, copy and cut
+// (never a secure field's text), end by Return as by the phone's return key, and show an input
+// method's composition with its candidates placed at the caret. Text input is on only while a field
+// that is not secure edits, begun afresh for each field and whenever the field drops the
+// composition; a secure field takes the keys by the keyboard's layout; nothing reaches a field
+// under an alert. A hidden window draws nothing and shows what changed once it is back; the window
+// carries the app's icon; the whole phone screen is on an 800 × 600 display; a double click on back
+// while the screen slides out goes back once. Each session runs in a child process (see
+// DesktopHostTest.cpp) and prints what failed. Pictures to look at go to shots/desktop/. Skipped
+// when no X server can be started.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -25,8 +30,10 @@
 #include "VirtualDisplay.h"
 #include "X11Probe.h"
 #include "base/Paths.h"
+#include "base/RunLoop.h"
 #include "base/Utf16.h"
 #include "gfx/Image.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -36,6 +43,7 @@
 #include "ui/TabBarController.h"
 #include "ui/TabBarItem.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -67,12 +75,30 @@ const std::filesystem::path kShots = std::filesystem::path(BREVANTO_SHOTS_DIR) /
         }                                                                                                    \
     } while (0)
 
-// At most `limit` UTF-16 units and digits only, as the login screen's phone field allows.
+// At most 11 UTF-16 units, as the login screen's phone field allows, a change with a line end
+// whatever its length, as the screens' length checks let the return key through; the return key
+// is counted.
 class PhoneRules : public ui::TextFieldDelegate {
 public:
+    int returns{0};
     bool textFieldShouldChangeCharacters(ui::TextField& f, base::utf16::Range r,
                                          const std::string& s) override {
+        if (s.find('\n') != std::string::npos) return true;
         return base::utf16::length(f.text()) - r.length + base::utf16::length(s) <= 11;
+    }
+    bool textFieldShouldReturn(ui::TextField&) override {
+        ++returns;
+        return true;
+    }
+};
+
+// The feedback text's rule: the return key closes the keyboard and puts no line break in.
+class NoteRules : public ui::TextViewDelegate {
+public:
+    bool textViewShouldChangeText(ui::TextView& view, base::utf16::Range, const std::string& s) override {
+        if (s != "\n") return true;
+        view.resignFirstResponder();
+        return false;
     }
 };
 
@@ -87,6 +113,10 @@ class FormScreen : public ui::ViewController {
 public:
     std::shared_ptr<ui::TextField> phone, password, address;
     std::shared_ptr<NoMenuField> noMenu;
+    std::shared_ptr<ui::TextView> note;
+    std::shared_ptr<PhoneRules> rules = std::make_shared<PhoneRules>();
+    // Times the phone field's editing ended by the return key.
+    int endedOnExit{0};
 
 protected:
     void viewDidLoad() override {
@@ -100,7 +130,8 @@ protected:
         };
         phone = field(100, "请输入手机号");
         phone->keyboardType = ui::KeyboardType::NumberPad;
-        phone->delegate = rules_;
+        phone->delegate = rules;
+        phone->addAction([this](ui::Control&) { ++endedOnExit; }, ui::EditingDidEndOnExit);
         password = field(160, "请输入登录密码");
         password->secureTextEntry = true;
         address = field(220, "详细地址");
@@ -108,10 +139,14 @@ protected:
         noMenu->placeholder = "交易密码";
         noMenu->borderStyle = ui::BorderStyle::RoundedRect;
         view()->addSubview(noMenu);
+        note = std::make_shared<ui::TextView>(gfx::Rect{20, 340, 335, 80});
+        note->font = gfx::Font::systemFont(15);
+        note->setDelegate(noteRules_);
+        view()->addSubview(note);
     }
 
 private:
-    std::shared_ptr<PhoneRules> rules_ = std::make_shared<PhoneRules>();
+    std::shared_ptr<NoteRules> noteRules_ = std::make_shared<NoteRules>();
 };
 
 void settle(sim::DesktopHost& host) {
@@ -129,6 +164,14 @@ void click(sim::DesktopHost& host, SDL_Point at, Uint8 button = SDL_BUTTON_LEFT)
     pushMouse(SDL_MOUSEBUTTONDOWN, host.windowId(), at.x, at.y, button);
     pushMouse(SDL_MOUSEBUTTONUP, host.windowId(), at.x, at.y, button);
     settle(host);
+}
+
+// Lets the double-tap interval pass, so that the next press is a tap of its own and not the second
+// of a double click (a fast machine reaches it well within the interval).
+void pauseBetweenTaps(sim::DesktopHost& host) {
+    const double until = base::RunLoop::main().now() + 0.5;
+    while (base::RunLoop::main().now() < until)
+        host.pump(0.02);
 }
 
 void key(sim::DesktopHost& host, SDL_Keycode k, Uint16 mod = KMOD_NONE, int times = 1) {
@@ -174,25 +217,35 @@ int openHost(sim::DesktopHost& host) {
     return kPassed;
 }
 
-// The rectangle the host last gave SDL for the input method's candidates.
+// The rectangle the host last gave SDL for the input method's candidates, and the times it stopped
+// text input (which resets the input method).
 SDL_Rect toldRect{};
+int stops = 0;
 
 int textSession() {
     freshSession("x11");
-    sim::DesktopHost host(2.0);
+    // The scale the display chooses: 1.25 on 1920 × 1032 (a 1920 × 1080 display less its panel).
+    sim::DesktopHost host;
     if (int opened = openHost(host); opened != kPassed) return opened;
-    // What the host tells SDL of the input method's rectangle is noted on its way (SDL has no call
-    // that gives it back); this child process's SDL is the host's own.
+    REQUIRE(host.scale() == 1.25, "the window did not take 1.25 on a 1920 × 1032 display");
+    // What the host tells SDL of the input method's rectangle, and its stops of text input, are
+    // noted on their way (SDL has no call that gives them back); this child process's SDL is the
+    // host's own.
     std::string error;
     auto* sdl = const_cast<sim::SdlLibrary*>(sim::SdlLibrary::load(error));
     sdl->SetTextInputRect = [](const SDL_Rect* rect) {
         toldRect = *rect;
         SDL_SetTextInputRect(rect);
     };
+    sdl->StopTextInput = [] {
+        ++stops;
+        SDL_StopTextInput();
+    };
     auto delegate = std::make_shared<OneScreenDelegate<FormScreen>>();
     sim::startApplication([delegate] { return delegate; });
     settle(host);
     REQUIRE(host.framesPresented() > 0, "the window never showed a picture");
+    SDL_Window* window = SDL_GetWindowFromID(host.windowId());
     auto& screen = *delegate->screen;
     auto& phone = *screen.phone;
     REQUIRE(ui::Application::shared().statusBarShowsLocalTime, "the status bar does not tell the local time");
@@ -210,32 +263,43 @@ int textSession() {
     };
     REQUIRE(atCaret(phone), "the input method's rectangle is not at the caret");
 
-    // Ctrl+V pastes the clipboard; a paste past the field's cap or with what it does not take is
-    // refused whole; Shift+Insert pastes over the selection.
-    SDL_SetClipboardText("13800138000");
+    // Ctrl+V pastes the clipboard, a number copied with the end of its line without it; a paste
+    // past the field's cap (its line end left out of the count) or with what it does not take is
+    // refused whole; Shift+Insert pastes over the selection, line ends left out.
+    SDL_SetClipboardText("13800138000\n");
     key(host, SDLK_v, KMOD_LCTRL);
-    REQUIRE(phone.text() == "13800138000", "Ctrl+V did not paste the clipboard");
+    REQUIRE(phone.text() == "13800138000", "Ctrl+V did not paste the clipboard without its line end");
     shot(host, "paste");
+    SDL_SetClipboardText("1\n");
     key(host, SDLK_v, KMOD_LCTRL);
-    REQUIRE(phone.text() == "13800138000", "a paste past the field's length was taken");
+    REQUIRE(phone.text() == "13800138000", "a paste past the field's length was taken with its line end");
     key(host, SDLK_a, KMOD_LCTRL);
     SDL_SetClipboardText("139 0013");
     key(host, SDLK_INSERT, KMOD_LSHIFT);
     REQUIRE(phone.text() == "13800138000", "a paste with spaces went into a digits-only field");
-    SDL_SetClipboardText("13900139000");
+    SDL_SetClipboardText("13900139000\r\n");
     key(host, SDLK_INSERT, KMOD_LSHIFT);
-    REQUIRE(phone.text() == "13900139000", "Shift+Insert did not paste over the selection");
+    REQUIRE(phone.text() == "13900139000",
+            "Shift+Insert did not paste over the selection without the line end");
 
-    // The caret: four to the left, Backspace and a digit land inside the text.
+    // The caret: four to the left, Backspace and a digit land inside the text; Delete takes the
+    // digit after the caret.
     key(host, SDLK_LEFT, KMOD_NONE, 4);
     key(host, SDLK_BACKSPACE);
     pushText(host.windowId(), "8");
     settle(host);
     REQUIRE(phone.text() == "13900189000", "the arrows did not move the caret into the text");
+    key(host, SDLK_DELETE);
+    REQUIRE(phone.text() == "1390018000" && phone.selectedRange().location == 7,
+            "Delete did not take the digit after the caret");
+    pushText(host.windowId(), "9");
+    settle(host);
     key(host, SDLK_HOME);
     REQUIRE(phone.selectedRange().location == 0, "Home did not take the caret to the start");
     key(host, SDLK_END);
     REQUIRE(phone.selectedRange().location == 11, "End did not take the caret to the end");
+    key(host, SDLK_DELETE);
+    REQUIRE(phone.text() == "13900189000", "Delete at the end took something");
     // A click inside the text puts the caret there.
     click(host, pixelOf(host, phone, boundary(phone, 3)));
     REQUIRE(phone.selectedRange().location == 3 && phone.selectedRange().length == 0,
@@ -255,6 +319,7 @@ int textSession() {
     key(host, SDLK_x, KMOD_LCTRL);
     REQUIRE(phone.text() == "1399000" && clipboard() == "0018", "Ctrl+X did not cut the selection");
     // A drag across the text selects it.
+    pauseBetweenTaps(host);
     const SDL_Point from = pixelOf(host, phone, boundary(phone, 1)),
                     to = pixelOf(host, phone, boundary(phone, 5));
     pushMouse(SDL_MOUSEBUTTONDOWN, host.windowId(), from.x, from.y);
@@ -266,12 +331,30 @@ int textSession() {
             "a drag did not select");
     REQUIRE(primarySelection() == "3990", "the dragged selection is not the primary selection");
 
-    // A secure field gives nothing out: not by copy, not by cut, not as the primary selection.
+    // Return is the return key: the field's should-return is asked and its editing ends on exit.
+    key(host, SDLK_RETURN);
+    REQUIRE(screen.rules->returns == 1 && screen.endedOnExit == 1 && !phone.isFirstResponder(),
+            "Return did not end the field's editing as the return key does");
+    REQUIRE(phone.text() == "1399000", "Return changed the field's text");
+    REQUIRE(!SDL_IsTextInputActive(), "text input stayed on after the return key ended the editing");
+
+    // A secure field has no input method (text input is off): its keys are read by the keyboard's
+    // layout. It gives nothing out: not by copy, not by cut, not as the primary selection.
     auto& password = *screen.password;
     click(host, pixelOf(host, password, password.bounds().center()));
-    pushText(host.windowId(), "abc123");
+    REQUIRE(password.isFirstResponder(), "the click did not reach the password field");
+    REQUIRE(!SDL_IsTextInputActive(), "text input (and the input method) is on for a secure field");
+    for (const char c : std::string("abc-12"))
+        REQUIRE(simtest::pushX11KeyPress(window, static_cast<unsigned char>(c)), "no key for a character");
+    REQUIRE(simtest::pushX11KeyPress(window, 'a', simtest::KeyHeld::Shift) &&
+                simtest::pushX11KeyPress(window, '1', simtest::KeyHeld::Shift) &&
+                simtest::pushX11KeyPress(window, '1', simtest::KeyHeld::Ctrl),
+            "no key for a character");
     settle(host);
-    REQUIRE(password.text() == "abc123", "typing did not reach the password field");
+    REQUIRE(password.text() == "abc-12A!", "the keys did not type into the password field by the layout");
+    key(host, SDLK_BACKSPACE, KMOD_NONE, 2);
+    REQUIRE(password.text() == "abc-12", "Backspace did not reach the password field");
+    shot(host, "secure");
     SDL_SetClipboardText("sentinel");
     key(host, SDLK_a, KMOD_LCTRL);
     REQUIRE(password.selectedRange().length == 6, "Ctrl+A did not select the password");
@@ -279,28 +362,44 @@ int textSession() {
     key(host, SDLK_INSERT, KMOD_LCTRL);
     key(host, SDLK_DELETE, KMOD_LSHIFT);
     REQUIRE(clipboard() == "sentinel", "the password reached the clipboard");
-    REQUIRE(password.text() == "abc123", "the password was cut");
-    REQUIRE(primarySelection() != "abc123", "the password is the primary selection");
+    REQUIRE(password.text() == "abc-12", "the password was cut");
+    REQUIRE(primarySelection() != "abc-12", "the password is the primary selection");
+    // A double click on its first word selects all of it: its dots show no words.
+    const SDL_Point dots = pixelOf(host, password, boundary(password, 2));
+    click(host, dots);
+    pushMouse(SDL_MOUSEBUTTONDOWN, host.windowId(), dots.x, dots.y);
+    pushMouse(SDL_MOUSEBUTTONUP, host.windowId(), dots.x, dots.y);
+    settle(host);
+    REQUIRE(password.selectedRange().location == 0 && password.selectedRange().length == 6,
+            "a double click in a secure field did not select all of it");
 
-    // A field that offers no paste takes none.
+    // A field that offers no paste takes none: not by Ctrl+V, not by a middle click.
     auto& noMenu = *screen.noMenu;
     click(host, pixelOf(host, noMenu, noMenu.bounds().center()));
     REQUIRE(noMenu.isFirstResponder(), "the click did not reach the field without a menu");
+    REQUIRE(SDL_IsTextInputActive(), "text input stayed off after the secure field");
     SDL_SetClipboardText("123456");
     key(host, SDLK_v, KMOD_LCTRL);
-    REQUIRE(noMenu.text().empty(), "a field that offers no paste took one");
+    REQUIRE(noMenu.text().empty(), "Ctrl+V pasted into a field that offers no paste");
+    SDL_SetPrimarySelectionText("654321");
+    click(host, pixelOf(host, noMenu, noMenu.bounds().center()), SDL_BUTTON_MIDDLE);
+    REQUIRE(noMenu.text().empty(), "a middle click pasted into a field that offers no paste");
 
-    // A middle click into the address field pastes the primary selection where it lands.
+    // A middle click into the address field pastes the primary selection where it lands, without
+    // its line end.
+    // The input method begins afresh in it.
     auto& address = *screen.address;
     address.setText("上海市新区");
-    SDL_SetPrimarySelectionText("浦东");
+    SDL_SetPrimarySelectionText("浦东\n");
+    const int stopsBefore = stops;
     click(host, pixelOf(host, address, boundary(address, 3)), SDL_BUTTON_MIDDLE);
     REQUIRE(address.text() == "上海市浦东新区",
-            "the middle click did not paste the primary selection where it landed");
+            "the middle click did not paste the primary selection where it landed without its line end");
+    REQUIRE(stops == stopsBefore + 1 && SDL_IsTextInputActive(), "the input method did not begin afresh");
 
     // An input method composes at the caret: shown in the field, marked, the candidates beside its
-    // caret; the commit goes into the text there.
-    const int before = toldRect.x;
+    // caret; the commit goes into the text there. Neither resets the input method.
+    const int before = toldRect.x, stopsComposing = stops;
     pushComposition(host.windowId(), "lujiazui", 8);
     settle(host);
     REQUIRE(address.markedText() == "lujiazui" && address.text() == "上海市浦东新区",
@@ -317,10 +416,78 @@ int textSession() {
     settle(host);
     REQUIRE(address.text() == "上海市浦东陆家嘴新区" && address.markedText().empty(),
             "the committed text did not replace the composition");
+    REQUIRE(stops == stopsComposing, "the input method was reset while it composed and committed");
+    key(host, SDLK_DELETE);
+    REQUIRE(address.text() == "上海市浦东陆家嘴区", "Delete did not take the character after the caret");
+
+    // A click in the field drops the composition, and the input method's with it: text input is
+    // stopped and started again.
+    pushComposition(host.windowId(), "huan", 4);
+    settle(host);
+    REQUIRE(address.markedText() == "huan", "the composition is not shown");
+    click(host, pixelOf(host, address, boundary(address, 2)));
+    REQUIRE(address.markedText().empty() && address.text() == "上海市浦东陆家嘴区",
+            "a click did not drop the composition");
+    REQUIRE(stops == stopsComposing + 1 && SDL_IsTextInputActive(),
+            "the input method kept the composition the click dropped");
+    // So does moving to another field.
+    pushComposition(host.windowId(), "huan", 4);
+    settle(host);
+    click(host, pixelOf(host, phone, phone.bounds().center()));
+    REQUIRE(phone.isFirstResponder() && address.markedText().empty() && phone.markedText().empty(),
+            "the composition followed the user into another field");
+    REQUIRE(stops == stopsComposing + 2 && SDL_IsTextInputActive(),
+            "the input method kept its composition into another field");
+
+    // Under an alert the keyboard is away: text, keys and Return reach no field; text input is off
+    // until the alert goes.
+    pushComposition(host.windowId(), "wu", 2);
+    settle(host);
+    REQUIRE(phone.markedText() == "wu", "the composition is not shown");
+    auto alert = ui::AlertView::create("提示", "账户余额不足，请先充值", {}, "确定");
+    alert->show();
+    settle(host);
+    REQUIRE(!SDL_IsTextInputActive(), "text input stayed on under an alert");
+    REQUIRE(phone.markedText().empty(), "the composition the alert ended is still shown");
+    SDL_StartTextInput(); // as if typed all the same: nothing of it may land
+    pushText(host.windowId(), "5");
+    key(host, SDLK_BACKSPACE);
+    key(host, SDLK_RETURN);
+    REQUIRE(phone.text() == "1399000" && phone.isFirstResponder() && screen.rules->returns == 1,
+            "keys reached the field under an alert");
+    REQUIRE(ui::AlertView::current() == alert, "Return answered the alert, which has no return key");
+    shot(host, "alert");
+    alert->dismissWithClickedButtonIndex(0, false);
+    settle(host);
+    REQUIRE(SDL_IsTextInputActive(), "text input did not come back once the alert went");
+
+    // A double click selects the word under it, and offers it as the primary selection.
+    address.setText("Lujiazui Ring Road 88");
+    click(host, pixelOf(host, address, boundary(address, 4)));
+    settle(host);
+    const gfx::Point in{(boundary(address, 10).x + boundary(address, 11).x) / 2, boundary(address, 10).y};
+    const SDL_Point word = pixelOf(host, address, in);
+    for (int i = 0; i < 2; ++i) {
+        pushMouse(SDL_MOUSEBUTTONDOWN, host.windowId(), word.x, word.y);
+        pushMouse(SDL_MOUSEBUTTONUP, host.windowId(), word.x, word.y);
+    }
+    settle(host);
+    REQUIRE(address.selectedRange().location == 9 && address.selectedRange().length == 4,
+            "a double click did not select the word under it");
+    REQUIRE(primarySelection() == "Ring", "the word selected is not the primary selection");
+    shot(host, "word");
+
+    // The feedback text's return key closes the keyboard and puts no line break in.
+    auto& note = *screen.note;
+    click(host, pixelOf(host, note, note.bounds().center()));
+    REQUIRE(note.isFirstResponder(), "the click did not reach the text view");
+    pushText(host.windowId(), "意见");
+    settle(host);
+    key(host, SDLK_KP_ENTER);
+    REQUIRE(note.text() == "意见" && !note.isFirstResponder(),
+            "Return did not close the text view's keyboard without a line break");
 
     // No field edits: text input is off again.
-    delegate->window->endEditing(true);
-    settle(host);
     REQUIRE(!SDL_IsTextInputActive(), "text input stayed on after the editing ended");
     return kPassed;
 }
@@ -572,8 +739,8 @@ void runSession(int (*session)(), const std::string& size = "1024x1400") {
     EXPECT_EQ(outcome, kPassed) << "the session failed (why is printed above)";
 }
 
-TEST(DesktopInput, FieldsPasteSelectCopyMoveTheCaretAndShowTheComposition) {
-    runSession(textSession);
+TEST(DesktopInput, FieldsTakeTheKeysMouseClipboardAndInputMethodAsOnThePhone) {
+    runSession(textSession, "1920x1032");
 }
 
 TEST(DesktopInput, AWindowOutOfSightDrawsNothingAndShowsWhatChangedWhenBack) {

@@ -1,5 +1,5 @@
-// The desktop window's scale and place on displays of several sizes: the largest of 2, 1.5, 1, 0.75
-// and 0.5 at which the window, its title bar and borders included, fits the display's usable area
+// The desktop window's scale and place on displays of several sizes: the largest of 2, 1.5, 1.25, 1,
+// 0.75 and 0.5 at which the window, its title bar and borders included, fits the display's usable area
 // (the smallest when none does); a scale asked for whatever the display; centred in the area and
 // never above it.
 #include <gtest/gtest.h>
@@ -24,9 +24,15 @@ TEST(WindowFit, TheLargestScaleThatFitsTheUsableAreaTitleBarIncluded) {
         {"exactly 2 with its frame", {0, 0, 754, 1376}, 2},
         {"one row short of 2", {0, 0, 754, 1375}, 1.5},
         {"1920×1080, a 27-pixel panel", {0, 27, 1920, 1053}, 1.5},
-        {"1280×1024 bare", {0, 0, 1280, 1024}, 1},
-        {"1280×1024, a panel", {0, 24, 1280, 1000}, 1},
-        {"too narrow for 1.5", {0, 0, 565, 1400}, 1},
+        // 833 rows at 1.25 (468 columns): 875 with the frame.
+        {"1920×1080, a 48-pixel panel", {0, 48, 1920, 1032}, 1.25},
+        {"1280×1024 bare", {0, 0, 1280, 1024}, 1.25},
+        {"1280×1024, a panel", {0, 24, 1280, 1000}, 1.25},
+        {"too narrow for 1.5", {0, 0, 565, 1400}, 1.25},
+        {"exactly 1.25 with its frame", {0, 0, 472, 875}, 1.25},
+        {"one row short of 1.25", {0, 0, 472, 874}, 1},
+        {"one column short of 1.25", {0, 0, 471, 1400}, 1},
+        {"1366×768, a 27-pixel panel", {0, 27, 1366, 741}, 1},
         // 709 rows at 1; 542 at 0.75; 376 at 0.5.
         {"exactly 1 with its frame", {0, 0, 379, 709}, 1},
         {"one row short of 1", {0, 0, 379, 708}, 0.75},
@@ -75,7 +81,7 @@ TEST(WindowFit, AScaleAskedForIsKeptAndTheWindowCentred) {
     EXPECT_EQ(placed.content.x, (1280 - 754) / 2 + 2);
     // A display placed right of another: the window stays on it.
     placed = sim::placeWindow(375, 667, {1920, 0, 1280, 1024}, frame, 0);
-    EXPECT_EQ(placed.scale, 1);
+    EXPECT_EQ(placed.scale, 1.25);
     EXPECT_GE(placed.content.x, 1920);
 }
 

@@ -59,4 +59,29 @@ std::shared_ptr<gfx::Image> readDisplay(SDL_Window* window, int width, int heigh
     return picture;
 }
 
+bool pushX11KeyPress(SDL_Window* window, unsigned long keysym, KeyHeld held) {
+    Display* display = nullptr;
+    Window xWindow = 0;
+    if (!x11Of(window, display, xWindow)) return false;
+    const KeyCode code = XKeysymToKeycode(display, KeySym(keysym));
+    if (code == 0) return false;
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = display;
+    event.xkey.window = xWindow;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.keycode = code;
+    event.xkey.state = held == KeyHeld::Shift ? ShiftMask : held == KeyHeld::Ctrl ? ControlMask : 0;
+    event.xkey.same_screen = True;
+    // SDL keeps a copy of the message with the event.
+    SDL_SysWMmsg message;
+    SDL_VERSION(&message.version);
+    message.subsystem = SDL_SYSWM_X11;
+    message.msg.x11.event = event;
+    SDL_Event e{};
+    e.type = SDL_SYSWMEVENT;
+    e.syswm.msg = &message;
+    return SDL_PushEvent(&e) == 1;
+}
+
 } // namespace simtest

@@ -52,7 +52,7 @@ protected:
 
 } // namespace
 
-TEST_F(TextFieldTest, OverLongChangeIsRefusedWholeAndLineEndAccepted) {
+TEST_F(TextFieldTest, OverLongChangeIsRefusedWholeAndAPasteIsJudgedWithoutItsLineEnd) {
     auto guard = std::make_shared<LengthGuard>(11);
     field->delegate = guard;
     EXPECT_EQ(driver.typeText("请输入手机号", "138001380001"), 11);
@@ -60,9 +60,20 @@ TEST_F(TextFieldTest, OverLongChangeIsRefusedWholeAndLineEndAccepted) {
     // A paste that would go past the limit is refused whole, never cut.
     EXPECT_FALSE(driver.paste(field, "12"));
     EXPECT_EQ(field->text(), "13800138000");
-    // A replacement holding a line end is allowed whatever the length.
-    EXPECT_TRUE(driver.paste(field, "9\n"));
-    EXPECT_EQ(field->text(), "138001380009\n");
+    // A one-line field takes no line end: the guard sees the paste without it, one digit too many.
+    EXPECT_FALSE(driver.paste(field, "9\n"));
+    EXPECT_EQ(field->text(), "13800138000");
+    EXPECT_EQ(guard->calls.back().replacement, "9");
+    // With room for it, the digit goes in and its line end stays out.
+    driver.deleteBackward(field);
+    EXPECT_TRUE(driver.paste(field, "9\r\n"));
+    EXPECT_EQ(field->text(), "13800138009");
+    // So is what an input method commits; line ends alone are the return key's, not a change.
+    driver.deleteBackward(field);
+    field->insertText("7\n");
+    EXPECT_EQ(field->text(), "13800138007");
+    EXPECT_FALSE(field->replace(field->selectedRange(), "\r\n"));
+    EXPECT_EQ(field->text(), "13800138007");
     // Setting the text from code skips the check.
     size_t before = guard->calls.size();
     field->setText("123456789012345");
@@ -265,6 +276,8 @@ TEST_F(TextFieldTest, PasteGoesThroughTheFieldsOwnRulesAsTypingDoes) {
         std::string pasted;
         bool taken;
         std::string after;
+        // What the field's rules are asked about, when not the pasted text itself.
+        std::string seen{};
     };
     const Case cases[] = {
         {"at the caret, inside the text",
@@ -295,14 +308,41 @@ TEST_F(TextFieldTest, PasteGoesThroughTheFieldsOwnRulesAsTypingDoes) {
         {"letters on the number pad", KeyboardType::NumberPad, 20, "100", {3, 0}, "0a", false, "100"},
         {"digits on the number pad", KeyboardType::NumberPad, 20, "100", {3, 0}, "00", true, "10000"},
         {"Chinese on the ASCII keyboard", KeyboardType::ASCIICapable, 20, "ab", {2, 0}, "中", false, "ab"},
-        {"a line end on the ASCII keyboard (its return key)",
+        // A one-line field takes a paste without its line ends, and judges it so.
+        {"a number copied with its line end",
+         KeyboardType::NumberPad,
+         11,
+         "",
+         {0, 0},
+         "13800138000\n",
+         true,
+         "13800138000",
+         "13800138000"},
+        {"line ends within and around, on the ASCII keyboard",
          KeyboardType::ASCIICapable,
          20,
          "ab",
          {2, 0},
-         "c\n",
+         "\r\nc\nd\r",
          true,
-         "abc\n"},
+         "abcd",
+         "cd"},
+        {"over the length cap, line end and all: refused whole",
+         KeyboardType::Default,
+         11,
+         "1380013800",
+         {10, 0},
+         "12\n",
+         false,
+         "1380013800"},
+        {"line ends alone change nothing, not even the selection",
+         KeyboardType::Default,
+         20,
+         "ab",
+         {0, 2},
+         "\n",
+         false,
+         "ab"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,8 +360,9 @@ TEST_F(TextFieldTest, PasteGoesThroughTheFieldsOwnRulesAsTypingDoes) {
         ASSERT_FALSE(guard->calls.empty());
         EXPECT_EQ(guard->calls.back().location, c.selection.location);
         EXPECT_EQ(guard->calls.back().length, c.selection.length);
-        EXPECT_EQ(guard->calls.back().replacement, c.pasted);
-        EXPECT_EQ(field->selectedRange().location, c.selection.location + base::utf16::length(c.pasted));
+        const std::string& seen = c.seen.empty() ? c.pasted : c.seen;
+        EXPECT_EQ(guard->calls.back().replacement, seen);
+        EXPECT_EQ(field->selectedRange().location, c.selection.location + base::utf16::length(seen));
         EXPECT_EQ(field->selectedRange().length, 0u);
     }
 }
@@ -386,12 +427,15 @@ TEST_F(TextFieldTest, ATouchOnAnEditingFieldPlacesTheCaretAndADragSelects) {
             // The text starts at the field's left edge: nothing of it is left of the start.
             if (units == 0 && off < 0) continue;
             field->setSelectedRange({3, 0});
+            // A tap of its own, not the second of a double tap.
+            driver.advance(1);
             driver.tapAt({x + off, y});
             EXPECT_EQ(field->selectedRange().location, units) << "at " << units << off;
             EXPECT_EQ(field->selectedRange().length, 0u);
         }
     }
     // Past either end of the text: its ends.
+    driver.advance(1);
     driver.tapAt({field->frame().maxX() - 2, y});
     EXPECT_EQ(field->selectedRange().location, 6u);
     // A drag from one boundary to another selects between them, whichever way it goes.
@@ -402,6 +446,7 @@ TEST_F(TextFieldTest, ATouchOnAnEditingFieldPlacesTheCaretAndADragSelects) {
     EXPECT_EQ(field->selectedRange().location, 1u);
     EXPECT_EQ(field->selectedRange().length, 4u);
     EXPECT_EQ(field->selectedTextForCopy(), "资😀a");
+    driver.advance(1);
     id = driver.touchDown({at5, y});
     driver.touchMove(id, {at1, y});
     driver.touchUp(id, {at1, y});

@@ -191,6 +191,39 @@ TEST_F(RefreshTest, PullsAndFlicksWithSpeedTriggerAsBeforeAndAGlideLoadsOnlyAnAu
     EXPECT_EQ(headerRuns, 1);
 }
 
+// The pull-up's next page comes however soon: before the content moved, while it still springs
+// back onto the strip, or once it rests there. The page's first row comes in where the strip was
+// (or, caught mid-spring, lower still), and the content stays there rather than springing back
+// over the new rows. A page without rows leaves the content resting on its end.
+TEST_F(RefreshTest, ANextPageShowsItsFirstRowWhereTheStripWasHoweverSoonItLands) {
+    const double rows = 2000, view = list->bounds().height();
+    for (double after : {0.0, 1.0 / 60, 0.05, 0.1, 0.2, 1.0}) {
+        SCOPED_TRACE(after);
+        list->setContentSize({375, rows});
+        list->setContentOffset(list->maxContentOffset());
+        const double end = list->contentOffset().y;
+        pull(-200);
+        ASSERT_TRUE(footer->isRefreshing());
+        advance(after);
+        // The page lands as a list lands it: its strip ends, then the rows come.
+        footer->endRefreshing();
+        list->setContentSize({375, rows + 600});
+        advance(2);
+        EXPECT_FALSE(list->isDecelerating());
+        const double y = list->contentOffset().y;
+        EXPECT_GE(y, end + ui::RefreshFooter::height - 0.5) << "the old rows came back over the new";
+        EXPECT_LT(rows, y + view) << "the first new row is out of sight";
+    }
+    // The last page brought nothing: the content comes back onto its end.
+    list->setContentSize({375, rows});
+    list->setContentOffset(list->maxContentOffset());
+    pull(-200);
+    advance(0.05);
+    footer->endRefreshing();
+    advance(2);
+    EXPECT_EQ(list->contentOffset().y, list->maxContentOffset().y);
+}
+
 TEST_F(RefreshTest, UnderACompleteTableOnlyRowsCountAsItems) {
     class Rows : public ui::TableViewDataSource {
     public:

@@ -72,7 +72,7 @@ void AppTest::SetUp() {
     // Nothing of an earlier test of this process: its cookies (a session at its service) go too.
     net::CookieStore::shared().clearAll();
 
-    service = std::make_unique<testsupport::TestService>();
+    service = std::make_unique<testsupport::TestService>(serviceOptions);
     auto& settings = base::Settings::shared();
     settings.clearOverrides();
     settings.setOverride("serviceHost", service->baseUrl());

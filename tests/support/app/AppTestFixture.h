@@ -2,6 +2,7 @@
 // The whole app against the stand-in service in-process: a fresh data folder, the manual clock,
 // fake push, sharing and telephone services, and the application launched as the hosts launch it.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ protected:
     // A user default as text ("" when missing or not a string).
     static std::string defaultsText(const std::string& key);
 
+    // Changes the stand-in's options before SetUp starts it (a test sets it in its constructor).
+    std::function<void(service::Options&)> serviceOptions;
     std::unique_ptr<testsupport::TestService> service;
     std::unique_ptr<testsupport::ManualClockScope> clock;
     testsupport::UiDriver driver;

@@ -476,6 +476,31 @@ std::vector<Driver> all() {
     return d;
 }
 
+// The words of an outcome not known, by driver: what was sent and where to see how it went (the
+// screen titled so), as the user reads them.
+const std::map<std::string, std::string>& unknownWords() {
+    static const std::map<std::string, std::string> words = {
+        {"RegistrationSubmit", "网络异常，注册结果暂未确认，请稍后用该手机号登录试试"},
+        {"ResetPasswordSubmit", "网络异常，密码重置结果暂未确认，请稍后用新密码登录试试"},
+        {"NewLoginPassword", "网络异常，登录密码修改结果暂未确认，请稍后用新密码登录试试"},
+        {"NewPayPassword", "网络异常，支付密码设置结果暂未确认，请稍后到“安全设置”查看"},
+        {"EmailBinding", "网络异常，邮箱绑定结果暂未确认，请稍后到“个人信息”查看"},
+        {"UserName", "网络异常，用户名设置结果暂未确认，请稍后到“个人信息”查看"},
+        {"AddAddress", "网络异常，收货地址保存结果暂未确认，请稍后到“地址”查看"},
+        {"EditAddress", "网络异常，收货地址保存结果暂未确认，请稍后到“地址”查看"},
+        {"DeleteAddress", "网络异常，收货地址保存结果暂未确认，请稍后到“地址”查看"},
+        {"RealNameCertification", "网络异常，实名认证结果暂未确认，请稍后到“个人信息”查看"},
+        {"BindCard", "网络异常，绑卡结果暂未确认，请稍后到“银行卡”查看"},
+        {"BindCardOtherCompany", "网络异常，绑卡结果暂未确认，请稍后到“银行卡”查看"},
+        {"RechargePay", "网络异常，充值结果暂未确认，请稍后到“交易记录”查看"},
+        {"WithdrawCommit", "网络异常，提现结果暂未确认，请稍后到“交易记录”查看"},
+        {"Purchase", "网络异常，投资结果暂未确认，请稍后到“交易记录”查看"},
+        {"TransferPurchase", "网络异常，购买结果暂未确认，请稍后到“交易记录”查看"},
+        {"UseExperienceMoney", "网络异常，体验金使用结果暂未确认，请稍后到“我的红包”查看"},
+    };
+    return words;
+}
+
 } // namespace
 
 const std::vector<Driver>& drivers() {
@@ -486,6 +511,9 @@ const std::vector<Driver>& drivers() {
         for (const roads::SendingRoad* road : roads::all())
             for (auto& driver : made)
                 if (driver.road == road) out.push_back(driver);
+        for (auto& driver : out)
+            if (auto it = unknownWords().find(driver.name); it != unknownWords().end())
+                driver.unknown = it->second;
         return out;
     }();
     return ordered;

@@ -6,6 +6,7 @@
 // it checks; a sweep's fixture is the Host the drivers act through.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ struct Driver {
     std::function<void(Host&)> act;
     // The same action once more, when it differs from `act`.
     std::function<void(Host&)> again = nullptr;
+    // What the user is told when the road's outcome is not known (it left, and no whole answer
+    // came): what was sent, and where to see how it went. None for a road that sending again does
+    // no harm: its outcome not known is told as any failure.
+    std::optional<std::string> unknown = std::nullopt;
 };
 
 // One driver for every road of roads::all(), in its order.
