@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -122,6 +123,9 @@ struct PageHelper::Impl {
     pid_t pid{0};
     int socket{-1};
     std::string path;
+    // The helper's CPU time when its page began, and what the last page took of it.
+    double cpuAtStart{0};
+    std::atomic<double> lastPageCpu{0};
 
     void run();
     std::pair<std::shared_ptr<const PageAnswer>, PageEnd> serve(Job& job);
@@ -169,6 +173,10 @@ std::string PageHelper::helperPath() {
     if (isExecutable(BREVANTO_PAGE_HELPER_BUILT)) return BREVANTO_PAGE_HELPER_BUILT;
 #endif
     return "";
+}
+
+double PageHelper::lastPageCpuSeconds() const {
+    return impl_->lastPageCpu;
 }
 
 bool PageHelper::pageAtWork() const {
@@ -222,6 +230,7 @@ void PageHelper::Impl::run() {
             }
         }
         auto [answer, how] = serve(*job);
+        if (pid != 0) lastPageCpu = helperCpuSeconds(pid) - cpuAtStart;
         {
             std::lock_guard lock(mutex);
             current.reset();
@@ -341,11 +350,13 @@ bool PageHelper::Impl::start(const std::string& path, const Limits& limits) {
 
 void PageHelper::Impl::setLimits(const Limits& limits) {
     const pid_t child = pid;
-    // Whole seconds of CPU time past what the helper used so far, a second after its own timer.
+    // Whole seconds of CPU time past what the helper used so far, at least half a second after its
+    // own timer: the kernel ends a helper that does not keep to its timer.
+    const double used = helperCpuSeconds(child);
+    cpuAtStart = used;
     rlimit cpu{};
     if (::prlimit(child, RLIMIT_CPU, nullptr, &cpu) == 0) {
-        const double used = helperCpuSeconds(child);
-        cpu.rlim_cur = rlim_t(std::ceil(used + limits.cpuSeconds)) + 1;
+        cpu.rlim_cur = rlim_t(std::ceil(used + limits.cpuSeconds + 0.5));
         if (cpu.rlim_max != RLIM_INFINITY && cpu.rlim_cur > cpu.rlim_max) cpu.rlim_cur = cpu.rlim_max;
         ::prlimit(child, RLIMIT_CPU, &cpu, nullptr);
     }
@@ -368,8 +379,11 @@ PageEnd PageHelper::Impl::end(bool kill) {
     if (child == 0) return PageEnd::Failed;
     if (kill) ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    lastPageCpu = seconds(usage.ru_utime) + seconds(usage.ru_stime) - cpuAtStart;
     ::close(socket);
     socket = -1;
     pid = 0;

@@ -4,13 +4,13 @@
 // the process's pages one at a time and is started again when it ended; a thread of the platform
 // hands it each page and reads its answer, and the answer lands on the main thread.
 //
-// The kernel holds each page to its limits: the helper's CPU time (a CPU-time timer the helper arms
-// for each page, and RLIMIT_CPU set on it from outside a second later), its address space
-// (RLIMIT_AS: what it holds between pages and the page's memory on top; a sanitizer build's
-// runtime reserves the address space up front and bounds the helper's resident memory instead),
-// and a time on the clock after which the helper is killed. An answer past kMaxAnswerBytes is not
-// read. A helper past any of them, or ended any other way, answers nothing: the page is not shown.
-// A page given up (a newer page, the view gone) while the helper works on it ends the helper.
+// The kernel holds each page to its limits: the helper's CPU time (a CPU-time timer the helper
+// arms for each page, and RLIMIT_CPU set on it from outside half a second to a second and a half
+// later), its address space (RLIMIT_AS: what it holds between pages and the page's memory on top;
+// a sanitizer build's runtime reserves the address space up front and bounds the helper's resident
+// memory instead), and a time on the clock after which the helper is killed. An answer past kMaxAnswerBytes
+// is not read. A helper past any of them, or ended any other way, answers nothing: the page is not shown. A
+// page given up (a newer page, the view gone) while the helper works on it ends the helper.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -68,6 +68,9 @@ public:
     static std::string helperPath();
     // Whether the helper is at work on a page.
     bool pageAtWork() const;
+    // The CPU time the helper spent on the last page it ended or answered, in seconds (its limit
+    // shows there).
+    double lastPageCpuSeconds() const;
 
     struct Impl;
 

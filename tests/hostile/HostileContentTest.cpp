@@ -298,6 +298,11 @@ TEST_F(HostileContent, PagesPastTheHelpersLimitsAreNotShownAndLoseNothingElse) {
             EXPECT_NE(web->wvMainWeb->pageEnd(), web::PageEnd::Shown);
         else
             EXPECT_EQ(web->wvMainWeb->pageEnd(), c.end);
+        // Ended at its CPU time, not at the kernel's whole seconds after it.
+        if (c.end == web::PageEnd::CpuLimit) {
+            EXPECT_GE(web::PageHelper::shared().lastPageCpuSeconds(), 0.25);
+            EXPECT_LT(web::PageHelper::shared().lastPageCpuSeconds(), 0.7);
+        }
         EXPECT_TRUE(web->wvMainWeb->visibleText().empty());
         EXPECT_EQ(web->wvMainWeb->failureMessage(), kTooLarge);
         EXPECT_TRUE(driver.hasText(kTooLarge));
@@ -361,10 +366,11 @@ TEST_F(HostileContent, APageLeftWhileItIsLaidOutEndsItsWork) {
 
 // The limits the app holds the helper to from outside, each met by a helper that misbehaves so
 // (a stand-in program named by the setting "pageHelper"): one that never answers is ended at the
-// page's time, one that announces an answer past kMaxAnswerBytes is ended before a byte of it is
-// read, one whose answer is not one is ended, and a helper that is not there is none. The page is
-// not shown and says it was too large; the next page is laid out by the helper of the build, and a
-// text longer than a page is given it as far as a page goes.
+// page's time, one that spins without a CPU-time timer of its own is ended by the kernel at the
+// whole second past the page's CPU time, one that announces an answer past kMaxAnswerBytes is ended before a
+// byte of it is read, one whose answer is not one is ended, and a helper that is not there is none. The page
+// is not shown and says it was too large; the next page is laid out by the helper of the build, and a text
+// longer than a page is given it as far as a page goes.
 TEST(HostilePageHelpers, AHelperPastTheAppsLimitsIsEndedAndThePageNotShown) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("brevanto-helpers-" + std::to_string(::getpid()));
@@ -381,9 +387,11 @@ TEST(HostilePageHelpers, AHelperPastTheAppsLimitsIsEndedAndThePageNotShown) {
         const char* name;
         std::string helper;
         web::PageEnd end;
+        double seconds{0.5}; // the page's time on the clock
     };
     const std::vector<Case> cases = {
         {"never answers", program("silent", ready + "exec sleep 60"), web::PageEnd::Deadline},
+        {"spins", program("spins", ready + "while :; do :; done"), web::PageEnd::CpuLimit, 10},
         {"announces 2 GB", program("huge", ready + "printf '\\377\\377\\377\\177'; exec sleep 60"),
          web::PageEnd::AnswerTooLarge},
         {"answers what is no answer",
@@ -392,9 +400,10 @@ TEST(HostilePageHelpers, AHelperPastTheAppsLimitsIsEndedAndThePageNotShown) {
         {"is not there", (dir / "missing").string(), web::PageEnd::NoHelper},
     };
     auto& settings = base::Settings::shared();
-    settings.setOverride("pageSeconds", 0.5);
+    settings.setOverride("pageCpuSeconds", 0.01);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        settings.setOverride("pageSeconds", c.seconds);
         settings.setOverride("pageHelper", c.helper);
         auto view = std::make_shared<web::HtmlView>(gfx::Rect{0, 0, 375, 600});
         view->loadHTMLString("<p>页面</p>", "");
