@@ -10,6 +10,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
+#include "base/Sanitizers.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "net/CookieStore.h"
@@ -77,6 +78,13 @@ void AppTest::SetUp() {
     settings.clearOverrides();
     settings.setOverride("serviceHost", service->baseUrl());
     settings.setOverride("caFile", testsupport::TestService::caFile());
+    // The sanitizer's build runs the page engine several times slower than the app's: the page
+    // helper's limits grow with it, so that a page within the budgets is still shown (tests that
+    // want a limit met set theirs).
+    if (BREVANTO_ASAN) {
+        settings.setOverride("pageCpuSeconds", 20.0);
+        settings.setOverride("pageSeconds", 60.0);
+    }
 
     clock = std::make_unique<testsupport::ManualClockScope>();
     ui::Application::shared().reset();
