@@ -716,7 +716,7 @@ void HttpClient::sendWith(Method method, const std::string& url, const Fields& p
 }
 
 void HttpClient::upload(const std::string& url, const Multipart& body, ProgressHandler onProgress,
-                        SuccessHandler onSuccess, FailureHandler onFailure) {
+                        SuccessHandler onSuccess, FailureHandler onFailure, const Fields& headers) {
     auto handlers = std::make_shared<Handlers>();
     handlers->onSuccess = std::move(onSuccess);
     handlers->onFailure = std::move(onFailure);
@@ -743,7 +743,8 @@ void HttpClient::upload(const std::string& url, const Multipart& body, ProgressH
     }
     curl_easy_setopt(t->easy, CURLOPT_MIMEPOST, t->mime);
     t->sendsBody = true;
-    t->headers = curl_slist_append(nullptr, "Expect:");
+    t->headers = curl_slist_append(headerList(headers), "Expect:");
+    t->headersWithoutBody = headerList(headers);
     curl_easy_setopt(t->easy, CURLOPT_HTTPHEADER, t->headers);
     t->progressSide = Transfer::Side::Upload;
     t->onProgress = progressPoster(handlers);

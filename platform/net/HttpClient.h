@@ -194,12 +194,13 @@ public:
                       std::vector<base::ListPath> lists, ListSuccessHandler onSuccess,
                       FailureHandler onFailure, Connection connection = Connection::Reused);
 
-    // Multipart POST of `body` to `url` (used as it is). `onProgress` gets the fraction of the body
-    // sent, on the main thread, ending with 1.0 once it is all sent. Exactly one of the completion
-    // handlers runs, on the main thread, after the last progress report. An upload goes on a
-    // connection of its own (Connection::Own): what it sends is stored at the service.
+    // Multipart POST of `body` to `url` (used as it is), with `headers` as send() sends them.
+    // `onProgress` gets the fraction of the body sent, on the main thread, ending with 1.0 once it
+    // is all sent. Exactly one of the completion handlers runs, on the main thread, after the last
+    // progress report. An upload goes on a connection of its own (Connection::Own): what it sends
+    // is stored at the service.
     void upload(const std::string& url, const Multipart& body, ProgressHandler onProgress,
-                SuccessHandler onSuccess, FailureHandler onFailure);
+                SuccessHandler onSuccess, FailureHandler onFailure, const Fields& headers = {});
 
     // GET of `url` stored as a file in `folder`, which must lie inside the data folder (or be it;
     // a relative folder is taken inside the data folder). The file name is the one the response

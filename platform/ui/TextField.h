@@ -77,6 +77,10 @@ public:
     Drawn<gfx::TextAlignment> textAlignment{this, gfx::TextAlignment::Left};
     Drawn<BorderStyle> borderStyle{this, BorderStyle::None};
     Drawn<bool> secureTextEntry{this, false};
+    // What the text is, beyond how it is shown: a one-time code is a secret though it shows as
+    // typed.
+    enum class ContentType { Unspecified, OneTimeCode };
+    ContentType textContentType{ContentType::Unspecified};
     KeyboardType keyboardType{KeyboardType::Default};
     ReturnKeyType returnKeyType{ReturnKeyType::Default};
     Drawn<ViewMode> clearButtonMode{this, ViewMode::Never};

@@ -196,14 +196,12 @@ void MyInformationVC::requestMyInformationData() {
                 if (self->progressHud) self->progressHud->hide(true, 0.5);
             },
             [self](int64_t code, const std::string& message) {
-                // The service's words in the overlay; a refusal without words as a toast; an answer
-                // dropped because its session ended only lets the overlay go.
-                if (message.empty()) {
+                // The failure's words in the overlay for a moment (none when it brought none); an
+                // answer dropped because its session ended only lets the overlay go.
+                if (code == BaseRequest::kAnswerDropped)
                     self->hideLoading();
-                    self->showFailure(code, message);
-                } else {
+                else
                     self->showBriefly(message);
-                }
                 self->refreshHeader->endRefreshing();
             });
 }

@@ -19,6 +19,18 @@ void MyModifyVerificationEmailVC::viewDidLoad() {
     setUpView();
 }
 
+void MyModifyVerificationEmailVC::openForAccountPhone(BaseViewController& from, const std::string& type) {
+    from.withAccountRecord([weak = from.weakSelf(), type] {
+        auto screen = weak.lock();
+        if (!screen) return;
+        auto step = std::make_shared<MyModifyVerificationEmailVC>();
+        step->strTypeVC = type;
+        step->strPhone = AccountRecord::phone();
+        step->strNavtitle = "手机验证";
+        screen->qxPushViewController(step, true);
+    });
+}
+
 std::string MyModifyVerificationEmailVC::sentTip() const {
     return "验证码已发送至" + (isEmailMode() ? strEmail : strPhone) + "，请注意查收";
 }
@@ -56,6 +68,7 @@ void MyModifyVerificationEmailVC::setUpView() {
     tfInput = std::make_shared<ui::TextField>(gfx::Rect{15, 0, w - 95, 42});
     tfInput->textAlignment = gfx::TextAlignment::Left;
     tfInput->placeholder = "请输入验证码";
+    tfInput->textContentType = ui::TextField::ContentType::OneTimeCode;
     tfInput->textColor = theme::kTextHint;
     tfInput->font = gfx::Font::systemFont(14);
     tfInput->keyboardType = ui::KeyboardType::ASCIICapable;

@@ -43,6 +43,11 @@ public:
 
     bool isEmailMode() const { return strNavtitle == kEmailTitle; }
 
+    // Opens the SMS step ("手机验证") for a new `type` password ("trade" or "login") from `from`,
+    // texting the account's phone: pushed once the account record of the session is in
+    // (BaseViewController::withAccountRecord).
+    static void openForAccountPhone(BaseViewController& from, const std::string& type);
+
     void checkTfValuesWithChangeBtnStatus();
     bool checkGetCodeCondition();
     void btnClickCommit();

@@ -1,6 +1,5 @@
 #include "MySecuritySettingVC.h"
 
-#include "AccountRecord.h"
 #include "AddCustomCell.h"
 #include "LLLockViewController.h"
 #include "MyGestureManageVC.h"
@@ -63,11 +62,7 @@ void MySecuritySettingVC::didSelectRowAtIndexPath(ui::TableView&, const ui::Inde
         }
         return;
     }
-    auto step = std::make_shared<MyModifyVerificationEmailVC>();
-    step->strTypeVC = title == "支付密码" ? "trade" : "login";
-    step->strPhone = AccountRecord::phone();
-    step->strNavtitle = "手机验证";
-    qxPushViewController(step, true);
+    MyModifyVerificationEmailVC::openForAccountPhone(*this, title == "支付密码" ? "trade" : "login");
 }
 
 void MySecuritySettingVC::clickedButtonAtIndex(ui::AlertView&, int buttonIndex) {

@@ -58,6 +58,7 @@ void NewPwdVC::setUpView() {
     vTop = top;
 
     auto code = addField(top, 0, w - 140, "请输入短信验证码");
+    code->textContentType = ui::TextField::ContentType::OneTimeCode;
     code->keyboardType = ui::KeyboardType::NumberPad;
     tfCode = code;
     auto codeButton =

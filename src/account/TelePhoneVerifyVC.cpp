@@ -30,6 +30,7 @@ void TelePhoneVerifyVC::setUpView() {
         if (auto self = weak.lock()) self->configBtnStatus();
     });
     sms->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+    sms->textContentType = ui::TextField::ContentType::OneTimeCode;
     tfSms = sms;
 
     auto code =

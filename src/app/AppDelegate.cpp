@@ -9,6 +9,7 @@
 #include "LoginVC.h"
 #include "MainTabBarVC.h"
 #include "QXStatus/QXNetWorkStatus.h"
+#include "SessionScreens.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
@@ -50,6 +51,8 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const base::V
     LoginVC::registerLoginPage();
     // The funds screens open a product's detail, which stands a floor above them.
     InvestDetailVC::registerProductDetail();
+    // The screens drawn for a session leave with it.
+    SessionScreens::follow();
 
     QXNetWorkStatus::sharedNetWorkStatus();
     ApplicationUtil::sharedApplicationUtil().registerNotification();

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "AccountRecord.h"
+#include "AccountRequest.h"
 #include "AppImages.h"
 #include "BaseRequest.h"
+#include "SessionKeys.h"
 #include "SharedConstants.h"
 #include "Theme.h"
 #include "UnknownOutcome.h"
@@ -22,6 +25,7 @@
 #include "ui/ProgressHUD.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
+#include "ui/TextField.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -47,7 +51,8 @@ void styleAsToast(ui::ProgressHUD& hud, const std::string& message) {
     hud.opacity = 0.5;
     hud.removeFromSuperViewOnHide = true;
 }
-std::shared_ptr<ui::ProgressHUD> toastOn(const std::shared_ptr<ui::View>& onView, const std::string& message) {
+std::shared_ptr<ui::ProgressHUD> toastOn(const std::shared_ptr<ui::View>& onView,
+                                         const std::string& message) {
     auto hud = ui::ProgressHUD::showHUDAddedTo(onView, true);
     styleAsToast(*hud, message);
     hud->hide(true, 1.5);
@@ -60,7 +65,12 @@ BaseViewController::~BaseViewController() = default;
 
 void BaseViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
+    drawnUnder_ = UserManager::storedSession();
     configUI();
+}
+
+bool BaseViewController::drawnUnderAnotherSession() const {
+    return drawnUnder_ != UserManager::storedSession();
 }
 
 void BaseViewController::configUI() {
@@ -147,8 +157,8 @@ void BaseViewController::showFailure(int64_t code, const std::string& message) {
     toastOn(view(), message);
 }
 
-std::shared_ptr<ui::ProgressHUD> BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onView,
-                                                                       const std::string& message) {
+std::shared_ptr<ui::ProgressHUD>
+BaseViewController::showMessageOnView(const std::shared_ptr<ui::View>& onView, const std::string& message) {
     if (!onView || message.empty()) return nullptr;
     return toastOn(onView, message);
 }
@@ -310,6 +320,39 @@ bool BaseViewController::afterDelayOnce(const std::string& name, double seconds,
         fn();
     });
     return true;
+}
+
+void BaseViewController::withAccountRecord(std::function<void()> road) {
+    if (!sessionStored() || AccountRecord::isCurrent()) {
+        road();
+        return;
+    }
+    showLoading("");
+    const auto ticket = AccountRecord::ask();
+    auto self = std::static_pointer_cast<BaseViewController>(sharedController());
+    AccountRequest(ticket).getAccountDataWithDict(
+        base::Value::object(),
+        [self, ticket, road = std::move(road)](const base::Value& result) {
+            self->hideLoading();
+            AccountRecord::storeAnswer(ticket, result);
+            if (!self->isClosed() && self->isTopOfStack()) road();
+        },
+        [self](int64_t code, const std::string& message) {
+            self->hideLoading();
+            self->showFailure(code, message);
+        });
+}
+
+void BaseViewController::emptySecretFields(ui::View& view) {
+    if (auto field = dynamic_cast<ui::TextField*>(&view);
+        field &&
+        (field->secureTextEntry || field->textContentType == ui::TextField::ContentType::OneTimeCode) &&
+        !field->text().empty()) {
+        field->setText("");
+        field->sendActionsForControlEvents(ui::EditingChanged);
+    }
+    for (const auto& sub : view.subviews())
+        emptySecretFields(*sub);
 }
 
 bool BaseViewController::isTopOfStack() const {

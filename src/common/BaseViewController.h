@@ -108,6 +108,19 @@ public:
     // tap only from there, not while one pushed on top is still sliding in.
     bool isTopOfStack() const;
 
+    // Whether this screen was drawn under a stored session (or none) that has been replaced since (a
+    // login, a logout, the lock screen's lock-out): what it shows and holds is that session's.
+    bool drawnUnderAnotherSession() const;
+
+    // Runs `road` once the account record of the current session is stored: at once when it is, or
+    // when nobody is logged in (the road goes where it goes for nobody); otherwise after loading
+    // it under the loading overlay, and then only while this screen is still the top of its stack.
+    // A failed load is told as the failure it is; the road is not taken.
+    void withAccountRecord(std::function<void()> road);
+
+    // Empties every secret field under `view`: the passwords and the one-time codes typed.
+    static void emptySecretFields(ui::View& view);
+
     // The weak handle that observers, timers and delayed calls of a screen keep.
     template <class T = BaseViewController> std::weak_ptr<T> weakSelf() {
         return std::dynamic_pointer_cast<T>(shared_from_this());
@@ -129,6 +142,8 @@ private:
     std::function<void()> reloadAfterUnknown_;
     // The outcomes not known that this screen has loaded after (UnknownOutcome::count()).
     uint64_t unknownOutcomesSeen_{0};
+    // The stored session this screen was drawn under (UserManager::storedSession()).
+    uint64_t drawnUnder_{0};
     base::NotificationCenter::Token needLoginObservation_;
     base::NotificationCenter::Token gestureSetObservation_;
 };

@@ -13,7 +13,6 @@
 #include "base/RunLoop.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
-#include "ui/TextField.h"
 
 namespace {
 
@@ -22,18 +21,6 @@ namespace {
 std::map<std::string, std::weak_ptr<Intent>>& namedIntents() {
     static auto* intents = new std::map<std::string, std::weak_ptr<Intent>>();
     return *intents;
-}
-
-// Empties every secret field (a password) under `view`: after an unknown outcome nothing may be
-// sent again from the same form.
-void clearSecretFields(ui::View& view) {
-    if (auto field = dynamic_cast<ui::TextField*>(&view);
-        field && field->secureTextEntry && !field->text().empty()) {
-        field->setText("");
-        field->sendActionsForControlEvents(ui::EditingChanged);
-    }
-    for (const auto& sub : view.subviews())
-        clearSecretFields(*sub);
 }
 
 // The key of a reload notification's information that says an outcome was not known.
@@ -72,9 +59,10 @@ bool Intent::begin(BaseViewController& step, const roads::SendingRoad& road, Int
 void Intent::answerAccepted(base::Value& payload) {
     if (state_ != State::Sending || !road_) return;
     const roads::SendingRoad& road = *road_;
-    IntentReading reading{.words = road.words == roads::Words::EnvelopeMessage ? base::text(payload, "message")
-                                   : road.words == roads::Words::Own           ? road.ownWords
-                                                                               : std::string(),
+    IntentReading reading{.words = road.words == roads::Words::EnvelopeMessage
+                                       ? base::text(payload, "message")
+                                   : road.words == roads::Words::Own ? road.ownWords
+                                                                     : std::string(),
                           .then = next_.end};
     if (next_.accepted) next_.accepted(payload, reading);
     if (reading.refusal) {
@@ -139,12 +127,13 @@ void Intent::outcomeUnknown() {
     unknownOutcome_ = true;
     UnknownOutcome::happened();
     if (hold_) hold_->hideOverlay();
-    // The secrets of the road (the trade password, typed on this step or one below it) go.
+    // The secrets of the road (the trade password, typed on this step or one below it) go: nothing
+    // may be sent again from the same form.
     if (auto stack = stack_.lock()) {
         for (const auto& screen : stack->viewControllers())
-            if (screen->isViewLoaded()) clearSecretFields(*screen->view());
+            if (screen->isViewLoaded()) BaseViewController::emptySecretFields(*screen->view());
     } else if (auto step = step_.lock(); step && step->isViewLoaded()) {
-        clearSecretFields(*step->view());
+        BaseViewController::emptySecretFields(*step->view());
     }
     BaseViewController::showMessageAboveAll(unknown_->message);
     // Every figure shown afterwards is the service's: the account record is asked for again, and the

@@ -1,8 +1,12 @@
 #include "BankCardScreen.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "BaseViewController.h"
 #include "CommonWebVC.h"
 #include "Theme.h"
+#include "UserManager.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -35,6 +39,22 @@ void openWithdrawInstruction(BaseViewController& screen) {
     web->setStrTitle("提现卡说明");
     web->setStrWebUrl("/appcontent/config/withdraw_desc.app");
     screen.qxPushViewController(web, true);
+}
+
+namespace {
+// The stored session whose last binding has no known outcome.
+std::optional<uint64_t>& notKnownUnder() {
+    static std::optional<uint64_t> session;
+    return session;
+}
+} // namespace
+
+bool lastBindingNotKnown() {
+    return notKnownUnder() == UserManager::storedSession();
+}
+
+void setLastBindingNotKnown(bool notKnown) {
+    notKnownUnder() = notKnown ? std::optional<uint64_t>(UserManager::storedSession()) : std::nullopt;
 }
 
 } // namespace BankCardScreen

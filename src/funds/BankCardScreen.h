@@ -17,4 +17,11 @@ std::shared_ptr<ui::TableView> setUp(BaseViewController& screen);
 // Opens the description of the withdrawal card over `screen`.
 void openWithdrawInstruction(BaseViewController& screen);
 
+// Whether the last binding the form sent for the stored session has no known outcome (it is on its
+// way, or its answer never came whole): until one is known, only the service's word says whether a
+// card is bound. The form marks it as it sends and clears it on an answer; another session's
+// binding says nothing of this one's card. Main thread only.
+bool lastBindingNotKnown();
+void setLastBindingNotKnown(bool notKnown);
+
 } // namespace BankCardScreen

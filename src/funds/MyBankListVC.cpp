@@ -18,10 +18,10 @@ MyBankListVC::~MyBankListVC() = default;
 void MyBankListVC::viewDidLoad() {
     SecondLevelViewController::viewDidLoad();
     setUpView();
+    // A list opened without a card asks for none, unless the last binding's outcome is not known:
+    // then the service's word decides.
+    servicesWord_ = BankCardScreen::lastBindingNotKnown();
     setUpDataSource();
-    reloadsAfterUnknownOutcomes([weak = weakSelf<MyBankListVC>()] {
-        if (auto self = weak.lock()) self->loadTheServicesWord();
-    });
 }
 
 void MyBankListVC::viewWillAppear(bool animated) {
@@ -79,26 +79,26 @@ void MyBankListVC::setUpDataSource() {
     auto self = std::static_pointer_cast<MyBankListVC>(sharedController());
     AccountRequest(cards_.ask())
         .getBankListWithDict(
-        base::Value::object(),
-        [self](const base::Value& result) {
-            self->hideLoading();
-            const base::Value& card = base::entry(result, "userBank");
-            // A reply for an older load may still arrive: the list holds one card at most.
-            self->arrBankList = base::Value::array();
-            if (base::isDictionary(card)) self->arrBankList.push_back(card);
-            // After a binding whose outcome was not known the service's word on whether a card is
-            // bound is the only word there is; an ordinary load keeps what the list was opened with.
-            if (self->servicesWord_ && self->isBind != base::isDictionary(card)) {
-                self->isBind = base::isDictionary(card);
-                self->showState();
-            }
-            self->servicesWord_ = false;
-            self->tbvBank->reloadData();
-        },
-        [self](int64_t code, const std::string& message) {
-            self->hideLoading();
-            self->showFailure(code, message);
-        });
+            base::Value::object(),
+            [self](const base::Value& result) {
+                self->hideLoading();
+                const base::Value& card = base::entry(result, "userBank");
+                // A reply for an older load may still arrive: the list holds one card at most.
+                self->arrBankList = base::Value::array();
+                if (base::isDictionary(card)) self->arrBankList.push_back(card);
+                // After a binding whose outcome was not known the service's word on whether a card is
+                // bound is the only word there is; an ordinary load keeps what the list was opened with.
+                if (self->servicesWord_ && self->isBind != base::isDictionary(card)) {
+                    self->isBind = base::isDictionary(card);
+                    self->showState();
+                }
+                self->servicesWord_ = false;
+                self->tbvBank->reloadData();
+            },
+            [self](int64_t code, const std::string& message) {
+                self->hideLoading();
+                self->showFailure(code, message);
+            });
 }
 
 void MyBankListVC::addBankSucess() {
@@ -113,9 +113,14 @@ void MyBankListVC::loadTheServicesWord() {
 }
 
 void MyBankListVC::btnClickAddBank() {
-    auto form = std::make_shared<MyBindBankVC>();
-    form->isTL = isTL;
-    qxPushViewController(form, true);
+    // The form shows the certified name and identity number of the session's record.
+    withAccountRecord([weak = weakSelf<MyBankListVC>()] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto form = std::make_shared<MyBindBankVC>();
+        form->isTL = self->isTL;
+        self->qxPushViewController(form, true);
+    });
 }
 
 std::shared_ptr<ui::TableViewCell> MyBankListVC::cellForRowAtIndexPath(ui::TableView& tableView,

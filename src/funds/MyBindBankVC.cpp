@@ -123,8 +123,16 @@ void MyBindBankVC::btnClickSave() {
                            .bankPhone = base::text(row(1, 2), "values")};
     // Back to the card list 2.0 s after the outcome; an outcome not known ends there too, with the
     // list loaded again.
-    binding_->go(*this, isTL ? roads::kCardBindingTL : roads::kCardBindingFY, card,
-                 {.end = {.after = 2.0, .run = [weak = weakSelf<MyBindBankVC>()] {
-                              if (auto screen = weak.lock()) screen->popVC();
-                          }}});
+    const bool before = BankCardScreen::lastBindingNotKnown();
+    BankCardScreen::setLastBindingNotKnown(true);
+    auto known = [] { BankCardScreen::setLastBindingNotKnown(false); };
+    const bool sent = binding_->go(*this, isTL ? roads::kCardBindingTL : roads::kCardBindingFY, card,
+                                   {.end = {.after = 2.0,
+                                            .run =
+                                                [weak = weakSelf<MyBindBankVC>()] {
+                                                    if (auto screen = weak.lock()) screen->popVC();
+                                                }},
+                                    .accepted = [known](base::Value&, IntentReading&) { known(); },
+                                    .refused = [known](int64_t, std::string&, IntentThen&) { known(); }});
+    if (!sent) BankCardScreen::setLastBindingNotKnown(before);
 }

@@ -113,6 +113,7 @@ void MyRechareVC::setUpView() {
     vBottom = bottom;
     auto code = std::make_shared<ui::TextField>(gfx::Rect{16, 0, w - 131, kFormRowHeight});
     code->placeholder = "请输入短信验证码";
+    code->textContentType = ui::TextField::ContentType::OneTimeCode;
     code->font = gfx::Font::systemFont(14);
     code->textColor = theme::kTextDark;
     code->keyboardType = ui::KeyboardType::NumberPad;

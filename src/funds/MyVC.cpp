@@ -44,9 +44,17 @@ base::Value menuRow(const char* icon, const char* title, const char* line) {
 
 // The app's own defaults keys: a phone text equal to one of them never becomes a prompt key.
 bool isOwnDefaultsKey(const std::string& key) {
-    static const std::array<const char*, 10> keys{
-        kDefaultsSessionId, kDefaultsUserToken, kDefaultsUserManager, kDefaultsUserAccount, kDefaultsUserInfo,
-        kDefaultsGesture,   kDefaultsCreate,    kDefaultsLock,        kDefaultsAlreadyAsk,  "tel"};
+    static const std::array<const char*, 11> keys{kDefaultsSessionId,
+                                                  kDefaultsUserToken,
+                                                  kDefaultsUserManager,
+                                                  kDefaultsUserAccount,
+                                                  kDefaultsUserInfo,
+                                                  AccountRecord::kDefaultsRecordSession,
+                                                  kDefaultsGesture,
+                                                  kDefaultsCreate,
+                                                  kDefaultsLock,
+                                                  kDefaultsAlreadyAsk,
+                                                  "tel"};
     for (const char* k : keys)
         if (key == k) return true;
     return false;
@@ -261,19 +269,24 @@ void MyVC::showAlert(Alert which) {
 
 void MyVC::rechargeCashTapped(MyRechargeCashCell::Action action) {
     if (!UserManager::sharedUserManager().checkLogin(sharedController())) return;
-    const base::Value& index = base::entry(dicResult.get(), "userIndex");
-    if (AccountRecord::exactText(index, "nameStatus") != "2") {
-        showAlert(Alert::RealName);
-        return;
-    }
-    if (AccountRecord::exactText(dicResult.get(), "userBank") != "1") {
-        showAlert(Alert::BankCard);
-        return;
-    }
-    if (action == MyRechargeCashCell::Action::Recharge)
-        qxPushViewController(std::make_shared<MyRechareVC>(), true);
-    else
-        qxPushViewController(std::make_shared<MyWithdrawVC>(), true);
+    // The gates read the session's record, loaded first when it is not in (a failed load is told
+    // as such, never as "not certified"); the screens they open read it too.
+    withAccountRecord([weak = weakSelf<MyVC>(), action] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!AccountRecord::isCertified()) {
+            self->showAlert(Alert::RealName);
+            return;
+        }
+        if (!AccountRecord::hasBankCard()) {
+            self->showAlert(Alert::BankCard);
+            return;
+        }
+        if (action == MyRechargeCashCell::Action::Recharge)
+            self->qxPushViewController(std::make_shared<MyRechareVC>(), true);
+        else
+            self->qxPushViewController(std::make_shared<MyWithdrawVC>(), true);
+    });
 }
 
 void MyVC::alertClicked(Alert alert, int buttonIndex) {
@@ -304,14 +317,18 @@ void MyVC::menuTapped(const std::string& title) {
     } else if (title == "我的红包") {
         qxPushViewController(std::make_shared<MyLuckyMoneyVC>(), true);
     } else if (title == "银行卡") {
-        if (AccountRecord::exactText(base::entry(dicResult.get(), "userIndex"), "nameStatus") != "2") {
-            showAlert(Alert::RealName);
-            return;
-        }
-        auto list = std::make_shared<MyBankListVC>();
-        list->isTL = AccountRecord::exactText(dicResult.get(), "checkBankCompanyType") == "tl";
-        list->isBind = AccountRecord::exactText(dicResult.get(), "userBank") == "1";
-        qxPushViewController(list, true);
+        withAccountRecord([weak = weakSelf<MyVC>()] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!AccountRecord::isCertified()) {
+                self->showAlert(Alert::RealName);
+                return;
+            }
+            auto list = std::make_shared<MyBankListVC>();
+            list->isTL = AccountRecord::topField("checkBankCompanyType") == "tl";
+            list->isBind = AccountRecord::hasBankCard();
+            self->qxPushViewController(list, true);
+        });
     } else if (title == "交易记录") {
         getArraccountLogConditions();
     } else if (title == "安全设置") {

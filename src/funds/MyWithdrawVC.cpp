@@ -205,18 +205,20 @@ void MyWithdrawVC::btnCash() {
         showMessage(refusal);
         return;
     }
-    auto step = std::make_shared<WithDrawPhoneIndentifyVC>();
-    step->withdrawal = Withdrawal{.money = {amount, text}, .tradePassword = password};
-    step->strPhone = AccountRecord::phone();
-    qxPushViewController(step, true);
+    // The code goes to the account's phone: the record of the session is in first.
+    withAccountRecord([weak = weakSelf<MyWithdrawVC>(),
+                       withdrawal = Withdrawal{.money = {amount, text}, .tradePassword = password}] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto step = std::make_shared<WithDrawPhoneIndentifyVC>();
+        step->withdrawal = withdrawal;
+        step->strPhone = AccountRecord::phone();
+        self->qxPushViewController(step, true);
+    });
 }
 
 void MyWithdrawVC::btnClickFindTradePwd() {
-    auto step = std::make_shared<MyModifyVerificationEmailVC>();
-    step->strTypeVC = "trade";
-    step->strPhone = AccountRecord::phone();
-    step->strNavtitle = "手机验证";
-    qxPushViewController(step, true);
+    MyModifyVerificationEmailVC::openForAccountPhone(*this, "trade");
 }
 
 bool MyWithdrawVC::textFieldShouldChangeCharacters(ui::TextField& field, base::utf16::Range range,

@@ -40,6 +40,7 @@ void WithDrawPhoneIndentifyVC::setUpView() {
     vBgWhite = band;
     auto code = std::make_shared<ui::TextField>(gfx::Rect{15, 0, w - 95, 42});
     code->placeholder = "请输入验证码";
+    code->textContentType = ui::TextField::ContentType::OneTimeCode;
     code->textColor = theme::kTextHint;
     code->font = gfx::Font::systemFont(14);
     code->keyboardType = ui::KeyboardType::NumbersAndPunctuation;

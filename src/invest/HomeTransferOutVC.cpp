@@ -1,6 +1,5 @@
 #include "HomeTransferOutVC.h"
 
-#include "AccountRecord.h"
 #include "BrevantoUITool.h"
 #include "HomeTranferToAvailableMoney.h"
 #include "HomeTransferToBankCard.h"
@@ -81,12 +80,7 @@ void HomeTransferOutVC::customSegment(CustomSegment&, int64_t selectChanged) {
 }
 
 void HomeTransferOutVC::forgetTradePwd() {
-    auto code = std::make_shared<MyModifyVerificationEmailVC>();
-    code->strTypeVC = "trade";
-    code->strNavtitle = "手机验证";
-    // The SMS mode sends its code to this number: the stored user's, "" when none is stored.
-    code->strPhone = AccountRecord::phone();
-    qxPushViewController(code, true);
+    MyModifyVerificationEmailVC::openForAccountPhone(*this, "trade");
 }
 
 void HomeTransferOutVC::submit() {}

@@ -1,6 +1,5 @@
 #include "InputTradePwdVC.h"
 
-#include "AccountRecord.h"
 #include "CommonTools.h"
 #include "Intent.h"
 #include "MyModifyVerificationEmailVC.h"
@@ -226,11 +225,7 @@ void InputTradePwdVC::btnForgetClick() {
 }
 
 void InputTradePwdVC::jumpTradePwd() {
-    auto step = std::make_shared<MyModifyVerificationEmailVC>();
-    step->strTypeVC = "trade";
-    step->strPhone = AccountRecord::phone();
-    step->strNavtitle = "手机验证";
-    qxPushViewController(step, true);
+    MyModifyVerificationEmailVC::openForAccountPhone(*this, "trade");
 }
 
 void InputTradePwdVC::tradeSuccess() {

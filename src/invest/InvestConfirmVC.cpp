@@ -221,6 +221,13 @@ void InvestConfirmVC::submitWithDict(const TypedAmount& amount) {
     // A second tap while the trade-password step is already on its way pushes nothing, and a
     // purchase on its way or accepted is not made again.
     if (!isTopOfStack() || !purchase || !purchase->isOpen()) return;
+    // Whether a pay password is set is the account record's word: the session's record is in first.
+    withAccountRecord([weak = weakSelf<InvestConfirmVC>(), amount] {
+        if (auto self = weak.lock()) self->openTradePassword(amount);
+    });
+}
+
+void InvestConfirmVC::openTradePassword(const TypedAmount& amount) {
     if (!checkJumpSetPayPwd()) return;
 
     const base::Value& info = base::entry(dictParm, "borrowInfo");
@@ -251,11 +258,7 @@ bool InvestConfirmVC::checkJumpSetPayPwd() {
 }
 
 void InvestConfirmVC::jumpSetPayPwd() {
-    auto step = std::make_shared<MyModifyVerificationEmailVC>();
-    step->strTypeVC = "trade";
-    step->strPhone = AccountRecord::phone();
-    step->strNavtitle = "手机验证";
-    qxPushViewController(step, true);
+    MyModifyVerificationEmailVC::openForAccountPhone(*this, "trade");
 }
 
 void InvestConfirmVC::jumpRechargeVC() {

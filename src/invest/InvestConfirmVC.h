@@ -47,6 +47,8 @@ public:
     void clearEnvelopeChoice();
     // Builds the tender for the amount typed and opens the trade-password step.
     void submitWithDict(const TypedAmount& amount);
+    // The trade-password step for `amount`, or the way to set a pay password first.
+    void openTradePassword(const TypedAmount& amount);
     // Whether a pay password is set; otherwise says so and opens the way to set one 2.0 s later
     // (once: while that way is waiting, further confirms are absorbed).
     bool checkJumpSetPayPwd();

@@ -189,6 +189,14 @@ void InvestDetailVC::requestMyInformationData() {
 }
 
 void InvestDetailVC::Buy() {
+    // The gates read the session's own record: a record not in yet is loaded first, never read as
+    // "not certified".
+    withAccountRecord([weak = weakSelf<InvestDetailVC>()] {
+        if (auto self = weak.lock()) self->buyPastTheGates();
+    });
+}
+
+void InvestDetailVC::buyPastTheGates() {
     std::weak_ptr<ui::AlertViewDelegate> delegate = weakSelf<InvestDetailVC>();
     if (!AccountRecord::isCertified()) {
         ui::AlertView::create("提示", kNoRealNameMessage, delegate, "取消", {"去实名认证"})->show();

@@ -58,6 +58,8 @@ public:
     void getDataSource();
     void requestMyInformationData();
     void Buy();
+    // The certification and card gates, then the purchase.
+    void buyPastTheGates();
     void showCalcul();
     void moreInfo();
     void configNavigationRightItemAsShare();

@@ -178,6 +178,13 @@ void InvestMoreInfoVC::endRefreshing() {
 }
 
 void InvestMoreInfoVC::Buy() {
+    // As on the detail: the session's own record decides, loaded first when it is not in.
+    withAccountRecord([weak = weakSelf<InvestMoreInfoVC>()] {
+        if (auto self = weak.lock()) self->buyPastTheGates();
+    });
+}
+
+void InvestMoreInfoVC::buyPastTheGates() {
     std::weak_ptr<ui::AlertViewDelegate> delegate = weakSelf<InvestMoreInfoVC>();
     if (!AccountRecord::isCertified()) {
         ui::AlertView::create("提示", InvestDetailVC::kNoRealNameMessage, delegate, "取消", {"去实名认证"})

@@ -64,6 +64,8 @@ public:
     void getDataSource();
     void getMoreData();
     void Buy();
+    // The certification and card gates, then the purchase.
+    void buyPastTheGates();
 
     void customSegment(CustomSegment& segment, int64_t selectChanged) override;
     void clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;

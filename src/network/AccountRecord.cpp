@@ -15,10 +15,6 @@ std::string exactText(const base::Value& v, const std::string& key) {
 
 namespace {
 
-// The defaults key that names the session the record was loaded under: a digest of its
-// "JSESSIONID" (the identifier itself is not written twice). It goes whenever a session ends.
-constexpr const char* kDefaultsRecordSession = "userInfoSession";
-
 std::string sessionDigest() {
     const std::string id = base::UserDefaults::standard().stringForKey(kDefaultsSessionId);
     return id.empty() ? std::string() : base::crypto::sha256Hex(id);
@@ -34,6 +30,10 @@ const base::Value& record() {
 }
 
 } // namespace
+
+bool isCurrent() {
+    return base::isDictionary(record());
+}
 
 base::Value stored() {
     return base::isDictionary(record()) ? record() : base::Value::object();

@@ -20,6 +20,13 @@
 
 namespace AccountRecord {
 
+// The defaults key that names the session the record was loaded under: a digest of its
+// "JSESSIONID" (the identifier itself is not written twice). It goes whenever a session ends; a
+// record stored without it (by an earlier version of the app) is no session's.
+inline constexpr const char* kDefaultsRecordSession = "userInfoSession";
+
+// Whether a record of the current session is stored.
+bool isCurrent();
 // The stored record of the current session, or an empty dictionary when it is not one.
 base::Value stored();
 // Replaces the record with an account-index result (a missing result removes the key), as the

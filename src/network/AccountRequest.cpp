@@ -201,6 +201,7 @@ void AccountRequest::getInviteAwardWithDict(const base::Value& dict, SuccessBloc
 
 void AccountRequest::getServerPhoneWithDict(const base::Value& dict, SuccessBlock onsuccess,
                                             FailureBlock andFail) {
+    answeredAlikeForEveryone();
     postForm("/appUserCorrelation/showPhone.app", dict, Payload::Result, std::move(onsuccess),
              std::move(andFail));
 }

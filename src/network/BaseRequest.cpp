@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "AccountRecord.h"
 #include "QXStatus/QXNetWorkStatus.h"
@@ -54,6 +55,12 @@ BaseRequest::TransferError noNetworkError() {
 
 BaseRequest::TransferError transferError(int64_t status, const net::Error& error) {
     return {status, "net", error.description};
+}
+
+// The session's field: the stored token, whenever a value is stored (the empty text included).
+void addSessionField(net::Fields& headers) {
+    const base::Value& token = base::UserDefaults::standard().objectForKey(kDefaultsUserToken);
+    if (!token.is_null()) headers.emplace_back("token", base::text(token));
 }
 
 } // namespace
@@ -155,12 +162,13 @@ void BaseRequest::sessionEnded() {
         sent->toldDropped = true;
         if (sent->intent) sent->intent->answerDropped();
     }
+    base::NotificationCenter::defaultCenter().post(kNotificationSessionEnded);
 }
 
-std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending() const {
+std::shared_ptr<BaseRequest::Sent> BaseRequest::noteSending(bool alikeForEveryone) const {
     auto sent = std::make_shared<Sent>();
     sent->epoch = BaseRequest::sessionEpoch();
-    sent->withSession = sessionStored();
+    sent->withSession = !alikeForEveryone && sessionStored();
     sent->intent = intent_;
     sent->ask = ask_;
     if (intent_) {
@@ -206,6 +214,7 @@ void BaseRequest::sendRequest(const std::string& url, const std::string& andMeto
                               const base::Value& andParameters, const base::Value& andHeaders,
                               FailHandler andFailHandler, const Sender& get, const Sender& post) {
     const std::string address = escapedUrl(url);
+    const bool alike = std::exchange(alike_, false);
     if (isOffline()) {
         if (andFailHandler) andFailHandler(std::nullopt, kNoNetworkCode, kNoNetworkMessage);
         return;
@@ -213,12 +222,11 @@ void BaseRequest::sendRequest(const std::string& url, const std::string& andMeto
 
     // Built now, on the main thread: a token stored later does not reach this request.
     net::Fields headers = fieldsOf(andHeaders);
-    const base::Value& token = base::UserDefaults::standard().objectForKey(kDefaultsUserToken);
-    if (!token.is_null()) headers.emplace_back("token", base::text(token));
+    addSessionField(headers);
     headers.emplace_back("deviceId", QXUtils::getUUIDString());
     headers.emplace_back("randomCode", QXUtils::generateRandomStringWithLength(10));
     headers.emplace_back("Request-From", "iOSApp");
-    auto sent = noteSending();
+    auto sent = noteSending(alike);
 
     const std::string method = lowered(andMetohd);
     auto onFailure = [andFailHandler, sent](int64_t status, const net::Error& error) {
@@ -357,7 +365,11 @@ void BaseRequest::upLoadFileWithUrl(const std::string& url, const std::vector<st
         }
         body.files.push_back({name, fileName, mimeType, std::move(jpeg)});
     }
-    auto sent = noteSending();
+    // The session goes with the photo as with a form: the service's cookie is not kept from one
+    // launch to the next, the stored token is.
+    net::Fields headers;
+    addSessionField(headers);
+    auto sent = noteSending(false);
     auto quietFailure = [withErrorHandler] {
         if (withErrorHandler) withErrorHandler({kAnswerDropped, "", ""});
     };
@@ -373,7 +385,8 @@ void BaseRequest::upLoadFileWithUrl(const std::string& url, const std::vector<st
         [withErrorHandler, sent, quietFailure](int64_t status, const net::Error& error) {
             if (sent->failureArrives(status, error, quietFailure)) return;
             if (withErrorHandler) withErrorHandler(transferError(status, error));
-        });
+        },
+        headers);
 }
 
 void BaseRequest::downloadFileWithUrl(const std::string& url, std::function<void(double)> withProcess,

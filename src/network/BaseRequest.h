@@ -11,7 +11,8 @@
 //     login, a 401 that ended it) is dropped whole: no success block, no "NotificationNeedLogin";
 //     the intent is told and the failure block gets (kAnswerDropped, "") — a failure that shows
 //     nothing. A request sent without a session is nobody's: no login, logout or 401 drops its
-//     answer (the home page asked before a login still shows).
+//     answer (the home page asked before a login still shows); so is one for what the service
+//     answers everyone alike, sent with a session or not (answeredAlikeForEveryone).
 //   - the load (base::NewestAsk, given at construction as a ticket): an answer that comes after a
 //     newer ask of the same load is dropped whole, no block at all running: the newer ask's own
 //     answer ends what the load began (its strip, its overlay).
@@ -99,7 +100,7 @@ public:
                        const base::Value& andHeaders, SuccessHandler withSuccessHandler,
                        FailHandler andFailHandler);
 
-    // Multipart POST to `url` (used unescaped, with none of the request headers): one part per
+    // Multipart POST to `url` (used unescaped, with the session's "token" field alone): one part per
     // path, in order, each under `name`, `fileName` and `mimeType`, holding the image re-encoded as
     // JPEG at quality 0.5. Progress, completion and error run on the main thread; with the network
     // state 0 the error handler runs at once.
@@ -116,6 +117,12 @@ public:
                              std::function<void(const TransferError& error)> withErrorHandler);
 
 protected:
+    // The next request sent through this object asks for what the service answers everyone alike
+    // (the home page, the product and transfer lists, the service telephone): its answer is
+    // nobody's, as if it had gone without a session, and lands whatever session began or ended
+    // while it was on its way.
+    void answeredAlikeForEveryone() { alike_ = true; }
+
     // What a wrapper's success block receives.
     enum class Payload { Result, WholeEnvelope };
     // How a wrapper departs from the common envelope handling.
@@ -156,12 +163,13 @@ private:
     void sendRequest(const std::string& url, const std::string& andMetohd, const base::Value& andParameters,
                      const base::Value& andHeaders, FailHandler andFailHandler, const Sender& get,
                      const Sender& post);
-    std::shared_ptr<Sent> noteSending() const;
+    std::shared_ptr<Sent> noteSending(bool alikeForEveryone) const;
     // The requests sent for an intent whose answers have not come yet.
     static std::vector<std::weak_ptr<Sent>>& onTheirWay();
 
     std::shared_ptr<RequestIntent> intent_;
     std::optional<base::NewestAsk::Ticket> ask_;
+    bool alike_{false};
 
 protected:
     // The photo wrappers' upload: the envelope read with the form rules; refusals, a missing network

@@ -64,6 +64,7 @@ void BenRequest::getExperienceMoneyPageWithDict(const base::Value& dict, ListSuc
 
 void BenRequest::getTenderListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                        FailureBlock andFailed) {
+    answeredAlikeForEveryone();
     postFormLists("/appBorrowTender/getTenderBorrows.app", dict, Payload::Result, {{"tenderBorrows"}},
                   std::move(onSuccess), std::move(andFailed));
 }
@@ -76,12 +77,14 @@ void BenRequest::getTenderDetailWithDict(const base::Value& dict, SuccessBlock o
 
 void BenRequest::getTenderRecordListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                              FailureBlock andFailed) {
+    answeredAlikeForEveryone();
     postFormLists("/appBorrowTender/getTenderBorrowRecord.app", dict, Payload::Result, {{"page"}},
                   std::move(onSuccess), std::move(andFailed));
 }
 
 void BenRequest::getBorrowConditionsWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                              FailureBlock andFailed) {
+    answeredAlikeForEveryone();
     postFormLists("/appUserAccount/borrowConditions.app", dict, Payload::Result, {{"borrowList"}},
                   std::move(onSuccess), std::move(andFailed));
 }
@@ -93,12 +96,14 @@ void BenRequest::getBorrowDetailWithDict(const base::Value& dict, SuccessBlock o
 
 void BenRequest::getTransferListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                          FailureBlock andFailed) {
+    answeredAlikeForEveryone();
     postFormLists("/appBorrowTender/appTransferList.app", dict, Payload::Result, {{"transferMap"}},
                   std::move(onSuccess), std::move(andFailed));
 }
 
 void BenRequest::getBorrowTransferDetailWithDict(const base::Value& dict, SuccessBlock onSuccess,
                                                  FailureBlock andFailed) {
+    answeredAlikeForEveryone();
     postForm("/appBorrowTender/getBorrowTransferDetail.app", dict, Payload::Result, std::move(onSuccess),
              std::move(andFailed));
 }
@@ -137,6 +142,7 @@ void BenRequest::resetPwdWithDict(const base::Value& dict, SuccessBlock onSucces
 
 void BenRequest::getTransferRecordListWithDict(const base::Value& dict, ListSuccessBlock onSuccess,
                                                FailureBlock andFailed) {
+    answeredAlikeForEveryone();
     postFormLists("/appBorrowTender/getTransferAutionByTransferId.app", dict, Payload::Result, {{"autoList"}},
                   std::move(onSuccess), std::move(andFailed));
 }

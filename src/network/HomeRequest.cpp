@@ -12,6 +12,7 @@ constexpr const char* kSectionKeys[] = {"latestBorrow", "noviceBorrows", "novice
 
 void HomeRequest::obtainHomePageWithDict(const base::Value& dict, HomeSuccessBlock onSuccess,
                                          FailureBlock andFail) {
+    answeredAlikeForEveryone();
     std::vector<base::ListPath> lists;
     for (const char* key : kSectionKeys)
         lists.push_back({key});

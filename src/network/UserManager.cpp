@@ -106,11 +106,22 @@ uint64_t UserManager::sessionEpoch() {
     return BaseRequest::sessionEpoch();
 }
 
+namespace {
+// See UserManager::storedSession(); main thread only.
+uint64_t storedSessions = 0;
+} // namespace
+
+uint64_t UserManager::storedSession() {
+    return storedSessions;
+}
+
 void UserManager::storeSession(const std::string& sessionId, const std::string& token) {
-    BaseRequest::sessionEnded();
     auto& defaults = base::UserDefaults::standard();
     defaults.setObject(kDefaultsSessionId, sessionId);
     defaults.setObject(kDefaultsUserToken, token);
+    ++storedSessions;
+    // Told with the new keys in place: what the screens make of the news reads them.
+    BaseRequest::sessionEnded();
 }
 
 void UserManager::logout() {

@@ -81,6 +81,10 @@ public:
     // Stores the keys of a session ("JSESSIONID" and "UserToken"; the login screen with the login's
     // answer, the lock screen with empty texts): either way the session of the epoch before ends.
     void storeSession(const std::string& sessionId, const std::string& token);
+    // The stored session's number: it changes whenever keys are stored (a login, a logout, the
+    // lock screen's lock-out). A 401 leaves it: the keys stay until one of those replaces them. What
+    // a screen shows belongs to the stored session it was drawn under.
+    static uint64_t storedSession();
 
     // Rebuild the models from a dictionary and store it (no sender in the app).
     void updateUserInfo(const base::Value& dict);

@@ -221,6 +221,30 @@ TEST_F(PersonalInformationTest, RowsFollowTheRecordAsTheServerSendsIt) {
     shot("email-bound");
 }
 
+// The service refuses the session; the user closes the login screen, and the screen's next load
+// fails: the rows it keeps lead by nothing of the refused session (its bound address opens no
+// screen of that address).
+TEST_F(PersonalInformationTest, OnceItsSessionIsRefusedTheRowsDecideNothingOnIt) {
+    auto profile = openProfile(TestService::kDemoPhone);
+    ASSERT_TRUE(profile);
+    answerRecordOnce({{"userEmail", "x@y.com"}, {"emailStatus", "2"}});
+    ASSERT_TRUE(pullToReload());
+    auto refused = service::Fault::withStatus(401);
+    refused.times = 1;
+    service->setFault(kAccountIndex, refused);
+    driver.pull(*profile->tbvInformation, 120);
+    auto login = waitForTop<LoginVC>(2.0);
+    ASSERT_TRUE(login) << "no login screen after the 401";
+    service->setFault(kAccountIndex, service::Fault::withStatus(500));
+    login->dismissVC();
+    ASSERT_TRUE(waitForTop<MyInformationVC>());
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(rowContent("邮箱"), "x@y.com");
+    tapRow("x@y.com");
+    EXPECT_FALSE(topAs<MyModifyEmailVC>()) << "the refused session's address decided the way";
+    EXPECT_TRUE(topAs<MyModifyNewEmailVC>());
+}
+
 TEST_F(PersonalInformationTest, AnUncertifiedUserCertifiesFromTheRowAndComesBackToTheMaskedName) {
     auto profile = openProfile(TestService::kNewUserPhone);
     ASSERT_TRUE(profile);
@@ -251,15 +275,24 @@ TEST_F(PersonalInformationTest, AnUncertifiedUserCertifiesFromTheRowAndComesBack
 TEST_F(PersonalInformationTest, AFailedLoadSaysSoInTheOverlayAndKeepsTheRows) {
     auto profile = openProfile(TestService::kDemoPhone);
     ASSERT_TRUE(profile);
-    auto fault = service::Fault::withBody(R"({"code":"1","message":"系统繁忙，请稍后再试"})");
-    fault.times = 1;
-    service->setFault(kAccountIndex, fault);
-    driver.pull(*profile->tbvInformation, 120);
-    ASSERT_TRUE(advanceUntil(0.3, [&] { return overlayText() == "系统繁忙，请稍后再试"; }));
-    EXPECT_EQ(rowContent("实名认证"), "张**");
-    driver.advance(0.6);
-    EXPECT_EQ(overlayText(), "");
-    EXPECT_FALSE(profile->refreshHeader->isRefreshing());
+    // The failure's words, or none: the overlay shows them for 0.5 s either way, never a toast.
+    for (const char* message : {"系统繁忙，请稍后再试", ""}) {
+        SCOPED_TRACE(message);
+        auto fault = service::Fault::withBody(base::Value{{"code", "1"}, {"message", message}}.dump());
+        fault.times = 1;
+        service->setFault(kAccountIndex, fault);
+        driver.pull(*profile->tbvInformation, 120);
+        ASSERT_TRUE(advanceUntil(0.3, [&] { return !profile->refreshHeader->isRefreshing(); }));
+        ASSERT_TRUE(profile->progressHud->isShowing());
+        EXPECT_EQ(profile->progressHud->mode(), ui::ProgressHUDMode::Indeterminate);
+        EXPECT_EQ(overlayText(), message);
+        EXPECT_EQ(rowContent("实名认证"), "张**");
+        driver.advance(0.6);
+        EXPECT_FALSE(profile->progressHud->isShowing());
+        for (const auto& hud : driver.findAll<ui::ProgressHUD>())
+            EXPECT_FALSE(hud->isShowing()) << "a toast: " << hud->labelText();
+        driver.advance(1.0);
+    }
 }
 
 TEST_F(PersonalInformationTest, AnAlbumPhotoIsKeptUploadedAndShownFromTheServiceHost) {

@@ -11,6 +11,7 @@
 #include "base/UserDefaults.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/TabBarController.h"
 #include "ui/TableView.h"
 
 namespace accountapp {
@@ -185,6 +186,36 @@ TEST_F(SecuritySettingsTest, ANewUserSetsAPayPasswordThenANewLoginPasswordAndSta
 
     expectConsoleFreeOf(
         {"654321", "new12345", TestService::des("654321"), TestService::des("new12345"), TestService::kCode});
+}
+
+// The app is updated: the record the earlier version stored names no session, and the first load
+// of the new version fails. The pay password's step loads the record before it takes its phone:
+// the code goes to the account's number, never to an empty one; a load that fails again is told.
+TEST_F(SecuritySettingsTest, AnEarlierVersionsRecordIsLoadedAfreshBeforeItsPhoneIsSent) {
+    std::pair<std::string, std::string> keys;
+    service->service().withApi([&](service::Api& api) { keys = api.openSession(TestService::kDemoPhone); });
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setObject("JSESSIONID", keys.first);
+    defaults.setObject("UserToken", keys.second);
+    defaults.setObject("userInfo", base::Value{{"userIndex", {{"userPhone", TestService::kDemoPhone}}}});
+    defaults.setObject(TestService::kDemoPhone, "1");
+    service->setFault("/appUserAccount/accountIndex.app", service::Fault::withStatus(500));
+    launch();
+    tabs()->setSelectedIndex(2);
+    driver.advance(0.5);
+    ASSERT_TRUE(openSecuritySettings());
+    // The record cannot be loaded: the failure is told, no step opens and no code goes.
+    ASSERT_TRUE(driver.tapText("支付密码"));
+    driver.advance(0.5);
+    EXPECT_FALSE(topAs<MyModifyVerificationEmailVC>());
+    EXPECT_TRUE(service->requests(kSmsPath).empty());
+    driver.advance(2.0);
+    // Once it loads, the step texts the account's number.
+    service->clearFaults();
+    auto step = tapAndAwaitToast<MyModifyVerificationEmailVC>("支付密码", "验证码已发送，请注意查收");
+    ASSERT_TRUE(step);
+    ASSERT_EQ(service->requests(kSmsPath).size(), 1u);
+    EXPECT_EQ(service->requests(kSmsPath)[0].field("mobile"), TestService::kDemoPhone);
 }
 
 TEST_F(SecuritySettingsTest, TheVerificationStepCountsDownItsResendButton) {

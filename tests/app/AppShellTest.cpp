@@ -356,10 +356,13 @@ TEST_F(AppTest, LogoutFromTheSettingsClearsTheSessionAndReturnsToTheMyPage) {
     EXPECT_FALSE(service->requests("/appUserCorrelation/exit.app").empty());
     EXPECT_TRUE(driver.hasText("退出成功"));
     // The My page reloads its account data; without a session the service answers 401, so the
-    // login screen comes up. Two seconds after the logout the settings screen has left the stack.
-    driver.advance(2.5);
+    // login screen comes up. The settings stay on their stack with their toast, and two seconds
+    // after the logout they have left it.
     auto myStack = selectedStack();
     ASSERT_TRUE(myStack);
+    driver.advance(1.0);
+    EXPECT_TRUE(top<SetVC>(myStack->topViewController())) << "the settings left before their two seconds";
+    driver.advance(1.5);
     EXPECT_EQ(myStack->viewControllers().size(), 1u);
     if (auto login = top<LoginVC>(topScreen())) {
         login->dismissVC();

@@ -421,11 +421,15 @@ TEST_P(FaultSweep, TheScreenSaysSoAndKeepsItsState) {
         EXPECT_FALSE(anyLoading()) << "the loading overlay stays";
     }
     EXPECT_FALSE(anyRefreshing()) << "a refresh indicator stays";
+    // After an outcome not known the form cannot send again, and a refused session leaves nothing
+    // typed for it to whoever logs in next: the secrets typed (passwords, codes) are emptied.
+    const bool secretsGo = unknown || (fault == Fault::Unauthorised && screen.user != Screen::User::None);
     for (const auto& [field, text] : typed_) {
         auto f = field.lock();
         ASSERT_TRUE(f) << "the field that held \"" << text << "\" is gone";
-        // After an outcome not known the form cannot send again: its passwords are emptied.
-        EXPECT_EQ(f->text(), unknown && f->secureTextEntry ? "" : text);
+        const bool secret =
+            f->secureTextEntry || f->textContentType == ui::TextField::ContentType::OneTimeCode;
+        EXPECT_EQ(f->text(), secretsGo && secret ? "" : text);
     }
     // Nothing sends the request again by itself.
     driver.advance(3.0);

@@ -3,11 +3,13 @@
 // counts as sent, and a failed load that keeps the zeros and says why.
 #include "MyPageTestSupport.h"
 
+#include "CommonWebVC.h"
 #include "MyAssetsDetailVC.h"
 #include "MyAssetsFourCell.h"
 #include "MyAssetsSecondCell.h"
 #include "MyAssetsThirdCell.h"
 #include "MyAssetsTopCell.h"
+#include "UnknownOutcome.h"
 #include "ui/ProgressHUD.h"
 
 namespace fundstest {
@@ -116,6 +118,43 @@ TEST_F(AssetsDetailTest, AFailedLoadKeepsTheZerosAndSaysWhy) {
     EXPECT_EQ(driver.find<MyAssetsTopCell>()->lblTotalAssets->text, "0.00");
     EXPECT_EQ(fourthRow(0)->lblDueInTotal->text, "0.00");
     EXPECT_EQ(fourthRow(0)->lblRecentlyDueInDate->text, "");
+}
+
+// The first load is slow; an outcome not known elsewhere meanwhile makes the screen load again when
+// it shows again. The newer answer lands; the older, coming last, never does.
+TEST_F(AssetsDetailTest, ASlowFirstLoadNeverLandsOverTheReloadAfterAnUnknownOutcome) {
+    launch();
+    loginToMyPage(testsupport::TestService::kDemoPhone);
+    testsupport::AnswerGate gate;
+    auto older = gate.fault(1);
+    older.rewrite = [](const base::Value& answer) {
+        std::string text = answer.dump();
+        for (size_t at; (at = text.find("52360.85")) != std::string::npos;)
+            text.replace(at, 8, "11.11");
+        return base::Value::parse(text);
+    };
+    service->setFault(kMoneyLog, older);
+    {
+        const auto out = driver.whileAnswersAreOut();
+        EXPECT_TRUE(driver.tapText("账户总额(元)"));
+        auto assets = waitForTop<MyAssetsDetailVC>();
+        ASSERT_TRUE(assets);
+        ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+        UnknownOutcome::happened();
+        assets->qxPushViewController(std::make_shared<CommonWebVC>(), true);
+        driver.advance(0.6);
+        topAs<CommonWebVC>()->popVC();
+        driver.advance(0.6);
+        ASSERT_EQ(topAs<MyAssetsDetailVC>(), assets);
+        ASSERT_TRUE(waitFor([&] { return service->requests(kMoneyLog).size() == 2; }));
+        ASSERT_TRUE(advanceUntil(0.3, [&] { return driver.hasText("52,360.85"); }))
+            << "the reload did not land";
+    }
+    gate.release();
+    landAnswers();
+    driver.advance(0.5);
+    EXPECT_TRUE(driver.hasText("52,360.85"));
+    EXPECT_FALSE(driver.findTextContaining("11.11")) << "the older answer landed over the newer";
 }
 
 } // namespace

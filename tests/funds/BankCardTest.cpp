@@ -9,6 +9,7 @@
 #include "MyBindBankCell.h"
 #include "MyBindBankVC.h"
 #include "MyRechareVC.h"
+#include "UnknownOutcome.h"
 #include "UserManager.h"
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
@@ -217,6 +218,93 @@ TEST_F(BankCardTest, OnlyAfterAnUnknownBindingTheServiceDecidesWhetherACardIsBou
         EXPECT_EQ(list->isBind, c.cardAtTheService);
         EXPECT_EQ(list->vBg->isHidden(), c.cardAtTheService);
     }
+}
+
+// A binding whose answer was lost (the service bound the card): the list below the form asks the
+// service once, and shows the card. Unknown outcomes of other roads ask nothing of it. While the last
+// binding's outcome is not known, a list opened as if no card were bound asks as well; once an
+// answer is known, it asks nothing. An older load of the list never lands over a newer one.
+TEST_F(BankCardTest, OnlyTheLastBindingsUnknownOutcomeAsksTheServiceAndOnlyOnce) {
+    startAsCertifiedNewUser();
+    auto list = std::make_shared<MyBankListVC>();
+    push(list);
+    ASSERT_TRUE(driver.tapText("新增银行卡"));
+    auto form = waitForTop<MyBindBankVC>(1.0);
+    ASSERT_TRUE(form);
+    driver.type(formCell(form, 0, 0)->tfInput, "6225880112345678");
+    driver.type(formCell(form, 1, 2)->tfInput, "13900139000");
+    auto lost = service::Fault::answerLostAfterEffect();
+    lost.times = 1;
+    service->setFault(kBindFyPath, lost);
+    ASSERT_TRUE(driver.tap(form->btnSave));
+    ASSERT_TRUE(waitFor([&] { return sent(kListPath) == 1; })) << "the list did not ask the service";
+    // The road ends on the list; the list shows again, and other roads' outcomes go unknown too.
+    driver.advance(3.0);
+    waitFor([&] { return !anyLoading(); });
+    ASSERT_EQ(topAs<MyBankListVC>(), list);
+    form.reset(); // a new binding is a new attempt of the user's
+    UnknownOutcome::happened();
+    ASSERT_TRUE(driver.tapText("提现卡说明"));
+    ASSERT_TRUE(waitForTop<CommonWebVC>(1.0));
+    topAs<CommonWebVC>()->popVC();
+    driver.advance(1.0);
+    ASSERT_EQ(topAs<MyBankListVC>(), list);
+    landAnswers();
+    EXPECT_EQ(sent(kListPath), 1u) << "the list asked again";
+    EXPECT_TRUE(list->isBind);
+    EXPECT_EQ(shownCards(list), (std::vector<std::string>{"招商银行 622588********78"}));
+
+    // A list opened with no card bound asks while the last binding's outcome is not known.
+    {
+        auto another = std::make_shared<MyBankListVC>();
+        open(another, kListPath);
+        EXPECT_EQ(sent(kListPath), 2u);
+        EXPECT_TRUE(another->isBind);
+        another->popVC();
+        driver.advance(1.0);
+    }
+    ASSERT_EQ(topAs<MyBankListVC>(), list);
+
+    // Its service's word held, a binding accepted meanwhile loads the card anew; the older answer
+    // (no card yet) comes last and never lands.
+    testsupport::AnswerGate gate;
+    auto held = gate.fault(1);
+    held.rewrite = [](const base::Value& answer) {
+        base::Value out = answer;
+        if (out.contains("result")) out["result"].erase("userBank");
+        return out;
+    };
+    service->setFault(kListPath, held);
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.post("bindBankSuccess", nullptr, base::Value{{"outcomeUnknown", true}});
+    ASSERT_TRUE(waitFor([&] { return gate.waiting() == 1; }));
+    {
+        const auto out = driver.whileAnswersAreOut();
+        center.post("bindBankSuccess");
+        waitFor([&] { return sent(kListPath) == 4; });
+        ASSERT_EQ(sent(kListPath), 4u);
+        driver.advance(0.5);
+    }
+    gate.release();
+    landAnswers();
+    driver.advance(0.5);
+    EXPECT_TRUE(list->isBind);
+    EXPECT_EQ(shownCards(list), (std::vector<std::string>{"招商银行 622588********78"}))
+        << "the older answer landed over the newer";
+
+    // Once a binding's answer is known, a list opened with no card bound asks nothing.
+    auto again = std::make_shared<MyBindBankVC>();
+    push(again);
+    driver.type(formCell(again, 0, 0)->tfInput, "6225880112345678");
+    driver.type(formCell(again, 1, 2)->tfInput, "13900139000");
+    ASSERT_TRUE(driver.tap(again->btnSave));
+    ASSERT_TRUE(waitFor([&] { return sent(kBindFyPath) == 2 && !anyLoading(); }));
+    driver.advance(3.0);
+    const size_t before = sent(kListPath);
+    auto known = std::make_shared<MyBankListVC>();
+    push(known);
+    driver.advance(0.5);
+    EXPECT_EQ(sent(kListPath), before) << "a list without a card asked after a known outcome";
 }
 
 TEST_F(BankCardTest, CardNumbersOfFourteenCharactersOrMoreHideTheirMiddle) {

@@ -31,6 +31,7 @@
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 
 namespace fundstest {
 namespace {
@@ -323,10 +324,23 @@ TEST_F(MyPageTest, AfterALogoutAnotherUsersFailedLoadShowsNothingOfTheFirst) {
     EXPECT_FALSE(driver.findTextContaining("8000"));
     EXPECT_FALSE(driver.hasText("52,360.85"));
     EXPECT_FALSE(bellShowsUnread());
-    // The first user's certification and card open no gate.
+    // The first user's certification and card open no gate; the gate loads the record first, and a
+    // load that fails is told as a failure, never as "not certified".
     driver.advance(2.0); // the failure's toast is gone
+    const size_t loadsBefore = service->requests(kAccountIndex).size();
     ASSERT_TRUE(driver.tapText("充值"));
+    ASSERT_TRUE(waitFor([&] { return service->requests(kAccountIndex).size() > loadsBefore; }));
     driver.advance(0.5);
+    EXPECT_EQ(alertMessage(), "");
+    const auto hud = driver.find<ui::ProgressHUD>();
+    EXPECT_TRUE(hud && hud->isShowing() && hud->mode() == ui::ProgressHUDMode::Text)
+        << "the failed load is not told";
+    EXPECT_TRUE(myPage()) << "a gate opened on no record";
+    // Once the record loads, the second user's own word decides.
+    service->clearFaults();
+    driver.advance(2.0);
+    ASSERT_TRUE(driver.tapText("充值"));
+    ASSERT_TRUE(waitFor([&] { return !alertMessage().empty(); }));
     EXPECT_EQ(alertMessage(), MyVC::kRealNameAlertMessage);
 }
 
@@ -484,7 +498,7 @@ TEST_F(MyPageTest, APhoneEqualToOneOfTheAppsOwnKeysIsNeverWrittenAsAPromptKey) {
     loginToMyPage(testsupport::TestService::kDemoPhone);
     const std::string session = defaultsText("JSESSIONID");
     const std::string gesture = defaultsText("gesture");
-    for (const char* phone : {"JSESSIONID", "gesture", "userInfo"}) {
+    for (const char* phone : {"JSESSIONID", "gesture", "userInfo", "userInfoSession"}) {
         answerRecordOnce({{"userIndex", {{"userPhone", phone}, {"nameStatus", "2"}}}});
         ASSERT_TRUE(pullToReload());
         EXPECT_FALSE(LLLockViewController::presentedLock()) << phone;
@@ -492,6 +506,8 @@ TEST_F(MyPageTest, APhoneEqualToOneOfTheAppsOwnKeysIsNeverWrittenAsAPromptKey) {
     EXPECT_EQ(defaultsText("JSESSIONID"), session);
     EXPECT_EQ(defaultsText("gesture"), gesture);
     EXPECT_TRUE(base::isDictionary(base::UserDefaults::standard().objectForKey("userInfo")));
+    // The record still names its session: it reads as the session's.
+    EXPECT_TRUE(AccountRecord::isCurrent());
 }
 
 TEST_F(MyPageTest, TheBarButtonsAndTheRowsOpenTheirScreens) {

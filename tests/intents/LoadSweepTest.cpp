@@ -14,11 +14,23 @@
 //                           and the user pulls down meanwhile. Page 1 lands; page 2 never does.
 //                           Both columns then pull up once more, that page answered while the
 //                           content still springs back: page 2 is asked, and its first row shows.
+//   PublicLoadAcrossRefusal the app starts with a session the service no longer knows; a public load
+//                           is held; the My tab's load is refused (401), the user logs in on the
+//                           login screen that comes and goes back; the held answer lands and shows.
 //   SessionEndsThenBrowse   the demo user's session ends — by the gesture lock's lock-out (nobody is
 //                           logged in after it), or by a 401 after which another user logs in whose
 //                           own account loads keep failing — and then every road that reads the
 //                           account record is walked. Nothing of the first session is shown (its
 //                           phone, name, account name, balance, avatar) or sent (its phone).
+//   SessionChangesUnderScreen  every screen that shows or sends the account's data, opened and
+//                           filled in by the demo user; the service refuses the session (401) as the
+//                           screen loads or acts; another user logs in on the login screen that comes,
+//                           goes back and acts. Every stack is back at its root, and nothing of the
+//                           first user is shown or sent (phone, name, balance, invitation code and
+//                           link, the amounts, code and trade password typed).
+//   UploadAfterRelaunch     the app starts again with the session an earlier launch stored (the
+//                           service's cookie gone with that process); a photo is uploaded (the avatar,
+//                           the identity-card pair): it goes with the session and is taken.
 //
 // The loads, and where they are rows:
 //   rows      the home page, the service telephone of the More tab and the product and transfer
@@ -36,6 +48,14 @@
 //   paged     every list loaded a page at a time (pagedLists()): the product and transfer lists, a
 //             product's investment records, my investments, the repayment plan, the trade records,
 //             the messages, the invitation records, my red envelopes and the envelope chooser.
+//
+// The screens of SessionChangesUnderScreen: the My page, my investments and a repayment detail, the
+// assets, the trade records, my red envelopes, the invitation and its records, the messages, the
+// personal information (then its address book), the card list (then the card form), the security
+// settings' pay-password code, the recharge, the withdrawal and its code, and the purchase form with
+// its envelope chooser. A screen reached only through one of these (the e-mail and password steps,
+// the certification, the gesture settings, the settings) stands on the same stack, which goes home
+// whole.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +68,8 @@
 #include "AccountRecord.h"
 #include "HomeVC.h"
 #include "InvestCell.h"
+#include "InvestConfirmVC.h"
+#include "InvestConfirmView.h"
 #include "InvestDetailVC.h"
 #include "InvestMoreInfoVC.h"
 #include "InvestVC.h"
@@ -58,25 +80,36 @@
 #include "MessageListVC.h"
 #include "MoreVC.h"
 #include "MyAddressVC.h"
+#include "MyHeadCell.h"
 #include "MyInformationVC.h"
+#include "MyInvestmentCell.h"
 #include "MyInvestmentVC.h"
 #include "MyLuckyMoneyVC.h"
+#include "MyRealNameUpCardImageVC.h"
+#include "MyRechareVC.h"
 #include "MyShareInviteListVC.h"
+#include "MyShareVC.h"
 #include "MyTradeRecordListVC.h"
 #include "MyVC.h"
+#include "MyWithdrawVC.h"
 #include "SelectLuckyMoneyVC.h"
 #include "UserManager.h"
+#include "WithDrawPhoneIndentifyVC.h"
 #include "base/UserDefaults.h"
 #include "net/HttpClient.h"
+#include "services/FakeShareService.h"
+#include "services/ImagePicker.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
+#include "ui/ProgressHUD.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 
 namespace loadsweep {
 namespace {
@@ -106,10 +139,18 @@ base::Value marked(const base::Value& v, bool envelope = true) {
     return out;
 }
 
-enum class Column { OlderAnswerLast, PublicLoadAcrossLogin };
+enum class Column { OlderAnswerLast, PublicLoadAcrossLogin, PublicLoadAcrossRefusal };
 
 const char* nameOf(Column c) {
-    return c == Column::OlderAnswerLast ? "OlderAnswerLast" : "PublicLoadAcrossLogin";
+    switch (c) {
+    case Column::OlderAnswerLast:
+        return "OlderAnswerLast";
+    case Column::PublicLoadAcrossLogin:
+        return "PublicLoadAcrossLogin";
+    case Column::PublicLoadAcrossRefusal:
+        return "PublicLoadAcrossRefusal";
+    }
+    return "";
 }
 
 class LoadSweep;
@@ -222,6 +263,30 @@ struct LoadRow {
 class LoadSweep : public Browsing, public ::testing::WithParamInterface<std::tuple<size_t, Column>> {
 protected:
     // The login screen comes over the screen shown and the demo user logs in on it.
+    // The user opens the My tab, whose load the service refuses (the stored session has expired
+    // there); the demo user logs in on the login screen that comes, and goes back to the tab shown
+    // before.
+    void refusedThenLogIn() {
+        const size_t tab = tabs()->selectedIndex();
+        tapText("我的");
+        auto login = waitForTop<LoginVC>(2.0);
+        ASSERT_TRUE(login) << "no login screen after the refusal";
+        AccountRecord::markGesturePrompted(TestService::kDemoPhone);
+        driver.type(login->tfUserName.lock(), TestService::kDemoPhone);
+        driver.type(login->tfPwd.lock(), TestService::kDemoPassword);
+        ASSERT_TRUE(driver.tap(login->btnLogin.lock()));
+        ASSERT_TRUE(waitFor([] { return defaultsText("JSESSIONID") != kExpiredSession; }));
+        ASSERT_TRUE(advanceUntil(3.0, [&] { return !topAs<LoginVC>(); })) << "the login screen stayed";
+        tabs()->setSelectedIndex(tab);
+        driver.advance(0.5);
+    }
+    // A session the app kept from an earlier launch that the service no longer knows.
+    static constexpr const char* kExpiredSession = "S-expired";
+    void storeExpiredSession() {
+        base::UserDefaults::standard().setObject("JSESSIONID", kExpiredSession);
+        base::UserDefaults::standard().setObject("UserToken", "T-expired");
+    }
+
     void logInOverTheScreen() {
         AccountRecord::markGesturePrompted(TestService::kDemoPhone);
         UserManager::sharedUserManager().showLoginPage(topScreen());
@@ -417,6 +482,7 @@ TEST_P(LoadSweep, TheNewestAskLandsAndNobodysAnswerIsShown) {
     const LoadRow& row = loadRows()[std::get<0>(GetParam())];
     const Column column = std::get<1>(GetParam());
     const bool older = column == Column::OlderAnswerLast;
+    if (column == Column::PublicLoadAcrossRefusal) storeExpiredSession();
 
     // The clock moves while the held answer is out (it would otherwise wait for it first).
     std::optional<testsupport::UiDriver::AnswersOut> out;
@@ -456,12 +522,15 @@ TEST_P(LoadSweep, TheNewestAskLandsAndNobodysAnswerIsShown) {
         EXPECT_FALSE(anyMarkShown()) << "the older answer landed after the newer one";
         EXPECT_TRUE(row.shown(*this)) << "the newer answer went";
     } else {
-        logInOverTheScreen();
+        if (column == Column::PublicLoadAcrossLogin)
+            logInOverTheScreen();
+        else
+            refusedThenLogIn();
         if (HasFatalFailure()) return;
         release();
         driver.advance(1.0);
         EXPECT_TRUE(row.shown(*this)) << "the answer sent before the login does not show";
-        shot("loads-" + row.name + "-across-login");
+        shot("loads-" + row.name + "-" + nameOf(column));
     }
 }
 
@@ -473,12 +542,105 @@ std::vector<std::tuple<size_t, Column>> loadCells() {
     std::vector<std::tuple<size_t, Column>> out;
     for (size_t i = 0; i < loadRows().size(); ++i) {
         if (loadRows()[i].again) out.emplace_back(i, Column::OlderAnswerLast);
-        if (!loadRows()[i].loggedIn) out.emplace_back(i, Column::PublicLoadAcrossLogin);
+        if (!loadRows()[i].loggedIn) {
+            out.emplace_back(i, Column::PublicLoadAcrossLogin);
+            out.emplace_back(i, Column::PublicLoadAcrossRefusal);
+        }
     }
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLoad, LoadSweep, ::testing::ValuesIn(loadCells()), loadCellName);
+
+// ---- uploads after a relaunch ---------------------------------------------------------------------
+
+// A photo the user uploads once the app was launched again with the session of an earlier launch.
+struct UploadRow {
+    std::string name;
+    // The requests of the upload.
+    std::vector<std::string> paths;
+    // Opens the screen and uploads.
+    std::function<void(Browsing&)> upload;
+    // What the screen shows once the service accepted it.
+    std::string accepted;
+};
+
+class UploadSweep : public Browsing, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override {
+        services::ImagePicker::setShared(nullptr);
+        Browsing::TearDown();
+    }
+    // The overlay or a toast reads `text`.
+    bool told(const std::string& text) const {
+        for (const auto& hud : driver.findAll<ui::ProgressHUD>())
+            if (hud->isShowing() && (hud->labelText() == text || hud->detailsLabelText() == text))
+                return true;
+        return false;
+    }
+};
+
+const std::vector<UploadRow>& uploadRows() {
+    static const std::vector<UploadRow> all = [] {
+        std::vector<UploadRow> r;
+        r.push_back({"Avatar",
+                     {"/appUserAccount/headPhoto.app"},
+                     [](Browsing& t) {
+                         auto picker = std::make_shared<services::FakeImagePicker>();
+                         picker->nextImage = std::make_shared<gfx::Image>(60, 40);
+                         services::ImagePicker::setShared(picker);
+                         t.pushScreen(std::make_shared<MyInformationVC>());
+                         t.settle();
+                         t.advance(1.0); // the load's overlay goes
+                         t.tapText("头像");
+                         t.advance(1.0); // the card has popped in
+                         t.tapText("从手机相册中选择");
+                     },
+                     "上传头像成功"});
+        r.push_back({"IdentityPhotos",
+                     {"/appUserAccount/cardImgfront.app", "/appUserAccount/cardImgreverse.app"},
+                     [](Browsing& t) {
+                         auto step = std::make_shared<MyRealNameUpCardImageVC>();
+                         t.pushScreen(step);
+                         t.advance(0.5);
+                         step->imagePickerController(1, std::make_shared<gfx::Image>(60, 40));
+                         step->imagePickerController(2, std::make_shared<gfx::Image>(60, 40));
+                         t.ui().tap(step->btnCommit);
+                     },
+                     "上传证件照成功"});
+        return r;
+    }();
+    return all;
+}
+
+// The app is launched again with the session an earlier launch stored (the service's cookie went
+// with that process): the photo goes with the session as a form does, and the service takes it.
+TEST_P(UploadSweep, APhotoGoesWithTheSessionAfterARelaunch) {
+    const UploadRow& row = uploadRows()[size_t(GetParam())];
+    std::pair<std::string, std::string> keys;
+    service->service().withApi([&](service::Api& api) { keys = api.openSession(TestService::kDemoPhone); });
+    base::UserDefaults::standard().setObject("JSESSIONID", keys.first);
+    base::UserDefaults::standard().setObject("UserToken", keys.second);
+    AccountRecord::markGesturePrompted(TestService::kDemoPhone);
+    launch();
+    tabs()->setSelectedIndex(2);
+    settle();
+    row.upload(*this);
+    if (HasFatalFailure()) return;
+    for (const auto& path : row.paths)
+        ASSERT_TRUE(waitFor([&] { return !service->requests(path).empty(); })) << path << " was not sent";
+    EXPECT_TRUE(advanceUntil(0.1, [&] { return told(row.accepted); })) << "the service did not take it";
+    for (const auto& path : row.paths)
+        for (const auto& sent : service->requests(path))
+            EXPECT_EQ(sent.header("token"), keys.second) << path << " went without the session";
+    EXPECT_FALSE(topAs<LoginVC>()) << "the upload asked for a login";
+    shot("loads-" + row.name + "-after-relaunch");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryUpload, UploadSweep, ::testing::Range(0, int(uploadRows().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return uploadRows()[size_t(info.param)].name + "_UploadAfterRelaunch";
+                         });
 
 // ---- the paged lists: the order of their pages ---------------------------------------------------
 
@@ -801,7 +963,8 @@ struct AccountRoad {
     std::function<void(SessionSweep&)> walk;
 };
 
-class SessionSweep : public Browsing, public ::testing::WithParamInterface<std::tuple<size_t, Ending>> {
+// What the first session's user must not leave to anybody after it.
+class FirstSessionWatch : public Browsing {
 public:
     // What shows now: no text of the first session, not its avatar.
     void look(const std::string& where) {
@@ -816,13 +979,20 @@ public:
 
 protected:
     // What the first session showed that must not be shown again: the demo user's phone (whole and
-    // masked), name, account name and balance.
+    // masked), name, account name, balance and invitation code.
     static const std::vector<std::string>& firstSessionTexts() {
-        static const std::vector<std::string> texts = {"13800138000", "138****8000", "****8000", "张伟",
-                                                       "张**",        "zhangwei88",  "52360.85", "52,360.85"};
+        static const std::vector<std::string> texts = {"13800138000", "138****8000", "****8000",
+                                                       "张伟",        "张**",        "zhangwei88",
+                                                       "52360.85",    "52,360.85",   "BV8000"};
         return texts;
     }
 
+    size_t sentBefore_{0};
+};
+
+class SessionSweep : public FirstSessionWatch,
+                     public ::testing::WithParamInterface<std::tuple<size_t, Ending>> {
+protected:
     void endSession(Ending ending) {
         startAsDemoUserOnMyTab();
         if (HasFatalFailure()) return;
@@ -872,8 +1042,6 @@ protected:
                 EXPECT_EQ(value.find(TestService::kDemoPhone), std::string::npos)
                     << requests[i].path << " sent the first user's phone as " << name;
     }
-
-    size_t sentBefore_{0};
 };
 
 const std::vector<AccountRoad>& roads() {
@@ -887,6 +1055,13 @@ const std::vector<AccountRoad>& roads() {
                          t.tapText("购买");
                          t.advance(0.5);
                          t.look("the buy check");
+                         // Nobody is logged in after a lock-out: the gates read no record, as on a
+                         // new installation. Another user's record, whose loads fail, opens none.
+                         if (!UserManager::sharedUserManager().isLogin()) {
+                             EXPECT_TRUE(t.ui().hasText(InvestDetailVC::kNoRealNameMessage))
+                                 << "the buy passed the certification gate";
+                         }
+                         EXPECT_FALSE(t.top<InvestConfirmVC>()) << "the purchase opened on no record";
                          if (t.ui().hasText("去实名认证")) {
                              t.tapText("去实名认证");
                              t.settle();
@@ -969,6 +1144,284 @@ std::vector<std::tuple<size_t, Ending>> roadCells() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAccountRoad, SessionSweep, ::testing::ValuesIn(roadCells()), roadCellName);
+
+// ---- the screens already drawn when the session changes ---------------------------------------------
+
+class UnderScreenSweep;
+
+// A screen that shows or sends the account's data, reached as a person does from the tab bar.
+struct DrawnScreen {
+    // The name of the sweeps' row for the same screen or road, where there is one.
+    std::string name;
+    // The request the service refuses (401): the screen's load as it opens, or its action's.
+    std::string path;
+    // The first user opens the screen, fills it in and acts: `path` is sent.
+    std::function<void(UnderScreenSweep&)> openAndAct;
+    // The second user, logged in over it, walks the same way as far as their account goes, and acts.
+    std::function<void(UnderScreenSweep&)> walkAgain;
+};
+
+class UnderScreenSweep : public FirstSessionWatch, public ::testing::WithParamInterface<int> {
+public:
+    // Types `text` into `field` as the first user, remembering it: nothing typed by that user is
+    // ever sent for the second.
+    void typeAsFirstUser(const std::weak_ptr<ui::TextField>& field, const std::string& text) {
+        auto f = field.lock();
+        ASSERT_TRUE(f);
+        driver.type(f, text);
+        typed_.push_back(text);
+    }
+    // Taps `text` when it shows; false (and nothing tapped) otherwise.
+    bool tapIfShown(const std::string& text) {
+        if (!driver.hasText(text)) return false;
+        tapText(text);
+        settle();
+        return true;
+    }
+    std::shared_ptr<MyVC> myPage() const {
+        auto stack = selectedStack();
+        return stack ? std::dynamic_pointer_cast<MyVC>(stack->viewControllers().front()) : nullptr;
+    }
+    // The texts shared so far (each the share's text and link).
+    std::vector<std::string> sharedTexts() const {
+        std::vector<std::string> out;
+        for (const auto& shared : share->shares)
+            out.push_back(shared.content.text + " " + shared.content.url);
+        return out;
+    }
+    void tapHeader(MyHeadCell::Action action) {
+        auto head = driver.find<MyHeadCell>();
+        ASSERT_TRUE(head);
+        driver.tap(action == MyHeadCell::Action::Assets ? head->btnAsset : head->btnInformation);
+        settle();
+    }
+
+protected:
+    // The second user logs in on the login screen the refusal brought; the gesture prompt of a first
+    // visit is not due.
+    void secondUserLogsIn() {
+        auto login = waitForTop<LoginVC>(3.0);
+        ASSERT_TRUE(login) << "no login screen after the 401";
+        AccountRecord::markGesturePrompted(TestService::kNewUserPhone);
+        sentBefore_ = service->requests().size();
+        driver.type(login->tfUserName.lock(), TestService::kNewUserPhone);
+        driver.type(login->tfPwd.lock(), TestService::kDemoPassword);
+        ASSERT_TRUE(driver.tap(login->btnLogin.lock()));
+        ASSERT_TRUE(waitFor([] { return UserManager::sharedUserManager().isLogin(); }));
+        ASSERT_TRUE(advanceUntil(3.0, [&] { return !topAs<LoginVC>(); })) << "the login screen stayed";
+        settle();
+        driver.advance(2.0); // the login's toast goes
+    }
+    // Every stack is back at its root: the screens the first user left have gone with their session.
+    void expectEveryStackAtItsRoot() {
+        for (const auto& tab : tabs()->viewControllers()) {
+            auto stack = std::dynamic_pointer_cast<ui::NavigationController>(tab);
+            ASSERT_TRUE(stack);
+            EXPECT_EQ(stack->viewControllers().size(), 1u)
+                << stack->topViewController()->debugName() << " stayed for the next user";
+        }
+    }
+    // Nothing sent since the second user's login carries what the first typed or was: the phone, the
+    // amounts typed, the code and the trade password (as the client enciphers it), the invitation
+    // code.
+    void expectNothingOfTheFirstUserSent() {
+        std::vector<std::string> firsts = typed_;
+        firsts.insert(firsts.end(),
+                      {TestService::kDemoPhone, TestService::kCode,
+                       TestService::des(TestService::kDemoTradePassword), kFirstInvitationCode});
+        const auto requests = service->requests();
+        for (size_t i = sentBefore_; i < requests.size(); ++i)
+            for (const auto& [name, value] : requests[i].form)
+                for (const auto& first : firsts)
+                    EXPECT_NE(value, first) << requests[i].path << " sent the first user's " << name;
+        for (const auto& shared : sharedTexts())
+            EXPECT_EQ(shared.find(kFirstInvitationCode), std::string::npos) << shared;
+    }
+
+    static constexpr const char* kFirstInvitationCode = "BV8000";
+    std::vector<std::string> typed_;
+};
+
+// The demo data's bidding product, which takes red envelopes.
+constexpr const char* kEnvelopeProduct = "票链通-PL2612011期";
+
+using UnderScreenCases = FirstSessionWatch;
+
+const std::vector<DrawnScreen>& drawnScreens() {
+    static const std::vector<DrawnScreen> all = [] {
+        std::vector<DrawnScreen> r;
+        auto fromMyPage = [](std::vector<std::string> taps) {
+            return [taps](UnderScreenSweep& t) {
+                for (const auto& text : taps)
+                    if (!t.tapIfShown(text)) return;
+            };
+        };
+        r.push_back({"MyPullDown", kAccountIndex,
+                     [](UnderScreenSweep& t) {
+                         auto my = t.myPage();
+                         ASSERT_TRUE(my);
+                         t.ui().pull(*my->tbvMy, 200);
+                     },
+                     [](UnderScreenSweep& t) { t.settle(); }});
+        r.push_back({"MyInvestments", "/appUserAccount/inRepayingDetail.app",
+                     fromMyPage({"我的投资", "回款中", MyInvestmentCell::kDetailText}),
+                     fromMyPage({"我的投资", "回款中", MyInvestmentCell::kDetailText})});
+        r.push_back({"AssetsDetail", "/appUserAccount/moneyLog.app",
+                     [](UnderScreenSweep& t) { t.tapHeader(MyHeadCell::Action::Assets); },
+                     [](UnderScreenSweep& t) { t.tapHeader(MyHeadCell::Action::Assets); }});
+        r.push_back({"TradeRecordKinds", "/appUserAccount/accountLog.app", fromMyPage({"交易记录"}),
+                     fromMyPage({"交易记录"})});
+        r.push_back(
+            {"MyRedEnvelopes", "/extension/redList.app", fromMyPage({"我的红包"}), fromMyPage({"我的红包"})});
+        r.push_back({"InvitationSummary", "/appUserAccount/inviteFriend.app",
+                     fromMyPage({"分享有好礼", "邀请记录"}),
+                     // Back on the invitation, the second user shares to WeChat friends: their own
+                     // code and link.
+                     [](UnderScreenSweep& t) {
+                         t.tapIfShown("分享有好礼");
+                         auto invitation = t.top<MyShareVC>();
+                         ASSERT_TRUE(invitation);
+                         t.ui().tap(invitation->btnFriends);
+                         EXPECT_EQ(t.sharedTexts().size(), 1u) << "nothing was shared";
+                     }});
+        r.push_back({"MessageList", "/appUserAccount/myMessages.app",
+                     [](UnderScreenSweep& t) {
+                         auto my = t.myPage();
+                         ASSERT_TRUE(my);
+                         t.ui().tap(my->btnRight);
+                     },
+                     [](UnderScreenSweep& t) {
+                         auto my = t.myPage();
+                         ASSERT_TRUE(my);
+                         t.ui().tap(my->btnRight);
+                         t.settle();
+                     }});
+        r.push_back({"AccountOnPersonalInformation", kAccountIndex,
+                     [](UnderScreenSweep& t) { t.tapHeader(MyHeadCell::Action::Information); },
+                     [](UnderScreenSweep& t) {
+                         t.tapHeader(MyHeadCell::Action::Information);
+                         t.tapIfShown("地址");
+                     }});
+        r.push_back({"BankCard", "/appUserAccount/bankCard.app", fromMyPage({"银行卡"}),
+                     fromMyPage({"银行卡", "新增银行卡"})});
+        r.push_back({"PasswordCode", "/appUserCorrelation /getSMSVerifyCodeOfMobile.app",
+                     fromMyPage({"安全设置", "支付密码"}), fromMyPage({"安全设置", "支付密码"})});
+        r.push_back({"RechargeCode", "/appUserAccount/fyApiRechargesendSms.app",
+                     [](UnderScreenSweep& t) {
+                         t.tapText("充值");
+                         t.settle();
+                         auto recharge = t.top<MyRechareVC>();
+                         ASSERT_TRUE(recharge);
+                         t.typeAsFirstUser(recharge->tfInput, "1234");
+                         t.ui().tap(recharge->btnCode.lock());
+                     },
+                     fromMyPage({"充值"})});
+        r.push_back({"WithdrawCode", "/appUserCorrelation/getSMSVerifyCodeForReset.app",
+                     [](UnderScreenSweep& t) {
+                         t.tapText("提现");
+                         t.settle();
+                         auto withdraw = t.top<MyWithdrawVC>();
+                         ASSERT_TRUE(withdraw);
+                         t.typeAsFirstUser(withdraw->tfInputMoney, "567");
+                         t.typeAsFirstUser(withdraw->tfInputTradePwd, TestService::kDemoTradePassword);
+                         t.ui().tap(withdraw->btnWithDraw.lock());
+                         t.settle();
+                         auto step = t.top<WithDrawPhoneIndentifyVC>();
+                         ASSERT_TRUE(step);
+                         t.ui().tap(step->btnCode.lock());
+                     },
+                     fromMyPage({"提现"})});
+        r.push_back({"Purchase", "/appBorrowTender/getRedList.app",
+                     [](UnderScreenSweep& t) {
+                         // A product that takes envelopes (a novice product takes none).
+                         t.openInvestTab();
+                         t.tapText(kEnvelopeProduct);
+                         t.settle();
+                         t.tapText("购买");
+                         t.settle();
+                         auto confirm = t.top<InvestConfirmVC>();
+                         ASSERT_TRUE(confirm);
+                         t.typeAsFirstUser(confirm->vInvest->tfMoney, "4321");
+                         t.tapText("选择可用红包");
+                     },
+                     [](UnderScreenSweep& t) {
+                         t.openInvestTab();
+                         t.tapText(kEnvelopeProduct);
+                         t.settle();
+                         t.tapIfShown("购买");
+                     }});
+        return r;
+    }();
+    return all;
+}
+
+// The first user opens a screen, fills it in and acts; the service refuses the session (401); the
+// second user logs in on the login screen that comes, goes back and acts. Nothing of the first user
+// is shown to the second or sent for them: every stack is back at its root (each root loads for the
+// second user), and whatever the second user then opens and sends is their own.
+TEST_P(UnderScreenSweep, NothingOfTheFirstUserIsShownOrSent) {
+    const DrawnScreen& screen = drawnScreens()[size_t(GetParam())];
+    startAsDemoUserOnMyTab();
+    if (HasFatalFailure()) return;
+    settle();
+    driver.advance(1.5); // the login's toast goes
+    auto refused = service::Fault::withStatus(401);
+    refused.times = 1;
+    service->setFault(screen.path, refused);
+    screen.openAndAct(*this);
+    if (HasFatalFailure()) return;
+    secondUserLogsIn();
+    if (HasFatalFailure()) return;
+    look("where the second user lands");
+    expectEveryStackAtItsRoot();
+    shot("session-change-" + screen.name + "-landed");
+    if (selectedStack()->viewControllers().size() > 1) back();
+    screen.walkAgain(*this);
+    if (HasFatalFailure()) return;
+    settle();
+    look("where the second user went");
+    shot("session-change-" + screen.name);
+    expectNothingOfTheFirstUserSent();
+}
+
+// The same user refused (401) and not logging in again: they close the login screen and are back
+// where they were, the trade password they typed emptied (the service no longer vouches for whoever
+// holds the app), what they typed besides it kept.
+TEST_F(UnderScreenCases, TheUserWhoClosesTheLoginIsWhereTheyWereWithoutTheSecrets) {
+    startAsDemoUserOnMyTab();
+    if (HasFatalFailure()) return;
+    settle();
+    tapText("提现");
+    settle();
+    auto withdraw = top<MyWithdrawVC>();
+    ASSERT_TRUE(withdraw);
+    driver.type(withdraw->tfInputMoney.lock(), "567");
+    driver.type(withdraw->tfInputTradePwd.lock(), TestService::kDemoTradePassword);
+    ASSERT_TRUE(driver.tap(withdraw->btnWithDraw.lock()));
+    settle();
+    auto step = top<WithDrawPhoneIndentifyVC>();
+    ASSERT_TRUE(step);
+    auto refused = service::Fault::withStatus(401);
+    refused.times = 1;
+    service->setFault("/appUserCorrelation/getSMSVerifyCodeForReset.app", refused);
+    ASSERT_TRUE(driver.tap(step->btnCode.lock()));
+    auto login = waitForTop<LoginVC>(3.0);
+    ASSERT_TRUE(login) << "no login screen after the 401";
+    login->dismissVC();
+    ASSERT_TRUE(advanceUntil(1.0, [&] { return topScreen() == step; })) << "the user is not back on the step";
+    step->popVC();
+    driver.advance(1.0);
+    ASSERT_EQ(topScreen(), withdraw);
+    EXPECT_EQ(withdraw->tfInputMoney.lock()->text(), "567");
+    EXPECT_EQ(withdraw->tfInputTradePwd.lock()->text(), "") << "the trade password stayed";
+    shot("session-refused-login-closed");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreenOfTheAccount, UnderScreenSweep,
+                         ::testing::Range(0, int(drawnScreens().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return drawnScreens()[size_t(info.param)].name + "_SessionChangesUnderScreen";
+                         });
 
 } // namespace
 } // namespace loadsweep

@@ -199,6 +199,8 @@ TEST_F(DemandProductTest, TransferInShowsFixedFiguresAndOnlyWritesToTheConsole) 
 
 TEST_F(DemandProductTest, TransferOutToTheBalanceOrTheCard) {
     launch();
+    // A user is logged in (the way to a new pay password texts the account's number).
+    storeRecord(base::Value{{"userIndex", {{"userPhone", "13800138000"}}}});
     auto out = open<HomeTransferOutVC>("HomeTransferOutVC");
     ASSERT_TRUE(out);
     EXPECT_EQ(out->title(), "转出");
@@ -246,7 +248,6 @@ TEST_F(DemandProductTest, TransferOutToTheBalanceOrTheCard) {
     EXPECT_EQ(topScreen(), out);
 
     // "找回支付密码": the code step for a new pay password, to the stored user's number.
-    storeRecord(base::Value{{"userIndex", {{"userPhone", "13800138000"}}}});
     console.clear();
     ASSERT_TRUE(driver.tapText("找回支付密码"));
     auto code = waitForTop<MyModifyVerificationEmailVC>(1.0);

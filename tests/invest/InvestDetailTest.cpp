@@ -26,6 +26,7 @@
 #include "services/FakeShareService.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/ProgressHUD.h"
 #include "ui/RefreshHeader.h"
 
 namespace investtest {
@@ -196,8 +197,7 @@ TEST_F(InvestDetailTest, GatesReadTheStoredAccountRecord) {
         const char* message; // "" when both gates pass
     };
     const std::vector<Case> cases = {
-        {"new installation", base::Value(), InvestDetailVC::kNoRealNameMessage},
-        {"after logout", "", InvestDetailVC::kNoRealNameMessage},
+        {"no user index", base::Value::object(), InvestDetailVC::kNoRealNameMessage},
         {"under review",
          {{"userIndex", {{"nameStatus", "-1"}}}, {"userBank", "1"}},
          InvestDetailVC::kNoRealNameMessage},
@@ -212,6 +212,8 @@ TEST_F(InvestDetailTest, GatesReadTheStoredAccountRecord) {
          InvestDetailVC::kNoBankCardMessage},
         {"both", {{"userIndex", {{"nameStatus", "2"}}}, {"userBank", "1"}}, ""},
     };
+    // The session is stored before the detail is drawn: a screen drawn under another goes with it.
+    storeRecord(base::Value::object());
     auto detail = openDetail(false, 0);
     ASSERT_TRUE(detail);
     for (const auto& c : cases) {
@@ -239,8 +241,24 @@ TEST_F(InvestDetailTest, GatesReadTheStoredAccountRecord) {
         EXPECT_EQ(topScreen(), detail);
     }
 
+    // Logged in with no record of the session (none yet, or one an earlier version stored without
+    // its session): the gates load it first, and a load that fails is told as the failure it is.
+    for (const base::Value& none : {base::Value(), base::Value("")}) {
+        storeRecord(none);
+        const size_t loads = service->requests(kAccountIndex).size();
+        driver.tap(detail->btnBuy);
+        ASSERT_TRUE(waitFor([&] { return service->requests(kAccountIndex).size() > loads; }));
+        driver.advance(0.2);
+        EXPECT_FALSE(ui::AlertView::current()) << "a failed load was told as a gate";
+        const auto hud = driver.find<ui::ProgressHUD>();
+        EXPECT_TRUE(hud && hud->isShowing() && hud->mode() == ui::ProgressHUDMode::Text)
+            << "the failed load is not told";
+        EXPECT_EQ(topScreen(), detail);
+        driver.advance(2.0);
+    }
+
     // The second button opens what is missing, read afresh from the record.
-    storeRecord(base::Value());
+    storeRecord(base::Value::object());
     driver.tap(detail->btnBuy);
     driver.settle();
     ASSERT_TRUE(driver.tapText("去实名认证"));
@@ -256,6 +274,15 @@ TEST_F(InvestDetailTest, GatesReadTheStoredAccountRecord) {
     auto bind = waitForTop<MyBindBankVC>(1.0);
     ASSERT_TRUE(bind);
     EXPECT_FALSE(bind->isTL);
+    tapBack();
+
+    // Nobody logged in (a new installation, after a logout): the gates read an empty record.
+    UserManager::sharedUserManager().storeSession("", "");
+    ASSERT_EQ(topScreen(), detail);
+    driver.tap(detail->btnBuy);
+    driver.settle();
+    ASSERT_TRUE(ui::AlertView::current());
+    EXPECT_EQ(ui::AlertView::current()->message, InvestDetailVC::kNoRealNameMessage);
 }
 
 TEST_F(InvestDetailTest, BuyOpensTheConfirmationOrTheTradePasswordStep) {

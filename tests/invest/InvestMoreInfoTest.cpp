@@ -382,7 +382,7 @@ TEST_F(InvestMoreInfoTest, TheBuyButtonFollowsTheDetailAndItsGates) {
     tapBack();
 
     // Not certified: the real-name alert and the certification.
-    storeRecord("");
+    storeRecord({{"userIndex", {{"nameStatus", "0"}}}, {"userBank", "0"}});
     ASSERT_TRUE(driver.tap(more->btnBuy));
     driver.settle();
     ASSERT_TRUE(ui::AlertView::current());

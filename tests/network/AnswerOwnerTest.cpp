@@ -3,6 +3,7 @@
 // it, never to the wrapper's failure block as a refusal), one that never left is a plain failure,
 // and an answer that comes after its session ended is dropped whole.
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "RequestIntent.h"
 #include "SharedConstants.h"
 #include "UserManager.h"
+#include "gfx/Image.h"
+#include "net/CookieStore.h"
 #include "service/Listening.h"
 #include "service/TestService.h"
 
@@ -258,18 +261,22 @@ TEST_F(AnswerOwnerTest, A401OfTheCurrentSessionEndsItOnce) {
     EXPECT_EQ(UserManager::sessionEpoch(), loggedOut);
 }
 
+// What the session does while an answer is on its way: another user logs in, the user logs out,
+// a 401 ends it.
+struct Meanwhile {
+    const char* name;
+    std::function<void()> meanwhile;
+};
+const Meanwhile kMeanwhile[] = {
+    {"a login", [] { UserManager::sharedUserManager().storeSession("S-new", "T-new"); }},
+    {"a logout", [] { UserManager::sharedUserManager().logout(); }},
+    {"a 401 that ends the session", [] { BaseRequest::sessionEnded(); }},
+};
+
 // A request sent without a session is nobody's: a login, a logout or a 401 of another request while
 // it is on its way drops nothing of it, and its intent is not let go.
 TEST_F(AnswerOwnerTest, AnAnswerSentWithoutASessionLandsWhateverTheSessionDoesMeanwhile) {
-    struct Case {
-        const char* name;
-        std::function<void()> meanwhile;
-    } cases[] = {
-        {"a login", [] { UserManager::sharedUserManager().storeSession("S-new", "T-new"); }},
-        {"a logout", [] { UserManager::sharedUserManager().logout(); }},
-        {"a 401 that ends the session", [] { BaseRequest::sessionEnded(); }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kMeanwhile) {
         SCOPED_TRACE(c.name);
         UserManager::sharedUserManager().storeSession("", "");
         testsupport::AnswerGate gate;
@@ -285,6 +292,58 @@ TEST_F(AnswerOwnerTest, AnAnswerSentWithoutASessionLandsWhateverTheSessionDoesMe
         EXPECT_TRUE(out.succeeded) << "an answer that belonged to no session was dropped";
         EXPECT_EQ(intent->dropped, 0);
     }
+}
+
+// What the service answers everyone alike (the service telephone here, as the home page and the
+// product lists) belongs to no session even when it was sent with one: a login, a logout or a 401
+// while it is on its way drops nothing of it.
+TEST_F(AnswerOwnerTest, AnAnswerForEveryoneSentWithASessionLandsWhateverTheSessionDoesMeanwhile) {
+    for (const auto& c : kMeanwhile) {
+        SCOPED_TRACE(c.name);
+        UserManager::sharedUserManager().storeSession("S-first", "T-first");
+        testsupport::AnswerGate gate;
+        service_->setFault("/appUserCorrelation/showPhone.app", gate.fault(1));
+        Outcome out;
+        AccountRequest().getServerPhoneWithDict(base::Value::object(), out.success(), out.failure());
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return gate.waiting() == 1; }, 10.0));
+        c.meanwhile();
+        gate.release();
+        ASSERT_TRUE(waitFor(out));
+        EXPECT_TRUE(out.succeeded) << "an answer that belonged to no session was dropped";
+    }
+}
+
+// A photo goes with the session as a form does: after a relaunch the service's cookie is gone, the
+// stored token is not, and the upload carries it.
+TEST_F(AnswerOwnerTest, AnUploadCarriesTheStoredSessionWithoutItsCookie) {
+    std::pair<std::string, std::string> keys;
+    service_->service().withApi([&](service::Api& api) { keys = api.openSession(TestService::kDemoPhone); });
+    UserManager::sharedUserManager().storeSession(keys.first, keys.second);
+    net::CookieStore::shared().clearAll();
+    gfx::Image photo(8, 6);
+    base::Paths::ensureDir(base::Paths::documentsDir());
+    const auto path = base::Paths::documentsDir() / "1.jpg";
+    std::ofstream(path, std::ios::binary) << photo.pngData();
+
+    int calls = 0;
+    bool accepted = false;
+    std::string message;
+    AccountRequest().getUpLoadMyHeadImageWithArrFilePath(
+        {path.string()},
+        [&](const base::Value&) {
+            ++calls;
+            accepted = true;
+        },
+        [&](const std::string& m) {
+            ++calls;
+            message = m;
+        });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return calls > 0; }, 10.0));
+    EXPECT_TRUE(accepted) << message;
+    const auto sent = service_->requests("/appUserAccount/headPhoto.app");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].header("token"), keys.second);
+    EXPECT_EQ(needLogins_, 0);
 }
 
 // The loads of one thing: an answer that comes after a newer ask was made is dropped whole (no
