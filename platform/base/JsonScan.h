@@ -1,5 +1,5 @@
 #pragma once
-// Scanning JSON text, eight bytes at a time where it can (the readers in Value.cpp and Record.cpp).
+// Scanning JSON text, eight bytes at a time where it can (the readers in Value.cpp and ListReader.cpp).
 #include <cstdint>
 #include <cstring>
 

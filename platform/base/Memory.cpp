@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -34,34 +35,46 @@ namespace {
 constexpr size_t kPageStep = size_t(256) << 10;
 constexpr size_t kPagesAheadFrom = size_t(1) << 20;
 
-// The thread that populates: one step of each block in turn, so that a large block does not hold
-// up a later one.
-class Populator {
+// A thread kept for the process that takes the items handed to it in the order they came, with
+// `handle` (which may hand an item back, to the end of the line). Never destroyed: it may be
+// handed items while the process exits, and an item it has not reached then is left as it is.
+template <class Item> class KeptThread {
 public:
-    static Populator& shared() {
-        // Never destroyed: a block still being populated at exit is left as it is.
-        static Populator* populator = new Populator();
-        return *populator;
+    explicit KeptThread(std::function<void(Item)> handle) : handle_(std::move(handle)) {
+        std::thread([this] { run(); }).detach();
     }
-    void add(std::shared_ptr<PagesAhead::Job> job) {
+    void add(Item item) {
         {
             std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(job));
+            items_.push_back(std::move(item));
         }
         wake_.notify_one();
     }
 
 private:
-    Populator() { std::thread([this] { run(); }).detach(); }
     void run() {
         for (;;) {
-            std::shared_ptr<PagesAhead::Job> job;
+            Item item;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return !jobs_.empty(); });
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
+                wake_.wait(lock, [this] { return !items_.empty(); });
+                item = std::move(items_.front());
+                items_.pop_front();
             }
+            handle_(std::move(item));
+        }
+    }
+    const std::function<void(Item)> handle_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Item> items_;
+};
+
+// The thread that populates: one step of each block in turn, so that a large block does not hold
+// up a later one.
+KeptThread<std::shared_ptr<PagesAhead::Job>>& populator() {
+    static auto* thread =
+        new KeptThread<std::shared_ptr<PagesAhead::Job>>([](std::shared_ptr<PagesAhead::Job> job) {
             bool more = false;
             {
                 std::lock_guard lock(job->mutex);
@@ -73,13 +86,10 @@ private:
                     }
                 }
             }
-            if (more) add(std::move(job));
-        }
-    }
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::shared_ptr<PagesAhead::Job>> jobs_;
-};
+            if (more) populator().add(std::move(job));
+        });
+    return *thread;
+}
 
 // Whether this system populates pages on request (Linux 5.14 on).
 bool canPopulate() {
@@ -93,7 +103,18 @@ bool canPopulate() {
     return can;
 }
 
+// The thread that lets go of large blocks (see releaseElsewhere), in the order they came.
+KeptThread<std::shared_ptr<const void>>& releaser() {
+    static auto* thread =
+        new KeptThread<std::shared_ptr<const void>>([](std::shared_ptr<const void> block) { block.reset(); });
+    return *thread;
+}
+
 } // namespace
+
+void releaseElsewhere(std::shared_ptr<const void> block) {
+    if (block) releaser().add(std::move(block));
+}
 
 PagesAhead::PagesAhead(std::shared_ptr<Job> job) : job_(std::move(job)) {}
 
@@ -106,7 +127,7 @@ std::shared_ptr<PagesAhead> PagesAhead::start(void* data, size_t bytes) {
     auto job = std::make_shared<Job>();
     job->data = reinterpret_cast<unsigned char*>(first);
     job->bytes = end - first;
-    Populator::shared().add(job);
+    populator().add(job);
     return std::make_shared<PagesAhead>(std::move(job));
 }
 

@@ -20,6 +20,11 @@ void giveLargeBlocksBack();
 // such a tree went, not on every free.
 void giveFreedMemoryBack();
 
+// Lets go of `block` (the last reference to it, as a rule) on a thread kept for that: a mapping of
+// tens of megabytes takes milliseconds to give back, which the main thread should not spend when it
+// drops what held it. A process that ends first leaves it as it is.
+void releaseElsewhere(std::shared_ptr<const void> block);
+
 // Makes the pages of a large block resident ahead of the one who writes it, on a thread of its
 // own: an answer's body is written on the main thread as it arrives, and each of its pages first
 // touched there is a fault (on a virtual machine some 20 us a 4 kB page, 200 ms for 40 MB). The

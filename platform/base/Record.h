@@ -2,9 +2,12 @@
 // Records of a list answer kept compactly, and the reading of a list answer straight into them.
 //
 // A list of thousands of records held as a tree of values (base::Value: a map per record, a node
-// and a string object per field) takes 4-7 times its text. A Record keeps one element of a list
-// as its value's MessagePack bytes in a single block, about as much as its text; reading it gives
-// back exactly the value it was made from (same kinds, same numbers, same texts), so a screen
+// and a string object per field) takes several times its text. A record read from an answer is its
+// element's own text, left where the answer's bytes are (the list keeps them alive) or, when the
+// answer's bytes are not the list's to keep, copied into one block for the whole answer: the list
+// costs its text and a small slot per record, and reading it takes nothing from the allocator
+// record by record. A record made from a value keeps the value's MessagePack bytes. Reading either
+// gives back exactly the value it was made from (same kinds, same numbers, same texts), so a screen
 // reads a record with the same readers (base::text, base::integerValue, ...) and sees the same
 // thing it saw in the tree. Reading the whole value decodes the whole record; a list's row reads
 // only the fields it shows (fields()): the others are stepped over in the bytes, never built, so a
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,7 +63,8 @@ public:
     }
     // Whether its value is a dictionary (read from its first byte).
     bool isDictionary() const;
-    // What it takes from the allocator besides its own object (an estimate from above).
+    // What it takes from the allocator besides its own object (an estimate from above): none for a
+    // record whose text its list keeps.
     size_t heapBytes() const;
 
     // Equal when their values are equal.
@@ -67,26 +72,48 @@ public:
 
 private:
     friend class ListReader;
-    struct Packed {};
-    // A record of MessagePack bytes packed as to_msgpack packs its value (the list reader's own).
-    Record(std::string_view bytes, Packed) { assign(bytes); }
+    friend class RecordList;
+    enum Form : uint8_t {
+        Packed = 0,  // MessagePack bytes, as to_msgpack packs the value
+        Text = 0x20, // JSON text, as the answer has it
+    };
+    // A record of `bytes` in `form`, held in the record itself or a block of its own.
+    Record(std::string_view bytes, Form form) { assign(bytes, form); }
+    // A record of JSON text that stays where it is: whoever holds the record keeps it alive (its
+    // list). Copied, the record holds its own copy of the text.
+    static Record borrowing(std::string_view text);
+    // A copy of `other` in a list that keeps alive whatever `other` borrows: a record that borrows
+    // its text shares it.
+    static Record sharing(const Record& other);
 
-    static constexpr uint8_t kOnHeap = 0xff;
+    // The tag byte: the length of bytes held in the record itself, or one of the flags below, with
+    // the form.
+    static constexpr uint8_t kLengthBits = 0x1f;
+    static constexpr uint8_t kOnHeap = 0x40;
+    static constexpr uint8_t kBorrowed = 0x80;
+    static constexpr size_t kInlineBytes = 15;
+    // What a block of `n` bytes takes from the allocator: its header and its rounding included.
+    static size_t blockBytes(size_t n);
     std::string_view bytes() const;
-    void assign(std::string_view bytes);
+    Value textFields(std::span<const std::string_view> keys) const;
+    Value packedFields(std::span<const std::string_view> keys) const;
+    Form form() const { return Form(tag() & Text); }
+    bool borrowed() const { return tag() & kBorrowed; }
+    uint8_t tag() const { return inline_[15]; }
+    void assign(std::string_view bytes, Form form);
     void release();
 
-    // The value's MessagePack bytes (none for null): up to 15 of them in the record itself, more
-    // in one block of their exact size. A list of small values (numbers) then costs no more per
-    // element than their tree does.
+    // The bytes (none for null): up to 15 of them in the record itself, more in one block of their
+    // exact size, or where its list keeps them. A list of small values (numbers) then costs no
+    // more per element than their tree does.
     union {
         unsigned char inline_[16] = {};
         struct {
-            unsigned char* data;
+            const unsigned char* data;
             uint32_t size;
             uint8_t unused[3];
-            uint8_t tag; // overlaps inline_[15]: the inline length, or kOnHeap
-        } heap_;
+            uint8_t tag; // overlaps inline_[15]
+        } far_;
     };
 };
 static_assert(sizeof(Record) == 16);
@@ -112,12 +139,19 @@ public:
         return i < records_.size() ? records_[i].fields(keys) : Value();
     }
 
+    // Copies share the texts the records were read from.
+    RecordList(const RecordList& other);
+    RecordList& operator=(const RecordList& other);
+    RecordList(RecordList&& other) noexcept = default;
+    RecordList& operator=(RecordList&& other) noexcept = default;
+
     void push_back(const Value& value) { push_back(Record(value)); }
     void push_back(Record record);
     // Moves the records of `other` to the end of this list.
     void append(RecordList&& other);
     void clear() {
         std::vector<Record>().swap(records_);
+        std::vector<std::shared_ptr<const void>>().swap(texts_);
         heapBytes_ = 0;
     }
 
@@ -126,7 +160,8 @@ public:
     // The array of the records' values.
     Value toValue() const;
     operator Value() const { return toValue(); }
-    // What the list takes from the allocator (an estimate from above).
+    // What the list takes from the allocator (an estimate from above), counting the text of each
+    // record it keeps where it was read.
     size_t heapBytes() const { return heapBytes_ + records_.capacity() * sizeof(Record); }
 
     bool operator==(const RecordList& other) const { return records_ == other.records_; }
@@ -160,7 +195,13 @@ public:
     const_iterator end() const { return const_iterator(records_.end()); }
 
 private:
+    // Keeps `text` alive while the list holds records that borrow from it.
+    void keep(const std::shared_ptr<const void>& text);
+
     std::vector<Record> records_;
+    // What the records that borrow their text borrow it from (an answer's bytes, or the block its
+    // records' texts were copied into).
+    std::vector<std::shared_ptr<const void>> texts_;
     size_t heapBytes_{0};
     friend class ListReader;
 };
@@ -174,10 +215,14 @@ using ListPath = std::vector<std::string>;
 // read into `lists` (one per path, in order) instead of into the tree: each such list is left
 // empty in `out`. A key given twice keeps its later value, as in the tree.
 //
+// The records keep their elements' texts where `text` has them when `keepsText` keeps those bytes
+// alive (each list holds it while it has records that read them there); without it, the texts are
+// copied into one block for the answer, grown as they come, that the lists share.
+//
 // What the answer holds is counted as what is kept: the tree without the lists' elements, the one
-// element being read (as its tree would cost, or what reading and packing it holds, whichever is
-// more), and the records, each block counted before it is taken (a block that grows with its new
-// room beside the old). An answer whose whole tree would be within `budget` is read
+// element being read (as its tree would cost), and the records (their slots and the texts copied
+// for them), each block counted before it is taken (a block that grows with its new room beside
+// the old). An answer whose whole tree would be within `budget` is read
 // as parseJson would read it (a record never costs more than its element's tree). One whose whole
 // tree would not is read all the same, counting what it holds as it goes: it is refused
 // (TooCostly) once the tree passes budget.treeBytes, the records budget.recordBytes or both
@@ -186,7 +231,7 @@ using ListPath = std::vector<std::string>;
 // refuses as too costly, parseJson refuses too.
 bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPath>& paths,
                     std::vector<RecordList>& lists, bool allowFragments = true, JsonRefusal* why = nullptr,
-                    const JsonBudget& budget = {});
+                    const JsonBudget& budget = {}, const std::shared_ptr<const void>& keepsText = nullptr);
 
 // parseJsonLists of a text read as it arrives (written by another thread), as parseJson reads one
 // (see Value.h): the reading goes as far as the text has come and waits there; what it holds is
@@ -197,6 +242,6 @@ bool parseJsonLists(std::string_view text, Value& out, const std::vector<ListPat
 // nothing read and `why` as it was.
 bool parseJsonLists(ArrivingText& text, Value& out, const std::vector<ListPath>& paths,
                     std::vector<RecordList>& lists, bool allowFragments = true, JsonRefusal* why = nullptr,
-                    const JsonBudget& budget = {});
+                    const JsonBudget& budget = {}, const std::shared_ptr<const void>& keepsText = nullptr);
 
 } // namespace base

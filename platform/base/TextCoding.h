@@ -1,12 +1,33 @@
 #pragma once
 // The small text codings every layer needs: UTF-8 validation, ASCII case, hexadecimal, percent
-// escapes (RFC 3986) and text placed into HTML. Each caller picks its variant by parameter, so the rules live
-// in one place.
+// escapes (RFC 3986) and text placed into HTML. Each caller picks its variant by parameter, so the
+// rules live in one place.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace base {
+
+// The length of the well-formed UTF-8 sequence at `p` whose first byte is 0x80 or more (RFC 3629:
+// no overlong form, no surrogate, nothing past U+10FFFF, not cut short by `end`), or 0. Inline: the
+// JSON readers call it for every character outside ASCII.
+inline size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
+    const unsigned char b = p[0];
+    const size_t left = size_t(end - p);
+    auto tail = [&](size_t i) { return i < left && p[i] >= 0x80 && p[i] <= 0xbf; };
+    auto in = [&](size_t i, unsigned char lo, unsigned char hi) {
+        return i < left && p[i] >= lo && p[i] <= hi;
+    };
+    if (b >= 0xc2 && b <= 0xdf) return tail(1) ? 2 : 0;
+    if (b == 0xe0) return in(1, 0xa0, 0xbf) && tail(2) ? 3 : 0;
+    if ((b >= 0xe1 && b <= 0xec) || b == 0xee || b == 0xef) return tail(1) && tail(2) ? 3 : 0;
+    if (b == 0xed) return in(1, 0x80, 0x9f) && tail(2) ? 3 : 0;
+    if (b == 0xf0) return in(1, 0x90, 0xbf) && tail(2) && tail(3) ? 4 : 0;
+    if (b >= 0xf1 && b <= 0xf3) return tail(1) && tail(2) && tail(3) ? 4 : 0;
+    if (b == 0xf4) return in(1, 0x80, 0x8f) && tail(2) && tail(3) ? 4 : 0;
+    return 0;
+}
 
 // True when `bytes` is well-formed UTF-8: no stray continuation bytes, no truncated sequence, no
 // overlong form, no surrogate and no code point past U+10FFFF. A NUL byte is a character like any

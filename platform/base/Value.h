@@ -53,11 +53,11 @@ inline constexpr int kMaxJsonDepth = 512;
 // on its size: the service's records (named fields of text) take 4-7 times their text as a tree,
 // but a list of millions of "{}" takes 28 times (48 MB of answer became 1.37 GB), a list of numbers
 // 8-16 times. A tree may take kMaxTreeBytesPerTextByte times its text; records read from its lists
-// (see parseJsonLists) kMaxRecordBytesPerTextByte times, since a record holds its element packed,
-// no larger than its text once the element has four bytes or more (only lists of near-empty items,
-// "{}" or "1", cost more: 5 to 8 times). Below kTreeBytesFloor an answer is never refused for what
-// it holds (the app holds that cheaply), and above kMaxTreeBytes it always is, however long its
-// text: an answer within the bytes it may have (64 MB) may not make a tree of 600 MB.
+// (see parseJsonLists) kMaxRecordBytesPerTextByte times, since a record holds its element's text
+// and a slot of 16 bytes (only lists of near-empty items, "{}" or "1", cost more: 5 to 8 times). Below
+// kTreeBytesFloor an answer is never refused for what it holds (the app holds that cheaply), and above
+// kMaxTreeBytes it always is, however long its text: an answer within the bytes it may have (64 MB) may not
+// make a tree of 600 MB.
 inline constexpr size_t kMaxTreeBytesPerTextByte = 10;
 inline constexpr size_t kMaxRecordBytesPerTextByte = 4;
 inline constexpr size_t kTreeBytesFloor = 32u << 20;

@@ -10,7 +10,7 @@
 
 #include <curl/curl.h>
 
-#include "TransferEngine.h"
+#include "CurlShare.h"
 #include "base/TextCoding.h"
 
 namespace net {
@@ -52,12 +52,12 @@ std::optional<Address> parseAddress(const std::string& url) {
     return a;
 }
 
-// A handle on the engine's share, used only to read and change the shared cookies.
+// A handle on the process's curl share, used only to read and change the shared cookies.
 class CookieHandle {
 public:
     CookieHandle() : easy_{curl_easy_init()} {
         if (!easy_) return;
-        curl_easy_setopt(easy_, CURLOPT_SHARE, detail::TransferEngine::shared().share());
+        curl_easy_setopt(easy_, CURLOPT_SHARE, detail::curlShare());
         curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, "");
     }
     ~CookieHandle() {

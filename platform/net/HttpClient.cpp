@@ -163,10 +163,12 @@ private:
             job();
             // The reading has ended: another may start as soon as it is asked for (an answer that
             // comes meanwhile is read as it arrives too). What this one held goes here, before the
-            // thread takes the next.
+            // thread takes the next. The answer's body may live on in its records, but it is no
+            // longer being read.
             {
                 std::lock_guard lock(mutex_);
                 streamBusy_ = false;
+                streamed_.reset();
             }
             job = nullptr;
         }
@@ -218,12 +220,14 @@ struct Decoded {
     std::vector<base::RecordList> lists;
 };
 
-// Reads a response as the handlers ask: a list request's lists straight into their records.
+// Reads a response as the handlers ask: a list request's lists straight into their records, which
+// keep their texts in the body when `keepsBody` keeps it alive.
 std::optional<ErrorKind> decode(const Handlers& h, long status, const std::string& contentType,
-                                std::string_view body, bool allowFragments, Decoded& out) {
+                                std::string_view body, bool allowFragments, Decoded& out,
+                                const std::shared_ptr<const void>& keepsBody = nullptr) {
     if (h.onListSuccess)
         return detail::decodeAnswer(status, contentType, body, allowFragments, out.answer, h.listPaths,
-                                    out.lists);
+                                    out.lists, keepsBody);
     return detail::decodeAnswer(status, contentType, body, allowFragments, out.answer);
 }
 
@@ -267,17 +271,28 @@ struct StreamedAnswer : detail::ArrivingBody {
     uint64_t epoch{0};
 };
 
+// What keeps an answer's body alive for the records that read their texts where it stands: once the
+// last of them lets go (on the main thread, as a rule), the body goes on a thread of its own (a
+// mapping of megabytes takes milliseconds to give back).
+std::shared_ptr<const void> bodyKeeper(std::shared_ptr<const void> body) {
+    const void* at = body.get();
+    return std::shared_ptr<const void>(
+        at, [body = std::move(body)](const void*) mutable { base::releaseElsewhere(std::move(body)); });
+}
+
 // Reads `answer` as it arrives, then hands its outcome to the main thread as deliverJson does: the
 // handler runs once the transfer has ended, with the result reading the whole body would have had.
 // Whatever the reading held is let go before a handler runs.
-void readAsItArrives(StreamedAnswer& answer, const std::vector<base::ListPath>& paths, bool lists,
-                     bool allowFragments) {
+void readAsItArrives(const std::shared_ptr<StreamedAnswer>& arriving,
+                     const std::vector<base::ListPath>& paths, bool lists, bool allowFragments) {
+    StreamedAnswer& answer = *arriving;
     Decoded decoded;
     base::JsonRefusal why{};
-    // Both return once the transfer has ended.
-    const bool read =
-        lists ? base::parseJsonLists(answer.text, decoded.answer, paths, decoded.lists, allowFragments, &why)
-              : base::parseJson(answer.text, decoded.answer, allowFragments, &why);
+    // Both return once the transfer has ended. The records keep their texts where the body has
+    // them: the body lives on with its reader's end of it for as long as they do.
+    const bool read = lists ? base::parseJsonLists(answer.text, decoded.answer, paths, decoded.lists,
+                                                   allowFragments, &why, {}, bodyKeeper(arriving))
+                            : base::parseJson(answer.text, decoded.answer, allowFragments, &why);
     bytesReadWhileArriving += answer.text.handedWhileArriving();
     std::shared_ptr<Handlers> h = std::move(answer.handlers);
     const int64_t status = answer.status;
@@ -300,8 +315,9 @@ void readAsItArrives(StreamedAnswer& answer, const std::vector<base::ListPath>& 
                              [](base::JsonRefusal&) { return true; });
     }
     if (failure) decoded = Decoded();
-    // The text goes before the tree is handed on.
-    answer.body.clear();
+    // The text goes before the tree is handed on, unless records keep it.
+    if (std::all_of(decoded.lists.begin(), decoded.lists.end(), [](const auto& l) { return l.empty(); }))
+        answer.body.clear();
     // Posted from this thread once the reading has ended, which may be after a test's end (or the
     // engine's): a handler posted then is dropped, as those of transfers still in flight are.
     if (answer.rc != CURLE_OK) {
@@ -336,7 +352,7 @@ void readLargeAnswersAsTheyArrive(Transfer& t, const Handlers& handlers, bool al
             std::make_shared<StreamedAnswer>(t.body.data(), t.heldToLength() ? t.announced : std::nullopt);
         const bool started =
             AnswerReader::shared().readAsItArrives(answer, [answer, paths, lists, allowFragments] {
-                readAsItArrives(*answer, paths, lists, allowFragments);
+                readAsItArrives(answer, paths, lists, allowFragments);
             });
         if (!started) return nullptr;
         return answer;
@@ -375,8 +391,8 @@ void deliverJson(Transfer& t, CURLcode rc, bool allowFragments, std::shared_ptr<
                                      epoch]() mutable {
             auto decoded = std::make_shared<Decoded>();
             std::optional<ErrorKind> failure =
-                decode(*h, status, type, body->view(), allowFragments, *decoded);
-            // The text goes before the tree is handed on.
+                decode(*h, status, type, body->view(), allowFragments, *decoded, bodyKeeper(body));
+            // The text goes before the tree is handed on, but for what records keep of it.
             body.reset();
             base::RunLoop::main().post([h = std::move(h), status, failure, decoded, epoch] {
                 // A test's end (or the engine's) came meanwhile: the handler is dropped, as those of
@@ -541,11 +557,12 @@ std::optional<ErrorKind> detail::decodeAnswer(long status, const std::string& co
 std::optional<ErrorKind> detail::decodeAnswer(long status, const std::string& contentType,
                                               std::string_view body, bool allowFragments, base::Value& answer,
                                               const std::vector<base::ListPath>& paths,
-                                              std::vector<base::RecordList>& lists) {
+                                              std::vector<base::RecordList>& lists,
+                                              const std::shared_ptr<const void>& keepsBody) {
     answer = base::Value();
     lists.assign(paths.size(), base::RecordList());
     return decodeWith(status, contentType, body, [&](base::JsonRefusal& why) {
-        return base::parseJsonLists(body, answer, paths, lists, allowFragments, &why);
+        return base::parseJsonLists(body, answer, paths, lists, allowFragments, &why, {}, keepsBody);
     });
 }
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "CookieStore.h"
+#include "CurlShare.h"
 #include "base/Memory.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
@@ -537,9 +538,8 @@ struct TransferEngine::State {
     CURLM* multi{nullptr};
     bool stopped{false};
     std::map<CURL*, std::unique_ptr<Transfer>> running;
-    std::set<curl_socket_t> watched; // sockets the run loop watches for curl
-    uint64_t timer{0};               // curl's timer on the run loop (0: none)
-    std::mutex locks[CURL_LOCK_DATA_LAST];
+    std::set<curl_socket_t> watched;              // sockets the run loop watches for curl
+    uint64_t timer{0};                            // curl's timer on the run loop (0: none)
     std::vector<std::function<void()>> abandoned; // told when the transfers in flight are dropped
     // The turn of the run loop the budget counts for, and the body bytes taken in it.
     uint64_t budgetTurn{0};
@@ -563,21 +563,10 @@ TransferEngine& TransferEngine::shared() {
 }
 
 TransferEngine::TransferEngine() : state_{std::make_unique<State>()} {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // The share first, so that it (and curl's global state) outlives the engine.
+    curlShare();
     // The main run loop is never destroyed; touching it here keeps the order of start-up plain.
     base::RunLoop::main();
-    share_ = curl_share_init();
-    curl_share_setopt(
-        share_, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
-            static_cast<State*>(user)->locks[data].lock();
-        });
-    curl_share_setopt(
-        share_, CURLSHOPT_UNLOCKFUNC,
-        +[](CURL*, curl_lock_data data, void* user) { static_cast<State*>(user)->locks[data].unlock(); });
-    curl_share_setopt(share_, CURLSHOPT_USERDATA, state_.get());
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
 
     CURLM* multi = state_->multi = curl_multi_init();
     // curl names the sockets to watch and the one time-out it needs; the run loop does the waiting.
@@ -622,15 +611,13 @@ TransferEngine::TransferEngine() : state_{std::make_unique<State>()} {
 
 TransferEngine::~TransferEngine() {
     stop();
-    curl_share_cleanup(share_);
-    curl_global_cleanup();
 }
 
 CURL* TransferEngine::makeEasy(const std::string& url) {
     CURL* easy = curl_easy_init();
     if (!easy) return nullptr;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+    curl_easy_setopt(easy, CURLOPT_SHARE, curlShare());
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // cookie engine on, nothing read from disk
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -645,8 +632,8 @@ CURL* TransferEngine::makeEasy(const std::string& url) {
     if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(requestTimeout() * 1000));
     // A connection keeps its TLS record buffers while it lives: with them given back after every
-    // record (as curl has it), each 16 kB of an answer cost the main thread a block taken and freed,
-    // under the one allocator lock that a reader thread building the answer's records takes too.
+    // record (as curl has it), each 16 kB of an answer would cost the main thread a block taken and
+    // freed, under the allocator lock that a reader thread building the answer's records takes too.
     curl_easy_setopt(
         easy, CURLOPT_SSL_CTX_FUNCTION, +[](CURL*, void* ctx, void*) -> CURLcode {
             SSL_CTX_clear_mode(static_cast<SSL_CTX*>(ctx), SSL_MODE_RELEASE_BUFFERS);

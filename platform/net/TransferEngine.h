@@ -2,9 +2,10 @@
 // Internal to platform/net: the engine behind HttpClient, ImageLoader and the web view. It owns one
 // curl multi handle, driven by the main run loop itself: the loop watches curl's sockets and its
 // timer and calls curl_multi_socket_action when they are due, so a request costs no thread hand-off
-// and no thread of its own. It also owns the curl share that holds the process's cookies, DNS cache
-// and TLS sessions. Transfers are prepared on the main thread (Transfer), handed over with start(),
-// and end with Transfer::onDone, on the main thread, from within a turn of the run loop.
+// and no thread of its own. Its handles join the process's curl share (CurlShare.h: cookies, DNS
+// cache, TLS sessions), and it keeps the cookie store within its bounds after each response that
+// set cookies. Transfers are prepared on the main thread (Transfer), handed over with start(), and
+// end with Transfer::onDone, on the main thread, from within a turn of the run loop.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -24,9 +25,9 @@ namespace net::detail {
 
 // The body bytes the engine takes in one turn of the run loop, over all its transfers, besides
 // the first piece of the turn. Over loopback or a fast network the socket is never empty, and curl
-// would read on until its own limit (a hundred reads, megabytes at a time): one turn of the main
-// thread then took 15 ms and more for a large answer. Past this a transfer is paused and goes on
-// at the start of the next turn.
+// would read on until its own limit (a hundred reads, megabytes at a time), copying all of it into
+// the body in one turn of the main thread while frames and taps wait. Past this a transfer is
+// paused and goes on at the start of the next turn, so a turn copies a bounded amount.
 inline constexpr size_t kBodyBytesPerTurn = size_t(256) << 10;
 
 // The room a body holds ahead of the bytes that arrived: as much again as arrived, up to this. An
@@ -217,19 +218,21 @@ void readBody(Transfer& t, std::string_view data);
 std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentType, std::string_view body,
                                       bool allowFragments, base::Value& answer);
 // The same for a list request: the lists at `paths` read straight into `lists` (see
-// base::parseJsonLists), each left empty in `answer`.
+// base::parseJsonLists), each left empty in `answer`; their records keep their texts in `body`
+// when `keepsBody` keeps it alive, else a copy of them.
 std::optional<ErrorKind> decodeAnswer(long status, const std::string& contentType, std::string_view body,
                                       bool allowFragments, base::Value& answer,
                                       const std::vector<base::ListPath>& paths,
-                                      std::vector<base::RecordList>& lists);
+                                      std::vector<base::RecordList>& lists,
+                                      const std::shared_ptr<const void>& keepsBody = nullptr);
 
 // Of JSON answers read as they arrived (see HttpClient.h): the bytes their reader had been handed
-// while their transfer ran, in all, and of the one being read now (0: none is). Tests and benches
-// look at them.
+// while their transfer ran, in all, and of the one being read now (0: none is): how far reading
+// kept up with the transfer, for those who check it.
 size_t answerBytesReadWhileArriving();
 size_t answerBeingReadWhileArriving();
 // Whether large JSON answers are read as they arrive (so by default); otherwise each is read once
-// it is whole. Benches compare the two in one run.
+// it is whole, so that the two ways can be compared in one process.
 void readAnswersAsTheyArrive(bool on);
 
 class TransferEngine {
@@ -255,8 +258,6 @@ public:
     // Starts the transfer on the main run loop (from another thread: on its next turn). False when
     // the engine has stopped.
     bool start(std::unique_ptr<Transfer> transfer);
-    // The share holding the cookies (CookieStore works on it through handles of its own).
-    CURLSH* share() const { return share_; }
     // Ends every transfer in flight without its onDone and refuses new ones.
     void stop();
     // Ends every transfer in flight without its onDone (closing its connection) and stays in use:
@@ -293,7 +294,6 @@ private:
     bool takeFromTurn(CURL* easy, uint64_t serial, size_t bytes, Transfer::Take how);
     void resumePaused();
     void finishDone();
-    CURLSH* share_{nullptr};
     std::unique_ptr<State> state_;
     std::atomic<uint64_t> epoch_{0};
 };

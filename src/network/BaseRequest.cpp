@@ -1,7 +1,5 @@
 #include "BaseRequest.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "AccountRecord.h"
@@ -37,12 +35,6 @@ net::Fields fieldsOf(const base::Value& dict) {
     for (auto it = dict.begin(); it != dict.end(); ++it)
         fields.emplace_back(it.key(), base::text(it.value()));
     return fields;
-}
-
-std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
 }
 
 // Characters that may stand in a URL besides letters and digits (RFC 3986 unreserved, reserved
@@ -228,7 +220,7 @@ void BaseRequest::sendRequest(const std::string& url, const std::string& andMeto
     headers.emplace_back("Request-From", "iOSApp");
     auto sent = noteSending(alike);
 
-    const std::string method = lowered(andMetohd);
+    const std::string method = base::asciiLowercase(andMetohd);
     auto onFailure = [andFailHandler, sent](int64_t status, const net::Error& error) {
         base::Log::line("dohttp:" + error.description);
         auto fail = [&](int64_t code, const std::string& message) {

@@ -285,11 +285,12 @@ inline std::vector<HeldCase> heldCases() {
          [] { return R"({"result":{"tenderBorrows":[[)" + repeated(R"("")", 1000000) + "]]}}"; }, false},
         {"an element of one 3 MB text",
          [] { return R"({"result":{"tenderBorrows":[")" + std::string(3000000, 'a') + R"("]}})"; }, true},
-        // A million short texts (16 MB of records) and one long one: the long one's text, its packed
-        // bytes and its record each take the budget past its end, in turn.
+        // A million short texts (16 MB of records) and one long one: the long one read (as its
+        // tree would cost) takes the budget past its end; shorter ones are read, and their text
+        // copied once, within it.
         {"a million short texts and one of 49 MB", [] { return textsAndOne(49); }, false},
-        {"a million short texts and one of 30 MB", [] { return textsAndOne(30); }, false},
-        {"a million short texts and one of 17 MB", [] { return textsAndOne(17); }, false},
+        {"a million short texts and one of 30 MB", [] { return textsAndOne(30); }, true},
+        {"a million short texts and one of 17 MB", [] { return textsAndOne(17); }, true},
     };
 }
 

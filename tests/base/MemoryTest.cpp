@@ -1,10 +1,12 @@
 // The allocator's settings and pages made resident ahead of their writer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "base/Memory.h"
@@ -54,3 +56,18 @@ TEST(PagesAhead, PopulatesALargeBlockWithoutChangingItAndStopsWhenTold) {
 }
 
 } // namespace
+
+// A block handed over to be let go goes, and not on the thread that handed it over.
+TEST(ReleaseElsewhere, LetsGoOfTheBlockOnAnotherThread) {
+    std::atomic<bool> gone{false};
+    std::thread::id goneOn;
+    std::shared_ptr<const void> block(new int(1), [&](const void* p) {
+        goneOn = std::this_thread::get_id();
+        delete static_cast<const int*>(p);
+        gone = true;
+    });
+    base::releaseElsewhere(std::move(block));
+    EXPECT_FALSE(block);
+    ASSERT_TRUE(eventually([&] { return gone.load(); }));
+    EXPECT_NE(goneOn, std::this_thread::get_id());
+}

@@ -213,12 +213,66 @@ TEST(ListAnswers, ARowDecodesOnlyTheFieldsItReads) {
     EXPECT_EQ(packed.value(), record);
     EXPECT_EQ(base::RecordReads::now().fieldsDecoded, 4u);
     EXPECT_GT(base::RecordReads::now().bytesDecoded, 2000000u);
+    // The same record read from an answer's text, its keys out of order.
+    const std::string text = R"({"list":[{"zPad":)" + record["zPad"].dump() +
+                             R"(,"companyName":"公司","aPad":)" + record["aPad"].dump() +
+                             R"(,"borrowTitle":"票据-1"}]})";
+    Value tree;
+    std::vector<RecordList> lists;
+    ASSERT_TRUE(base::parseJsonLists(text, tree, {{"list"}}, lists));
+    base::RecordReads::reset();
+    EXPECT_EQ(lists[0].fields(0, {"borrowTitle", "companyName"}), row);
+    EXPECT_EQ(base::RecordReads::now().fieldsDecoded, 2u);
+    EXPECT_LE(base::RecordReads::now().bytesDecoded, 32u);
+    EXPECT_GT(base::RecordReads::now().bytesSkipped, 2000000u);
 }
 
-// The list reader reads the text itself and packs each element straight into its record. Each
-// item here stands as an element of the list, beside it in the tree, or both; the text
-// is read as parseJson reads it (the same acceptance, the same refusal), and each record holds the
-// bytes Record makes of the tree's element (its size, and its fields found in their order).
+// Records read from a text whose keeper keeps it alive read it where it stands: their list holds
+// the keeper while it has records of it (and so do a copy of the list and a list it was appended
+// to), and a record copied out of a list holds its own text. Read from a text that is not theirs
+// to keep, the records read a copy, whatever becomes of the text.
+TEST(ListAnswers, RecordsKeepTheTextTheyWereReadFrom) {
+    const std::string element = R"({"borrowTitle":"票据-1","amount":"1000"})";
+    const std::string answer = R"({"result":{"list":[)" + element + "," + element + R"(,1]}})";
+    const std::vector<ListPath> paths = {{"result", "list"}};
+    const Value whole = Value::parse(element);
+    auto text = std::make_shared<std::string>(answer);
+    const std::weak_ptr<std::string> kept = text;
+    Value tree;
+    std::vector<RecordList> lists;
+    ASSERT_TRUE(base::parseJsonLists(*text, tree, paths, lists, true, nullptr, {}, text));
+    text.reset();
+    ASSERT_EQ(lists[0].size(), 3u);
+    EXPECT_FALSE(kept.expired());
+    RecordList copy = lists[0];
+    RecordList appended(Value::array({2}));
+    appended.append(std::move(lists[0]));
+    lists.clear();
+    EXPECT_FALSE(kept.expired());
+    EXPECT_EQ(copy.fields(0, {"borrowTitle"}), (Value{{"borrowTitle", "票据-1"}}));
+    EXPECT_EQ(appended[2], whole);
+    EXPECT_EQ(appended[3], 1);
+    const base::Record alone = copy.record(1);
+    copy.clear();
+    appended.clear();
+    EXPECT_TRUE(kept.expired());
+    EXPECT_EQ(alone.value(), whole);
+
+    std::string passing = answer;
+    ASSERT_TRUE(base::parseJsonLists(passing, tree, paths, lists));
+    passing.assign(passing.size(), 'x');
+    passing.clear();
+    passing.shrink_to_fit();
+    ASSERT_EQ(lists[0].size(), 3u);
+    EXPECT_EQ(lists[0][0], whole);
+    EXPECT_EQ(lists[0].fields(1, {"amount"}), (Value{{"amount", "1000"}}));
+    EXPECT_EQ(lists[0][2], 1);
+}
+
+// The list reader reads the text itself and makes each element's text its record. Each item here
+// stands as an element of the list, beside it in the tree, or both; the text is read as parseJson
+// reads it (the same acceptance, the same refusal), each record takes no block of its own, and its
+// fields read as the tree's element has them, whatever order the text gives them in.
 TEST(ListAnswers, TheListReaderReadsTextAsTheTreeReaderDoes) {
     const std::vector<jsoncases::ItemCase> cases = jsoncases::textItems();
     for (const auto& c : cases) {
@@ -244,15 +298,15 @@ TEST(ListAnswers, TheListReaderReadsTextAsTheTreeReaderDoes) {
             const Value& elements = whole["list"];
             ASSERT_EQ(lists[0].size(), elements.size());
             for (size_t i = 0; i < elements.size(); ++i) {
-                const base::Record made(elements[i]);
-                EXPECT_EQ(lists[0].record(i).heapBytes(), made.heapBytes());
+                EXPECT_EQ(lists[0].record(i).heapBytes(), 0u);
+                EXPECT_EQ(lists[0].record(i).isDictionary(), elements[i].is_object());
                 if (!elements[i].is_object()) continue;
                 std::vector<std::string> keys;
                 for (const auto& [key, value] : elements[i].items())
                     keys.push_back(key);
                 const std::vector<std::string_view> named(keys.begin(), keys.end());
                 EXPECT_EQ(lists[0].fields(i, named), elements[i]);
-                // Each field alone: found only where the keys are packed in order.
+                // Each field alone.
                 for (const auto& key : keys) {
                     const std::string_view one[] = {key};
                     EXPECT_EQ(lists[0].fields(i, one), (Value{{key, elements[i][key]}})) << key;
@@ -313,9 +367,9 @@ TEST(ListAnswers, RecordsCostNoMoreThanTheirTree) {
     }
 }
 
-// The list reader counts what it holds as it reads: the records, the tree around the lists, and
-// what it holds to read and pack an element (its parts, texts and packed bytes), each counted
-// before it is taken, as a block that grows counts its new room beside the old one. So an answer it
+// The list reader counts what it holds as it reads: the records (their room and the texts copied
+// for them), the tree around the lists, and the element being read as its tree would cost, each
+// counted before it is taken, as a block that grows counts its new room beside the old one. So an answer it
 // refuses, as the tree reader refuses it, has made it hold no more than the budget of a text of
 // that size: a 60 MB list of numbers built 96 MB before it was refused, an element of 30 million
 // numbers 144 MB, and a 3 MB element of numbers 72 MB where its budget is 32. What its budget

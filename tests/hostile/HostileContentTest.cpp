@@ -708,10 +708,11 @@ TEST_F(HostileCosts, ListRowsLayOutAndDecodeNoMoreThanTheirBounds) {
          [](base::Value& r, size_t) { r["borrowTitle"] = "稳" + repeat(kMark, 1000000); }, 3u << 20, true},
         {"records padded with a million integers each",
          [&padding](base::Value& r, size_t) { r["padding"] = padding; }, 4096, false},
+        // A record's title is read from its text in the answer: two bytes a tab or line break.
         {"titles of \"\\t\\n\" × 30,000",
-         [](base::Value& r, size_t) { r["borrowTitle"] = repeat("\t\n", 30000); }, 128u << 10, false},
+         [](base::Value& r, size_t) { r["borrowTitle"] = repeat("\t\n", 30000); }, 256u << 10, false},
         {"titles ending in a newline flood (past what a layout reads: \"…\" follows)",
-         [](base::Value& r, size_t) { r["borrowTitle"] = "优选计划" + repeat("\n", 100000); }, 128u << 10,
+         [](base::Value& r, size_t) { r["borrowTitle"] = "优选计划" + repeat("\n", 100000); }, 256u << 10,
          true},
         {"a title with a NUL",
          [](base::Value& r, size_t i) {
