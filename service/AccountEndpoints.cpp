@@ -4,7 +4,7 @@
 
 #include "Api.h"
 #include "base/Crypto.h"
-#include "base/Html.h"
+#include "base/TextCoding.h"
 
 namespace service {
 
@@ -120,7 +120,8 @@ void addAccountEndpoints(Api& api) {
         bool registration = call.field("contentType") == "sms注册";
         if (registration && api.store.user(mobile)) return Reply::refuse("该手机号已注册");
         if (!registration && !api.store.user(mobile)) return Reply::refuse("该手机号未注册");
-        if (auto refusal = api.sendCode(mobile, registration ? "注册" : "短信", call.clientAddress)) return *refusal;
+        if (auto refusal = api.sendCode(mobile, registration ? "注册" : "短信", call.clientAddress))
+            return *refusal;
         return Reply::ok("验证码已发送，请注意查收");
     });
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "Api.h"
-#include "base/Html.h"
+#include "base/TextCoding.h"
 
 namespace service {
 

@@ -24,18 +24,10 @@
 #include <string>
 #include <thread>
 
-#include <csignal>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "AppBench.h"
 #include "BaseViewController.h"
 #include "ChildProcess.h"
 #include "CommonWebVC.h"
-#include "HtmlView.h"
 #include "InvestVC.h"
 #include "gfx/TextBounds.h"
 #include "net/HttpClient.h"
@@ -46,6 +38,7 @@
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
+#include "web/HtmlView.h"
 
 using namespace benchsupport;
 
@@ -207,57 +200,31 @@ struct Figures {
 
 Figures measureContentInChild(BenchApp& app, const Case& c) {
     Figures f;
-    int toChild[2], fromChild[2];
-    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return f;
-    const std::string url = app.service().baseUrl();
-    const std::string ca = testsupport::TestService::caFile();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(toChild[0], kChildIn);
-        ::dup2(fromChild[1], kChildOut);
-        ::setenv("BREVANTO_HOSTILE_CHILD", c.web ? "web" : "list", 1);
-        ::setenv("BREVANTO_HOSTILE_SERVICE", url.c_str(), 1);
-        ::setenv("BREVANTO_HOSTILE_CA", ca.c_str(), 1);
-        ::setenv("BREVANTO_HOSTILE_NAME", c.name.c_str(), 1);
-        if (c.body.find(kPixelPath) != std::string::npos) ::setenv("BREVANTO_HOSTILE_PICTURE", "1", 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execl("/proc/self/exe", "invest_bench", "--benchmark_filter=BM_HostileChild",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"BREVANTO_HOSTILE_CHILD", c.web ? "web" : "list"},
+        {"BREVANTO_HOSTILE_SERVICE", app.service().baseUrl()},
+        {"BREVANTO_HOSTILE_CA", testsupport::TestService::caFile()},
+        {"BREVANTO_HOSTILE_NAME", c.name}};
+    if (c.body.find(kPixelPath) != std::string::npos) env.emplace_back("BREVANTO_HOSTILE_PICTURE", "1");
+    BenchChild child("BM_HostileChild", env);
+    if (child.line() != "ready") return f;
+    if (c.web) {
+        app.service().setFault(kPagePath, service::Fault::withBody(c.body, "text/html"));
+        app.service().setFault(kPixelPath, service::Fault::withBody(testsupport::onePixelPng(), "image/png"));
+    } else {
+        app.service().setFault(kTenderPath, service::Fault::withBody(c.body));
     }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    if (readLine(fromChild[0]) == "ready") {
-        if (c.web) {
-            app.service().setFault(kPagePath, service::Fault::withBody(c.body, "text/html"));
-            app.service().setFault(kPixelPath,
-                                   service::Fault::withBody(testsupport::onePixelPng(), "image/png"));
-        } else {
-            app.service().setFault(kTenderPath, service::Fault::withBody(c.body));
-        }
-        writeLine(toChild[1], "load");
-        // A load that takes longer than the bench waits is ended: its turn counts as that long at
-        // least (BREVANTO_HOSTILE_TIMEOUT seconds, 120 unless set).
-        const char* limit = std::getenv("BREVANTO_HOSTILE_TIMEOUT");
-        const double seconds = limit && *limit ? std::atof(limit) : 120;
-        pollfd waiting{fromChild[0], POLLIN, 0};
-        if (::poll(&waiting, 1, int(seconds * 1000)) > 0) {
-            std::istringstream loaded(readLine(fromChild[0]));
-            std::string word;
-            loaded >> word >> f.peakKib >> f.longestTurn >> f.graphemes >> f.mostInFrame;
-        } else {
-            ::kill(pid, SIGKILL);
-            f.timedOut = true;
-            f.longestTurn = seconds;
-        }
-        app.service().clearFaults();
+    child.order("load");
+    // A load that takes longer than the bench waits is ended: its turn counts as that long at least.
+    if (const auto loaded = child.lineInTime()) {
+        std::istringstream figures(*loaded);
+        std::string word;
+        figures >> word >> f.peakKib >> f.longestTurn >> f.graphemes >> f.mostInFrame;
+    } else {
+        f.timedOut = true;
+        f.longestTurn = BenchChild::timeout();
     }
-    ::close(toChild[1]);
-    ::close(fromChild[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    app.service().clearFaults();
     return f;
 }
 

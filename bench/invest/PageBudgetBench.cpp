@@ -1,22 +1,21 @@
-// The longest piece of work a web page gives the main thread: a hostile page of each kind (inside
-// the 4 MB page limit) shown in the app's web view, which the budgets of work before layout
-// (base::HtmlBounds) cut to what fits or take the styles from, against the stand-in's own longest
-// page, in alternating blocks of the same run. The bound stated for the main thread is that no page
-// takes it more than some 100 ms on a quiet core: the heaviest page the budgets admit, of any kind.
-// Reported: ms per page, the service page's ms, their ratio, the elements the engine built, and the
-// steps its selectors' combinators took (base::HtmlBounds::combinatorSteps) and the rules refused.
+// The work a web page of each kind gives the page engine (inside the 4 MB page limit): laid out as
+// the page helper lays it out, with the budgets of work before layout (web::HtmlBounds) cutting it
+// to what fits or taking its styles, against the stand-in's own longest page, in alternating blocks
+// of the same run. Reported: ms per page, the service page's ms, their ratio, the elements the
+// engine built, and the steps its selectors' combinators took (web::HtmlBounds::combinatorSteps)
+// and the rules refused.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "HtmlView.h"
 #include "Service.h"
 #include "TableBench.h"
-#include "base/Html.h"
 #include "base/Log.h"
 #include "service/HostileBodies.h"
+#include "web/HtmlBounds.h"
+#include "web/PageEngine.h"
 
 using namespace benchsupport;
 
@@ -81,20 +80,28 @@ void BM_PageAtBudget(benchmark::State& state) {
     const std::string page = hostilePage(kind);
     const std::string own = servicePage("help.html");
     base::Log::setSink([](const std::string&) {});
-    auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 603});
-    // Fonts and the style sheet set up once, as in a running app.
-    view->loadHTMLString(own, "https://127.0.0.1:1/");
+    const auto request = [](const std::string& html) {
+        web::PageRequest r;
+        r.html = std::make_shared<const std::string>(html);
+        r.baseURL = "https://127.0.0.1:1/";
+        r.width = r.clientWidth = 375;
+        r.clientHeight = 603;
+        return r;
+    };
+    const web::PageRequest ownPage = request(own), hostile = request(page);
+    // Fonts and the style sheet set up once, as in the helper.
+    (void)web::layOutPage(ownPage);
     size_t elements = 0, steps = 0, refused = 0;
     Paired p = alternate(
-        state, 1, [&] { view->loadHTMLString(own, "https://127.0.0.1:1/"); },
+        state, 1, [&] { (void)web::layOutPage(ownPage); },
         [&] {
-            view->loadHTMLString(page, "https://127.0.0.1:1/");
-            elements = view->elementCount();
-            steps = view->matchingWork().steps;
-            refused = view->rulesRefused();
+            const web::PageAnswer answer = web::layOutPage(hostile);
+            elements = answer.elements;
+            steps = answer.matching.steps;
+            refused = answer.rulesRefused;
         });
-    base::HtmlWork work;
-    base::boundHtmlNesting(page, {}, &work);
+    web::HtmlWork work;
+    web::boundHtmlNesting(page, {}, &work);
     state.counters["ms_per_page"] = p.measured * 1e3;
     state.counters["service_page_ms"] = p.baseline * 1e3;
     state.counters["x_service_page"] = p.ratio;

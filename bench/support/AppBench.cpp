@@ -7,7 +7,6 @@
 #include "AppDelegate.h"
 #include "AppImages.h"
 #include "AppMain.h"
-#include "HtmlView.h"
 #include "ZLImageViewDisplayView.h"
 #include "base/Log.h"
 #include "base/Memory.h"
@@ -28,6 +27,7 @@
 #include "ui/TabBarItem.h"
 #include "ui/UiDriver.h"
 #include "ui/Window.h"
+#include "web/HtmlView.h"
 
 namespace benchsupport {
 
@@ -51,7 +51,7 @@ size_t outstanding(std::string* what = nullptr) {
     size_t waiting = net::HttpClient::unansweredRequests();
     if (what && waiting) *what += std::to_string(waiting) + " answers; ";
     eachView([&](ui::View& v) {
-        if (auto* page = dynamic_cast<HtmlView*>(&v); page && page->isLoading()) {
+        if (auto* page = dynamic_cast<web::HtmlView*>(&v); page && page->isLoading()) {
             ++waiting;
             if (what) *what += "a page; ";
         }
@@ -256,7 +256,8 @@ size_t ScrollingFrames::cellsAsked() const {
     return table_.cellRequests();
 }
 
-void framesAgainstBaseline(benchmark::State& state, int framesPerBlock, BenchApp& app, BaselineWindow& baseline) {
+void framesAgainstBaseline(benchmark::State& state, int framesPerBlock, BenchApp& app,
+                           BaselineWindow& baseline) {
     FrameDrawer a, b;
     auto window = app.window();
     Paired p = alternate(

@@ -1,6 +1,7 @@
 #pragma once
-// The small text codings every layer needs: UTF-8 validation, ASCII case, hexadecimal, and percent
-// escapes (RFC 3986). Each caller picks its variant by parameter, so the rules live in one place.
+// The small text codings every layer needs: UTF-8 validation, ASCII case, hexadecimal, percent
+// escapes (RFC 3986) and text placed into HTML. Each caller picks its variant by parameter, so the
+// rules live in one place.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -68,5 +69,8 @@ struct PercentDecoding {
 // The bytes `text` stands for with its "%XX" escapes decoded; nullopt only when `how` rejects a
 // malformed escape. The result is not checked for UTF-8 (see isUtf8).
 std::optional<std::string> percentDecode(std::string_view text, PercentDecoding how = {});
+
+// `text` placed into HTML: the five characters that could open markup or end an attribute, escaped.
+std::string escapeHtml(std::string_view text);
 
 } // namespace base

@@ -1,9 +1,9 @@
 #include "CommonWebVC.h"
 
 #include "BaseRequest.h"
-#include "HtmlView.h"
 #include "base/Log.h"
 #include "ui/View.h"
+#include "web/HtmlView.h"
 
 CommonWebVC::CommonWebVC() = default;
 
@@ -45,7 +45,7 @@ void CommonWebVC::viewDidLoad() {
 
 void CommonWebVC::setUpView() {
     baseSetup(BackButtonPop);
-    wvMainWeb = std::make_shared<HtmlView>(view()->bounds());
+    wvMainWeb = std::make_shared<web::HtmlView>(view()->bounds());
     wvMainWeb->scalesPageToFit = true;
     wvMainWeb->setBackgroundColor(gfx::Color::clear());
     std::weak_ptr<CommonWebVC> weak = weakSelf<CommonWebVC>();

@@ -8,7 +8,9 @@
 
 #include "SecondLevelViewController.h"
 
+namespace web {
 class HtmlView;
+}
 
 class CommonWebVC : public SecondLevelViewController {
 public:
@@ -32,7 +34,7 @@ public:
     // Back inside the page's history first, else pops the screen.
     void popVC() override;
 
-    std::shared_ptr<HtmlView> wvMainWeb;
+    std::shared_ptr<web::HtmlView> wvMainWeb;
 
 protected:
     void viewDidLoad() override;

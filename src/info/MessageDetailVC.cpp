@@ -1,11 +1,11 @@
 #include "MessageDetailVC.h"
 
 #include "AccountRequest.h"
-#include "HtmlView.h"
 #include "QXUI/UIKitFactory.h"
 #include "Theme.h"
 #include "base/NotificationCenter.h"
 #include "ui/Screen.h"
+#include "web/HtmlView.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void MessageDetailVC::setUpView() {
     vLine = UIKitFactory::createViewWithFrame(gfx::Rect{10, lblDate->frame().maxY(), screen.width - 20, 1},
                                               theme::kLine, root);
     double top = vLine->frame().maxY() + 10;
-    wvMessage = std::make_shared<HtmlView>(gfx::Rect{0, top, screen.width, screen.height - 64 - top});
+    wvMessage = std::make_shared<web::HtmlView>(gfx::Rect{0, top, screen.width, screen.height - 64 - top});
     root->addSubview(wvMessage);
     requestMessageData();
     root->backgroundColor = gfx::Color::white();
@@ -44,12 +44,12 @@ void MessageDetailVC::requestMessageData() {
     auto self = std::static_pointer_cast<MessageDetailVC>(sharedController());
     AccountRequest(content_.ask())
         .getMyMessageContentWithDict(
-        base::Value{{"messageId", messageId}},
-        [self](const base::Value& result) {
-            base::NotificationCenter::defaultCenter().post("readMsg");
-            self->wvMessage->loadHTMLString(kBodyStyle + base::text(result, "messageContent"), "");
-            self->lblDate->setText(base::text(result, "messageSendDateTime"));
-            self->lblTitle->setText(base::text(result, "messageTitle"));
-        },
-        [self](int64_t code, const std::string& message) { self->showFailure(code, message); });
+            base::Value{{"messageId", messageId}},
+            [self](const base::Value& result) {
+                base::NotificationCenter::defaultCenter().post("readMsg");
+                self->wvMessage->loadHTMLString(kBodyStyle + base::text(result, "messageContent"), "");
+                self->lblDate->setText(base::text(result, "messageSendDateTime"));
+                self->lblTitle->setText(base::text(result, "messageTitle"));
+            },
+            [self](int64_t code, const std::string& message) { self->showFailure(code, message); });
 }

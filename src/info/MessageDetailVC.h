@@ -9,7 +9,9 @@
 #include "SecondLevelViewController.h"
 #include "base/NewestAsk.h"
 
+namespace web {
 class HtmlView;
+}
 namespace ui {
 class Label;
 class View;
@@ -23,7 +25,7 @@ public:
     std::shared_ptr<ui::Label> lblTitle;
     std::shared_ptr<ui::Label> lblDate;
     std::shared_ptr<ui::View> vLine;
-    std::shared_ptr<HtmlView> wvMessage;
+    std::shared_ptr<web::HtmlView> wvMessage;
 
     void requestMessageData();
 

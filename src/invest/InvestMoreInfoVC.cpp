@@ -4,7 +4,6 @@
 #include "BaseRequest.h"
 #include "BenRequest.h"
 #include "BrevantoUITool.h"
-#include "HtmlView.h"
 #include "InputTradePwdVC.h"
 #include "InvestCell.h"
 #include "InvestConfirmVC.h"
@@ -19,6 +18,7 @@
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
+#include "web/HtmlView.h"
 
 InvestMoreInfoVC::~InvestMoreInfoVC() {
     // The page goes with the screen: its answer, if one is still coming, is ignored.
@@ -57,7 +57,7 @@ void InvestMoreInfoVC::setUpView() {
     BrevantoUITool::createSeparatorLineWithPosition({0, 33.5}, w, bar);
 
     const gfx::Rect content{0, 34, w, h - 34 - 64 - 56};
-    webView = std::make_shared<HtmlView>(content);
+    webView = std::make_shared<web::HtmlView>(content);
     webView->scalesPageToFit = true;
     webView->setBackgroundColor(theme::kBackground);
     webView->onStartLoad = [weak] {

@@ -25,7 +25,9 @@ class Button;
 class RefreshFooter;
 class RefreshHeader;
 } // namespace ui
+namespace web {
 class HtmlView;
+}
 
 class InvestMoreInfoVC : public SecondLevelViewController,
                          public CustomSegmentDelegate,
@@ -43,7 +45,7 @@ public:
     base::Value dictParm = base::Value::object();
 
     std::shared_ptr<CustomSegment> segment;
-    std::shared_ptr<HtmlView> webView;
+    std::shared_ptr<web::HtmlView> webView;
     std::shared_ptr<ui::TableView> tbvMain;
     std::shared_ptr<ui::RefreshHeader> refreshHeader;
     std::shared_ptr<ui::RefreshFooter> refreshFooter;

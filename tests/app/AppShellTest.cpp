@@ -6,7 +6,6 @@
 #include "AppDelegate.h"
 #include "AppImages.h"
 #include "CommonWebVC.h"
-#include "HtmlView.h"
 #include "LLLockPassword.h"
 #include "LLLockViewController.h"
 #include "LoginVC.h"
@@ -27,6 +26,7 @@
 #include "ui/TabBarController.h"
 #include "ui/TabBarItem.h"
 #include "ui/TextField.h"
+#include "web/HtmlView.h"
 
 namespace {
 

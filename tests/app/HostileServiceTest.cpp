@@ -11,31 +11,31 @@
 
 #include "app/AppTestFixture.h"
 
+#include "CommonWebVC.h"
 #include "HomeBidDetailCell.h"
 #include "HomeVC.h"
 #include "InvestCell.h"
 #include "LoginVC.h"
+#include "MyVC.h"
 #include "QXUI/QXCircleProgressView.h"
 #include "QXUI/QXProgressView.h"
 #include "WCRedCicle.h"
 #include "YieldChartView.h"
-#include "MyVC.h"
+#include "base/Log.h"
+#include "base/Paths.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "base/Utf16.h"
+#include "net/HttpClient.h"
+#include "net/ImageLoader.h"
 #include "service/PlainListener.h"
 #include "service/SwappedTypes.h"
 #include "tls/TestCertificates.h"
+#include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
-#include "CommonWebVC.h"
-#include "HtmlView.h"
-#include "base/Log.h"
-#include "base/Paths.h"
-#include "net/HttpClient.h"
-#include "net/ImageLoader.h"
-#include "ui/NavigationController.h"
+#include "web/HtmlView.h"
 
 #include <zlib.h>
 
@@ -352,8 +352,8 @@ double turns(const gfx::Path& path) {
 }
 
 // Progress figures a hostile answer may carry, as the service's text and as the fraction a ring gets.
-const std::vector<std::string> kWildProgress = {"1000000", "1e10", "18446744073709551615", "-250", "nan",
-                                                "inf"};
+const std::vector<std::string> kWildProgress = {"1000000", "1e10", "18446744073709551615",
+                                                "-250",    "nan",  "inf"};
 
 } // namespace
 
@@ -368,13 +368,14 @@ TEST_F(AppTest, ProgressFiguresOutOfRangeAreDrawnWithinTheirRingsAndBars) {
         double turns; // of the rings
         double bar;   // share of the bar drawn
     };
-    for (const Case c : {Case{1e4, 1, 1}, Case{inf, 1, 1}, Case{-2.5, 0, 0}, Case{-inf, 0, 0}, Case{nan, 0, 0},
-                         Case{0.25, 0.25, 0.25}}) {
+    for (const Case c : {Case{1e4, 1, 1}, Case{inf, 1, 1}, Case{-2.5, 0, 0}, Case{-inf, 0, 0},
+                         Case{nan, 0, 0}, Case{0.25, 0.25, 0.25}}) {
         SCOPED_TRACE(c.figure);
         WCRedCicle red(gfx::Rect{0, 0, 50, 50});
         red.showRedCircleWithPercent(c.figure, "");
         EXPECT_NEAR(turns(red.redPath), c.turns, 1e-9);
-        EXPECT_EQ(red.centerLabel->text, std::isnan(c.figure) ? "" : std::to_string(int(c.turns * 100)) + "%");
+        EXPECT_EQ(red.centerLabel->text,
+                  std::isnan(c.figure) ? "" : std::to_string(int(c.turns * 100)) + "%");
         QXCircleProgressView ring(gfx::Rect{0, 0, 100, 100});
         ring.setProgress(c.figure);
         EXPECT_NEAR(turns(ring.progressLayer()->path), c.turns, 1e-9);
@@ -421,9 +422,7 @@ namespace {
 // A PNG of `width` × `height` one-bit pixels, all black: a few kilobytes that decode to four bytes
 // a pixel.
 std::string bombPng(uint32_t width, uint32_t height) {
-    auto be32 = [](uint32_t v) {
-        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    };
+    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
     auto chunk = [&](const std::string& type, const std::string& data) {
         std::string body = type + data;
         const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
@@ -436,7 +435,8 @@ std::string bombPng(uint32_t width, uint32_t height) {
     compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
               uLong(raw.size()), 9);
     packed.resize(size);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) +
+           chunk("IEND", "");
 }
 
 } // namespace
@@ -555,7 +555,8 @@ TEST_F(AppTest, DeeplyNestedPagesShowWhatTheyCan) {
         {"bold", "<p>加粗开头</p>" + repeat("<b>", 25000) + "加粗深处"},
         {"divs", repeat("<div>", 20000) + "层层深处" + repeat("</div>", 20000) + "<p>之后的段落</p>"},
         // Tables nested by styles: each level doubled the layout's time.
-        {"styled-cells", "<style>b{display:table-cell}</style><p>样式开头</p>" + repeat("<b>", 20) + "样式深处"},
+        {"styled-cells",
+         "<style>b{display:table-cell}</style><p>样式开头</p>" + repeat("<b>", 20) + "样式深处"},
     };
     launch();
     ASSERT_TRUE(driver.tapText("更多"));
@@ -574,6 +575,7 @@ TEST_F(AppTest, DeeplyNestedPagesShowWhatTheyCan) {
         }
         shot(std::string("web-deep-") + c.name);
         web->wvMainWeb->loadHTMLString(c.html, "");
+        ASSERT_TRUE(testsupport::landPage(*web->wvMainWeb));
         EXPECT_NE(web->wvMainWeb->visibleText().find("深处"), std::string::npos);
         selectedStack()->popViewController(false);
         driver.advance(0.5);
@@ -583,7 +585,8 @@ TEST_F(AppTest, DeeplyNestedPagesShowWhatTheyCan) {
 // A 60 MB page sent as a few hundred kilobytes of gzip loaded after half a minute with 400 MB
 // resident. Pages are bounded as they are decoded: the screen says the answer was too large.
 TEST_F(AppTest, APageTooLargeWhenUnpackedFailsWithTheSizeMessage) {
-    const std::string page = "<p>太大的页面</p><!--" + std::string(net::kMaxPageBytes + (1u << 20), 'x') + "-->";
+    const std::string page =
+        "<p>太大的页面</p><!--" + std::string(net::kMaxPageBytes + (1u << 20), 'x') + "-->";
     service->setFault("/appIndex/toAboutUs.app", service::Fault::withBody(page, "text/html"));
     launch();
     ASSERT_TRUE(driver.tapText("更多"));
@@ -607,8 +610,10 @@ TEST_F(AppTest, APageTooLargeWhenUnpackedFailsWithTheSizeMessage) {
 // A page that did not come over plain http loads its pictures over https only.
 TEST_F(AppTest, PagesOfTheServiceLoadNoPictureOverPlainHttp) {
     testsupport::PlainListener plain;
-    const std::string page = "<p>图片</p><img src=\"" + plain.baseUrl() + "/a.png\"><img src=\"/images/bank_cmb.png\">"
-                             "<div style=\"background-image:url(" + plain.baseUrl() + "/b.png)\">背景</div>";
+    const std::string page = "<p>图片</p><img src=\"" + plain.baseUrl() +
+                             "/a.png\"><img src=\"/images/bank_cmb.png\">"
+                             "<div style=\"background-image:url(" +
+                             plain.baseUrl() + "/b.png)\">背景</div>";
     service->setFault("/appIndex/toAboutUs.app", service::Fault::withBody(page, "text/html"));
     launch();
     ASSERT_TRUE(driver.tapText("更多"));

@@ -4,7 +4,6 @@
 #include "app/AppTestFixture.h"
 
 #include "CommonWebVC.h"
-#include "HtmlView.h"
 #include "MoreVC.h"
 #include "ScriptRunner.h"
 #include "base/RunLoop.h"
@@ -17,6 +16,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Renderer.h"
+#include "web/HtmlView.h"
 
 namespace {
 
@@ -52,6 +52,7 @@ TEST_F(AppTest, WebScreenFollowsLinksInsideThePageAndGoesBackBeforeLeaving) {
         "<h1>帮助</h1><ul><li><a href=\"/appcontent/save.app\">安全保障</a></li>"
         "<li><a href=\"javascript:alert(1)\">脚本</a></li><li><a href=\"tel:4001234567\">电话</a></li></ul>",
         base + "/help/");
+    ASSERT_TRUE(testsupport::landPage(*web->wvMainWeb));
     EXPECT_EQ(web->wvMainWeb->links(), (std::vector<std::string>{base + "/appcontent/save.app",
                                                                  "javascript:alert(1)", "tel:4001234567"}));
     service->clearRequests();
@@ -71,6 +72,7 @@ TEST_F(AppTest, WebScreenFollowsLinksInsideThePageAndGoesBackBeforeLeaving) {
     // Back goes to the earlier page first; only then does it leave the screen.
     web->popVC();
     driver.settle();
+    ASSERT_TRUE(testsupport::landPage(*web->wvMainWeb));
     EXPECT_EQ(nav->topViewController(), web);
     EXPECT_NE(web->wvMainWeb->visibleText().find("帮助"), std::string::npos);
     web->popVC();
@@ -181,7 +183,7 @@ TEST_F(AppTest, WebPagesFollowRedirectsWithinTheServiceOverHttpsOnly) {
 }
 
 TEST_F(AppTest, WebViewDrawsHeadingsListsTablesAndImages) {
-    auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 603});
+    auto view = std::make_shared<web::HtmlView>(gfx::Rect{0, 0, 375, 603});
     const std::string base = service->baseUrl();
     view->loadHTMLString(
         "<h2>收益说明</h2><p>年化<b>8.5%</b>，按月付息。</p><ol><li>第一步</li><li>第二步</li></ol>"
@@ -189,12 +191,13 @@ TEST_F(AppTest, WebViewDrawsHeadingsListsTablesAndImages) {
         "</table><img src=\"/images/banner_safety.png\" width=\"300\" height=\"120\">"
         "<script>document.write('不该出现')</script>",
         base + "/");
+    ASSERT_TRUE(testsupport::landPage(*view));
     std::string text = view->visibleText();
     for (const char* part : {"收益说明", "8.5%", "第二步", "期限", "212.50"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     EXPECT_EQ(text.find("不该出现"), std::string::npos);
     ASSERT_TRUE(waitFor([&] { return !service->requests("/images/banner_safety.png").empty(); }));
-    waitFor([&] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::landPage(*view));
     EXPECT_GT(view->contentSize().height, 200);
 
     testsupport::UiDriver local(view);
@@ -213,9 +216,7 @@ TEST_F(AppTest, WebViewDrawsHeadingsListsTablesAndImages) {
 // pattern past that (a picture of one pixel over a box): either way the box is covered as its style
 // asks (repeated both ways, along one side, or once), and nothing outside what it asks.
 TEST_F(AppTest, BackgroundTilesCoverWhatTheirBoxAsksWhetherDrawnOneByOneOrAsAPattern) {
-    service->setFault(
-        "/tile.png", service::Fault::withBody(testsupport::onePixelPng(),
-                                              "image/png"));
+    service->setFault("/tile.png", service::Fault::withBody(testsupport::onePixelPng(), "image/png"));
     const gfx::Color blue = gfx::Color::rgb(19, 184, 245);
     struct Case {
         const char* name;
@@ -243,7 +244,7 @@ TEST_F(AppTest, BackgroundTilesCoverWhatTheirBoxAsksWhetherDrawnOneByOneOrAsAPat
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 400});
+        auto view = std::make_shared<web::HtmlView>(gfx::Rect{0, 0, 375, 400});
         view->loadHTMLString("<body style=\"margin:0\"><div style=\"width:" + std::to_string(int(c.width)) +
                                  "px;height:" + std::to_string(int(c.height)) +
                                  "px;background-image:url(/tile.png);" + c.style + "\"></div></body>",
@@ -251,7 +252,7 @@ TEST_F(AppTest, BackgroundTilesCoverWhatTheirBoxAsksWhetherDrawnOneByOneOrAsAPat
         ASSERT_TRUE(waitFor([&] {
             return net::ImageLoader::shared().cachedImage(service->baseUrl() + "/tile.png") != nullptr;
         }));
-        waitFor([&] { return false; }, 0.3);
+        ASSERT_TRUE(testsupport::landPage(*view));
         testsupport::UiDriver local(view);
         auto image = local.render();
         ASSERT_TRUE(image);
@@ -285,12 +286,13 @@ TEST_F(AppTest, BackgroundTilesCoverWhatTheirBoxAsksWhetherDrawnOneByOneOrAsAPat
 TEST(WebViewOnItsOwn, PunctuationStaysWithTheCharacterItBelongsTo) {
     testsupport::ManualClockScope clock;
     // Ten characters of 20 points fill a line of the 205-point page; lines are 30 points apart.
-    auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 205, 200});
+    auto view = std::make_shared<web::HtmlView>(gfx::Rect{0, 0, 205, 200});
     const std::string style = "<p style=\"margin:0;font-size:20px;line-height:30px;color:#000\">";
     view->loadHTMLString("<body style=\"margin:0;background:#fff\">" + style +
                              "一二三四五六七八九十。甲乙</p>" + style + "一二三四五六七八九（十）乙</p>" +
                              style + "Tessavon平台 is open。</p></body>",
                          "");
+    ASSERT_TRUE(testsupport::landPage(*view));
     testsupport::UiDriver local(view);
     auto image = local.render(2);
     ASSERT_TRUE(image);
@@ -323,13 +325,14 @@ TEST(WebViewOnItsOwn, PunctuationStaysWithTheCharacterItBelongsTo) {
 // moves stops it and follows no link, and a tap on the page at rest does.
 TEST(WebViewOnItsOwn, AFlickedPageGlidesOnAndAFingerOnItWhileItMovesFollowsNoLink) {
     testsupport::ManualClockScope clock;
-    auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 600});
+    auto view = std::make_shared<web::HtmlView>(gfx::Rect{0, 0, 375, 600});
     // Links from edge to edge, one under another: wherever a finger lands, it is on a link.
     std::string html = "<body style=\"margin:0\">";
     for (int i = 0; i < 100; ++i)
         html += "<a style=\"display:block;height:60px\" href=\"https://127.0.0.1:1/" + std::to_string(i) +
                 "\">第" + std::to_string(i) + "条</a>";
     view->loadHTMLString(html + "</body>", "");
+    ASSERT_TRUE(testsupport::landPage(*view));
     ASSERT_GE(view->contentSize().height, 6000);
     auto screen = std::make_shared<ui::View>(gfx::Rect{0, 0, 375, 600});
     screen->addSubview(view);

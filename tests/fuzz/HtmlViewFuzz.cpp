@@ -1,44 +1,48 @@
-// The in-app web view over server pages and message bodies: the HTML laid out by litehtml at the
-// phone's width, drawn, and read back (visible text, links). Inputs run to a few hundred
-// kilobytes (scripts/fuzz), enough for pages nested thousands of levels deep, which the view
-// bounds before litehtml builds its tree.
-//
-// No request leaves the process: the transfer engine is stopped before the first input, so the
-// images and links a page names are never fetched.
+// The web view's page over server pages and message bodies: the HTML laid out by the page engine
+// at the phone's width as the page helper lays it out, its answer written and read back as it
+// crosses to the app (the same answer), and replayed on a canvas as the view draws it, its links
+// looked up where a finger lands. Inputs run to a few hundred kilobytes (scripts/fuzz), enough for
+// pages nested thousands of levels deep, which the engine bounds before litehtml builds its tree.
+// The input is also read as an answer of the helper: a reading of any bytes ends, whole or refused.
 //
 // Input: the page's HTML.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "FuzzInput.h"
-#include "HtmlView.h"
-#include "base/RunLoop.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
-#include "net/HttpClient.h"
+#include "web/PageDrawing.h"
+#include "web/PageEngine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool offline = [] {
-        fuzz::quietLog();
-        net::HttpClient::shutdown();
-        return true;
-    }();
-    (void)offline;
-    // One view shows every input in turn, as the web screen shows page after page (a new view per
-    // input would spend its time setting up fonts).
-    static std::shared_ptr<HtmlView> view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 603});
-    view->loadHTMLString(std::string(fuzz::text(data, size)), "https://127.0.0.1:1/pages/");
-    (void)view->visibleText();
-    (void)view->links();
+    fuzz::quietLog();
+    const std::string_view input = fuzz::text(data, size);
+    (void)web::PageAnswer::decode(input);
+
+    web::PageRequest request;
+    request.html = std::make_shared<const std::string>(input);
+    request.baseURL = "https://127.0.0.1:1/pages/";
+    request.width = request.clientWidth = 375;
+    request.clientHeight = 603;
+    const std::string sent = web::layOutPage(request).encode();
+    auto answer = web::PageAnswer::decode(sent);
+    if (!answer || answer->encode() != sent) std::abort();
+
+    web::PageDrawing drawing(std::make_shared<const web::PageAnswer>(std::move(*answer)));
     gfx::Image image(375, 603, 1.0);
     {
         gfx::Canvas canvas(image);
-        view->draw(canvas, view->bounds());
+        web::HtmlDrawWork work;
+        work.shownPixels = 375 * 603;
+        work.backgroundBudget = work.shownPixels * web::HtmlDrawWork::kBackgroundPixelsPerShown;
+        drawing.draw(canvas, {0, 0, 375, 603}, {}, work);
+        if (work.backgroundPixels > work.backgroundBudget) std::abort();
     }
-    // The image requests the page started end here, refused by the stopped transfer engine.
-    while (base::RunLoop::main().runOnce()) {
-    }
+    for (int32_t y = 0; y < 603; y += 67)
+        (void)drawing.linkAt(187, y);
     return 0;
 }

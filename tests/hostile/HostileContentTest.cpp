@@ -9,8 +9,13 @@
 // kept), never by time, and that nothing else is lost: the page's beginning, the message's title,
 // the list's other pages, the other tabs, a title's own text. (The stand-in's own rows, for its
 // clients, are in tests/service/HostileClientTests.cpp.)
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/AppTestFixture.h"
 
@@ -18,7 +23,6 @@
 #include "CommonWebVC.h"
 #include "FilterInvestmentVC.h"
 #include "HomeVC.h"
-#include "HtmlView.h"
 #include "InvestCell.h"
 #include "InvestMoreInfoVC.h"
 #include "InvestVC.h"
@@ -32,16 +36,23 @@
 #include "MyShareInviteListVC.h"
 #include "MyTradeRecordListVC.h"
 #include "SelectLuckyMoneyVC.h"
-#include "base/Html.h"
 #include "base/Record.h"
+#include "base/Sanitizers.h"
+#include "base/Settings.h"
 #include "base/Value.h"
 #include "gfx/TextBounds.h"
 #include "net/HttpClient.h"
+#include "process/RunProgram.h"
 #include "service/HostileBodies.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/Renderer.h"
 #include "ui/TableView.h"
+#include "web/HtmlBounds.h"
+#include "web/HtmlView.h"
+#include "web/PageHelper.h"
+#include "web/PageWire.h"
 
 using testsupport::repeat;
 
@@ -54,6 +65,20 @@ std::string firstTag(const std::string& html, const std::string& tag) {
 }
 
 const std::string kTooLarge = "服务器返回的数据过大";
+
+// A figure of this process's /proc/self/status ("VmRSS": resident now, "VmHWM": its peak), in MiB.
+double residentMiB(const std::string& key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;
+    return 0;
+}
+
+// Starts the kernel's count of the peak resident size afresh.
+void resetResidentPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 } // namespace
 
@@ -81,7 +106,7 @@ TEST(HostilePages, TableSpansAreClampedAsTheStandardSays) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string page = "<table><tr>" + c.tag + "x</table>";
-        const std::string bounded = base::boundHtmlNesting(page);
+        const std::string bounded = web::boundHtmlNesting(page);
         const std::string tag =
             c.tag.starts_with("<div") ? firstTag(bounded, "div") : bounded.substr(11, c.bounded.size());
         EXPECT_EQ(tag, c.bounded) << bounded;
@@ -90,12 +115,13 @@ TEST(HostilePages, TableSpansAreClampedAsTheStandardSays) {
     const std::string page =
         "<table><tr><td colspan=2000000000>跨越二十亿列</td><td rowspan=2000000000>x</table>";
     ASSERT_LE(page.size(), 100u);
-    auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 600});
+    auto view = std::make_shared<web::HtmlView>(gfx::Rect{0, 0, 375, 600});
     view->loadHTMLString(page, "");
+    ASSERT_TRUE(testsupport::landPage(*view));
     EXPECT_NE(view->visibleText().find("跨越二十亿列"), std::string::npos);
-    base::HtmlWork work;
-    base::boundHtmlNesting(page, {}, &work);
-    EXPECT_EQ(work.gridCells, base::kMaxColumnSpan + 1);
+    web::HtmlWork work;
+    web::boundHtmlNesting(page, {}, &work);
+    EXPECT_EQ(work.gridCells, web::kMaxColumnSpan + 1);
     EXPECT_FALSE(work.cut);
 }
 
@@ -129,7 +155,7 @@ protected:
 // page was too large. Thousands of style rules over thousands of elements take the page's styles
 // away instead: all of its text shows. Each page's work is counted in the elements the engine built.
 TEST_F(HostileContent, PagesPastTheirBudgetOfWorkShowWhatFitsAndSaySo) {
-    const base::HtmlBounds budget;
+    const web::HtmlBounds budget;
     struct Case {
         const char* name;
         std::string page;
@@ -172,8 +198,8 @@ TEST_F(HostileContent, PagesPastTheirBudgetOfWorkShowWhatFitsAndSaySo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_LT(c.page.size(), net::kMaxPageBytes);
-        base::HtmlWork work;
-        base::boundHtmlNesting(c.page, {}, &work);
+        web::HtmlWork work;
+        web::boundHtmlNesting(c.page, {}, &work);
         EXPECT_EQ(work.cut, !c.endShown);
         EXPECT_EQ(work.cut || work.tagsDropped, c.told);
         EXPECT_EQ(work.stylesDropped, c.unstyled);
@@ -200,6 +226,269 @@ TEST_F(HostileContent, PagesPastTheirBudgetOfWorkShowWhatFitsAndSaySo) {
     EXPECT_FALSE(driver.hasText(kTooLarge));
 }
 
+namespace {
+
+// Pages within every budget the page engine counts whose cost is of a kind none of them counts: each
+// once held the main thread for seconds to minutes, or took gigabytes and ended the app.
+struct CostlyPage {
+    const char* name;
+    std::string page;
+    // What ends it: its CPU time, or (with a memory limit set low) its memory.
+    web::PageEnd end;
+};
+
+std::vector<CostlyPage> costlyPages() {
+    std::string attributes = "<p";
+    for (int i = 0; i < 50000; ++i)
+        attributes += " a" + std::to_string(i) + "=1";
+    std::string properties;
+    for (int i = 0; i < 20000; ++i)
+        properties += "a" + std::to_string(i) + ":1;";
+    std::string notSelectors = "<style>";
+    for (int i = 0; i < 100; ++i)
+        notSelectors += ":not(." + repeat("n", 994) + std::to_string(i % 10) + "){color:red}";
+    return {
+        // The engine copies the rule's properties into the style of every element it matches.
+        {"one rule of 20,000 properties over 200 elements",
+         "<style>p{" + properties + "}</style>" + repeat("<p>段</p>", 200), web::PageEnd::MemoryLimit},
+        // The parser checks each attribute against all before it.
+        {"50,000 attributes on one tag", attributes + ">属性</p>", web::PageEnd::CpuLimit},
+        {"a million classes on one element, 100 rules of 300 parts",
+         "<style>" + repeat(repeat(".a", 300) + "{color:red}", 100) + "</style><p class=\"" +
+             repeat("a ", 1000000) + "\">类</p>",
+         web::PageEnd::CpuLimit},
+        // The argument is read again at every element.
+        {"100 :not() of 1,000 characters over 4,000 elements",
+         notSelectors + "</style>" + repeat("<i>x</i>", 4000), web::PageEnd::CpuLimit},
+        {"4,900 small floats in a block of 300 pixels",
+         "<div style=\"width:300px\">" +
+             repeat("<div style=\"float:left;width:100px;height:1px\"></div>", 4900) + "</div>",
+         web::PageEnd::CpuLimit},
+    };
+}
+
+} // namespace
+
+// Each of these pages is laid out by the page helper until it reaches the limit the kernel holds
+// it to (CPU time lowered here, so that the helper is ended at once; memory, for the page that
+// grows it, lowered too): the page is not shown, the screen says it was too large, and the screen
+// keeps its title and its back road; the next page shows as before. The app's own resident memory
+// grows by less than 64 MB while the page is on its way, and by less than 16 MB once it is left (not
+// under the sanitizer, whose runtime keeps what is freed a while on purpose).
+TEST_F(HostileContent, PagesPastTheHelpersLimitsAreNotShownAndLoseNothingElse) {
+    launch();
+    ASSERT_TRUE(driver.tapText("更多"));
+    driver.advance(0.5);
+    auto nav = selectedStack();
+    auto& settings = base::Settings::shared();
+    const std::vector<CostlyPage> pages = costlyPages();
+    for (const auto& c : pages) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.page.size(), net::kMaxPageBytes);
+        const bool memory = c.end == web::PageEnd::MemoryLimit;
+        settings.setOverride("pageCpuSeconds", memory ? 3.0 : 0.3);
+        settings.setOverride("pageMemoryMB", memory ? 16 : 512);
+        const double resident = residentMiB("VmRSS");
+        resetResidentPeak();
+        auto web = openPage(c.page);
+        if (!BREVANTO_ASAN) EXPECT_LT(residentMiB("VmHWM") - resident, 64);
+        // Under the sanitizer, whose runtime holds the address space, memory ends the page as the
+        // runtime ends a process past its bound, or its CPU time does first.
+        if (BREVANTO_ASAN && memory)
+            EXPECT_NE(web->wvMainWeb->pageEnd(), web::PageEnd::Shown);
+        else
+            EXPECT_EQ(web->wvMainWeb->pageEnd(), c.end);
+        // Ended at its CPU time, not at the kernel's whole seconds after it.
+        if (c.end == web::PageEnd::CpuLimit) {
+            EXPECT_GE(web::PageHelper::shared().lastPageCpuSeconds(), 0.25);
+            EXPECT_LT(web::PageHelper::shared().lastPageCpuSeconds(), 0.7);
+        }
+        EXPECT_TRUE(web->wvMainWeb->visibleText().empty());
+        EXPECT_EQ(web->wvMainWeb->failureMessage(), kTooLarge);
+        EXPECT_TRUE(driver.hasText(kTooLarge));
+        EXPECT_TRUE(driver.hasText("关于我们"));
+        EXPECT_FALSE(web->progressHud->isShowing() && web->progressHud->superview());
+        shot("hostile-page-work-" + std::to_string(&c - pages.data()));
+        web->popVC();
+        driver.advance(2.5);
+        EXPECT_NE(nav->topViewController(), web);
+        web.reset();
+        if (!BREVANTO_ASAN) EXPECT_LT(residentMiB("VmRSS") - resident, 16);
+    }
+    settings.setOverride("pageCpuSeconds", 3.0);
+    auto web = openPage("<p>开头</p><p>结尾</p>");
+    EXPECT_EQ(web->wvMainWeb->pageEnd(), web::PageEnd::Shown);
+    EXPECT_NE(web->wvMainWeb->visibleText().find("结尾"), std::string::npos);
+    EXPECT_FALSE(driver.hasText(kTooLarge));
+}
+
+// A page left while the helper works on it ends the helper there: the next page does not wait for
+// the one nobody looks at (whose CPU time, here, would run for half a minute).
+TEST_F(HostileContent, APageLeftWhileItIsLaidOutEndsItsWork) {
+    launch();
+    ASSERT_TRUE(driver.tapText("更多"));
+    driver.advance(0.5);
+    base::Settings::shared().setOverride("pageCpuSeconds", 30.0);
+    base::Settings::shared().setOverride("pageSeconds", 60.0);
+    // Floats each wider than their block: each one placed below all the others.
+    const std::string floats = "<div style=\"width:300px\">" +
+                               repeat("<div style=\"float:left;width:301px;height:1px\"></div>", 4900) +
+                               "</div>";
+    service->setFault(kPage, service::Fault::withBody(floats, "text/html"));
+    auto web = std::make_shared<CommonWebVC>();
+    web->setStrTitle("关于我们");
+    web->setStrWebUrl(kPage);
+    std::dynamic_pointer_cast<BaseViewController>(selectedStack()->topViewController())
+        ->qxPushViewController(web, false);
+    // The page came, and the helper is at work on it.
+    ASSERT_TRUE(waitFor([&] { return web::PageHelper::shared().pageAtWork(); }));
+    ASSERT_TRUE(web->wvMainWeb->isLoading());
+    // Left: the screen goes with its stack (the clock moving on while the page is still on its way).
+    {
+        const auto out = driver.whileAnswersAreOut();
+        web->popVC();
+        driver.advance(0.5);
+    }
+    std::weak_ptr<CommonWebVC> left = web;
+    web.reset();
+    ASSERT_TRUE(left.expired());
+    service->clearFaults();
+    auto next = std::make_shared<CommonWebVC>();
+    next->setStrTitle("关于我们");
+    next->setStrWebUrl(kPage);
+    std::dynamic_pointer_cast<BaseViewController>(selectedStack()->topViewController())
+        ->qxPushViewController(next, false);
+    driver.settle();
+    ASSERT_TRUE(waitFor([&] { return !next->wvMainWeb->isLoading(); }, 10));
+    EXPECT_EQ(next->wvMainWeb->pageEnd(), web::PageEnd::Shown);
+    EXPECT_FALSE(next->wvMainWeb->visibleText().empty());
+}
+
+// The limits the app holds the helper to from outside, each met by a helper that misbehaves so
+// (a stand-in program named by the setting "pageHelper"): one that never answers is ended at the
+// page's time, one that spins without a CPU-time timer of its own is ended by the kernel at the
+// whole second past the page's CPU time, one that announces an answer past kMaxAnswerBytes is ended before a
+// byte of it is read, one whose answer is not one is ended, and a helper that is not there is none. The page
+// is not shown and says it was too large; the next page is laid out by the helper of the build, and a text
+// longer than a page is given it as far as a page goes.
+TEST(HostilePageHelpers, AHelperPastTheAppsLimitsIsEndedAndThePageNotShown) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("brevanto-helpers-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const auto program = [&](const std::string& name, const std::string& body) {
+        const fs::path path = dir / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return path.string();
+    };
+    // Ready (an empty frame), then what each does with its page.
+    const std::string ready = "printf '\\000\\000\\000\\000'; ";
+    struct Case {
+        const char* name;
+        std::string helper;
+        web::PageEnd end;
+        double seconds{0.5}; // the page's time on the clock
+    };
+    const std::vector<Case> cases = {
+        {"never answers", program("silent", ready + "exec sleep 60"), web::PageEnd::Deadline},
+        {"spins", program("spins", ready + "while :; do :; done"), web::PageEnd::CpuLimit, 10},
+        {"announces 2 GB", program("huge", ready + "printf '\\377\\377\\377\\177'; exec sleep 60"),
+         web::PageEnd::AnswerTooLarge},
+        {"answers what is no answer",
+         program("garbled", ready + "printf '\\004\\000\\000\\000abcd'; exec sleep 60"),
+         web::PageEnd::Failed},
+        {"is not there", (dir / "missing").string(), web::PageEnd::NoHelper},
+    };
+    auto& settings = base::Settings::shared();
+    settings.setOverride("pageCpuSeconds", 0.01);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setOverride("pageSeconds", c.seconds);
+        settings.setOverride("pageHelper", c.helper);
+        auto view = std::make_shared<web::HtmlView>(gfx::Rect{0, 0, 375, 600});
+        view->loadHTMLString("<p>页面</p>", "");
+        ASSERT_TRUE(testsupport::landPage(*view, 20));
+        EXPECT_EQ(view->pageEnd(), c.end);
+        EXPECT_TRUE(view->visibleText().empty());
+        EXPECT_EQ(view->failureMessage(), kTooLarge);
+    }
+    settings.clearOverrides();
+    auto view = std::make_shared<web::HtmlView>(gfx::Rect{0, 0, 375, 600});
+    view->loadHTMLString("<p>页面</p>", "");
+    ASSERT_TRUE(testsupport::landPage(*view));
+    EXPECT_EQ(view->pageEnd(), web::PageEnd::Shown);
+    EXPECT_NE(view->visibleText().find("页面"), std::string::npos);
+    // A text longer than the helper reads (a message body of an answer may be) shows its
+    // beginning, as far as a page goes, and says it was too large.
+    view->loadHTMLString("<p>开头</p><!--" + std::string(9u << 20, 'x') + "--><p>结尾</p>", "");
+    ASSERT_TRUE(testsupport::landPage(*view));
+    EXPECT_EQ(view->pageEnd(), web::PageEnd::Shown);
+    EXPECT_NE(view->visibleText().find("开头"), std::string::npos);
+    EXPECT_EQ(view->visibleText().find("结尾"), std::string::npos);
+    EXPECT_EQ(view->failureMessage(), kTooLarge);
+    fs::remove_all(dir);
+}
+
+// The helper reads no request past the largest a page makes: one that says it is larger ends the
+// helper before it makes room for it.
+TEST(HostilePageHelpers, AHelperAskedToReadMoreThanAPageEndsUnread) {
+    const std::string helper = web::PageHelper::helperPath();
+    ASSERT_FALSE(helper.empty());
+    const auto run = testsupport::runProgram(
+        {"/bin/sh", "-c", "printf '\\377\\377\\377\\177' | '" + helper + "' > /dev/null"});
+    EXPECT_EQ(run.status, web::wire::kExitBadRequest) << run.output;
+}
+
+// An answer of the helper whose drawing names a font, a text, a picture or a link it does not
+// hold, or a step of no kind, is no answer: the app reads none of it (and draws none of it).
+TEST(HostilePageHelpers, AnAnswerWhoseDrawingNamesWhatItDoesNotHoldIsRefused) {
+    web::PageAnswer whole;
+    whole.fonts.push_back({});
+    whole.texts = "字";
+    whole.pictures.push_back("https://127.0.0.1:1/a.png");
+    whole.links.push_back({"https://127.0.0.1:1/b", "链接"});
+    web::PageOp text;
+    text.kind = web::PageOp::Kind::Text;
+    text.textLength = 3;
+    text.link = 0;
+    web::PageOp background;
+    background.kind = web::PageOp::Kind::Background;
+    background.picture = 0;
+    web::PageOp marker;
+    marker.kind = web::PageOp::Kind::Marker;
+    whole.ops = {text, background, marker};
+    ASSERT_TRUE(web::PageAnswer::decode(whole.encode()));
+    struct Case {
+        const char* name;
+        std::function<void(web::PageAnswer&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a font past the fonts", [](web::PageAnswer& a) { a.ops[0].font = 1; }},
+        {"a text past the texts", [](web::PageAnswer& a) { a.ops[0].textLength = 4; }},
+        {"a text starting past the texts", [](web::PageAnswer& a) { a.ops[0].textAt = 0xFFFFFFFF; }},
+        {"a link past the links", [](web::PageAnswer& a) { a.ops[0].link = 1; }},
+        {"a link before the first", [](web::PageAnswer& a) { a.ops[0].link = -2; }},
+        {"a picture past the pictures", [](web::PageAnswer& a) { a.ops[1].picture = 1; }},
+        {"a repeat of no kind", [](web::PageAnswer& a) { a.ops[1].repeat = web::PageOp::Repeat(9); }},
+        {"a marker of no shape", [](web::PageAnswer& a) { a.ops[2].shape = web::PageOp::MarkerShape(9); }},
+        {"a step of no kind", [](web::PageAnswer& a) { a.ops[2].kind = web::PageOp::Kind(99); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        web::PageAnswer changed = whole;
+        c.change(changed);
+        EXPECT_FALSE(web::PageAnswer::decode(changed.encode()));
+    }
+    // Cut anywhere, it is no answer either; nor one that counts more fonts than its bytes hold
+    // (nothing is made room for).
+    const std::string bytes = whole.encode();
+    for (size_t at = 0; at < bytes.size(); ++at)
+        EXPECT_FALSE(web::PageAnswer::decode(std::string_view(bytes).substr(0, at))) << at;
+    std::string manyFonts = bytes.substr(0, 12);
+    manyFonts += std::string("\xF0\xFF\xFF\xFF", 4) + std::string(64, '\0');
+    EXPECT_FALSE(web::PageAnswer::decode(manyFonts));
+}
+
 // A message whose body runs past the budget keeps its title and date and shows its body's
 // beginning: nothing of the message is lost but what did not fit.
 TEST_F(HostileContent, AMessageBodyPastItsBudgetKeepsItsTitleAndBeginning) {
@@ -220,10 +509,11 @@ TEST_F(HostileContent, AMessageBodyPastItsBudgetKeepsItsTitleAndBeginning) {
     root->qxPushViewController(detail, false);
     ASSERT_TRUE(advanceUntil(0.5, [&] { return detail->lblTitle->text == "很长的消息"; }));
     EXPECT_EQ(detail->lblDate->text, "2026-01-02 10:00");
+    ASSERT_TRUE(testsupport::landPage(*detail->wvMessage));
     const std::string text = detail->wvMessage->visibleText();
     EXPECT_NE(text.find("消息开头"), std::string::npos);
     EXPECT_EQ(text.find("消息结尾"), std::string::npos);
-    EXPECT_LE(detail->wvMessage->elementCount(), base::HtmlBounds{}.elements + 10);
+    EXPECT_LE(detail->wvMessage->elementCount(), web::HtmlBounds{}.elements + 10);
     EXPECT_EQ(detail->wvMessage->failureMessage(), kTooLarge);
 }
 
@@ -526,9 +816,10 @@ TEST_F(HostileCosts, PagesDrawAndStyleNoMoreThanTheirBounds) {
         bool backgroundsLeft; // backgrounds left out past the budget of pixels
         size_t rulesKept;     // @media rules inside each other, deepest kept
         bool rulesDropped;
+        bool stepsLeft{false}; // steps of the drawing left out past its budget
     };
-    const size_t nesting = base::HtmlBounds{}.ruleNesting;
-    const size_t layers = size_t(HtmlDrawWork::kBackgroundPixelsPerShown);
+    const size_t nesting = web::HtmlBounds{}.ruleNesting;
+    const size_t layers = size_t(web::HtmlDrawWork::kBackgroundPixelsPerShown);
     const std::vector<Row> rows = {
         {"a 230-byte page whose background is one pixel, tiled",
          "<html><body style=\"margin:0\"><div style=\"width:4000px;height:4000px;" + tiled +
@@ -560,12 +851,16 @@ TEST_F(HostileCosts, PagesDrawAndStyleNoMoreThanTheirBounds) {
          "<html><head><style>p{" + repeat("/**/", 30000) +
              "color:red}</style></head><body><p>页面文字</p></body></html>",
          0, false, 0, false},
+        {"tens of thousands of texts its styles make, stacked over what shows",
+         "<html><head><style>b{position:absolute;left:0;top:40px} b::before{content:\"" + repeat("字 ", 60) +
+             "\"}</style></head><body><p>页面文字</p>" + repeat("<b></b>", 400) + "</body></html>",
+         0, false, 0, false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_LT(row.page.size(), net::kMaxPageBytes);
-        base::HtmlWork work;
-        const std::string bounded = base::boundHtmlNesting(row.page, {}, &work);
+        web::HtmlWork work;
+        const std::string bounded = web::boundHtmlNesting(row.page, {}, &work);
         EXPECT_EQ(work.ruleNesting, row.rulesKept);
         EXPECT_EQ(work.rulesDropped > 0, row.rulesDropped);
         EXPECT_LE(work.ruleNesting, nesting);
@@ -579,13 +874,15 @@ TEST_F(HostileCosts, PagesDrawAndStyleNoMoreThanTheirBounds) {
         EXPECT_LE(gfx::TextWork::now().mostGraphemes, gfx::TextBounds::graphemes);
         EXPECT_LE(gfx::TextWork::now().mostBytesRead, gfx::TextBounds::bytes);
         EXPECT_LE(web->wvMainWeb->longestTextLaidOut(), gfx::TextBounds::graphemes + 1);
-        const HtmlDrawWork& drawn = web->wvMainWeb->lastDrawWork();
+        const web::HtmlDrawWork& drawn = web->wvMainWeb->lastDrawWork();
         EXPECT_GT(drawn.shownPixels, 0);
-        EXPECT_EQ(drawn.backgroundBudget, drawn.shownPixels * HtmlDrawWork::kBackgroundPixelsPerShown);
+        EXPECT_EQ(drawn.backgroundBudget, drawn.shownPixels * web::HtmlDrawWork::kBackgroundPixelsPerShown);
         EXPECT_LE(drawn.backgroundPixels, drawn.backgroundBudget);
         EXPECT_LE(drawn.tiles, row.tilesAtMost);
         EXPECT_EQ(drawn.tiles > 0, row.tilesAtMost > 0); // the picture came and was drawn
         EXPECT_EQ(drawn.backgroundsSkipped > 0, row.backgroundsLeft);
+        EXPECT_LE(drawn.steps, web::PageDrawing::kMaxStepsDrawn);
+        EXPECT_EQ(drawn.stepsSkipped > 0, row.stepsLeft);
         shot(std::string("hostile-costs-page-") + std::to_string(&row - rows.data()));
         selectedStack()->popViewController(false);
         driver.advance(2.5);

@@ -27,7 +27,6 @@
 
 #include "CommonWebVC.h"
 #include "HomeVC.h"
-#include "HtmlView.h"
 #include "base/Paths.h"
 #include "base/UserDefaults.h"
 #include "gfx/Image.h"
@@ -36,6 +35,7 @@
 #include "service/Listening.h"
 #include "tls/TestCertificates.h"
 #include "ui/NavigationController.h"
+#include "web/HtmlView.h"
 
 namespace fs = std::filesystem;
 

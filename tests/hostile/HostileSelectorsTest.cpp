@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "HtmlView.h"
 #include "Service.h"
-#include "base/Html.h"
+#include "app/AppTestFixture.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "service/HostileBodies.h"
 #include "ui/UiDriver.h"
+#include "web/HtmlBounds.h"
+#include "web/HtmlView.h"
 
 using testsupport::repeat;
 
@@ -38,14 +39,15 @@ std::string readFile(const std::filesystem::path& path) {
 // A page shown in a web view of the phone's width and tall enough for the pages here, matched by
 // the view (or by the engine itself), and its drawing.
 struct Shown {
-    std::shared_ptr<HtmlView> view;
+    std::shared_ptr<web::HtmlView> view;
     std::string png;
 };
 
 Shown show(const std::string& page, bool engine = false) {
-    Shown s{std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 2400}), {}};
+    Shown s{std::make_shared<web::HtmlView>(gfx::Rect{0, 0, 375, 2400}), {}};
     s.view->setEngineMatching(engine);
     s.view->loadHTMLString(page, "");
+    EXPECT_TRUE(testsupport::landPage(*s.view));
     gfx::Image image(375, 2400, 1.0);
     {
         gfx::Canvas canvas(image);
@@ -59,7 +61,7 @@ bool shows(const Shown& s, const std::string& text) {
     return s.view->visibleText().find(text) != std::string::npos;
 }
 
-const size_t kBudget = base::HtmlBounds{}.combinatorSteps;
+const size_t kBudget = web::HtmlBounds{}.combinatorSteps;
 
 } // namespace
 
@@ -167,7 +169,7 @@ TEST(PageSelectors, CombinatorChainsTakeStepsWithinTheBudget) {
         const std::string page = "<html><head><style>.note{display:none}" + row.sheet +
                                  "</style></head><body>" + note + row.body + "</body></html>";
         const Shown s = show(page);
-        const HtmlMatchingWork& work = s.view->matchingWork();
+        const web::PageMatchingWork& work = s.view->matchingWork();
         EXPECT_LE(work.steps, row.stepsAtMost);
         EXPECT_LE(work.steps, kBudget);
         EXPECT_EQ(s.view->rulesRefused() > 0, row.ranOver);
@@ -206,17 +208,18 @@ TEST(PageSelectors, RulesThatRanOverGoFromTheWholePage) {
     EXPECT_TRUE(shows(kept, "外段"));
 }
 
-// A touch styles what it is over anew (:hover and the rules resting on it), with a budget of its own:
-// a page whose build took many steps loses no rule to a touch, which takes few.
-TEST(PageSelectors, ATouchMatchesWithinABudgetOfItsOwn) {
+// A tap follows the link drawn under the finger, on a page whose build took many steps: the page is
+// not styled anew for it, and the selectors keep every rule.
+TEST(PageSelectors, ATapFollowsTheLinkWithoutStylingThePageAnew) {
     testsupport::ManualClockScope clock;
     const std::string page =
         "<html><head><style>a:hover{color:red}" + repeat("span" + repeat(" div", 100) + " a{color:blue}", 5) +
         "</style></head><body style=\"margin:0\">" + repeat("<div>", 120) +
         "<a style=\"display:block;height:600px\" href=\"https://127.0.0.1:1/a\">链接</a>" +
         repeat("</div>", 120) + "</body></html>";
-    auto view = std::make_shared<HtmlView>(gfx::Rect{0, 0, 375, 600});
+    auto view = std::make_shared<web::HtmlView>(gfx::Rect{0, 0, 375, 600});
     view->loadHTMLString(page, "");
+    ASSERT_TRUE(testsupport::landPage(*view));
     const size_t built = view->matchingWork().steps;
     ASSERT_GT(built, kBudget / 2);
     ASSERT_EQ(view->rulesRefused(), 0u);
@@ -225,7 +228,7 @@ TEST(PageSelectors, ATouchMatchesWithinABudgetOfItsOwn) {
     testsupport::UiDriver local(screen);
     ASSERT_TRUE(local.tapAt({187, 300}));
     local.advance(0);
-    EXPECT_LT(view->matchingWork().steps, built);
+    EXPECT_EQ(view->matchingWork().steps, built);
     EXPECT_EQ(view->rulesRefused(), 0u);
     EXPECT_TRUE(view->canGoBack()); // the link was followed
     view->stopLoading();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "BaseViewController.h"
-#include "HtmlView.h"
 #include "LLLockViewController.h"
 #include "MessageDetailVC.h"
 #include "MessageListCell.h"
@@ -23,6 +22,7 @@
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Screen.h"
+#include "web/HtmlView.h"
 
 namespace {
 
@@ -245,6 +245,7 @@ TEST_F(MessageCentreTest, MarkingAllReadAndOpeningAMessageBothTellTheMyPage) {
     EXPECT_EQ(detail->title(), "消息详情");
     EXPECT_EQ(detail->lblTitle->text, "平台系统升级公告");
     EXPECT_FALSE(detail->lblDate->text.empty());
+    ASSERT_TRUE(testsupport::landPage(*detail->wvMessage));
     std::string shown = detail->wvMessage->visibleText();
     EXPECT_NE(shown.find("0:00至6:00"), std::string::npos) << shown;
     EXPECT_NE(shown.find("账户资金安全不受影响"), std::string::npos) << shown;

@@ -5,7 +5,6 @@
 
 #include "BaseRequest.h"
 #include "CommonTools.h"
-#include "HtmlView.h"
 #include "InputTradePwdVC.h"
 #include "InvestConfirmVC.h"
 #include "InvestDetailVC.h"
@@ -18,6 +17,7 @@
 #include "ui/Button.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
+#include "web/HtmlView.h"
 
 namespace investtest {
 namespace {

@@ -2,7 +2,6 @@
 
 #include "AppDelegate.h"
 #include "AppMain.h"
-#include "HtmlView.h"
 #include "LLLockView.h"
 #include "LLLockViewController.h"
 #include "LoginVC.h"
@@ -11,6 +10,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Paths.h"
 #include "base/RunLoop.h"
+#include "base/Sanitizers.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "net/CookieStore.h"
@@ -26,6 +26,7 @@
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
+#include "web/HtmlView.h"
 
 #include <random>
 
@@ -35,7 +36,7 @@ namespace {
 size_t pagesLoading() {
     size_t loading = 0;
     std::function<void(const ui::View&)> walk = [&](const ui::View& v) {
-        if (auto* page = dynamic_cast<const HtmlView*>(&v); page && page->isLoading()) ++loading;
+        if (auto* page = dynamic_cast<const web::HtmlView*>(&v); page && page->isLoading()) ++loading;
         for (const auto& sub : v.subviews())
             walk(*sub);
     };
@@ -51,6 +52,15 @@ size_t outstandingAnswers() {
 }
 
 } // namespace
+
+bool testsupport::landPage(const web::HtmlView& view, double realSeconds) {
+    return base::RunLoop::main().runUntil(
+        [&] {
+            return !view.isLoading() && net::HttpClient::unansweredRequests() == 0 &&
+                   net::ImageLoader::picturesInFlight() == 0;
+        },
+        realSeconds);
+}
 
 void AppTest::SetUp() {
     std::random_device rd;
@@ -68,6 +78,13 @@ void AppTest::SetUp() {
     settings.clearOverrides();
     settings.setOverride("serviceHost", service->baseUrl());
     settings.setOverride("caFile", testsupport::TestService::caFile());
+    // The sanitizer's build runs the page engine several times slower than the app's: the page
+    // helper's limits grow with it, so that a page within the budgets is still shown (tests that
+    // want a limit met set theirs).
+    if (BREVANTO_ASAN) {
+        settings.setOverride("pageCpuSeconds", 20.0);
+        settings.setOverride("pageSeconds", 60.0);
+    }
 
     clock = std::make_unique<testsupport::ManualClockScope>();
     ui::Application::shared().reset();

@@ -22,6 +22,15 @@ class ViewController;
 class NavigationController;
 class TabBarController;
 } // namespace ui
+namespace web {
+class HtmlView;
+} // namespace web
+
+namespace testsupport {
+// Runs the main loop (the app's clock where it is) until `view`'s page has come from the page
+// helper and no picture or layout it asked for is still on its way: what a screenshot of it shows.
+bool landPage(const web::HtmlView& view, double realSeconds = 30);
+} // namespace testsupport
 
 class LLLockView;
 

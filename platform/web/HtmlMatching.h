@@ -1,31 +1,37 @@
 #pragma once
 // A page's style selectors matched within a budget, for HtmlContainer. litehtml matches a
 // selector's combinators by backtracking: for `span div div … div p` it tries every way of placing
-// the divs among an element's ancestors, for `span ~ p ~ p …` every way among its earlier siblings
-// (a page of 443 bytes, twelve divs in its rule and 24 nested, took 19 s; each level more, 3.7
-// times that). The page's elements are made here, as the engine's own classes whose combinators
-// keep their answers: what a part of a selector gives on an element, and the ancestor or earlier
-// sibling a combinator finds for it, are worked out once in a styling pass and asked again from
-// there (the engine's answers, the same ones, in time of elements × parts). The steps combinators
-// take are counted against the page's budget; a selector whose matching runs past it matches
-// nothing more, and the view builds the page again without the rules that ran over.
+// the divs among an element's ancestors, for `span ~ p ~ p …` every way among its earlier siblings,
+// which grows with a power of the parts. The page's elements are made here, as the engine's own
+// classes whose combinators keep their answers: what a part of a selector gives on an element, and
+// the ancestor or earlier sibling a combinator finds for it, are worked out once in a styling pass
+// and asked again from there (the engine's answers, the same ones, in time of elements × parts).
+// The steps combinators take are counted against the page's budget; a selector whose matching runs
+// past it matches nothing more, and the page is built again without the rules that ran over.
+// The elements also tell, while the page is drawn, which of them is being drawn: what the drawing
+// does is the innermost's.
 #include <litehtml.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "HtmlHost.h"
+#include "PageAnswer.h"
+
+namespace web {
 
 class HtmlMatching : public std::enable_shared_from_this<HtmlMatching> {
 public:
-    using Work = HtmlMatchingWork;
+    using Work = PageMatchingWork;
 
-    explicit HtmlMatching(size_t budget) : budget_{budget} {}
+    // `master`: the engine's own style sheet (the default look of elements), whose selectors are
+    // told apart from the page's.
+    HtmlMatching(size_t budget, const litehtml::css& master) : budget_{budget}, master_{master} {}
 
     // The element the engine makes for `tag`: the engine's own class with this matching, or null
     // where that class is not public (the engine makes it then; its combinators ask the
@@ -37,12 +43,14 @@ public:
     // A build of the page's document: the work counted afresh, the selectors refused so far
     // refused from the start.
     void startBuild();
-    // A touch on the page, which styles what it is over anew: the work counted afresh.
-    void startTouch();
-
     const Work& work() const { return work_; }
     // Selectors refused: those whose matching ran past the budget.
     size_t refused() const { return refused_.size(); }
+
+    // The elements made here that are being drawn, innermost last.
+    const std::vector<const litehtml::element*>& drawing() const { return drawing_; }
+    // Told of each element made here as the engine draws it, with the place its parent is drawn at.
+    std::function<void(litehtml::element& element, int x, int y)> onDrawn;
 
 private:
     template <class Engine> friend class MatchedElement;
@@ -111,6 +119,7 @@ private:
                                        bool adjacent);
 
     const size_t budget_;
+    const litehtml::css& master_;
     Work work_;
     std::set<Key> refused_;
     std::unordered_map<const litehtml::css_selector*, Part> parts_;
@@ -119,4 +128,7 @@ private:
     std::unordered_map<const litehtml::element*, size_t> places_;
     bool inPass_{false};
     int depth_{0};
+    std::vector<const litehtml::element*> drawing_;
 };
+
+} // namespace web

@@ -1,4 +1,4 @@
-#include "Html.h"
+#include "HtmlBounds.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -6,34 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace base {
-
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
+namespace web {
 
 namespace {
 
@@ -263,8 +236,7 @@ size_t countSelectors(std::string_view css, size_t& longest) {
 // A style sheet's text as the engine would have it once it took its comments out: it takes out the
 // first "/*" and up to the "*/" after it (or to the end), then searches again from the start, so
 // that a '/' before one and a '*' after it make a new one: its time grows with the square of the
-// comments (a megabyte of them held the main thread 2.5 s; the 4 MB a page may have, most of a
-// minute). The same, in one pass.
+// comments. The same, in one pass.
 std::string withoutComments(std::string_view css, HtmlWork& work) {
     std::string out;
     out.reserve(css.size());
@@ -741,4 +713,4 @@ std::string boundHtmlNesting(std::string_view html, const HtmlBounds& bounds, Ht
     return out;
 }
 
-} // namespace base
+} // namespace web

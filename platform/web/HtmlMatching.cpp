@@ -17,12 +17,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "HtmlContainer.h"
+namespace web {
 
 // An element of the engine's class `Engine` whose matching goes through HtmlMatching: the
 // engine's select() decides each part of a selector as it always does; the questions it asks of
 // the elements around (is the parent, an ancestor, an earlier sibling a match for the rest?) are
-// answered here, once, and counted.
+// answered here, once, and counted. While the engine draws it or what it holds, it is on the
+// matching's stack of elements being drawn.
 template <class Engine> class MatchedElement final : public Engine {
 public:
     MatchedElement(const std::shared_ptr<litehtml::document>& doc, std::shared_ptr<HtmlMatching> matching)
@@ -63,7 +64,31 @@ public:
         matching_->endPass();
     }
 
+    void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
+        const Drawn drawn(*matching_, this);
+        if (matching_->onDrawn) matching_->onDrawn(*this, x, y);
+        Engine::draw(hdc, x, y, clip);
+    }
+    void draw_children(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
+                       litehtml::draw_flag flag, int zindex) override {
+        const Drawn drawn(*matching_, this);
+        Engine::draw_children(hdc, x, y, clip, flag, zindex);
+    }
+    void draw_stacking_context(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
+                               bool withPositioned) override {
+        const Drawn drawn(*matching_, this);
+        Engine::draw_stacking_context(hdc, x, y, clip, withPositioned);
+    }
+
 private:
+    struct Drawn {
+        HtmlMatching& matching;
+        Drawn(HtmlMatching& m, const litehtml::element* element) : matching{m} {
+            m.drawing_.push_back(element);
+        }
+        ~Drawn() { matching.drawing_.pop_back(); }
+    };
+
     std::shared_ptr<HtmlMatching> matching_;
 };
 
@@ -100,14 +125,10 @@ void HtmlMatching::startBuild() {
     forget();
 }
 
-void HtmlMatching::startTouch() {
-    work_ = {};
-}
-
 void HtmlMatching::beginPass(const litehtml::css& sheet) {
     // Every part of every selector of the sheet, by the selector's place in it: the same place in
     // every build of the page, so that a selector refused in one is refused in the next.
-    const bool master = &sheet == &HtmlContainer::sharedContext().master_css();
+    const bool master = &sheet == &master_;
     const auto& selectors = sheet.selectors();
     for (size_t i = 0; i < selectors.size(); ++i) {
         bool whole = true;
@@ -307,3 +328,5 @@ litehtml::element::ptr HtmlMatching::findSibling(litehtml::element& parent, cons
     if (isPseudo) *isPseudo = answer.pseudo;
     return answer.found->shared_from_this();
 }
+
+} // namespace web

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "base/Html.h"
+#include "web/HtmlBounds.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string repeated(const std::string& text, size_t times) {
 
 // Nested past a bound, the elements past it are dropped and the text stays; up to it, nothing is.
 TEST(HtmlBounds, EachBoundKeepsAsManyLevelsAsItSaysAndTheText) {
-    const base::HtmlBounds bounds;
+    const web::HtmlBounds bounds;
     struct Case {
         const char* name;
         std::string open, close, counted;
@@ -37,10 +37,10 @@ TEST(HtmlBounds, EachBoundKeepsAsManyLevelsAsItSaysAndTheText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string within = repeated(c.open, c.bound / 2) + "正文" + repeated(c.close, c.bound / 2);
-        EXPECT_EQ(count(base::boundHtmlNesting(within), c.counted), c.bound / 2);
+        EXPECT_EQ(count(web::boundHtmlNesting(within), c.counted), c.bound / 2);
         const size_t levels = c.bound + 20;
         const std::string deep = repeated(c.open, levels) + "正文" + repeated(c.close, levels);
-        const std::string bounded = base::boundHtmlNesting(deep);
+        const std::string bounded = web::boundHtmlNesting(deep);
         EXPECT_LE(count(bounded, c.counted), c.bound);
         // Only the elements the page's own frame takes (<html>, <body>) are not left for it.
         EXPECT_GE(count(bounded, c.counted) + 3, c.bound);
@@ -53,12 +53,11 @@ TEST(HtmlBounds, EachBoundKeepsAsManyLevelsAsItSaysAndTheText) {
 // keeps its text to the end. A table row costs its weight: of forty thousand rows, about five
 // hundred are let in (past them their tags go and their text stays, then it is cut).
 TEST(HtmlBounds, TagsLeaveTextItsShareAndRowsCostTheirWeight) {
-    const base::HtmlBounds bounds;
+    const web::HtmlBounds bounds;
     {
         SCOPED_TRACE("four thousand short tags, then the end");
-        base::HtmlWork work;
-        const std::string out =
-            base::boundHtmlNesting(repeated("<i>字</i>", 4000) + "<p>结尾</p>", {}, &work);
+        web::HtmlWork work;
+        const std::string out = web::boundHtmlNesting(repeated("<i>字</i>", 4000) + "<p>结尾</p>", {}, &work);
         EXPECT_NE(out.find("结尾"), std::string::npos);
         EXPECT_EQ(count(out, "字"), 4000u);
         EXPECT_FALSE(work.cut);
@@ -68,8 +67,8 @@ TEST(HtmlBounds, TagsLeaveTextItsShareAndRowsCostTheirWeight) {
     }
     {
         SCOPED_TRACE("forty thousand table rows");
-        base::HtmlWork work;
-        const std::string out = base::boundHtmlNesting(
+        web::HtmlWork work;
+        const std::string out = web::boundHtmlNesting(
             "<p>开头</p><table>" + repeated("<tr><td>行</td></tr>", 40000) + "</table><p>结尾</p>", {},
             &work);
         EXPECT_GE(work.tableRows, 450u);
@@ -84,7 +83,7 @@ TEST(HtmlBounds, TagsLeaveTextItsShareAndRowsCostTheirWeight) {
 
 // The text of the first <style> element of bounded HTML.
 std::string styleOf(const std::string& html) {
-    const std::string bounded = base::boundHtmlNesting(html);
+    const std::string bounded = web::boundHtmlNesting(html);
     const size_t open = bounded.find("<style>");
     const size_t close = bounded.find("</style>");
     return open == std::string::npos || close == std::string::npos
@@ -97,7 +96,7 @@ std::string styleOf(const std::string& html) {
 // making another), its @media rules nested past the bound dropped with all they hold, and the rest
 // as it was.
 TEST(HtmlBounds, StyleSheetsComeWithoutCommentsAndWithoutRulesNestedPastTheBound) {
-    const size_t nesting = base::HtmlBounds{}.ruleNesting;
+    const size_t nesting = web::HtmlBounds{}.ruleNesting;
     const std::string deep =
         repeated("@media screen{", nesting + 1) + "p{color:red}" + repeated("}", nesting + 1);
     const std::string atBound = repeated("@media screen{", nesting) + "p{color:red}" + repeated("}", nesting);
@@ -127,8 +126,8 @@ TEST(HtmlBounds, StyleSheetsComeWithoutCommentsAndWithoutRulesNestedPastTheBound
         SCOPED_TRACE(c.name);
         const std::string html = "<style>" + c.sheet + "</style><p>正文</p>";
         EXPECT_EQ(styleOf(html), c.given);
-        base::HtmlWork work;
-        const std::string bounded = base::boundHtmlNesting(html, {}, &work);
+        web::HtmlWork work;
+        const std::string bounded = web::boundHtmlNesting(html, {}, &work);
         EXPECT_EQ(work.ruleNesting, c.deepest);
         EXPECT_EQ(work.rulesDropped, c.dropped);
         EXPECT_EQ(work.styleComments, c.comments);
@@ -140,7 +139,7 @@ TEST(HtmlBounds, StyleSheetsComeWithoutCommentsAndWithoutRulesNestedPastTheBound
 // goes on after it, as the HTML standard reads it (no character in the text, U+FFFD elsewhere).
 TEST(HtmlBounds, ANulDoesNotEndThePage) {
     const std::string page("<p title=\"a\0b\">前\0后</p><p>结尾</p>", 39);
-    const std::string bounded = base::boundHtmlNesting(page);
+    const std::string bounded = web::boundHtmlNesting(page);
     EXPECT_EQ(bounded.find('\0'), std::string::npos);
     EXPECT_NE(bounded.find("前后"), std::string::npos);
     EXPECT_NE(bounded.find("a\xEF\xBF\xBD"
