@@ -95,7 +95,8 @@ void addFundsEndpoints(Api& api) {
         auto sentFee = parseAmount(feeText.empty() ? "0" : feeText);
         if (!sentFee || std::llabs(*sentFee - fee) > 1)
             return Reply::refuse("手续费有误，请重新输入充值金额");
-        if (auto refusal = api.sendCode(base::text(user, "userPhone"), "充值", call.clientAddress)) return *refusal;
+        if (auto refusal = api.sendCode(base::text(user, "userPhone"), "充值", call.clientAddress))
+            return *refusal;
         std::string orderId = api.store.newId("CZ" + formatTime(api.store.now(), "%Y%m%d"));
         std::string signpay = base::crypto::sha256Hex(orderId + base::crypto::randomHex(8)).substr(0, 32);
         user["rechargeOrder"] = {

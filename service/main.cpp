@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
                    "Seconds every answer waits before it is made, as over a slow network (default 0)")
         ->check(CLI::Range(0.0, 10.0))
         ->type_name("SECONDS");
-    cli.add_option("--code-lifetime", options.codeLifetimeSeconds,
-                   "Seconds an SMS or e-mail code stays good (default 300); it is also void after 5 wrong tries")
+    cli.add_option(
+           "--code-lifetime", options.codeLifetimeSeconds,
+           "Seconds an SMS or e-mail code stays good (default 300); it is also void after 5 wrong tries")
         ->check(CLI::Range(1.0, 86400.0))
         ->type_name("SECONDS");
     cli.add_option("--data", options.dataDir, "The demo data folder (default: service/data)")

@@ -14,7 +14,8 @@ std::optional<std::string> base64Decode(std::string_view text);
 // padding. `key` must hold at least 8 bytes (only the first 8 are used); a shorter key gives nullopt.
 // `iv` empty means ECB; else its first 8 bytes are the CBC vector.
 std::optional<std::string> desEncrypt(std::string_view plain, std::string_view key, std::string_view iv = {});
-std::optional<std::string> desDecrypt(std::string_view cipher, std::string_view key, std::string_view iv = {});
+std::optional<std::string> desDecrypt(std::string_view cipher, std::string_view key,
+                                      std::string_view iv = {});
 
 std::string sha256Hex(std::string_view bytes);
 std::string md5Hex(std::string_view bytes);

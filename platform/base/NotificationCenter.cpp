@@ -9,8 +9,12 @@ NotificationCenter& NotificationCenter::defaultCenter() {
     return *center;
 }
 
-NotificationCenter::Token::~Token() { reset(); }
-NotificationCenter::Token::Token(Token&& o) noexcept : id_{o.id_} { o.id_ = 0; }
+NotificationCenter::Token::~Token() {
+    reset();
+}
+NotificationCenter::Token::Token(Token&& o) noexcept : id_{o.id_} {
+    o.id_ = 0;
+}
 NotificationCenter::Token& NotificationCenter::Token::operator=(Token&& o) noexcept {
     if (this != &o) {
         reset();
@@ -28,13 +32,15 @@ NotificationCenter::Token NotificationCenter::addObserver(const std::string& nam
                                                           std::function<void(const Notification&)> fn,
                                                           const void* object) {
     uint64_t id = nextId_++;
-    entries_.push_back({id, name, object, std::make_shared<std::function<void(const Notification&)>>(std::move(fn))});
+    entries_.push_back(
+        {id, name, object, std::make_shared<std::function<void(const Notification&)>>(std::move(fn))});
     return Token(id);
 }
 
 void NotificationCenter::remove(uint64_t id) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; }),
+        entries_.end());
 }
 
 void NotificationCenter::post(const std::string& name, const void* object, const Value& userInfo) {
@@ -45,7 +51,8 @@ void NotificationCenter::post(const std::string& name, const void* object, const
         if (e.name == name && (e.object == nullptr || e.object == object)) targets.emplace_back(e.id, e.fn);
     Notification n{name, object, userInfo};
     for (auto& [id, fn] : targets) {
-        bool alive = std::any_of(entries_.begin(), entries_.end(), [id = id](const Entry& e) { return e.id == id; });
+        bool alive =
+            std::any_of(entries_.begin(), entries_.end(), [id = id](const Entry& e) { return e.id == id; });
         if (alive && *fn) (*fn)(n);
     }
 }
@@ -55,6 +62,8 @@ size_t NotificationCenter::observerCount(const std::string& name) const {
         std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; }));
 }
 
-void NotificationCenter::removeAll() { entries_.clear(); }
+void NotificationCenter::removeAll() {
+    entries_.clear();
+}
 
 } // namespace base

@@ -22,12 +22,14 @@ void Random::bytes(void* out, size_t n) {
     std::lock_guard lock(mutex());
     auto* p = static_cast<unsigned char*>(out);
     if (seeded()) {
-        for (size_t i = 0; i < n; ++i) p[i] = static_cast<unsigned char>((*seeded())() & 0xFF);
+        for (size_t i = 0; i < n; ++i)
+            p[i] = static_cast<unsigned char>((*seeded())() & 0xFF);
         return;
     }
     if (RAND_bytes(p, static_cast<int>(n)) != 1) {
         std::random_device rd;
-        for (size_t i = 0; i < n; ++i) p[i] = static_cast<unsigned char>(rd() & 0xFF);
+        for (size_t i = 0; i < n; ++i)
+            p[i] = static_cast<unsigned char>(rd() & 0xFF);
     }
 }
 
@@ -49,8 +51,10 @@ uint32_t Random::uniform(uint32_t bound) {
 
 void Random::seed(std::optional<uint64_t> s) {
     std::lock_guard lock(mutex());
-    if (s) seeded().emplace(*s);
-    else seeded().reset();
+    if (s)
+        seeded().emplace(*s);
+    else
+        seeded().reset();
 }
 
 } // namespace base

@@ -12,7 +12,8 @@ bool HttpClient::fetchPage(const std::string& url, std::function<void(Page& page
     auto& engine = detail::TransferEngine::shared();
     auto transfer = std::make_unique<detail::Transfer>();
     transfer->easy = engine.makeEasy(url);
-    transfer->headers = curl_slist_append(nullptr, "Accept: text/html,application/xhtml+xml,text/plain;q=0.9");
+    transfer->headers =
+        curl_slist_append(nullptr, "Accept: text/html,application/xhtml+xml,text/plain;q=0.9");
     curl_easy_setopt(transfer->easy, CURLOPT_HTTPHEADER, transfer->headers);
     curl_easy_setopt(transfer->easy, CURLOPT_ACCEPT_ENCODING, "");
     transfer->offersCodings = true;
@@ -32,7 +33,8 @@ bool HttpClient::fetchPage(const std::string& url, std::function<void(Page& page
         if (page.ok) page.body = done.body.toString();
         page.contentType = done.contentType;
         // The page stays counted until its handler has run.
-        base::RunLoop::main().post([onDone = std::move(onDone), page = std::move(page), request = std::move(request),
+        base::RunLoop::main().post([onDone = std::move(onDone), page = std::move(page),
+                                    request = std::move(request),
                                     shown = std::move(shown)]() mutable { onDone(page); });
     };
     return engine.start(std::move(transfer));

@@ -52,12 +52,12 @@ void MyModifyPhoneVC::requestServerPhoneNumData() {
     auto self = std::static_pointer_cast<MyModifyPhoneVC>(sharedController());
     AccountRequest(servicePhone_.ask())
         .getServerPhoneWithDict(
-        base::Value::object(),
-        [self](const base::Value& result) {
-            base::UserDefaults::standard().setObject(kDefaultsTel, base::text(result, "tel"));
-            self->showTips();
-        },
-        [self](int64_t code, const std::string& message) { self->showFailure(code, message); });
+            base::Value::object(),
+            [self](const base::Value& result) {
+                base::UserDefaults::standard().setObject(kDefaultsTel, base::text(result, "tel"));
+                self->showTips();
+            },
+            [self](int64_t code, const std::string& message) { self->showFailure(code, message); });
 }
 
 void MyModifyPhoneVC::btnClickCommit() {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "SecondLevelViewController.h"
+#include "base/NewestAsk.h"
 #include "base/Value.h"
 #include "ui/TextField.h"
-#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;

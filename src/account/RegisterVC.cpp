@@ -1,10 +1,10 @@
 #include "RegisterVC.h"
 
 #include "CommonWebVC.h"
+#include "QXTools/Category/Calculate.h"
 #include "RegisterView.h"
 #include "TelePhoneVerifyVC.h"
 #include "Theme.h"
-#include "QXTools/Category/Calculate.h"
 #include "base/Utf16.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"

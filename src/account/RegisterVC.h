@@ -11,7 +11,6 @@
 #include "SecondLevelViewController.h"
 #include "base/Value.h"
 
-
 class RegisterVC : public SecondLevelViewController {
 public:
     RegisterVC();

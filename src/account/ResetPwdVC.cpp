@@ -15,8 +15,7 @@ void ResetPwdVC::viewDidLoad() {
     setUpView();
 }
 
-void ResetPwdVC::setUpDataSource() {
-}
+void ResetPwdVC::setUpDataSource() {}
 
 void ResetPwdVC::setUpView() {
     setTitle("重置密码");

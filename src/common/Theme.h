@@ -48,8 +48,12 @@ inline constexpr gfx::Color kBackground = gfx::Color::grey(245);
 inline constexpr gfx::Color kFormBackground = gfx::Color::rgb(245, 245, 249);
 
 // The navigation bar's title and the tab bar's item titles.
-inline gfx::Font navigationTitleFont() { return gfx::Font::systemFont(17); }
-inline gfx::Font tabItemFont() { return gfx::Font::systemFont(11); }
+inline gfx::Font navigationTitleFont() {
+    return gfx::Font::systemFont(17);
+}
+inline gfx::Font tabItemFont() {
+    return gfx::Font::systemFont(11);
+}
 // The face of the yield chart's axis labels and point values.
 inline constexpr const char* kChartFace = "TrebuchetMS";
 

@@ -52,5 +52,6 @@ protected:
 
 private:
     void endRefreshing();
-    ListPager pager_{"没有更多投资", ListPager::Options{.landing = ListPager::Landing::ReplaceAndScrollToTop}};
+    ListPager pager_{"没有更多投资",
+                     ListPager::Options{.landing = ListPager::Landing::ReplaceAndScrollToTop}};
 };

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "SecondLevelViewController.h"
+#include "base/NewestAsk.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
-#include "base/NewestAsk.h"
 
 class MyAssetsDetailVC : public SecondLevelViewController,
                          public ui::TableViewDataSource,

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "SecondLevelViewController.h"
+#include "base/NewestAsk.h"
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
-#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;

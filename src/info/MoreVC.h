@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "FirstLevelViewController.h"
+#include "base/NewestAsk.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
-#include "base/NewestAsk.h"
 
 namespace ui {
 class RefreshHeader;

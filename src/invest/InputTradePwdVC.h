@@ -17,7 +17,6 @@
 #include "gfx/Color.h"
 #include "ui/TextField.h"
 
-
 namespace ui {
 class Button;
 class Label;

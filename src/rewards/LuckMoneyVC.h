@@ -13,10 +13,10 @@
 #include <string>
 
 #include "SecondLevelViewController.h"
+#include "base/NewestAsk.h"
 #include "base/Record.h"
 #include "base/Value.h"
 #include "ui/TableView.h"
-#include "base/NewestAsk.h"
 
 namespace ui {
 class Button;

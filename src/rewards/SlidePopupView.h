@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/View.h"
 #include "base/NewestAsk.h"
+#include "ui/View.h"
 
 class SlidePopupView : public ui::View {
 public:

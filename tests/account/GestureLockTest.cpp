@@ -100,8 +100,9 @@ TEST_F(GestureLockTest, CheckModeUnlocksWithTheStoredPattern) {
 
     drawPattern(lock->lockview, "14789");
     // While the unlock animation runs, its two pictures show and the screen's own views are hidden.
-    for (const std::shared_ptr<ui::View>& own : std::vector<std::shared_ptr<ui::View>>{
-             lock->lockview, lock->tipLable, lock->forgetButton, lock->changeUserAccountBtn, lock->userHeadImage})
+    for (const std::shared_ptr<ui::View>& own :
+         std::vector<std::shared_ptr<ui::View>>{lock->lockview, lock->tipLable, lock->forgetButton,
+                                                lock->changeUserAccountBtn, lock->userHeadImage})
         EXPECT_TRUE(own->isHidden());
     EXPECT_FALSE(lock->currentSnapImageView.lock()->isHidden());
     EXPECT_FALSE(lock->preSnapImageView.lock()->isHidden());

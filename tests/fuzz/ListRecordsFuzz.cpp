@@ -46,11 +46,17 @@ const bool hooked = false;
 #endif
 
 const std::vector<base::ListPath> kPlaces = {
-    {"result", "tenderBorrows"}, {"result", "pageInfo", "detailList"}, {"list"}, {"result"}, {"a", "a"}, {"b"},
+    {"result", "tenderBorrows"},
+    {"result", "pageInfo", "detailList"},
+    {"list"},
+    {"result"},
+    {"a", "a"},
+    {"b"},
 };
 
 // The lists' records put back where the reading left them empty.
-void putBack(base::Value& tree, const std::vector<base::ListPath>& paths, const std::vector<base::RecordList>& lists) {
+void putBack(base::Value& tree, const std::vector<base::ListPath>& paths,
+             const std::vector<base::RecordList>& lists) {
     for (size_t i = 0; i < paths.size(); ++i) {
         base::Value* at = &tree;
         for (const auto& key : paths[i]) {

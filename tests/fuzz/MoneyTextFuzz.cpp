@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "QXTools/Category/Calculate.h"
 #include "FuzzInput.h"
+#include "QXTools/Category/Calculate.h"
 #include "base/Amount.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input = fuzz::text(data, size);
     const size_t line = input.find('\n');
     const std::string_view amountText = input.substr(0, line);
-    const std::string_view factor = line == std::string_view::npos ? std::string_view("0.002") : input.substr(line + 1);
+    const std::string_view factor =
+        line == std::string_view::npos ? std::string_view("0.002") : input.substr(line + 1);
 
     const auto amount = base::Amount::parse(amountText);
     const base::Value asText = std::string(amountText);

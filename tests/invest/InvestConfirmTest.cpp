@@ -3,8 +3,8 @@
 // trade-password step.
 #include "PurchaseTestSupport.h"
 
-#include "CommonWebVC.h"
 #include "BenRequest.h"
+#include "CommonWebVC.h"
 #include "InputTradePwdVC.h"
 #include "InvestConfirmVC.h"
 #include "InvestConfirmView.h"
