@@ -47,13 +47,13 @@ bool writeAll(const std::string& bytes) {
 
 // The page's CPU time, counted from now on (0 disarms).
 void armCpuTimer(timer_t timer, double seconds) {
-    itimerspec spec{};
+    itimerspec when{};
     if (seconds > 0) {
-        spec.it_value.tv_sec = time_t(seconds);
-        spec.it_value.tv_nsec = long((seconds - std::floor(seconds)) * 1e9);
-        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+        when.it_value.tv_sec = time_t(seconds);
+        when.it_value.tv_nsec = long((seconds - std::floor(seconds)) * 1e9);
+        if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
     }
-    timer_settime(timer, 0, &spec, nullptr);
+    timer_settime(timer, 0, &when, nullptr);
 }
 
 } // namespace
