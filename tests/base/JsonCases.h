@@ -1,6 +1,7 @@
 #pragma once
 // The answers the JSON readers are tried with: read whole by RecordTest and ValueTest, and the same
 // tables read as they arrive in pieces by ArrivingTextTest.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,12 +14,23 @@ namespace jsoncases {
 
 using base::ListPath;
 
+// `n` copies of `item` separated by commas. Built by doubling, so a text of millions of items
+// takes a few block copies (the tests' own code is not optimised).
 inline std::string repeated(const std::string& item, int n) {
+    if (n <= 0) return {};
+    const std::string unit = "," + item;
+    const size_t units = size_t(n) - 1;
     std::string out;
-    out.reserve((item.size() + 1) * size_t(n));
-    for (int i = 0; i < n; ++i) {
-        if (i) out += ',';
-        out += item;
+    out.reserve(item.size() + unit.size() * units);
+    out += item;
+    if (units == 0) return out;
+    out += unit;
+    // out holds the item and `have` units; each step appends the units it already has.
+    size_t have = 1;
+    while (have < units) {
+        const size_t more = std::min(have, units - have);
+        out.append(out.data() + item.size(), more * unit.size());
+        have += more;
     }
     return out;
 }
@@ -242,12 +254,8 @@ struct CostCase {
 };
 
 inline std::vector<CostCase> costCases() {
-    auto listOf = [](const std::string& item, size_t n) {
-        std::string text = R"({"result":{"list":[)" + item;
-        text.reserve(n * (item.size() + 1) + 40);
-        for (size_t i = 1; i < n; ++i)
-            text += "," + item;
-        return text + "]}}";
+    auto listOf = [](const std::string& item, int n) {
+        return R"({"result":{"list":[)" + repeated(item, n) + "]}}";
     };
     return {
         {"a hundred thousand empty objects (300 KB)", listOf("{}", 100000), true, true},

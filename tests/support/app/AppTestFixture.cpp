@@ -28,6 +28,8 @@
 #include "ui/Window.h"
 #include "web/HtmlView.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -154,8 +156,13 @@ bool AppTest::waitForLockPrompt() {
 }
 
 void AppTest::shot(const std::string& name) {
-    std::filesystem::create_directories(BREVANTO_SHOTS_DIR);
-    driver.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/" + name + ".png");
+    const char* every = std::getenv("BREVANTO_TEST_SHOTS");
+    if (HasFailure() || (every && *every)) {
+        std::filesystem::create_directories(BREVANTO_SHOTS_DIR);
+        driver.screenshot(std::string(BREVANTO_SHOTS_DIR) + "/" + name + ".png");
+    } else {
+        driver.render(1.0);
+    }
 }
 
 std::shared_ptr<ui::TabBarController> AppTest::tabs() const {

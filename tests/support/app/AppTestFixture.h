@@ -53,7 +53,10 @@ protected:
     // while the login screen is still leaving, on a short retry timer: the clock moves on in small
     // steps so that retry can run.
     bool waitForLockPrompt();
-    // Writes a screenshot to the shots folder.
+    // Draws the screen as it stands, so every state a test reaches is drawn once. The picture is
+    // written to the shots folder when the test has failed so far, or when BREVANTO_TEST_SHOTS is
+    // set to look at every screen; otherwise it is drawn at one point a pixel and not kept, as the
+    // sweeps draw hundreds of screens and encoding each picture cost a third of their time.
     void shot(const std::string& name);
     // The user leaves the app and comes back (background, foreground, active), and half a second
     // passes: with a gesture password set, the lock screen covers everything.
