@@ -255,6 +255,37 @@ TEST_F(LargeBodyTest, TheLoopTakesABudgetOfBytesATurnAndTheBodyArrivesWhole) {
     }
 }
 
+// A mapped body that goes leaves its written pages, up to kKeptRoomBytes, to the next mapped body
+// of the same bound, which writes into them where they stand: its bytes there are not fresh ones,
+// those past them are, and it holds its own bytes whatever the pages held before.
+TEST(KeptRoomTest, TheNextBodyWritesIntoThePagesTheLastOneWroteUpToABound) {
+    using net::detail::Body;
+    constexpr size_t kept = net::detail::kKeptRoomBytes, most = net::kMaxAnswerBytes;
+    {
+        Body first;
+        const std::string old(kept + (1u << 20), 'o');
+        ASSERT_TRUE(first.reserve(old.size(), most, true));
+        ASSERT_TRUE(first.append(old.data(), old.size()));
+    }
+    Body next;
+    ASSERT_TRUE(next.reserve(1u << 20, most, true));
+    EXPECT_EQ(next.freshIn(kept), 0u);
+    EXPECT_EQ(next.freshIn(kept + 4096), 4096u);
+    std::string bytes(3u << 20, 'n');
+    for (size_t i = 0; i < bytes.size(); i += 4093)
+        bytes[i] = char('a' + i % 26);
+    ASSERT_TRUE(next.reserve(bytes.size(), most));
+    ASSERT_TRUE(next.append(bytes.data(), bytes.size()));
+    EXPECT_TRUE(next.view() == bytes);
+    // Its room given back to its bytes, the written pages past them stay for the body after it.
+    next.shrinkToFit();
+    EXPECT_TRUE(next.view() == bytes);
+    next.clear();
+    Body after;
+    ASSERT_TRUE(after.reserve(1u << 20, most, true));
+    EXPECT_EQ(after.freshIn(kept + 1), 1u);
+}
+
 // A body that passes its bound ends its transfer as too large wherever the bound falls: in a piece
 // read from the socket, or in one curl held back while the transfer was paused for the turn's
 // budget and hands over as it is resumed (which curl reports as no end of its own).
