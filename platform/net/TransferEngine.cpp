@@ -101,8 +101,10 @@ void flushSoon(const std::shared_ptr<ArrivingBody>& arriving) {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
-    // Delivered again when resumed; a piece curl decoded is taken at once.
-    if (t->turnBudget && !t->turnBudget(n, t->decoding ? Transfer::Take::Must : Transfer::Take::IfRoom))
+    // Delivered again when resumed; a piece curl decoded is taken at once. Bytes bound for pages
+    // never written before weigh more (see kFreshBytesWeight).
+    const size_t weight = n + t->body.freshIn(n) * (kFreshBytesWeight - 1);
+    if (t->turnBudget && !t->turnBudget(weight, t->decoding ? Transfer::Take::Must : Transfer::Take::IfRoom))
         return CURL_WRITEFUNC_PAUSE;
     t->received += n;
     if (t->received + t->extensionBytes > t->maxBytes) {

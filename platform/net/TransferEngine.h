@@ -30,6 +30,11 @@ namespace net::detail {
 // paused and goes on at the start of the next turn, so a turn copies a bounded amount.
 inline constexpr size_t kBodyBytesPerTurn = size_t(256) << 10;
 
+// A body's byte written to a page no body wrote before counts this many times against the turn's
+// budget: the first write to a page costs the main thread several times what reading, decrypting and
+// copying its bytes does, so a turn takes fewer such bytes and stays as short as the others.
+inline constexpr size_t kFreshBytesWeight = 8;
+
 // The room a body holds ahead of the bytes that arrived: as much again as arrived, up to this. An
 // announced length is never taken as room by itself: a response that announces 64 MB and then
 // stalls holds what it sent and this much more.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "NetFixture.h"
 #include "base/Crypto.h"
@@ -284,6 +285,30 @@ TEST(KeptRoomTest, TheNextBodyWritesIntoThePagesTheLastOneWroteUpToABound) {
     Body after;
     ASSERT_TRUE(after.reserve(1u << 20, most, true));
     EXPECT_EQ(after.freshIn(kept + 1), 1u);
+}
+
+// What a piece of a body weighs against the turn's budget: its bytes, and more for those bound for
+// pages no body wrote before. A body written where one before it went pays that only past the
+// pages it left (kKeptRoomBytes at most).
+TEST(KeptRoomTest, APieceBoundForPagesNeverWrittenWeighsMore) {
+    using net::detail::Transfer;
+    constexpr size_t piece = 16u << 10;
+    const std::string bytes(piece, 'p');
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "where a body went" : "the first");
+        Transfer t;
+        std::vector<size_t> weights;
+        t.turnBudget = [&](size_t weight, Transfer::Take) {
+            weights.push_back(weight);
+            return true;
+        };
+        ASSERT_TRUE(t.body.reserve(1u << 20, t.maxBytes, true));
+        while (t.body.size() <= net::detail::kKeptRoomBytes)
+            net::detail::readBody(t, bytes);
+        ASSERT_EQ(t.body.size(), net::detail::kKeptRoomBytes + piece);
+        EXPECT_GT(weights.back(), piece);
+        if (second) EXPECT_EQ(weights.front(), piece);
+    }
 }
 
 // A body that passes its bound ends its transfer as too large wherever the bound falls: in a piece
