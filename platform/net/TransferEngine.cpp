@@ -101,8 +101,10 @@ void flushSoon(const std::shared_ptr<ArrivingBody>& arriving) {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
-    // Delivered again when resumed; a piece curl decoded is taken at once.
-    if (t->turnBudget && !t->turnBudget(n, t->decoding ? Transfer::Take::Must : Transfer::Take::IfRoom))
+    // Delivered again when resumed; a piece curl decoded is taken at once. Bytes bound for pages
+    // never written before weigh more (see kFreshBytesWeight).
+    const size_t weight = n + t->body.freshIn(n) * (kFreshBytesWeight - 1);
+    if (t->turnBudget && !t->turnBudget(weight, t->decoding ? Transfer::Take::Must : Transfer::Take::IfRoom))
         return CURL_WRITEFUNC_PAUSE;
     t->received += n;
     if (t->received + t->extensionBytes > t->maxBytes) {
@@ -413,12 +415,76 @@ size_t pagesFor(size_t bytes) {
     return (bytes + page - 1) / page * page;
 }
 
+// The mapping of the last mapped body let go, with the pages at its start that were written, kept
+// for the next body to be written into where they stand: the first write to a page of a fresh
+// mapping costs far more than copying its bytes (a fault, and the system's page tables filled in),
+// and the main thread would pay it again for every large answer as it copies the bytes in. Pages
+// moved to another address cost nearly as much again, so the next body takes the mapping as it is.
+// At most kKeptRoomBytes written; of two, the one with fewer written pages goes. Bodies go on any
+// thread (one handed over goes where its reader lets go of it); never destroyed, since one may go
+// while the process exits.
+struct KeptRoom {
+    std::mutex mutex;
+    char* data{nullptr};
+    size_t span{0};
+    size_t written{0};
+};
+
+KeptRoom& keptRoom() {
+    static auto* kept = new KeptRoom;
+    return *kept;
+}
+
+// Gives back the pages of [from, to) of a mapping at `data`, keeping the address space (as yet
+// unbacked, unwritable) for its body.
+void givePagesBack(char* data, size_t from, size_t to) {
+    if (from < to &&
+        mmap(data + from, to - from, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
+        madvise(data + from, to - from, MADV_DONTNEED);
+}
+
+// Lets go of a body's mapping of `span` bytes at `data` whose first `written` bytes' pages were
+// written: it is kept for the next body, with the first of those pages (up to kKeptRoomBytes),
+// unless one with more written pages is kept already; the rest goes back to the system.
+void letGoOfMapping(char* data, size_t span, size_t written) {
+    written = std::min({pagesFor(written), kKeptRoomBytes, span});
+    if (written > 0) {
+        givePagesBack(data, written, span);
+        KeptRoom& kept = keptRoom();
+        std::lock_guard lock(kept.mutex);
+        if (kept.written <= written) {
+            std::swap(kept.data, data);
+            std::swap(kept.span, span);
+            std::swap(kept.written, written);
+        }
+    }
+    if (data) munmap(data, span);
+}
+
+struct Kept {
+    char* data{nullptr};
+    size_t span{0};
+    size_t written{0};
+};
+
+// The kept mapping, if there is one of `span` bytes (a body's bound is its address space).
+Kept takeKeptRoom(size_t span) {
+    KeptRoom& kept = keptRoom();
+    std::lock_guard lock(kept.mutex);
+    if (!kept.data || kept.span != span) return {};
+    Kept out{kept.data, kept.span, kept.written};
+    kept.data = nullptr;
+    kept.span = kept.written = 0;
+    return out;
+}
+
 } // namespace
 
 Body::Body(Body&& other) noexcept
-    : data_{other.data_}, size_{other.size_}, capacity_{other.capacity_}, mapped_{other.mapped_} {
+    : data_{other.data_}, size_{other.size_}, capacity_{other.capacity_}, mapped_{other.mapped_},
+      written_{other.written_} {
     other.data_ = nullptr;
-    other.size_ = other.capacity_ = other.mapped_ = 0;
+    other.size_ = other.capacity_ = other.mapped_ = other.written_ = 0;
 }
 
 Body& Body::operator=(Body&& other) noexcept {
@@ -428,8 +494,9 @@ Body& Body::operator=(Body&& other) noexcept {
         size_ = other.size_;
         capacity_ = other.capacity_;
         mapped_ = other.mapped_;
+        written_ = other.written_;
         other.data_ = nullptr;
-        other.size_ = other.capacity_ = other.mapped_ = 0;
+        other.size_ = other.capacity_ = other.mapped_ = other.written_ = 0;
     }
     return *this;
 }
@@ -449,18 +516,25 @@ bool Body::reserve(size_t bytes, size_t most, bool map) {
     } else {
         room = pagesFor(bytes);
         if (!mapped_) {
-            // The address space of the most the body may hold, none of it backed until written.
+            // The address space of the most the body may hold, none of it backed until written:
+            // the mapping a body before left, its written pages where the room begins, or a new one.
             const size_t span = pagesFor(std::max(most, bytes));
-            void* map = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (map == MAP_FAILED) return false;
-            if (mprotect(map, room, PROT_READ | PROT_WRITE) != 0) {
-                munmap(map, span);
+            const Kept kept = takeKeptRoom(span);
+            const size_t written = kept.written;
+            void* map = kept.data;
+            if (!map &&
+                (map = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) == MAP_FAILED)
+                return false;
+            if (room > written &&
+                mprotect(static_cast<char*>(map) + written, room - written, PROT_READ | PROT_WRITE) != 0) {
+                letGoOfMapping(static_cast<char*>(map), span, written);
                 return false;
             }
             if (size_) std::memcpy(map, data_, size_);
             std::free(data_);
             data_ = static_cast<char*>(map);
             mapped_ = span;
+            written_ = std::max(written, size_);
         } else if (room > mapped_ ||
                    mprotect(data_ + capacity_, room - capacity_, PROT_READ | PROT_WRITE) != 0) {
             return false;
@@ -477,6 +551,7 @@ bool Body::append(const char* bytes, size_t n) {
     if (n == 0) return true;
     std::memcpy(data_ + size_, bytes, n);
     size_ += n;
+    written_ = std::max(written_, size_);
     bodiesAhead -= n;
     return true;
 }
@@ -486,8 +561,10 @@ void Body::shrinkToFit() {
     size_t keep = size_;
     if (mapped_) {
         keep = pagesFor(size_);
-        if (mapped_ > keep) munmap(data_ + keep, mapped_ - keep);
-        mapped_ = keep;
+        // Written pages past the bytes (a room kept from a larger body before) stay for the body
+        // that takes this mapping next; the address space stays this body's.
+        written_ = std::max(keep, std::min(pagesFor(written_), kKeptRoomBytes));
+        givePagesBack(data_, written_, mapped_);
     } else if (capacity_ > size_) {
         void* shrunk = std::realloc(data_, size_);
         if (!shrunk) return;
@@ -500,13 +577,13 @@ void Body::shrinkToFit() {
 
 void Body::clear() {
     if (mapped_)
-        munmap(data_, mapped_);
+        letGoOfMapping(data_, mapped_, written_);
     else
         std::free(data_);
     bodiesHeld -= capacity_;
     bodiesAhead -= capacity_ - size_;
     data_ = nullptr;
-    size_ = capacity_ = mapped_ = 0;
+    size_ = capacity_ = mapped_ = written_ = 0;
 }
 
 size_t Body::heldInAll() {

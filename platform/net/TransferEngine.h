@@ -30,6 +30,11 @@ namespace net::detail {
 // paused and goes on at the start of the next turn, so a turn copies a bounded amount.
 inline constexpr size_t kBodyBytesPerTurn = size_t(256) << 10;
 
+// A body's byte written to a page no body wrote before counts this many times against the turn's
+// budget: the first write to a page costs the main thread several times what reading, decrypting and
+// copying its bytes does, so a turn takes fewer such bytes and stays as short as the others.
+inline constexpr size_t kFreshBytesWeight = 8;
+
 // The room a body holds ahead of the bytes that arrived: as much again as arrived, up to this. An
 // announced length is never taken as room by itself: a response that announces 64 MB and then
 // stalls holds what it sent and this much more.
@@ -37,13 +42,17 @@ inline constexpr size_t kBodyWindowBytes = size_t(4) << 20;
 // The room all bodies together hold ahead of what arrived: past it a body grows by what arrives
 // and no more.
 inline constexpr size_t kBodiesAheadBytes = size_t(16) << 20;
+// The most of a mapped body's written pages kept, once it goes, for the next body to be written
+// into (see Body): resident while no body uses them.
+inline constexpr size_t kKeptRoomBytes = size_t(8) << 20;
 
 // A response body as it arrives, grown with the bytes that come. A small one is a block of the
 // allocator; from kMappedFrom on, a body is one mapping of the address space its bound may need,
 // made writable only as far as its room goes. Its bytes never move as it grows, so growing copies
 // nothing, and what arrived may be read while more comes; only the room is memory (the rest of the
 // mapping is address space that no page backs). The room of every body is counted process-wide
-// (TransferEngine::bodyBytesHeld()).
+// (TransferEngine::bodyBytesHeld()). A mapped body that goes leaves its mapping, with the pages it
+// wrote at its start (kKeptRoomBytes at most), to the next one, which writes its bytes over them.
 class Body {
 public:
     // From this room on, a body is a mapping of its own.
@@ -70,9 +79,12 @@ public:
     bool reserve(size_t bytes, size_t most, bool map = false);
     // Whether the body is a mapping: its bytes stay where they are for as long as it lives.
     bool mapped() const { return mapped_ != 0; }
+    // Of `n` bytes appended next, those that land on pages no body wrote before (of a mapped body).
+    size_t freshIn(size_t n) const { return mapped_ && size_ + n > written_ ? size_ + n - written_ : 0; }
     // Appends `n` bytes within the room; false when there is none for them (the body is unchanged).
     bool append(const char* bytes, size_t n);
-    // Gives back the room past the bytes held (of a mapped body, past the page they end on).
+    // Gives back the room past the bytes held (of a mapped body, past the page they end on, but for
+    // pages written before it that stay for the next body, up to kKeptRoomBytes in all).
     void shrinkToFit();
     // Lets go of the bytes and the room.
     void clear();
@@ -87,6 +99,9 @@ private:
     size_t capacity_{0};
     // The address space a mapped body holds (0: a block of the allocator).
     size_t mapped_{0};
+    // The bytes at the start of a mapped body whose pages were written (its own, or kept from a
+    // body before it).
+    size_t written_{0};
 };
 
 // A body read while it arrives, on another thread (see Transfer::onLargeBody): the text its reader

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "NetFixture.h"
 #include "base/Crypto.h"
@@ -252,6 +253,61 @@ TEST_F(LargeBodyTest, TheLoopTakesABudgetOfBytesATurnAndTheBodyArrivesWhole) {
         EXPECT_LE(most, net::detail::kBodyBytesPerTurn + CURL_MAX_WRITE_SIZE);
         EXPECT_GE(turns, kLength / (net::detail::kBodyBytesPerTurn + CURL_MAX_WRITE_SIZE));
         EXPECT_TRUE(pagesAhead);
+    }
+}
+
+// A mapped body that goes leaves its written pages, up to kKeptRoomBytes, to the next mapped body
+// of the same bound, which writes into them where they stand: its bytes there are not fresh ones,
+// those past them are, and it holds its own bytes whatever the pages held before.
+TEST(KeptRoomTest, TheNextBodyWritesIntoThePagesTheLastOneWroteUpToABound) {
+    using net::detail::Body;
+    constexpr size_t kept = net::detail::kKeptRoomBytes, most = net::kMaxAnswerBytes;
+    {
+        Body first;
+        const std::string old(kept + (1u << 20), 'o');
+        ASSERT_TRUE(first.reserve(old.size(), most, true));
+        ASSERT_TRUE(first.append(old.data(), old.size()));
+    }
+    Body next;
+    ASSERT_TRUE(next.reserve(1u << 20, most, true));
+    EXPECT_EQ(next.freshIn(kept), 0u);
+    EXPECT_EQ(next.freshIn(kept + 4096), 4096u);
+    std::string bytes(3u << 20, 'n');
+    for (size_t i = 0; i < bytes.size(); i += 4093)
+        bytes[i] = char('a' + i % 26);
+    ASSERT_TRUE(next.reserve(bytes.size(), most));
+    ASSERT_TRUE(next.append(bytes.data(), bytes.size()));
+    EXPECT_TRUE(next.view() == bytes);
+    // Its room given back to its bytes, the written pages past them stay for the body after it.
+    next.shrinkToFit();
+    EXPECT_TRUE(next.view() == bytes);
+    next.clear();
+    Body after;
+    ASSERT_TRUE(after.reserve(1u << 20, most, true));
+    EXPECT_EQ(after.freshIn(kept + 1), 1u);
+}
+
+// What a piece of a body weighs against the turn's budget: its bytes, and more for those bound for
+// pages no body wrote before. A body written where one before it went pays that only past the
+// pages it left (kKeptRoomBytes at most).
+TEST(KeptRoomTest, APieceBoundForPagesNeverWrittenWeighsMore) {
+    using net::detail::Transfer;
+    constexpr size_t piece = 16u << 10;
+    const std::string bytes(piece, 'p');
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "where a body went" : "the first");
+        Transfer t;
+        std::vector<size_t> weights;
+        t.turnBudget = [&](size_t weight, Transfer::Take) {
+            weights.push_back(weight);
+            return true;
+        };
+        ASSERT_TRUE(t.body.reserve(1u << 20, t.maxBytes, true));
+        while (t.body.size() <= net::detail::kKeptRoomBytes)
+            net::detail::readBody(t, bytes);
+        ASSERT_EQ(t.body.size(), net::detail::kKeptRoomBytes + piece);
+        EXPECT_GT(weights.back(), piece);
+        if (second) EXPECT_EQ(weights.front(), piece);
     }
 }
 
