@@ -19,9 +19,26 @@ ImageView::ImageView(std::shared_ptr<gfx::Image> img) : image{this, std::move(im
 
 void ImageView::setImageWithURL(const std::string& url, std::shared_ptr<gfx::Image> placeholder,
                                 std::function<void(std::shared_ptr<gfx::Image>)> completion) {
+    makePlaceholder_ = nullptr;
+    placeholder_.reset();
+    image = placeholder;
+    load(url, std::move(completion));
+}
+
+void ImageView::setImageWithURLMakingPlaceholder(
+    const std::string& url, std::function<std::shared_ptr<gfx::Image>()> makePlaceholder,
+    std::function<void(std::shared_ptr<gfx::Image>)> completion) {
+    makePlaceholder_ = std::move(makePlaceholder);
+    placeholder_.reset();
+    // An empty image shows the placeholder: the view asks for a frame as setting one would.
+    image = nullptr;
+    setNeedsDisplay();
+    load(url, std::move(completion));
+}
+
+void ImageView::load(const std::string& url, std::function<void(std::shared_ptr<gfx::Image>)> completion) {
     url_ = url;
     uint64_t generation = ++loadGeneration_;
-    image = placeholder;
     if (url.empty()) {
         if (completion) completion(nullptr);
         return;
@@ -42,11 +59,18 @@ void ImageView::setImageWithURL(const std::string& url, std::shared_ptr<gfx::Ima
 }
 
 gfx::Size ImageView::sizeThatFits(gfx::Size) const {
-    return image ? image->size() : gfx::Size{0, 0};
+    const auto& img = imageOrPlaceholder();
+    return img ? img->size() : gfx::Size{0, 0};
+}
+
+const std::shared_ptr<gfx::Image>& ImageView::imageOrPlaceholder() const {
+    if (image || !makePlaceholder_) return image.get();
+    if (!placeholder_) placeholder_ = makePlaceholder_();
+    return placeholder_;
 }
 
 const std::shared_ptr<gfx::Image>& ImageView::shownImage() const {
-    return highlighted && highlightedImage ? highlightedImage.get() : image.get();
+    return highlighted && highlightedImage ? highlightedImage.get() : imageOrPlaceholder();
 }
 
 gfx::ContentMode ImageView::fitting() const {

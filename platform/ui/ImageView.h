@@ -27,6 +27,16 @@ public:
     // keeps the placeholder). A later call supersedes an earlier one still loading.
     void setImageWithURL(const std::string& url, std::shared_ptr<gfx::Image> placeholder,
                          std::function<void(std::shared_ptr<gfx::Image>)> completion = nullptr);
+    // The same with a placeholder `makePlaceholder` makes only once something shows or measures
+    // the view while `image` is empty: a picture that lands before the next frame (one from the
+    // loader's caches) never has its placeholder decoded.
+    void
+    setImageWithURLMakingPlaceholder(const std::string& url,
+                                     std::function<std::shared_ptr<gfx::Image>()> makePlaceholder,
+                                     std::function<void(std::shared_ptr<gfx::Image>)> completion = nullptr);
+    // What the view shows now: the highlighted image when highlighted, else the image, else the
+    // placeholder still to be replaced (made here if it is not yet).
+    const std::shared_ptr<gfx::Image>& shownImage() const;
     const std::string& imageURL() const { return url_; }
 
     gfx::Size sizeThatFits(gfx::Size size) const override;
@@ -35,9 +45,15 @@ public:
     gfx::Rect opaqueDrawingRect() const override;
 
 private:
-    // The picture drawn now and how it is fitted to the bounds.
-    const std::shared_ptr<gfx::Image>& shownImage() const;
+    // The image, or while it is empty the placeholder still to be replaced (made here if not yet).
+    const std::shared_ptr<gfx::Image>& imageOrPlaceholder() const;
+    // How the picture shown is fitted to the bounds.
     gfx::ContentMode fitting() const;
+    // Starts loading `url` for `image`; the placeholder is already set.
+    void load(const std::string& url, std::function<void(std::shared_ptr<gfx::Image>)> completion);
+    // The placeholder of setImageWithURLMakingPlaceholder() and, once made, the picture it made.
+    std::function<std::shared_ptr<gfx::Image>()> makePlaceholder_;
+    mutable std::shared_ptr<gfx::Image> placeholder_;
     std::string url_;
     uint64_t loadGeneration_{0};
     // A tinted image's mask, or a scaled image's pixels, at the size shown, kept while the image

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "AppImages.h"
 #include "CommonWebVC.h"
 #include "HomeBidDetailCell.h"
 #include "HomeRequest.h"
@@ -55,9 +54,6 @@ void HomeVC::setUpView() {
     refreshHeader = LoadStrips::header(tbvMain, [weak] {
         if (auto self = weak.lock()) self->refreshDataSource();
     });
-    // The carousel shows its placeholder until the banners' pictures come: decoded meanwhile on
-    // a worker thread, not on the main thread once the page's answer is there.
-    AppImages::prepare(ZLImageViewDisplayView::kPlaceholderImage);
     // The first load; appearing again does not reload, only a pull-down does (and an outcome not
     // known, which may change a product's figures).
     refreshHeader->beginRefreshing();

@@ -164,7 +164,9 @@ void ZLImageViewDisplayView::placeViews() {
     const int64_t shown = widthOfView > 0 && mainScrollView
                               ? int64_t(std::floor(mainScrollView->contentOffset().x / widthOfView + 0.5))
                               : first;
-    auto placeholder = AppImages::named(kPlaceholderImage);
+    // The placeholder is decoded only if a frame shows a view before its picture lands: a picture
+    // from the loader's caches (every launch after the first) comes before the first frame.
+    auto placeholder = [] { return AppImages::named(kPlaceholderImage); };
     for (size_t i = 0; i < imageViews.size(); ++i) {
         // Each view keeps its place in the strip's order, the first on the first position kept.
         const int64_t k = first + int64_t(i);
@@ -174,9 +176,9 @@ void ZLImageViewDisplayView::placeViews() {
         imageViews[i]->setFrame(frame);
         // Until the neighbours are due, only the position in view asks for its picture.
         if (neighboursLoaded_ || k == shown)
-            imageViews[i]->setImageWithURL(addressAt(k), placeholder);
+            imageViews[i]->setImageWithURLMakingPlaceholder(addressAt(k), placeholder);
         else
-            imageViews[i]->setImageWithURL("", placeholder);
+            imageViews[i]->setImageWithURLMakingPlaceholder("", placeholder);
         if (i < buttons_.size()) buttons_[i]->setFrame(frame);
     }
 }

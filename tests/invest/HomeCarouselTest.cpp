@@ -173,8 +173,8 @@ TEST_F(CarouselTest, PicturesBesideTheOneInViewAreAskedForLater) {
                    carousel->imageViewAt(2)->imageURL();
         };
         EXPECT_EQ(asked(), ",a,") << moves;
-        EXPECT_EQ(carousel->imageViewAt(0)->image, placeholder) << moves;
-        EXPECT_EQ(carousel->imageViewAt(2)->image, placeholder) << moves;
+        EXPECT_EQ(carousel->imageViewAt(0)->shownImage(), placeholder) << moves;
+        EXPECT_EQ(carousel->imageViewAt(2)->shownImage(), placeholder) << moves;
         if (moves) {
             carousel->mainScrollView->setContentOffset({kWidth * 1.2, 0});
         } else {
@@ -342,7 +342,8 @@ TEST_F(CarouselTest, EmptyListZeroWidthAndStoppedOrReleasedCarousels) {
     // No address: one placeholder position, no dots, no timer.
     make({});
     EXPECT_EQ(carousel->imageViews.size(), 1u);
-    EXPECT_EQ(carousel->imageViews[0]->image, AppImages::named(ZLImageViewDisplayView::kPlaceholderImage));
+    EXPECT_EQ(carousel->imageViews[0]->shownImage(),
+              AppImages::named(ZLImageViewDisplayView::kPlaceholderImage));
     EXPECT_EQ(carousel->imageViewPageControl->numberOfPages(), 0);
     EXPECT_FALSE(carousel->isRunning());
     carousel->addTapEventForImageWithBlock([this](int64_t i) { taps.push_back(i); });
@@ -357,7 +358,8 @@ TEST_F(CarouselTest, EmptyListZeroWidthAndStoppedOrReleasedCarousels) {
 
     // An address that loads nothing keeps the placeholder.
     make({"1"});
-    EXPECT_EQ(carousel->imageViews[1]->image, AppImages::named(ZLImageViewDisplayView::kPlaceholderImage));
+    EXPECT_EQ(carousel->imageViews[1]->shownImage(),
+              AppImages::named(ZLImageViewDisplayView::kPlaceholderImage));
 
     // Stopped: it stays where it is.
     make({"a", "b", "c"});

@@ -99,7 +99,7 @@ TEST_F(HomeTest, SectionsInTheOperatorsOrderWithTheirRows) {
     EXPECT_TRUE(service->requests(kHomePath).front().form.empty());
     // The banners load from the service in place of the placeholder.
     const auto placeholder = AppImages::named(ZLImageViewDisplayView::kPlaceholderImage);
-    EXPECT_TRUE(waitFor([&] { return carousel()->imageViewAt(1)->image != placeholder; }));
+    EXPECT_TRUE(waitFor([&] { return carousel()->imageViewAt(1)->shownImage() != placeholder; }));
     driver.advance(1.0);
     shot("home-tab");
 
@@ -351,7 +351,8 @@ TEST_F(HomeTest, AFailedLoadEmptiesThePageAndShowsThePlaceholder) {
     EXPECT_EQ(table()->numberOfSections(), 0);
     auto strip = carousel();
     ASSERT_EQ(strip->imageViewArray, std::vector<std::string>{"1"});
-    EXPECT_EQ(strip->imageViewAt(1)->image, AppImages::named(ZLImageViewDisplayView::kPlaceholderImage));
+    EXPECT_EQ(strip->imageViewAt(1)->shownImage(),
+              AppImages::named(ZLImageViewDisplayView::kPlaceholderImage));
     EXPECT_EQ(carouselsInHeader(), 1u);
     driver.advance(0.5);
     shot("home-failed");

@@ -118,6 +118,11 @@ std::vector<Change> changes() {
         {"a label's coloured run", [](Screen& s) { s.label->addColor(Color::rgb(255, 0, 0), 0, 1); }},
         {"a picture", [](Screen& s) { s.picture->image = std::make_shared<gfx::Image>(8, 8, 2.0); }},
         {"a picture's tint", [](Screen& s) { s.picture->tintColor = Color::black(); }},
+        {"a placeholder to be made",
+         [](Screen& s) {
+             s.picture->setImageWithURLMakingPlaceholder(
+                 "", [] { return std::make_shared<gfx::Image>(8, 8, 2.0); });
+         }},
         {"a switch turned", [](Screen& s) { s.toggle->setOn(true); }},
         {"a page control's page", [](Screen& s) { s.pages->setCurrentPage(2); }},
         {"a control highlighted", [](Screen& s) { s.toggle->setHighlighted(true); }},
@@ -206,6 +211,40 @@ TEST_F(DisplayMarks, DrawingAFrameSaysNothingChanged) {
     s.draw();
     EXPECT_EQ(Display::changesWhileDrawing(), before);
     EXPECT_FALSE(Display::needsFrame(base::RunLoop::main().now()));
+}
+
+// A placeholder to be made is made only when a frame shows the view before its picture lands,
+// once for every frame until then; one given as a picture is shown as before.
+TEST_F(DisplayMarks, APlaceholderIsMadeOnlyForAFrameBeforeThePicture) {
+    Screen s;
+    int made = 0;
+    auto placeholder = std::make_shared<gfx::Image>(6, 6, 2.0);
+    auto make = [&] {
+        ++made;
+        return placeholder;
+    };
+    auto picture = std::make_shared<gfx::Image>(8, 8, 2.0);
+    s.picture->setImageWithURLMakingPlaceholder("", make);
+    s.picture->image = picture;
+    s.draw();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(s.picture->shownImage(), picture);
+
+    s.picture->setImageWithURLMakingPlaceholder("", make);
+    s.draw();
+    s.draw();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(s.picture->shownImage(), placeholder);
+    EXPECT_EQ(s.picture->sizeThatFits({100, 100}), placeholder->size());
+    s.picture->image = picture;
+    EXPECT_EQ(s.picture->shownImage(), picture);
+
+    s.picture->setImageWithURL("", placeholder);
+    EXPECT_EQ(s.picture->shownImage(), placeholder);
+    s.picture->image = nullptr;
+    s.draw();
+    EXPECT_EQ(s.picture->shownImage(), nullptr);
+    EXPECT_EQ(made, 1);
 }
 
 TEST_F(DisplayMarks, WhatMovesAsksForFramesUntilItStops) {
