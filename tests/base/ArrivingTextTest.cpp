@@ -5,6 +5,7 @@
 // nothing kept.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -39,6 +40,17 @@ struct Arrival {
     size_t promisedPast{0};
 };
 
+// Waits until `ready` holds: a few yields, then short sleeps, so that a writer waiting on a busy
+// reader gives the processor to it (and to other tests) rather than spinning.
+template <typename Ready> void waitUntil(Ready ready) {
+    for (int turn = 0; !ready(); ++turn) {
+        if (turn < 32)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
+
 // Runs `read` on a thread of its own over `text` arriving as `how` says. Each piece is written
 // where the reader reads (the text's bytes never move), and the next one comes only once the
 // reader has read all there is and waits: every piece's end is a place where the reading stops and
@@ -61,8 +73,7 @@ bool fedAsItArrives(const std::string& text, const Arrival& how, Read read, bool
         std::memcpy(bytes.get() + at, text.data() + at, n);
         at += n;
         arriving.arrived(at);
-        while (!done && !arriving.readerWaits())
-            std::this_thread::yield();
+        waitUntil([&] { return done || arriving.readerWaits(); });
     }
     arriving.end(!how.cutAt);
     reader.join();
@@ -387,8 +398,7 @@ TEST(ArrivingAnswers, OnlyTheFirstEndCountsAndTheCutStopsAWaitingReader) {
     ASSERT_EQ(text.more(0), 8u);
     size_t handed = 99;
     std::thread reader([&] { handed = text.more(8); });
-    while (!text.readerWaits())
-        std::this_thread::yield();
+    waitUntil([&] { return text.readerWaits(); });
     text.arrived(12);
     text.end(false);
     reader.join();
@@ -404,8 +414,7 @@ TEST(ArrivingAnswers, AFlushHandsAWaitingReaderWhatArrivedShortOfAWakeUp) {
     ASSERT_EQ(text.more(0), 8u);
     size_t handed = 0;
     std::thread reader([&] { handed = text.more(8); });
-    while (!text.readerWaits())
-        std::this_thread::yield();
+    waitUntil([&] { return text.readerWaits(); });
     text.flush();
     EXPECT_TRUE(text.readerWaits()) << "woken with nothing new";
     text.arrived(12);
@@ -451,13 +460,11 @@ TEST(ArrivingAnswers, AReadingRefusedAsItComesReadsNoFurther) {
         size_t at = c.head.size();
         arriving.arrived(at);
         while (at < text.size()) {
-            while (!arriving.readerWaits())
-                std::this_thread::yield();
+            waitUntil([&] { return arriving.readerWaits(); });
             at = std::min(text.size(), at + 4096);
             arriving.arrived(at);
         }
-        while (!arriving.readerWaits())
-            std::this_thread::yield();
+        waitUntil([&] { return arriving.readerWaits(); });
         EXPECT_LT(arriving.handedWhileArriving(), c.head.size() + (size_t(64) << 10));
         EXPECT_FALSE(done);
         arriving.end(false);
