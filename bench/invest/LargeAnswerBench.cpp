@@ -8,13 +8,14 @@
 // from an empty screen: the records of the load before are let go before the timing starts, so
 // neither the baseline nor the load pays for tearing down another. Also the longest piece of work
 // the main thread did in one turn of its run loop during the load (its CPU time), against the same
-// at 1,000 records.
+// at 1,000 records, and the turn that took the answer in with the frame drawn after it (last_turn_ms).
 //
 // BM_InvestListAnswerPeak, BM_HomeAnswerPeak: the memory of one load of N (up to answers of 40 MiB)
 // in a fresh process per size (a child process of this bench, the app alone, against the stand-in of this
 // process): the peak resident size the load needed against the answer's size, and what stays resident after
 // the screen has let the answer go (a load of the service's own few records in its place) against where it
-// was before the load; also the load's time and the longest turn of the main thread in that fresh process.
+// was before the load; also the load's time, the longest turn of the main thread and its last (as above) in
+// that fresh process.
 // With BREVANTO_BENCH_COMPARE_CHILD=PATH (another build's invest_bench), that build's child is measured in
 // the same rounds, first in every other one: compare_* counters give its figures and x_compare_* ours over
 // its (the median of the rounds' ratios).
@@ -101,6 +102,9 @@ void emptyHome(BenchApp& app, HomeVC& home) {
 struct Load {
     double seconds{0};
     double longestTurn{0}; // seconds of the main thread's CPU in its longest turn
+    // Seconds of the main thread's CPU in the turn that took the answer in and the frame drawn after
+    // it: the records handed to the screen, its table reloaded, the rows in view made and drawn.
+    double lastTurn{0};
     double peakKib{0};
     double beforeKib{0};
 };
@@ -125,16 +129,20 @@ Load timedLoad(BenchApp& app, const std::function<void()>& load, const std::func
     const auto t0 = std::chrono::steady_clock::now();
     double last = threadSeconds();
     load();
+    double landed = 0;
     app.waitFor(
         [&] {
             const double now = threadSeconds();
             l.longestTurn = std::max(l.longestTurn, now - last);
+            landed = now - last;
             last = now;
             return loaded();
         },
         600);
     drawer.draw(*app.window());
-    l.longestTurn = std::max(l.longestTurn, threadSeconds() - last);
+    const double drawn = threadSeconds() - last;
+    l.longestTurn = std::max(l.longestTurn, drawn);
+    l.lastTurn = landed + drawn;
     l.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     l.peakKib = statusKib("VmHWM");
     return l;
@@ -169,7 +177,7 @@ Load loadHome(BenchApp& app, HomeVC& home, const std::string& body) {
 // over the iterations.
 void perRecordAgainstBaseline(benchmark::State& state, size_t answerBytes, int64_t n,
                               const std::function<Load()>& small, const std::function<Load()>& big) {
-    std::vector<double> ratios, perItem, turns, turnRatios;
+    std::vector<double> ratios, perItem, turns, turnRatios, lastTurns;
     for (auto _ : state) {
         Load a = small();
         Load b = big();
@@ -178,12 +186,14 @@ void perRecordAgainstBaseline(benchmark::State& state, size_t answerBytes, int64
         ratios.push_back((b.seconds / double(n)) / (a.seconds / kBaselineRecords));
         turns.push_back(b.longestTurn);
         turnRatios.push_back(b.longestTurn / a.longestTurn);
+        lastTurns.push_back(b.lastTurn);
     }
     state.counters["us_per_record"] = median(perItem) * 1e6;
     state.counters["x_per_record_at_1000"] = median(ratios);
     state.counters["answer_MiB"] = double(answerBytes) / (1 << 20);
     state.counters["longest_turn_ms"] = median(turns) * 1e3;
     state.counters["x_longest_turn_at_1000"] = median(turnRatios);
+    state.counters["last_turn_ms"] = median(lastTurns) * 1e3;
 }
 
 void BM_InvestListAnswer(benchmark::State& state) {
@@ -229,7 +239,7 @@ BENCHMARK(BM_HomeAnswer)
 // pipes, one line at a time:
 //   child: "ready"            (launched, its screen showing the service's own records)
 //   parent sets the large answer, then: "load"
-//   child: "loaded SECONDS PEAK_KIB BEFORE_KIB LONGEST_TURN_S"
+//   child: "loaded SECONDS PEAK_KIB BEFORE_KIB LONGEST_TURN_S LAST_TURN_S"
 //   parent clears it, then: "release"
 //   child: "released RESIDENT_KIB" (the screen reloaded with the service's own records)
 
@@ -258,7 +268,8 @@ void runChild(const std::string& kind) {
     if (readLine(kChildIn) != "load") return;
     const Load l = timedLoad(app, load, loaded);
     std::ostringstream report;
-    report << "loaded " << l.seconds << " " << l.peakKib << " " << l.beforeKib << " " << l.longestTurn;
+    report << "loaded " << l.seconds << " " << l.peakKib << " " << l.beforeKib << " " << l.longestTurn << " "
+           << l.lastTurn;
     writeLine(kChildOut, report.str());
     if (readLine(kChildIn) != "release") return;
     timedLoad(app, load, loaded);
@@ -272,6 +283,7 @@ void runChild(const std::string& kind) {
 
 struct ChildFigures {
     double seconds{0}, peakKib{0}, beforeKib{0}, longestTurn{0}, releasedKib{0};
+    double lastTurn{0}; // 0 from a build whose child does not report it
 };
 
 // Runs one child of `kind` (this program, or `program`) against `app`'s service, with `body` as the
@@ -303,7 +315,7 @@ ChildFigures measureInChild(BenchApp& app, const std::string& kind, const std::s
         writeLine(toChild[1], "load");
         std::istringstream loaded(readLine(fromChild[0]));
         std::string word;
-        loaded >> word >> f.seconds >> f.peakKib >> f.beforeKib >> f.longestTurn;
+        loaded >> word >> f.seconds >> f.peakKib >> f.beforeKib >> f.longestTurn >> f.lastTurn;
         app.service().clearFaults();
         writeLine(toChild[1], "release");
         std::istringstream released(readLine(fromChild[0]));
@@ -325,8 +337,8 @@ std::string compareChild() {
 void reportPeaks(benchmark::State& state, size_t answerBytes,
                  const std::function<ChildFigures(const std::string& program)>& measure) {
     const std::string other = compareChild();
-    std::vector<double> peaks, released, seconds, turns;
-    std::vector<double> otherPeaks, otherSeconds, otherTurns, xSeconds, xTurns;
+    std::vector<double> peaks, released, seconds, turns, lastTurns;
+    std::vector<double> otherPeaks, otherSeconds, otherTurns, xSeconds, xTurns, otherLastTurns, xLastTurns;
     for (auto _ : state) {
         const bool oursFirst = peaks.size() % 2 == 0;
         ChildFigures theirs;
@@ -338,12 +350,17 @@ void reportPeaks(benchmark::State& state, size_t answerBytes,
         released.push_back((f.releasedKib - f.beforeKib) / 1024);
         seconds.push_back(f.seconds);
         turns.push_back(f.longestTurn);
+        lastTurns.push_back(f.lastTurn);
         if (!other.empty()) {
             otherPeaks.push_back((theirs.peakKib - theirs.beforeKib) * 1024 / double(answerBytes));
             otherSeconds.push_back(theirs.seconds);
             otherTurns.push_back(theirs.longestTurn);
             xSeconds.push_back(f.seconds / theirs.seconds);
             xTurns.push_back(f.longestTurn / theirs.longestTurn);
+            if (theirs.lastTurn > 0) {
+                otherLastTurns.push_back(theirs.lastTurn);
+                xLastTurns.push_back(f.lastTurn / theirs.lastTurn);
+            }
         }
     }
     state.counters["answer_MiB"] = double(answerBytes) / (1 << 20);
@@ -351,12 +368,17 @@ void reportPeaks(benchmark::State& state, size_t answerBytes,
     state.counters["after_let_go_MiB"] = median(released);
     state.counters["load_ms"] = median(seconds) * 1e3;
     state.counters["longest_turn_ms"] = median(turns) * 1e3;
+    state.counters["last_turn_ms"] = median(lastTurns) * 1e3;
     if (!other.empty()) {
         state.counters["compare_peak_x_answer"] = median(otherPeaks);
         state.counters["compare_load_ms"] = median(otherSeconds) * 1e3;
         state.counters["compare_longest_turn_ms"] = median(otherTurns) * 1e3;
         state.counters["x_compare_load"] = median(xSeconds);
         state.counters["x_compare_longest_turn"] = median(xTurns);
+        if (!xLastTurns.empty()) {
+            state.counters["compare_last_turn_ms"] = median(otherLastTurns) * 1e3;
+            state.counters["x_compare_last_turn"] = median(xLastTurns);
+        }
     }
 }
 

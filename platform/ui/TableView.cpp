@@ -75,7 +75,21 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
 
 int TableView::numberOfRowsInSection(int section) const {
     if (section < 0 || section >= int(sections_.size())) return 0;
-    return int(sections_[size_t(section)].rowTops.size()) - 1;
+    return sections_[size_t(section)].rows;
+}
+
+int TableView::Section::rowAt(double local) const {
+    if (rows == 0 || local < 0) return -1;
+    if (sharedRowHeight < 0)
+        return int(std::upper_bound(rowTops.begin(), rowTops.end() - 1, local) - rowTops.begin()) - 1;
+    if (sharedRowHeight == 0) return rows - 1;
+    // The quotient may miss by one where rounding meets a row's edge: the tops themselves decide.
+    int r = int(std::min(double(rows - 1), std::floor(local / sharedRowHeight)));
+    while (r > 0 && rowTop(r) > local)
+        --r;
+    while (r + 1 < rows && rowTop(r + 1) <= local)
+        ++r;
+    return r;
 }
 
 void TableView::rebuildGeometry() {
@@ -108,15 +122,22 @@ void TableView::rebuildGeometry() {
         }
         sec.headerHeight = hh;
         sec.footerHeight = fh;
-        int rows = std::max(0, ds->numberOfRowsInSection(*this, s));
-        sec.rowTops.resize(size_t(rows) + 1);
-        double ry = 0;
-        for (int r = 0; r < rows; ++r) {
-            sec.rowTops[size_t(r)] = ry;
-            double h = dl ? dl->heightForRowAtIndexPath(*this, {s, r}) : kTableViewAutomaticHeight;
-            ry += h < 0 ? rowHeight : h;
+        const int rows = std::max(0, ds->numberOfRowsInSection(*this, s));
+        sec.rows = rows;
+        std::optional<double> shared = dl ? dl->heightOfEveryRowInSection(*this, s) : rowHeight;
+        if (shared && *shared < 0) shared = rowHeight;
+        if (shared && *shared >= 0) {
+            sec.sharedRowHeight = *shared;
+        } else {
+            sec.rowTops.resize(size_t(rows) + 1);
+            double ry = 0;
+            for (int r = 0; r < rows; ++r) {
+                sec.rowTops[size_t(r)] = ry;
+                double h = dl ? dl->heightForRowAtIndexPath(*this, {s, r}) : kTableViewAutomaticHeight;
+                ry += h < 0 ? rowHeight : h;
+            }
+            sec.rowTops[size_t(rows)] = ry;
         }
-        sec.rowTops[size_t(rows)] = ry;
         y += sec.height();
     }
     contentHeight_ = y;
@@ -213,8 +234,8 @@ gfx::Rect TableView::rectForRowAtIndexPath(const IndexPath& p) const {
         p.row >= numberOfRowsInSection(p.section))
         return {};
     const Section& s = sections_[size_t(p.section)];
-    double top = s.rowsTop() + s.rowTops[size_t(p.row)];
-    return {0, top, bounds().width(), s.rowTops[size_t(p.row) + 1] - s.rowTops[size_t(p.row)]};
+    const double top = s.rowTop(p.row);
+    return {0, s.rowsTop() + top, bounds().width(), s.rowTop(p.row + 1) - top};
 }
 
 gfx::Rect TableView::rectForSection(int section) const {
@@ -269,14 +290,12 @@ void TableView::layoutVisible() {
     for (auto it = first; it != sections_.end() && it->top < bottom; ++it) {
         int s = int(it - sections_.begin());
         sectionsShown.insert(s);
-        const auto& tops = it->rowTops;
-        int rows = int(tops.size()) - 1;
+        // Rows of no height show nothing (a section of them all is passed over at once).
+        if (it->sharedRowHeight == 0) continue;
         double localTop = top - it->rowsTop(), localBottom = bottom - it->rowsTop();
-        int r0 = int(std::upper_bound(tops.begin(), tops.end() - 1, localTop) - tops.begin()) - 1;
-        r0 = std::max(0, r0);
-        for (int r = r0; r < rows && tops[size_t(r)] < localBottom; ++r) {
-            if (tops[size_t(r) + 1] <= localTop) continue;
-            if (tops[size_t(r) + 1] - tops[size_t(r)] <= 0) continue;
+        for (int r = std::max(0, it->rowAt(localTop)); r < it->rows && it->rowTop(r) < localBottom; ++r) {
+            if (it->rowTop(r + 1) <= localTop) continue;
+            if (it->rowTop(r + 1) - it->rowTop(r) <= 0) continue;
             wanted.insert({s, r});
         }
     }
@@ -294,9 +313,7 @@ void TableView::layoutVisible() {
         ++cellRequests_;
         auto cell = ds->cellForRowAtIndexPath(*this, p);
         if (!cell) continue;
-        const Section& sec = sections_[size_t(p.section)];
-        int rows = int(sec.rowTops.size()) - 1;
-        bool last = p.row == rows - 1;
+        bool last = p.row == sections_[size_t(p.section)].rows - 1;
         bool lines = separatorStyle != TableViewCellSeparatorStyle::None;
         cell->showsSeparator_ = lines;
         cell->separatorColor_ = separatorColor;
@@ -416,10 +433,9 @@ bool TableView::indexPathForRowAtPoint(gfx::Point p, IndexPath& out) const {
     for (int s = 0; s < numberOfSections(); ++s) {
         const Section& sec = sections_[size_t(s)];
         double local = p.y - sec.rowsTop();
-        const auto& tops = sec.rowTops;
-        if (local < 0 || local >= tops.back()) continue;
-        int r = int(std::upper_bound(tops.begin(), tops.end(), local) - tops.begin()) - 1;
-        if (r >= 0 && r < int(tops.size()) - 1) {
+        if (local < 0 || local >= sec.rowsHeight()) continue;
+        int r = sec.rowAt(local);
+        if (r >= 0) {
             out = {s, r};
             return true;
         }

@@ -5,6 +5,7 @@
 // until the data source dequeues them again (or nothing, when none waits).
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ public:
 class TableViewDelegate : public ScrollViewDelegate {
 public:
     virtual double heightForRowAtIndexPath(TableView&, const IndexPath&) { return kTableViewAutomaticHeight; }
+    // The one height of every row of `section`, when its rows share one (negative: the table's
+    // rowHeight): the table then asks no row for its height, and a section of any length is laid
+    // out without a pass over its rows. None: each row is asked (heightForRowAtIndexPath).
+    virtual std::optional<double> heightOfEveryRowInSection(TableView&, int) { return std::nullopt; }
     virtual double heightForHeaderInSection(TableView&, int) { return kTableViewAutomaticHeight; }
     virtual double heightForFooterInSection(TableView&, int) { return kTableViewAutomaticHeight; }
     virtual std::shared_ptr<View> viewForHeaderInSection(TableView&, int) { return nullptr; }
@@ -132,11 +137,20 @@ private:
         double top{0};
         double headerHeight{0};
         double footerHeight{0};
+        int rows{0};
+        // The height of every row when they share one; otherwise (negative) each row's top is kept.
+        double sharedRowHeight{-1};
         std::vector<double> rowTops; // offsets from the first row, plus one past the end
         std::string headerTitle;
         std::string footerTitle;
         double rowsTop() const { return top + headerHeight; }
-        double height() const { return headerHeight + rowTops.back() + footerHeight; }
+        // The offset of row `r` (0 ... rows) from the first row.
+        double rowTop(int r) const { return sharedRowHeight >= 0 ? r * sharedRowHeight : rowTops[size_t(r)]; }
+        double rowsHeight() const { return rowTop(rows); }
+        double height() const { return headerHeight + rowsHeight() + footerHeight; }
+        // The last row whose top is at or above `local` (an offset from the first row); -1 when
+        // there is none.
+        int rowAt(double local) const;
     };
     void init();
     void rebuildGeometry();

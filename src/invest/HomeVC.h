@@ -54,7 +54,7 @@ public:
     int numberOfRowsInSection(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                              const ui::IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 128; }
+    std::optional<double> heightOfEveryRowInSection(ui::TableView&, int) override { return 128; }
     double heightForHeaderInSection(ui::TableView&, int section) override;
     double heightForFooterInSection(ui::TableView&, int) override { return 0.1; }
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView&, int section) override;

@@ -10,6 +10,7 @@
 // for the same page again.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ public:
     int numberOfRowsInSection(ui::TableView&, int) override { return int(arrDataSource.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                              const ui::IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 120; }
+    std::optional<double> heightOfEveryRowInSection(ui::TableView&, int) override { return 120; }
     void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override;
 
 protected:

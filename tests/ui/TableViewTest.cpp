@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "ui/TableView.h"
 #include "ui/UiDriver.h"
 
@@ -15,6 +18,9 @@ public:
     std::vector<IndexPath> selected;
     int created{0};
     double height{44};
+    // The height every row shares, when the delegate gives one for the whole section.
+    std::optional<double> every;
+    int heightsAsked{0};
     std::function<std::shared_ptr<TableViewCell>()> make;
 
     int numberOfSectionsInTableView(TableView&) override { return int(rows.size()); }
@@ -30,7 +36,11 @@ public:
         return cell;
     }
     std::string titleForHeaderInSection(TableView&, int s) override { return "分组" + std::to_string(s); }
-    double heightForRowAtIndexPath(TableView&, const IndexPath&) override { return height; }
+    double heightForRowAtIndexPath(TableView&, const IndexPath&) override {
+        ++heightsAsked;
+        return height;
+    }
+    std::optional<double> heightOfEveryRowInSection(TableView&, int) override { return every; }
     void didSelectRowAtIndexPath(TableView&, const IndexPath& p) override { selected.push_back(p); }
 };
 
@@ -163,4 +173,72 @@ TEST_F(TableViewTest, GroupedTableLaysOutHeadersFootersAndTableHeader) {
               s1.y() + grouped->rectForHeaderInSection(1).height());
     EXPECT_EQ(grouped->contentSize().height, s1.maxY());
     EXPECT_TRUE(driver.hasText("分组1"));
+}
+
+TEST_F(TableViewTest, RowsOfOneHeightLayOutAsRowsAskedOneByOne) {
+    // The same rows twice: in a table told the one height of every row, and in one asking each row.
+    auto asking = std::make_shared<Source>();
+    auto eachRow = std::make_shared<TableView>(gfx::Rect{0, 0, 375, 667}, TableViewStyle::Plain);
+    eachRow->dataSource = asking;
+    eachRow->setDelegate(std::static_pointer_cast<TableViewDelegate>(asking));
+    root->addSubview(eachRow);
+    struct Case {
+        double height;
+        std::vector<int> rows;
+    };
+    for (const Case& c : {Case{120, {150000}}, Case{37.3, {3, 0, 500}}, Case{0, {4, 2}}, Case{-1, {30}}}) {
+        SCOPED_TRACE(c.height);
+        source->rows = asking->rows = c.rows;
+        source->every = asking->height = c.height;
+        source->heightsAsked = 0;
+        table->setContentOffset({0, 0});
+        eachRow->setContentOffset({0, 0});
+        table->reloadData();
+        eachRow->reloadData();
+        EXPECT_EQ(source->heightsAsked, 0);
+        // Positions may differ in the last bits where a fractional height is summed row by row.
+        EXPECT_NEAR(table->contentSize().height, eachRow->contentSize().height, 1e-6);
+        for (double y : {0.0, 22.0, 141.0, 142.0, 5000.5, 18000.0, 17999999.0}) {
+            table->setContentOffset({0, std::min(y, table->maxContentOffset().y)});
+            eachRow->setContentOffset({0, std::min(y, eachRow->maxContentOffset().y)});
+            EXPECT_EQ(table->indexPathsForVisibleRows(), eachRow->indexPathsForVisibleRows()) << y;
+            IndexPath at, atEach;
+            const bool hit = table->indexPathForRowAtPoint({10, y}, at);
+            EXPECT_EQ(hit, eachRow->indexPathForRowAtPoint({10, y}, atEach)) << y;
+            if (hit) EXPECT_EQ(at, atEach) << y;
+        }
+        for (int s = 0; s < int(c.rows.size()); ++s) {
+            EXPECT_EQ(table->numberOfRowsInSection(s), c.rows[size_t(s)]);
+            for (int r : {0, 1, c.rows[size_t(s)] - 1, c.rows[size_t(s)]}) {
+                const gfx::Rect shared = table->rectForRowAtIndexPath({s, r}),
+                                asked = eachRow->rectForRowAtIndexPath({s, r});
+                EXPECT_NEAR(shared.y(), asked.y(), 1e-6) << s << " " << r;
+                EXPECT_NEAR(shared.height(), asked.height(), 1e-6) << s << " " << r;
+                EXPECT_EQ(shared.width(), asked.width()) << s << " " << r;
+            }
+        }
+    }
+    // A row far down a long list of 120-point rows, under the section's title of 22 points.
+    source->rows = {150000};
+    source->every = 120;
+    table->reloadData();
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 149999}), (gfx::Rect{0, 22 + 149999 * 120.0, 375, 120}));
+    EXPECT_EQ(table->contentSize().height, 22 + 150000 * 120.0);
+    driver.scrollToRow(*table, {0, 149999});
+    EXPECT_TRUE(driver.hasText("第0组149999行"));
+    IndexPath at;
+    ASSERT_TRUE(table->indexPathForRowAtPoint({10, 22 + 149998 * 120.0}, at));
+    EXPECT_EQ(at, (IndexPath{0, 149998}));
+    // Points on and just above the edges of fractional rows (where dividing by the height rounds
+    // across the edge) hit the row whose rect holds them.
+    table->sectionHeaderHeight = 0;
+    source->every = 37.3;
+    table->reloadData();
+    for (int k = 1; k < 40; ++k) {
+        for (double y : {k * 37.3, std::nextafter(k * 37.3, 0.0)}) {
+            ASSERT_TRUE(table->indexPathForRowAtPoint({10, y}, at)) << y;
+            const gfx::Rect row = table->rectForRowAtIndexPath(at);
+            EXPECT_TRUE(row.y() <= y && y < row.maxY()) << k << " " << y << " row " << at.row;
+        }
+    }
 }
