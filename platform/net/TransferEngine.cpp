@@ -706,7 +706,13 @@ CURL* TransferEngine::makeEasy(const std::string& url) {
     // the rest (no length, chunked, compressed).
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
     std::string caFile = base::Settings::shared().string("caFile");
-    if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+    if (!caFile.empty()) {
+        // The named file alone is trusted, without the system's folder of CAs beside it. That also
+        // lets curl read and parse the file once for all the engine's connections rather than on
+        // each new one's handshake (it keeps a store made from a file alone, per file name).
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(requestTimeout() * 1000));
     // A connection keeps its TLS record buffers while it lives: with them given back after every
     // record (as curl has it), each 16 kB of an answer would cost the main thread a block taken and
