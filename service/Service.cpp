@@ -429,7 +429,10 @@ bool Service::start(std::string& error) {
     apiOptions.passwordTries = d.options.passwordTries;
     apiOptions.lockSeconds = d.options.lockSeconds;
     d.api = std::make_unique<Api>(apiOptions);
-    if (!d.api->store.load(d.options.dataDir, std::time(nullptr), error)) return false;
+    if (d.options.seed)
+        d.api->store = *d.options.seed;
+    else if (!d.api->store.load(d.options.dataDir, std::time(nullptr), error))
+        return false;
     d.pages = std::make_unique<Pages>(d.options.webDir);
     if (!d.pages->load(error)) return false;
 
@@ -456,7 +459,7 @@ bool Service::start(std::string& error) {
     GateLimits limits;
     limits.requestSeconds = d.options.requestTimeoutSeconds;
     limits.keepAliveSeconds = kKeepAliveSeconds;
-    limits.workers = kWorkers;
+    limits.workers = d.options.workers > 0 ? d.options.workers : kWorkers;
     limits.maxRequestBytes = kMaxBodyBytes + (1u << 20);
     limits.maxRequestsPerConnection = d.options.keepAlive ? kKeepAliveRequests : 1;
     d.gate = std::make_unique<ConnectionGate>(d.tls.get(), limits, [&d](httplib::Stream& stream, bool last) {

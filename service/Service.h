@@ -59,6 +59,13 @@ struct Options {
     // Seconds every answer waits before it is made (0: none), so that a client's requests stay
     // in flight for a while, as over a slow network.
     double answerDelaySeconds = 0;
+    // Requests answered at once (0: the service's own number). Tests that start a service per case
+    // ask for a few: each worker is a thread started and ended with the service.
+    size_t workers = 0;
+    // The demo data already loaded and prepared: start() copies it instead of reading `dataDir`
+    // again, so many services started in one process share one reading of the files. Times in it
+    // are those of its loading, as a service started then would show them.
+    std::shared_ptr<const Store> seed;
 };
 
 // The folders of the project's own demo data and web pages.

@@ -75,7 +75,13 @@ void AppTest::SetUp() {
     // Nothing of an earlier test of this process: its cookies (a session at its service) go too.
     net::CookieStore::shared().clearAll();
 
-    service = std::make_unique<testsupport::TestService>(serviceOptions);
+    // The app sends a few requests at once (its pictures at most ImageLoader::kMaxTransfers): a
+    // stand-in with a few workers answers it as fast, and starts and stops sooner than one with
+    // the service's own number of threads.
+    service = std::make_unique<testsupport::TestService>([this](service::Options& options) {
+        options.workers = kServiceWorkers;
+        if (serviceOptions) serviceOptions(options);
+    });
     auto& settings = base::Settings::shared();
     settings.clearOverrides();
     settings.setOverride("serviceHost", service->baseUrl());

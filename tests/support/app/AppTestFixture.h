@@ -92,6 +92,9 @@ protected:
     // A user default as text ("" when missing or not a string).
     static std::string defaultsText(const std::string& key);
 
+    // Workers of the stand-in SetUp starts (a test that holds more requests at once sets its own
+    // through serviceOptions).
+    static constexpr size_t kServiceWorkers = 8;
     // Changes the stand-in's options before SetUp starts it (a test sets it in its constructor).
     std::function<void(service::Options&)> serviceOptions;
     std::unique_ptr<testsupport::TestService> service;

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <stdexcept>
 
 #include "base/Crypto.h"
@@ -41,9 +42,23 @@ service::Options testOptions() {
     return o;
 }
 
+// The demo data as loaded and prepared for the first service of this process: every later one
+// copies it rather than read and prepare the files again.
+std::shared_ptr<const service::Store> demoStore() {
+    static const std::shared_ptr<const service::Store> store = [] {
+        auto s = std::make_shared<service::Store>();
+        std::string error;
+        if (!s->load(service::defaultDataDir(), std::time(nullptr), error))
+            throw std::runtime_error("stand-in service did not start: " + error);
+        return s;
+    }();
+    return store;
+}
+
 service::Options adjusted(const std::function<void(service::Options&)>& adjust) {
     service::Options o = testOptions();
     if (adjust) adjust(o);
+    if (o.dataDir.empty() && !o.seed) o.seed = demoStore();
     return o;
 }
 
